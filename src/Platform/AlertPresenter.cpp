@@ -1,0 +1,23 @@
+#include "Platform/AlertPresenter.h"
+
+#include "Platform/Dispatch.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<AlertPresenter*> installed{nullptr};
+}
+
+AlertPresenter* AlertPresenter::shared() { return installed.load(); }
+
+void AlertPresenter::setShared(AlertPresenter* presenter) { installed.store(presenter); }
+
+int runAlert(const AlertRequest& request)
+{
+    int answer = -1;
+    dispatchSyncMain([&] {
+        if (AlertPresenter* presenter = AlertPresenter::shared())
+            answer = presenter->runModal(request);
+    });
+    return answer;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A modal alert as the product asks for one. Logic builds the request; the UI target installs a
+// presenter that shows a real dialog, tests install one that answers as scripted.
+struct AlertRequest {
+    enum class Style { Warning, Informational, Critical };
+    enum class Icon { None, GenericFile };
+
+    QString messageText;
+    QString informativeText;
+    QStringList buttons; // in order; the first is the default
+    Style style = Style::Warning;
+    Icon icon = Icon::None;
+    int iconSize = 64;
+};
+
+class AlertPresenter
+{
+public:
+    virtual ~AlertPresenter() = default;
+    // Shows the alert modally on the main thread and answers the index of the chosen button, or -1
+    // when the alert ended any other way.
+    virtual int runModal(const AlertRequest& request) = 0;
+
+    // The installed presenter, or nullptr: with none installed every alert answers -1.
+    static AlertPresenter* shared();
+    static void setShared(AlertPresenter* presenter);
+};
+
+// Runs the alert on the main thread (directly there, else by a synchronous hop) and answers the
+// chosen button's index, or -1. Two workers asking at once are answered one after the other.
+int runAlert(const AlertRequest& request);

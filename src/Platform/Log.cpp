@@ -1,0 +1,31 @@
+#include "Platform/Log.h"
+
+#include <mutex>
+#include <syslog.h>
+
+namespace {
+std::mutex sinkMutex;
+std::function<void(const QString&)>& sink()
+{
+    static std::function<void(const QString&)> s;
+    return s;
+}
+}
+
+void writeLog(const QString& line)
+{
+    {
+        std::lock_guard lock(sinkMutex);
+        if (sink()) {
+            sink()(line);
+            return;
+        }
+    }
+    syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+}
+
+void setLogSink(std::function<void(const QString&)> s)
+{
+    std::lock_guard lock(sinkMutex);
+    sink() = std::move(s);
+}

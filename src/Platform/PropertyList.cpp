@@ -1,0 +1,206 @@
+#include "Platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimeZone>
+#include <cstdlib>
+#include <memory>
+#include <plist/plist.h>
+
+namespace {
+
+// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+const qint64 macEpochOffsetSeconds = 978307200;
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+std::optional<QVariant> toVariant(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            std::optional<QVariant> converted = value ? toVariant(value) : std::nullopt;
+            if (converted)
+                map.insert(QString::fromUtf8(key), *converted);
+            free(key);
+        }
+        free(it);
+        return map;
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i)
+            if (std::optional<QVariant> converted = toVariant(plist_array_get_item(node, i)))
+                list.append(*converted);
+        return list;
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        QString value = QString::fromUtf8(text ? text : "");
+        free(text);
+        return value;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return bool(value);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        QByteArray value(bytes, qsizetype(length));
+        free(bytes);
+        return value;
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0, micros = 0;
+        plist_get_date_val(node, &seconds, &micros);
+        const qint64 ms = (qint64(seconds) + macEpochOffsetSeconds) * 1000 + micros / 1000;
+        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+plist_t fromVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        plist_t dict = plist_new_dict();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            plist_t item = fromVariant(it.value());
+            if (!item) {
+                plist_free(dict);
+                return nullptr;
+            }
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), item);
+        }
+        return dict;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        plist_t array = plist_new_array();
+        for (const QVariant& element : value.toList()) {
+            plist_t item = fromVariant(element);
+            if (!item) {
+                plist_free(array);
+                return nullptr;
+            }
+            plist_array_append_item(array, item);
+        }
+        return array;
+    }
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QDateTime: {
+        const qint64 ms = value.toDateTime().toMSecsSinceEpoch() - macEpochOffsetSeconds * 1000;
+        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        return plist_new_date(int32_t(seconds), int32_t((ms - seconds * 1000) * 1000));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+namespace PropertyList {
+
+std::optional<QVariant> parse(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root)
+        return std::nullopt;
+    PlistPtr owner(root);
+    return toVariant(root);
+}
+
+std::optional<QVariant> readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parse(file.readAll());
+}
+
+std::optional<QVariantMap> readDictionary(const QString& path)
+{
+    std::optional<QVariant> value = readFile(path);
+    if (!value || value->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value->toMap();
+}
+
+QByteArray toXml(const QVariant& value)
+{
+    plist_t root = fromVariant(value);
+    if (!root)
+        return QByteArray();
+    PlistPtr owner(root);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    QByteArray result(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    return result;
+}
+
+bool writeFile(const QString& path, const QVariant& value, bool atomically)
+{
+    const QByteArray xml = toXml(value);
+    if (xml.isEmpty())
+        return false;
+    if (atomically) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit();
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(xml) == xml.size();
+}
+
+} // namespace PropertyList

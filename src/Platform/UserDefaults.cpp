@@ -1,0 +1,102 @@
+#include "Platform/UserDefaults.h"
+
+#include "Platform/PlatformFolders.h"
+#include "Platform/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <atomic>
+
+const QString UserDefaults::applicationDomain = QStringLiteral("com.velmora.Pomvex");
+
+namespace {
+std::atomic<UserDefaults*> installedDefaults{nullptr};
+}
+
+UserDefaults& UserDefaults::standardUserDefaults()
+{
+    if (UserDefaults* installed = installedDefaults.load())
+        return *installed;
+    static UserDefaults defaults(PlatformFolders::preferencesDirectory() + QLatin1Char('/') + applicationDomain
+                                 + QStringLiteral(".plist"));
+    return defaults;
+}
+
+void UserDefaults::setStandardUserDefaults(UserDefaults* defaults)
+{
+    installedDefaults.store(defaults);
+}
+
+UserDefaults::UserDefaults(QString plistPath) : m_path(std::move(plistPath))
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.constFind(key);
+    if (it != m_values.cend())
+        return *it;
+    it = m_registered.constFind(key);
+    if (it != m_registered.cend())
+        return *it;
+    if (key == QLatin1String("AppleLanguages")) {
+        QVariantList languages;
+        for (const QString& tag : QLocale::system().uiLanguages())
+            languages.append(tag);
+        return languages;
+    }
+    return QVariant();
+}
+
+void UserDefaults::setObject(const QString& key, const QVariant& value)
+{
+    if (!value.isValid()) {
+        removeObject(key);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_values.insert(key, value);
+    saveLocked();
+}
+
+void UserDefaults::removeObject(const QString& key)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_values.remove(key) > 0)
+        saveLocked();
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values;
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& defaults)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        m_registered.insert(it.key(), it.value());
+}
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    return true;
+}
+
+void UserDefaults::loadLocked()
+{
+    m_values = PropertyList::readDictionary(m_path).value_or(QVariantMap());
+}
+
+bool UserDefaults::saveLocked()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    return PropertyList::writeFile(m_path, m_values, true);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <mutex>
+
+// User defaults: one application domain stored as a property list in
+// <home>/Library/Preferences/<domain>.plist. Every change is written through atomically; values
+// registered with registerDefaults answer for keys the file does not hold. "AppleLanguages", when
+// the file does not hold it, answers the system's preferred languages.
+class UserDefaults
+{
+public:
+    static const QString applicationDomain; // "com.velmora.Pomvex"
+
+    // The application's own defaults. Tests may install their own instance.
+    static UserDefaults& standardUserDefaults();
+    static void setStandardUserDefaults(UserDefaults* defaults); // nullptr restores the default
+
+    explicit UserDefaults(QString plistPath);
+
+    const QString& plistPath() const { return m_path; }
+
+    QVariant objectForKey(const QString& key) const;
+    void setObject(const QString& key, const QVariant& value);
+    void removeObject(const QString& key);
+
+    // The file's entries (not the registered ones), as NSUserDefaults' persistent domain.
+    QVariantMap dictionaryRepresentation() const;
+
+    void registerDefaults(const QVariantMap& defaults);
+
+    // Re-reads the file, so changes of another process become visible. Answers whether the file
+    // could be read (a missing file counts as empty and answers true).
+    bool synchronize();
+
+private:
+    void loadLocked();
+    bool saveLocked();
+
+    QString m_path;
+    mutable std::mutex m_mutex;
+    QVariantMap m_values;
+    QVariantMap m_registered;
+};

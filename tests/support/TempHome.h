@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fixture home folder: a fresh folder on the normal file system (so inode numbers are well above
+// 99) that $HOME points to while the object lives.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    // The home folder's real path.
+    QString path() const;
+    // path() + "/" + relative
+    QString file(const QString& relative) const;
+
+    // Creates a file (and its folders) holding bytes; answers its path.
+    QString writeFile(const QString& relative, const QByteArray& bytes = {}) const;
+    // Creates a folder (and its parents); answers its path.
+    QString makeDir(const QString& relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QByteArray m_savedHome;
+    bool m_hadHome = false;
+};
