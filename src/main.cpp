@@ -1,17 +1,41 @@
+#include "AppDelegate.h"
+#include "MainWindow.h"
 #include "Platform/QtAlertPresenter.h"
+#include "Platform/SingleInstanceGuard.h"
+#include "Platform/TerminationSignals.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pomvex"));
+
+    // A second start shows the running copy's window instead of opening another one.
+    SingleInstanceGuard instance;
+    if (!instance.becomePrimary())
+        return 0;
+
     QtAlertPresenter alerts;
     AlertPresenter::setShared(&alerts);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.resize(1000, 640);
-    window.show();
-    return app.exec();
+    // Closing the main window leaves the program running with its status item.
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals();
+
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstanceGuard::reopenRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(delegate.window()->isVisible()); });
+    // Runs once the event loop has ended, whichever way the program was asked to quit.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+
+    delegate.loadMainLayout();
+    delegate.applicationDidFinishLaunching();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        delegate.window()->move(screen->availableGeometry().center() - delegate.window()->rect().center());
+    delegate.window()->show();
+    const int status = app.exec();
+    AlertPresenter::setShared(nullptr);
+    return status;
 }

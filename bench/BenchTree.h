@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// A generated tree of folders and files for the benchmarks: the folders are spread over up to 100
+// top-level folders, and the files round-robin over every folder. File sizes vary from 0 to 8191
+// bytes; the files are sparse, so making the tree writes almost nothing to the disk.
+class BenchTree
+{
+public:
+    BenchTree() = delete;
+
+    // Creates the tree in root, which must be an existing empty folder. Answers the sum of the
+    // files' sizes, or nothing when a folder or file could not be made.
+    static std::optional<quint64> create(const QString& root, int folders, int files);
+
+    // Removes root and everything in it (rm -rf); answers whether it is gone.
+    static bool remove(const QString& root);
+};

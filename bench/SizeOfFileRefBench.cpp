@@ -1,0 +1,81 @@
+// Times CommUti::sizeOfFileRef against `du -sb` on the same generated tree (200,000 files in
+// 20,000 folders), with a warm cache, and prints both figures and their ratio.
+//
+//   SizeOfFileRefBench [folder]   the tree is made in a new folder inside folder (default: the
+//                                 build folder) and removed afterwards
+#include "BenchTree.h"
+
+#include "Platform/ProcessRunner.h"
+#include "Public/CommUti.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int Folders = 20000;
+constexpr int Files = 200000;
+constexpr int Rounds = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    QByteArray pattern = base + "/sizeof-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+        return 1;
+    }
+    const QString root = QFile::decodeName(pattern);
+
+    std::printf("generating %d files in %d folders in %s\n", Files, Folders, pattern.constData());
+    std::fflush(stdout);
+    const std::optional<quint64> expected = BenchTree::create(root, Folders, Files);
+    if (!expected) {
+        std::fprintf(stderr, "cannot generate the tree\n");
+        BenchTree::remove(root);
+        return 1;
+    }
+
+    const QStringList duArguments{QStringLiteral("-sb"), QStringLiteral("--"), root};
+    // Warm the cache with one pass of each.
+    runProcess(QStringLiteral("du"), duArguments);
+    quint64 measured = CommUti::sizeOfFileRef(root);
+
+    std::vector<double> walkerMs;
+    std::vector<double> duMs;
+    bool duFailed = false;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        measured = CommUti::sizeOfFileRef(root);
+        walkerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        timer.restart();
+        const ProcessResult du = runProcess(QStringLiteral("du"), duArguments);
+        duMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        duFailed = duFailed || !du.started || du.exitCode != 0;
+    }
+    BenchTree::remove(root);
+
+    const double walker = median(walkerMs);
+    const double duTime = median(duMs);
+    std::printf("sizeOfFileRef: %.1f ms (median of %d), total %llu bytes (expected %llu)\n", walker, Rounds,
+                static_cast<unsigned long long>(measured), static_cast<unsigned long long>(*expected));
+    std::printf("du -sb:        %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
+    std::printf("ratio sizeOfFileRef / du -sb: %.2f (target: at most 1.00)\n", walker / duTime);
+    return measured == *expected && !duFailed ? 0 : 1;
+}

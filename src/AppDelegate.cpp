@@ -1,0 +1,418 @@
+#include "AppDelegate.h"
+
+#include "About/KwPreferenceWindowController.h"
+#include "About/UpdateWindowController.h"
+#include "LeftView/Colors.h"
+#include "LeftView/LeftView.h"
+#include "LeftView/LeftViewCtl.h"
+#include "LeftView/TemplateImage.h"
+#include "LeftView/ViewMan.h"
+#include "MainWindow.h"
+#include "Platform/HttpClient.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PropertyList.h"
+#include "Platform/Workspace.h"
+#include "Public/CommUti.h"
+#include "Public/LinkUrl.h"
+#include "Public/PzFeatureTracker.h"
+#include "Public/ReportUrls.h"
+#include "RightView/Brower/InternetViewController.h"
+#include "RightView/CleanJunker/CleanJunkerViewController.h"
+#include "RightView/DiskManger/DiskViewController.h"
+#include "RightView/Duplicate/DuplicateViewController.h"
+#include "RightView/FileErase/FileShareController.h"
+#include "RightView/LagFiles/LagFileViewController.h"
+#include "RightView/QuickLink/HightActionViewController.h"
+#include "RightView/QuitApps/TaskManagerViewController.h"
+#include "RightView/StarupItems/StartupItemsViewController.h"
+#include "RightView/Uninstall/UninstallViewController.h"
+#include "Tab/StatusBarView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProxyStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <thread>
+
+namespace {
+constexpr int installReportTimeoutMs = 15000;
+}
+
+namespace {
+
+// The application's style with tool tips that appear at once.
+class ImmediateToolTipStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Where the white backdrop begins: the width of the navigation pane.
+constexpr int kBackdropX = 200;
+
+const QString kIsFirstTimeKey = QStringLiteral("IsFristTime");
+
+} // namespace
+
+const QString AppDelegate::themeChangedNotification = QStringLiteral("AppleInterfaceThemeChangedNotification");
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    if (m_themeObserver)
+        NotificationCenter::defaultCenter().removeObserver(m_themeObserver);
+    if (m_statusBarV)
+        m_statusBarV->setDelegate(nullptr);
+    delete m_window.data();
+}
+
+MainWindow* AppDelegate::window() const { return m_window; }
+QLabel* AppDelegate::titleLabel() const { return m_titleLabel; }
+LeftView* AppDelegate::aLeftView() const { return m_aLeftView; }
+
+void AppDelegate::sendInstallRequest()
+{
+    const QUrl url = ReportUrls::installRequestUrl(PzFeatureTracker::sharedTracker()->getOrCreateUID());
+    if (!url.isValid())
+        return;
+    HttpClient::shared().get(url, installReportTimeoutMs, nullptr);
+}
+
+// ---- Start-up ----
+
+void AppDelegate::loadMainLayout()
+{
+    m_window = new MainWindow;
+    QWidget* content = m_window->contentView();
+
+    m_aLeftView = new LeftView(content);
+    m_aLeftView->setGeometry(0, 0, LeftViewCtl::kPaneWidth, content->height());
+
+    m_titleLabel = new QLabel(content);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setGeometry(kBackdropX, 0, content->width() - kBackdropX, 40);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    m_titleLabel->setFont(titleFont);
+    QPalette titlePalette = m_titleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, getColor(102, 102, 102, 1));
+    m_titleLabel->setPalette(titlePalette);
+    // Clicks on the title go to the window, which moves it.
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    buildMenu();
+    connect(m_window, &MainWindow::appearanceChanged, this, &AppDelegate::noteAppearanceChange);
+
+    awakeFromNib();
+}
+
+void AppDelegate::buildMenu()
+{
+    auto* menu = new QMenu(m_window);
+    connect(menu->addAction(QStringLiteral("检查更新…")), &QAction::triggered, this, &AppDelegate::checkUpdateAction);
+    connect(menu->addAction(QStringLiteral("关于 Velmora")), &QAction::triggered, this, &AppDelegate::aboutAction);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("支持中心")), &QAction::triggered, this, &AppDelegate::supportCenterAction);
+    connect(menu->addAction(QStringLiteral("在线帮助")), &QAction::triggered, this, &AppDelegate::onlineHelp);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("退出 Velmora")), &QAction::triggered, qApp, &QCoreApplication::quit);
+    m_window->menuButton()->setMenu(menu);
+}
+
+void AppDelegate::awakeFromNib()
+{
+    createLeftView();
+    creatrRightView();
+    ViewMan::returnViewMan()->showView(0);
+    m_titleLabel->raise();
+    m_window->raiseTitleBarControls();
+}
+
+void AppDelegate::createLeftView()
+{
+    m_leftViewCtl = std::make_unique<LeftViewCtl>();
+    LeftView* pane = m_leftViewCtl->view();
+    QWidget* content = m_window->contentView();
+    const QRect frame = m_aLeftView ? m_aLeftView->geometry() : QRect(0, 0, LeftViewCtl::kPaneWidth, content->height());
+    pane->setParent(content);
+    pane->setGeometry(frame);
+    pane->show();
+    if (m_aLeftView) {
+        // Out of the window now; it goes once start-up is over (the pages still read its width).
+        m_aLeftView->hide();
+        m_aLeftView->setParent(nullptr);
+        m_aLeftView->deleteLater();
+    }
+}
+
+void AppDelegate::creatrRightView()
+{
+    QWidget* content = m_window->contentView();
+    const QRect bounds = content->rect();
+    const int paneWidth = m_aLeftView ? m_aLeftView->width() : LeftViewCtl::kPaneWidth;
+    const QRect pageFrame(paneWidth, bounds.y(), bounds.width() - paneWidth, bounds.height());
+    for (int id = 0; id < 10; ++id) {
+        std::shared_ptr<ViewDelegate> page = createViewWith(id);
+        if (!page)
+            continue;
+        if (QWidget* view = page->getView()) {
+            view->setParent(content);
+            view->setGeometry(pageFrame);
+            view->show();
+        }
+        ViewMan::returnViewMan()->addView(page);
+    }
+}
+
+std::shared_ptr<ViewDelegate> AppDelegate::makePageController(int id)
+{
+    switch (id) {
+    case 0:
+        return std::make_shared<CleanJunkerViewController>();
+    case 1:
+        return std::make_shared<TaskManagerViewController>();
+    case 2:
+        return std::make_shared<UninstallViewController>();
+    case 3:
+        return std::make_shared<InternetViewController>();
+    case 4:
+        return std::make_shared<DuplicateViewController>();
+    case 5:
+        return std::make_shared<LagFileViewController>();
+    case 6:
+        return std::make_shared<FileShareController>();
+    case 7:
+        return std::make_shared<StartupItemsViewController>();
+    case 8:
+        return std::make_shared<DiskViewController>();
+    case 9:
+        return std::make_shared<HightActionViewController>();
+    default:
+        return nullptr;
+    }
+}
+
+std::shared_ptr<ViewDelegate> AppDelegate::getInterView() { return makePageController(3); }
+
+std::shared_ptr<ViewDelegate> AppDelegate::getSwitchManager() { return makePageController(9); }
+
+std::shared_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
+{
+    if (id < 0 || id > 9)
+        return nullptr;
+    std::shared_ptr<ViewDelegate> page;
+    if (id == 3)
+        page = getInterView();
+    else if (id == 9)
+        page = getSwitchManager();
+    else
+        page = makePageController(id);
+
+    if (id == 0) {
+        m_fastCleanVC = std::dynamic_pointer_cast<CleanJunkerViewController>(page);
+    } else if (id == 8) {
+        m_diskVC = std::dynamic_pointer_cast<DiskViewController>(page);
+        if (m_diskVC)
+            std::thread([diskPage = m_diskVC] { loadDiskView(diskPage); }).detach();
+    } else if (id == 9) {
+        m_hightAVC = std::dynamic_pointer_cast<HightActionViewController>(page);
+    }
+    return page;
+}
+
+void AppDelegate::loadDiskView(const std::shared_ptr<DiskViewController>& diskPage)
+{
+    if (diskPage)
+        diskPage->getallVolumes();
+}
+
+// ---- After launching ----
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_window->applyLook();
+
+    QWidget* content = m_window->contentView();
+    // Behind everything: the window's own see-through material, then the white backdrop under
+    // the pages.
+    auto* white = new QWidget(content);
+    white->setGeometry(kBackdropX, content->rect().y(), content->width() - kBackdropX, content->height());
+    white->setAutoFillBackground(true);
+    QPalette whitePalette = white->palette();
+    whitePalette.setColor(QPalette::Window, Qt::white);
+    white->setPalette(whitePalette);
+    white->lower();
+    white->show();
+
+    auto* material = new QWidget(content);
+    material->setGeometry(content->rect());
+    material->setAutoFillBackground(true);
+    QPalette materialPalette = material->palette();
+    materialPalette.setColor(QPalette::Window, getColor(240, 240, 245, 0.96));
+    material->setPalette(materialPalette);
+    material->lower();
+    material->show();
+
+    toolTipManager();
+    firstLaunchStep();
+    m_titleLabel->setText(QStringLiteral("Velmora"));
+    addMenuBar();
+}
+
+void AppDelegate::toolTipManager()
+{
+    QApplication::setStyle(new ImmediateToolTipStyle(QApplication::style()->name()));
+}
+
+void AppDelegate::firstLaunchStep()
+{
+    const QString path = CommUti::stringMessagePlistPath();
+    std::optional<QVariantMap> settings = PropertyList::readDictionary(path);
+    if (!settings)
+        return;
+    const QVariant flag = settings->value(kIsFirstTimeKey);
+    // Only the text "0" means the first launch; a number 0 does not.
+    if (flag.typeId() != QMetaType::QString || flag.toString() != QLatin1String("0"))
+        return;
+    if (const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("InstallURL")))
+        Workspace::shared().openUrl(QUrl(*link));
+    sendInstallRequest();
+    settings->insert(kIsFirstTimeKey, QStringLiteral("1"));
+    PropertyList::writeFile(path, *settings, true); // a failed write runs the step again next time
+}
+
+void AppDelegate::addMenuBar()
+{
+    m_themeObserver = NotificationCenter::defaultCenter().addObserver(
+        themeChangedNotification, [this](const QVariant&, const QVariantMap&) { darkModeChanged(); });
+    m_statusBarV = std::make_unique<StatusBarView>();
+    m_statusBarV->setTabBarIconImage(imageNamed(QStringLiteral("menuBar")));
+    m_statusBarV->setDelegate(this);
+    m_statusBarV->changeTabarIconImage();
+}
+
+void AppDelegate::noteAppearanceChange()
+{
+    // One change of appearance reaches the window as several events; announce it once.
+    if (m_appearanceChangePending)
+        return;
+    m_appearanceChangePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_appearanceChangePending = false;
+        NotificationCenter::defaultCenter().post(themeChangedNotification);
+    });
+}
+
+void AppDelegate::darkModeChanged()
+{
+    if (m_statusBarV) {
+        m_statusBarV->setTabBarIconImage(imageNamed(QStringLiteral("menuBar")));
+        m_statusBarV->changeTabarIconImage();
+    }
+    if (m_hightAVC)
+        m_hightAVC->changeDarkModeBut();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/)
+{
+    showMainWindow();
+    return false;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("version"));
+    PzFeatureTracker::sharedTracker()->sendActionRequest();
+}
+
+// ---- Application menu ----
+
+namespace {
+
+void activateMainWindow(QWidget* window)
+{
+    if (window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void openLink(const QString& key)
+{
+    if (const std::optional<QString> link = LinkUrl::GetUrl(key))
+        Workspace::shared().openUrl(QUrl(*link));
+}
+
+} // namespace
+
+void AppDelegate::checkUpdateAction()
+{
+    if (!m_checkUpdateWindow)
+        m_checkUpdateWindow = std::make_unique<UpdateWindowController>();
+    m_checkUpdateWindow->runModal();
+    activateMainWindow(m_window);
+}
+
+void AppDelegate::aboutAction()
+{
+    KwPreferenceWindowController about;
+    about.runModal();
+    activateMainWindow(m_window);
+}
+
+void AppDelegate::supportCenterAction() { openLink(QStringLiteral("SupportTeam")); }
+
+void AppDelegate::onlineHelp() { openLink(QStringLiteral("OnlineHelp")); }
+
+// ---- Status item call-backs ----
+
+void AppDelegate::getSystemInfo()
+{
+    if (!m_diskVC || !m_statusBarV)
+        return;
+    const DiskViewController::VolumeList volumes = m_diskVC->allVolumeArr();
+    for (const std::shared_ptr<VolumeObj>& volume : volumes) {
+        if (volume && volume->volumeMountPoint() == QLatin1String("/")) {
+            m_statusBarV->setSystemName(volume->volumeName());
+            m_statusBarV->setSystemFreeSize(volume->volumeFreeSize());
+        }
+    }
+}
+
+void AppDelegate::showMainWindow()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void AppDelegate::optimizeButtonAction()
+{
+    if (m_leftViewCtl)
+        m_leftViewCtl->setSelectCellWithID(0);
+    ViewMan::returnViewMan()->showView(0);
+}
+
+void AppDelegate::freeUpButtonAction()
+{
+    if (m_leftViewCtl)
+        m_leftViewCtl->setSelectCellWithID(1);
+    ViewMan::returnViewMan()->showView(1);
+}

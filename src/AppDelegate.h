@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Tab/StatusBarViewDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class CleanJunkerViewController;
+class DiskViewController;
+class HightActionViewController;
+class LeftView;
+class LeftViewCtl;
+class MainWindow;
+class QLabel;
+class StatusBarView;
+class UpdateWindowController;
+class ViewDelegate;
+
+// The application delegate: builds the main window's content (the navigation pane and the ten
+// feature pages), gives the window its look, runs the first-launch step, creates the status item,
+// serves the application menu and the status item's call-backs, and sends the usage report when
+// the program ends. Main thread.
+class AppDelegate : public QObject, public StatusBarViewDelegate
+{
+    Q_OBJECT
+
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // Sends the one-time install report (the usage id) to the report host and returns at once;
+    // nothing waits for or reads the answer.
+    void sendInstallRequest();
+
+    // Start-up, in this order: the main layout (the window with its title text, the pane's
+    // placeholder and the menu) and its content, then applicationDidFinishLaunching.
+    void loadMainLayout();
+
+    // Builds the window's content: the pane, the ten pages in id order, page 0 shown.
+    void awakeFromNib();
+    void createLeftView();
+    void creatrRightView();
+    // The controller of page id, made and kept as the page table says; nullptr outside 0 to 9.
+    std::shared_ptr<ViewDelegate> createViewWith(int id);
+    std::shared_ptr<ViewDelegate> getInterView();
+    std::shared_ptr<ViewDelegate> getSwitchManager();
+    // The disk page's first volume scan; runs on a background thread of its own.
+    static void loadDiskView(const std::shared_ptr<DiskViewController>& diskPage);
+
+    // The window's look, the tool-tip delay, the first-launch step, the title and the status item.
+    void applicationDidFinishLaunching();
+    void toolTipManager();
+    // When the settings file's "IsFristTime" holds the text "0": opens the install page, sends the
+    // install report and stores "1". Anything else leaves everything as it is.
+    void firstLaunchStep();
+    void addMenuBar();
+    // The desktop's appearance changed: the status icon and the quick-actions page follow it.
+    void darkModeChanged();
+
+    // A second start of the program while this one runs: shows the main window. Answers false.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // The program ends: counts "version" and sends the usage report (waits at most 2 s).
+    void applicationWillTerminate();
+
+    // The application menu.
+    void checkUpdateAction();
+    void aboutAction();
+    void supportCenterAction();
+    void onlineHelp();
+
+    // StatusBarViewDelegate. The page switches do not ask the pages first and do not bring the
+    // window forward.
+    void getSystemInfo() override;
+    void showMainWindow() override;
+    void freeUpButtonAction() override;
+    void optimizeButtonAction() override;
+
+    MainWindow* window() const;
+    QLabel* titleLabel() const;
+    LeftView* aLeftView() const;
+    LeftViewCtl* leftViewCtl() const { return m_leftViewCtl.get(); }
+    StatusBarView* statusBarV() const { return m_statusBarV.get(); }
+    UpdateWindowController* checkUpdateWindow() const { return m_checkUpdateWindow.get(); }
+    const std::shared_ptr<CleanJunkerViewController>& fastCleanVC() const { return m_fastCleanVC; }
+    const std::shared_ptr<DiskViewController>& diskVC() const { return m_diskVC; }
+    const std::shared_ptr<HightActionViewController>& hightAVC() const { return m_hightAVC; }
+
+    // The notification the desktop's appearance changes are announced with.
+    static const QString themeChangedNotification; // "AppleInterfaceThemeChangedNotification"
+
+protected:
+    // Makes the bare controller of page id (0 to 9). Tests hand in pages that record their calls.
+    virtual std::shared_ptr<ViewDelegate> makePageController(int id);
+
+private:
+    void buildMenu();
+    void noteAppearanceChange();
+
+    QPointer<MainWindow> m_window;
+    QPointer<QLabel> m_titleLabel;
+    QPointer<LeftView> m_aLeftView;
+    std::unique_ptr<LeftViewCtl> m_leftViewCtl;
+    std::unique_ptr<UpdateWindowController> m_checkUpdateWindow;
+    std::unique_ptr<StatusBarView> m_statusBarV;
+    std::shared_ptr<CleanJunkerViewController> m_fastCleanVC;
+    std::shared_ptr<HightActionViewController> m_hightAVC;
+    std::shared_ptr<DiskViewController> m_diskVC;
+    int m_themeObserver = 0;
+    bool m_appearanceChangePending = false;
+};

@@ -1,0 +1,112 @@
+#include "Auth/FullDiskAccessAuthorizer.h"
+
+#include "Platform/PlatformFolders.h"
+#include "Platform/PrivacyProtection.h"
+#include "Platform/Workspace.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <mutex>
+
+namespace {
+
+// The file manager's "no permission to read" and "no such file", and their POSIX kin.
+constexpr qint64 kCocoaFileReadNoPermission = 257;
+constexpr qint64 kCocoaFileReadNoSuchFile = 260;
+
+bool isPermissionRefusal(const Error& error)
+{
+    return error.is(Error::CocoaDomain, kCocoaFileReadNoPermission) || error.is(Error::PosixDomain, EACCES)
+        || error.is(Error::PosixDomain, EPERM);
+}
+
+} // namespace
+
+const QString FullDiskAccessAuthorizer::settingsPaneUrl =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
+
+FullDiskAccessAuthorizer* FullDiskAccessAuthorizer::sharedInstance()
+{
+    static FullDiskAccessAuthorizer instance;
+    return &instance;
+}
+
+QStringList FullDiskAccessAuthorizer::protectedFolders()
+{
+    return {QStringLiteral("Library/Safari"), QStringLiteral("Library/Mail"),
+            QStringLiteral("Library/Application Support/com.apple.TCC")};
+}
+
+FullDiskAccessAuthorizer::Failure FullDiskAccessAuthorizer::classifyListingError(const Error* error)
+{
+    for (const Error* link = error; link; link = link->underlyingError()) {
+        if (isPermissionRefusal(*link))
+            return Failure::PermissionDenied;
+    }
+    if (error
+        && (error->is(Error::CocoaDomain, kCocoaFileReadNoSuchFile) || error->is(Error::PosixDomain, ENOENT)))
+        return Failure::NoSuchFolder;
+    return Failure::Indeterminate;
+}
+
+int FullDiskAccessAuthorizer::statusForHome(const QString& home, const Lister& list)
+{
+    if (home.isEmpty())
+        return NotDetermined;
+    bool listed = false;
+    bool indeterminate = false;
+    for (const QString& folder : protectedFolders()) {
+        const Listing outcome = list(home + QLatin1Char('/') + folder);
+        if (outcome.listed) {
+            listed = true;
+            continue;
+        }
+        switch (classifyListingError(outcome.error ? &*outcome.error : nullptr)) {
+        case Failure::PermissionDenied:
+            return Denied;
+        case Failure::NoSuchFolder:
+            break;
+        case Failure::Indeterminate:
+            indeterminate = true;
+            break;
+        }
+    }
+    return listed && !indeterminate ? Granted : NotDetermined;
+}
+
+FullDiskAccessAuthorizer::Listing FullDiskAccessAuthorizer::listDirectory(const QString& path)
+{
+    const QByteArray encoded = path.toLocal8Bit();
+    DIR* dir = opendir(encoded.constData());
+    if (!dir)
+        return {false, Error::posix(errno, path)};
+    errno = 0;
+    while (readdir(dir)) {
+    }
+    const int readError = errno;
+    closedir(dir);
+    if (readError != 0)
+        return {false, Error::posix(readError, path)};
+    return {true, std::nullopt};
+}
+
+int FullDiskAccessAuthorizer::authorizationStatus()
+{
+    if (!PrivacyProtection::isAvailable())
+        return Granted;
+    // In a sandbox the home folder is the container; the protected folders are in the user's real
+    // home, which the platform folders answer from the password database then.
+    return statusForHome(PlatformFolders::homeDirectory(), &FullDiskAccessAuthorizer::listDirectory);
+}
+
+int FullDiskAccessAuthorizer::getAuthorization()
+{
+    const int status = authorizationStatus();
+    return status == Denied || status == Granted ? status : NotDetermined;
+}
+
+void FullDiskAccessAuthorizer::requestAuthorization()
+{
+    if (PrivacyProtection::isAvailable())
+        Workspace::shared().openUrl(QUrl(settingsPaneUrl));
+}

@@ -1,0 +1,125 @@
+#include "Platform/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// The thread that owns the network manager and runs its event loop. The manager is made and
+// destroyed on this thread, as Qt requires of objects with timers and sockets.
+class NetworkThread final : public QThread
+{
+public:
+    ~NetworkThread() override { stop(); }
+
+    // Starts the thread on first use and answers its manager; nullptr once the thread was stopped.
+    QNetworkAccessManager* manager()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_started && !m_stopped) {
+            m_started = true;
+            start();
+        }
+        m_ready.wait(lock, [this] { return m_manager != nullptr || m_stopped; });
+        return m_stopped ? nullptr : m_manager;
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_ready.notify_all();
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        QNetworkAccessManager manager;
+        {
+            std::lock_guard lock(m_mutex);
+            m_manager = &manager;
+        }
+        m_ready.notify_all();
+        exec();
+        std::lock_guard lock(m_mutex);
+        m_manager = nullptr;
+        // Requests still running end with the manager; their completions are not called.
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    QNetworkAccessManager* m_manager = nullptr;
+    bool m_started = false;
+    bool m_stopped = false;
+};
+
+class NetworkHttpClient final : public HttpClient
+{
+public:
+    NetworkHttpClient()
+    {
+        // Stop the worker while the application object still exists rather than at static
+        // destruction, after Qt has been torn down.
+        qAddPostRoutine([] { networkThread().stop(); });
+    }
+
+    void get(const QUrl& url, int timeoutMs, Completion completion) override
+    {
+        QNetworkAccessManager* manager = networkThread().manager();
+        if (!manager)
+            return;
+        QMetaObject::invokeMethod(
+            manager,
+            [manager, url, timeoutMs, completion = std::move(completion)] {
+                QNetworkRequest request(url);
+                request.setTransferTimeout(timeoutMs);
+                QNetworkReply* reply = manager->get(request);
+                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion] {
+                    HttpReply result;
+                    result.failed = reply->error() != QNetworkReply::NoError;
+                    result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                    result.body = reply->readAll();
+                    if (result.failed)
+                        result.errorString = reply->errorString();
+                    reply->deleteLater();
+                    if (completion)
+                        completion(result);
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+    static NetworkThread& networkThread()
+    {
+        static NetworkThread thread;
+        return thread;
+    }
+};
+
+std::atomic<HttpClient*> installedClient{nullptr};
+
+} // namespace
+
+HttpClient& HttpClient::shared()
+{
+    if (HttpClient* installed = installedClient.load())
+        return *installed;
+    static NetworkHttpClient client;
+    return client;
+}
+
+void HttpClient::setShared(HttpClient* client)
+{
+    installedClient.store(client);
+}

@@ -1,0 +1,128 @@
+#include "Public/KwPathSafety.h"
+
+#include "Platform/MountedVolumes.h"
+#include "Platform/PlatformFolders.h"
+
+#include <QFile>
+#include <climits>
+#include <cstdlib>
+
+QString KwStandardizePath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QString expanded = path;
+    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
+        expanded = PlatformFolders::homeDirectory() + expanded.mid(1);
+    const bool absolute = expanded.startsWith(QLatin1Char('/'));
+    QStringList kept;
+    for (const QString& part : expanded.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!kept.isEmpty() && kept.last() != QLatin1String(".."))
+                kept.removeLast();
+            else if (!absolute)
+                kept.append(part); // a relative path may climb above its start; "/.." is "/"
+            continue;
+        }
+        kept.append(part);
+    }
+    const QString joined = kept.join(QLatin1Char('/'));
+    if (absolute)
+        return QLatin1Char('/') + joined;
+    return joined.isEmpty() ? QStringLiteral(".") : joined;
+}
+
+QString KwResolvePath(const QString& path)
+{
+    const QString standardized = KwStandardizePath(path);
+    if (standardized.isEmpty())
+        return standardized;
+    QString existing = standardized;
+    QStringList rest;
+    for (;;) {
+        char buffer[PATH_MAX];
+        if (::realpath(QFile::encodeName(existing).constData(), buffer)) {
+            QString resolved = QFile::decodeName(buffer);
+            if (!rest.isEmpty())
+                resolved += QLatin1Char('/') + rest.join(QLatin1Char('/'));
+            return KwStandardizePath(resolved);
+        }
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            // A relative path none of whose parts exist: it lies in the working folder.
+            rest.prepend(existing);
+            existing = QStringLiteral(".");
+            continue;
+        }
+        if (existing == QLatin1String("/") || existing == QLatin1String("."))
+            return standardized; // nothing resolves (no working folder): keep the standardized form
+        rest.prepend(existing.mid(slash + 1));
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+}
+
+QString KwParentPath(const QString& standardizedPath)
+{
+    const qsizetype slash = standardizedPath.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : standardizedPath.left(slash);
+}
+
+QString KwResolveEntryPath(const QString& standardizedPath)
+{
+    if (standardizedPath.isEmpty() || standardizedPath == QLatin1String("/"))
+        return standardizedPath;
+    const QString name = standardizedPath.section(QLatin1Char('/'), -1);
+    if (name == QLatin1String("..") || name == QLatin1String("."))
+        return KwResolvePath(standardizedPath); // a relative path climbing out of its start
+    const QString folder = KwResolvePath(KwParentPath(standardizedPath));
+    return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
+}
+
+bool KwPathIsInsideRoot(const QString& path, const QString& root)
+{
+    // Literally the root followed by "/": so a root of "/" holds nothing but itself, and a home
+    // folder of "/" cannot make the whole disk count as the home folder.
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+QStringList KwTrashRoots()
+{
+    const QString home = PlatformFolders::homeDirectory();
+    QStringList roots{home + QStringLiteral("/.Trash"), home + QStringLiteral("/Library/Mobile Documents/.Trash")};
+    const QString uid = QString::number(PlatformFolders::realUserId());
+    for (const QString& volume : MountedVolumes::shared().mountedVolumePaths()) {
+        if (volume.startsWith(QLatin1String("/Volumes/")))
+            roots.append(volume + QStringLiteral("/.Trashes/") + uid);
+    }
+    return roots;
+}
+
+bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath, const QStringList& roots)
+{
+    for (const QString& root : roots) {
+        const QString standardizedRoot = KwStandardizePath(root);
+        if (standardizedRoot.isEmpty() || standardizedRoot != KwResolvePath(standardizedRoot))
+            continue;
+        const QString prefix = standardizedRoot + QLatin1Char('/');
+        if (standardizedPath.startsWith(prefix) && resolvedPath.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+bool KwPathContainsProtectedBundle(const QString& path)
+{
+    static const QStringList extensions{QStringLiteral("app"),    QStringLiteral("framework"),
+                                        QStringLiteral("bundle"), QStringLiteral("appex"),
+                                        QStringLiteral("plugin"), QStringLiteral("xpc")};
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const qsizetype dot = part.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0 && extensions.contains(part.mid(dot + 1).toLower()))
+            return true;
+    }
+    return false;
+}

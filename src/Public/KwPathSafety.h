@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Path tests shared by the guarded deleter's safety rules and its administrator removal of trash
+// items. Paths are compared as plain, case-sensitive strings after standardization.
+
+// Lexical standardization: a leading "~" becomes the home folder; ".", "..", repeated and trailing
+// "/" are folded. No file-system access. "" stays "".
+QString KwStandardizePath(const QString& path);
+
+// The path with every symbolic link resolved and standardized: the longest existing leading part is
+// resolved with realpath and the rest appended, so a path that does not exist (yet) still resolves
+// through the folders that do.
+QString KwResolvePath(const QString& path);
+
+// The resolved path of an entry: its folder resolved (KwResolvePath) and its own name appended
+// unresolved. A final symbolic link is thus judged as the link it is, which is also what removal
+// acts on: a link is removed, never followed.
+QString KwResolveEntryPath(const QString& standardizedPath);
+
+// The folder part of a standardized path ("/" for "/x", "." for a bare name).
+QString KwParentPath(const QString& standardizedPath);
+
+// YES when path equals root or begins with root followed by "/".
+bool KwPathIsInsideRoot(const QString& path, const QString& root);
+
+// The trash folders, as built (not standardized, not checked for existence): the home folder's
+// ".Trash", its "Library/Mobile Documents/.Trash", then ".Trashes/<real uid>" of every mounted
+// volume whose path begins with "/Volumes/".
+QStringList KwTrashRoots();
+
+// YES when both paths lie strictly inside one of the roots. A root reached through a symbolic link
+// (its standardized and resolved forms differ) is skipped; the root itself is no trash item.
+bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath, const QStringList& roots);
+
+// YES when a component of the path has a bundle extension ("app", "framework", "bundle", "appex",
+// "plugin", "xpc"), compared in lower case.
+bool KwPathContainsProtectedBundle(const QString& path);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+// A button that is only its images (back, refresh, add and detail buttons): normal, pressed, hover
+// and disabled, with no title. Setting the images makes the button the normal image's size at its
+// present place. Only QWidget's enabled state counts here; the action is the clicked() signal.
+class OnlyImageButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    enum class StateImage { Normal, Active, Hover, Disable };
+
+    explicit OnlyImageButton(QWidget* parent = nullptr);
+
+    // Loads the four state images by name (a name without an image gives no image) and takes the
+    // normal image's size, keeping the button's position. Without a normal image the size stays and
+    // Qt's own push-button face is drawn.
+    void setImageFromFileNormalName(const QString& normalName, const QString& activeName,
+                                    const QString& hoverName, const QString& disableName);
+
+    bool isFocus() const { return m_isFocus; }
+    void setIsFocus(bool focus);
+    bool isTracking() const { return m_isTracking; }
+
+    // The state image shown: disabled beats pressed, pressed beats hover.
+    static StateImage stateImageFor(bool enabled, bool pressed, bool hover);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const QPixmap& pixmapFor(StateImage image) const;
+
+    QPixmap m_normalImage;
+    QPixmap m_activeImage;
+    QPixmap m_hoverImage;
+    QPixmap m_disableImage;
+    bool m_isTracking = false;
+    bool m_isFocus = false;
+    QRect m_dstRect;
+    QRect m_srcRect;
+};

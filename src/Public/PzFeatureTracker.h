@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <mutex>
+
+// Counts how often the user starts each feature, in a small JSON object in the user's Application
+// Support folder ("com.velmora.tracker/stats.json": event name -> count), and sends all counts in
+// one usage report. The counts are never reset, so each report carries the totals since the file
+// was first written.
+//
+// Counting may happen on any thread: one lock covers every read-modify-write of the file and every
+// read of it, so a report never sees a half-done count.
+class PzFeatureTracker
+{
+public:
+    // The one tracker of the process, made on first use (thread-safe). There is no other way to
+    // make or copy one.
+    static PzFeatureTracker* sharedTracker();
+
+    PzFeatureTracker(const PzFeatureTracker&) = delete;
+    PzFeatureTracker& operator=(const PzFeatureTracker&) = delete;
+
+    // The counter file's path, worked out at each call; creates the folder (with any missing
+    // parents) when it is missing. "" when there is no Application Support folder or the folder
+    // cannot be made.
+    QString setupJsonFilePath();
+
+    // Adds 1 to the event's count. A null or empty name is ignored; so is a failed write.
+    void logFeatureUse(const QString& eventName);
+
+    // The counters as compact JSON text; "{}" when there is no file or it cannot be read or parsed.
+    QString compactTrackerJsonString();
+
+    // The counter file's text as stored; "{}" when there is no file or it cannot be read or is not
+    // UTF-8.
+    QString currentTrackerJsonString();
+
+    // The usage id: the platform's UUID without "-" in lower case, or "unknown_mac_id".
+    QString getOrCreateUID();
+
+    // Sends the usage report (the usage id and all counters) and waits for its answer at most 2 s.
+    // The answer is ignored.
+    void sendActionRequest();
+
+private:
+    PzFeatureTracker();
+
+    std::mutex m_lock;
+};

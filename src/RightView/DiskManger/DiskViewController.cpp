@@ -1,0 +1,84 @@
+#include "RightView/DiskManger/DiskViewController.h"
+
+#include "Platform/Dispatch.h"
+#include "Platform/MountedVolumes.h"
+#include "Public/CommUti.h"
+
+namespace {
+
+// One scan start every 2 s at most, for every disk page of the process. Main thread only.
+bool scanStartFlag = false;
+constexpr int kScanStartIntervalMs = 2000;
+
+} // namespace
+
+DiskViewController::DiskViewController() : m_lifeToken(std::make_shared<int>(0)) {}
+
+DiskViewController::~DiskViewController() = default;
+
+int DiskViewController::getViewID() { return 8; }
+
+bool DiskViewController::isCanClick() { return m_isCanClick; }
+
+void DiskViewController::changeBeginValue() { scanStartFlag = false; }
+
+void DiskViewController::getallVolumes()
+{
+    if (!isMainThread()) {
+        std::weak_ptr<int> alive = m_lifeToken;
+        dispatchAsyncMain([this, alive] {
+            if (alive.lock())
+                startScanOnMain();
+        });
+        return;
+    }
+    startScanOnMain();
+}
+
+void DiskViewController::startScanOnMain()
+{
+    if (m_isScanV || scanStartFlag)
+        return;
+    scanStartFlag = true;
+    dispatchAfter(kScanStartIntervalMs, [] { changeBeginValue(); });
+
+    m_isCanClick = true;
+    m_isScanV = true;
+    m_selectVolume.reset();
+    m_allVolumeArr = VolumeList();
+
+    std::weak_ptr<int> alive = m_lifeToken;
+    dispatchAsyncGlobal([this, alive] {
+        VolumeList found = enumerateVolumes();
+        dispatchAsyncMain([this, alive, found = std::move(found)] {
+            if (!alive.lock())
+                return;
+            m_allVolumeArr = found;
+            m_isScanV = false;
+        });
+    });
+}
+
+DiskViewController::VolumeList DiskViewController::enumerateVolumes()
+{
+    VolumeList volumes;
+    const QList<MountedVolume> mounted = MountedVolumes::shared().mountedVolumes();
+    for (const MountedVolume& volume : mounted) {
+        auto record = std::make_shared<VolumeObj>();
+        record->setVolumeName(volume.label.isEmpty() ? QStringLiteral("Untitled") : volume.label);
+        record->setVolumeMountPoint(volume.path);
+        record->setVolumePath(volume.device);
+        record->setVolRootDir(volume.device);
+        record->setDiskType(volume.fsType);
+        record->setBCanEject(volume.ejectable);
+        record->setIsWritable(!volume.options.split(QLatin1Char(',')).contains(QStringLiteral("ro")));
+        if (volume.valuesRead) {
+            record->setVolumeTotalSizeNum(qint64(volume.totalBytes));
+            record->setVolumeFreeSizeNum(qint64(volume.availableBytes));
+            record->setVolumeTotalSize(CommUti::longlongConvertVolSpace(qint64(volume.totalBytes)));
+            record->setVolumeFreeSize(CommUti::longlongConvertVolSpace(qint64(volume.availableBytes)));
+        }
+        volumes.append(record);
+    }
+    return volumes;
+}

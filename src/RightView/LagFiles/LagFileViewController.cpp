@@ -1,0 +1,5 @@
+#include "RightView/LagFiles/LagFileViewController.h"
+
+int LagFileViewController::getViewID() { return 5; }
+
+bool LagFileViewController::isCanClick() { return true; }

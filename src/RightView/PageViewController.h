@@ -1,0 +1,33 @@
+#pragma once
+
+#include "LeftView/ViewDelegate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// What every feature page shares: a root view built on the first getView, after which the page's
+// own set-up (viewDidLoad) runs once. The page keeps the view until the window that holds it is
+// gone; a view that was never placed in a window goes with the page.
+class PageViewController : public ViewDelegate
+{
+public:
+    PageViewController() = default;
+    ~PageViewController() override;
+    PageViewController(const PageViewController&) = delete;
+    PageViewController& operator=(const PageViewController&) = delete;
+
+    QWidget* getView() override;
+
+    // Whether the view has been built (and the page set up).
+    bool isViewLoaded() const { return m_view != nullptr; }
+
+protected:
+    // Builds the page's widget tree under view. The default leaves the page empty.
+    virtual void loadView(QWidget* view);
+    // The page's own set-up, once its view exists.
+    virtual void viewDidLoad() {}
+
+private:
+    QPointer<QWidget> m_view;
+    bool m_loaded = false;
+};

@@ -1,0 +1,24 @@
+#include "RightView/QuickLink/HightActionViewController.h"
+
+#include <QLabel>
+#include <QStyle>
+
+int HightActionViewController::getViewID() { return 9; }
+
+bool HightActionViewController::isCanClick() { return m_isCanClick; }
+
+void HightActionViewController::viewDidLoad() { m_isCanClick = true; }
+
+void HightActionViewController::changeDarkModeBut()
+{
+    QWidget* view = getView();
+    if (!view)
+        return;
+    view->setPalette(view->style()->standardPalette());
+    const QList<QLabel*> labels = view->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
+}

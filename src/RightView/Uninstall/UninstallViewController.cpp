@@ -1,0 +1,5 @@
+#include "RightView/Uninstall/UninstallViewController.h"
+
+int UninstallViewController::getViewID() { return 2; }
+
+bool UninstallViewController::isCanClick() { return true; }

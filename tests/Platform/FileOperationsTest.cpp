@@ -1,0 +1,221 @@
+#include "Platform/FileOperations.h"
+
+#include "support/TempHome.h"
+#include "support/TestPrivileges.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+void makeLink(const QString& target, const QString& link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+}
+
+class FileOperationsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (const QString& path : std::as_const(locked))
+            setImmutable(path, false);
+    }
+
+    void lock(const QString& path)
+    {
+        ASSERT_TRUE(setImmutable(path, true)) << "chattr +i must work on the test file system";
+        locked.append(path);
+    }
+
+    TempHome home;
+    LinuxFileOperations files;
+    QStringList locked;
+};
+
+TEST_F(FileOperationsTest, RemovesATreeWithoutFollowingLinks)
+{
+    const QString keep = home.writeFile("outside/keep.txt", "kept");
+    home.writeFile("tree/a/b/c/file.txt", "x");
+    home.writeFile("tree/.hidden", "x");
+    makeLink(home.file("outside"), home.file("tree/a/linkToOutside"));
+    makeLink(home.file("nowhere"), home.file("tree/dangling"));
+
+    Error error;
+    EXPECT_TRUE(files.removeItem(home.file("tree"), &error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(exists(home.file("tree")));
+    EXPECT_TRUE(QFile::exists(keep));
+
+    // A link given as the entry itself is removed as a link.
+    makeLink(home.file("outside"), home.file("link"));
+    EXPECT_TRUE(files.removeItem(home.file("link"), nullptr));
+    EXPECT_FALSE(exists(home.file("link")));
+    EXPECT_TRUE(QFile::exists(keep));
+}
+
+TEST_F(FileOperationsTest, RefusesAPathWhoseFolderIsALink)
+{
+    const QString target = home.writeFile("real/victim.txt", "x");
+    makeLink(home.file("real"), home.file("swapped"));
+
+    Error error;
+    EXPECT_FALSE(files.removeItem(home.file("swapped/victim.txt"), &error));
+    EXPECT_EQ(error.domain(), Error::PosixDomain);
+    EXPECT_TRUE(error.code() == ENOTDIR || error.code() == ELOOP) << error.code();
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(FileOperationsTest, RemovesWhatItCanAndReportsAPermissionRefusal)
+{
+    home.writeFile("tree/free.txt", "x");
+    const QString stuck = home.writeFile("tree/sub/stuck.txt", "x");
+    lock(stuck);
+
+    Error error;
+    EXPECT_FALSE(files.removeItem(home.file("tree"), &error));
+    EXPECT_FALSE(exists(home.file("tree/free.txt")));
+    EXPECT_TRUE(exists(stuck));
+    // As the file manager reports it: write not permitted, with the system's error underneath.
+    EXPECT_TRUE(error.is(Error::CocoaDomain, 513));
+    ASSERT_NE(error.underlyingError(), nullptr);
+    EXPECT_TRUE(error.underlyingError()->is(Error::PosixDomain, EPERM));
+    EXPECT_EQ(error.userInfo().value(Error::FilePathKey).toString(), stuck);
+    EXPECT_TRUE(FileOperations::isPermissionError(error));
+}
+
+TEST_F(FileOperationsTest, DoesNotEnterAnotherFileSystem)
+{
+    const QString mountPoint = home.makeDir("tree/mounted");
+    if (::mount("none", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "no tmpfs mount possible here";
+    QFile file(mountPoint + "/other-fs.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    Error error;
+    EXPECT_FALSE(files.removeItem(home.file("tree"), &error));
+    EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
+    EXPECT_TRUE(QFile::exists(mountPoint + "/other-fs.txt"));
+    ::umount(QFile::encodeName(mountPoint).constData());
+}
+
+TEST_F(FileOperationsTest, StatusTellsAbsenceFromRefusal)
+{
+    Error missing;
+    EXPECT_FALSE(files.itemStatus(home.file("missing"), nullptr, &missing));
+    EXPECT_TRUE(FileOperations::isNoSuchItem(missing));
+
+    const QString file = home.writeFile("file.txt", "x");
+    Error underFile;
+    EXPECT_FALSE(files.itemStatus(file + "/below", nullptr, &underFile));
+    EXPECT_TRUE(FileOperations::isNoSuchItem(underFile));
+
+    // An entry in a folder the user may not search exists all the same.
+    home.writeFile("closed/inside.txt", "x");
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(home.file("closed")).constData(), 0700);
+    const QString inside = home.file("closed/inside.txt");
+    const int answer = runAsNobody([&] {
+        Error error;
+        if (files.itemStatus(inside, nullptr, &error))
+            return 1;
+        if (FileOperations::isNoSuchItem(error))
+            return 2;
+        return error.is(Error::PosixDomain, EACCES) ? 0 : 3;
+    });
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_F(FileOperationsTest, WidensOnlyTheOwnerBitsAndRestoresThem)
+{
+    const QString folder = home.makeDir("folder");
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    SavedAttributes saved;
+    ASSERT_TRUE(files.widenOwnerPermissions(folder, &saved));
+    EXPECT_EQ(modeOf(folder), mode_t(0755));
+    files.restoreAttributes(folder, saved);
+    EXPECT_EQ(modeOf(folder), mode_t(0555));
+
+    const QString file = home.writeFile("file.txt", "x");
+    ::chmod(QFile::encodeName(file).constData(), 0444);
+    SavedAttributes fileSaved;
+    ASSERT_TRUE(files.widenOwnerPermissions(file, &fileSaved));
+    EXPECT_EQ(modeOf(file), mode_t(0644));
+
+    // Nothing to add: nothing changes.
+    SavedAttributes none;
+    EXPECT_FALSE(files.widenOwnerPermissions(file, &none));
+    EXPECT_FALSE(none.modeChanged);
+}
+
+TEST_F(FileOperationsTest, NeverChangesAnythingThroughALink)
+{
+    const QString target = home.writeFile("target.txt", "x");
+    ::chmod(QFile::encodeName(target).constData(), 0444);
+    lock(target);
+    makeLink(target, home.file("link"));
+
+    SavedAttributes saved;
+    EXPECT_FALSE(files.widenOwnerPermissions(home.file("link"), &saved));
+    EXPECT_FALSE(files.clearLockFlags(home.file("link"), &saved));
+    EXPECT_EQ(modeOf(target), mode_t(0444));
+    EXPECT_TRUE(isImmutable(target));
+}
+
+TEST_F(FileOperationsTest, ClearsAndRestoresTheLockFlags)
+{
+    const QString file = home.writeFile("locked.txt", "x");
+    lock(file);
+
+    SavedAttributes saved;
+    ASSERT_TRUE(files.clearLockFlags(file, &saved));
+    EXPECT_FALSE(isImmutable(file));
+    files.restoreAttributes(file, saved);
+    EXPECT_TRUE(isImmutable(file));
+}
+
+TEST_F(FileOperationsTest, IsDeletableFollowsTheFolderRights)
+{
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString sticky = home.makeDir("sticky");
+    ::chmod(QFile::encodeName(sticky).constData(), 01777);
+    const QString rootsFile = home.writeFile("sticky/roots.txt", "x");
+    const QString ownFile = home.writeFile("sticky/own.txt", "x");
+    ASSERT_TRUE(chownToNobody(ownFile));
+    const QString closedFile = home.writeFile("closed/file.txt", "x"); // folder 0755, owned by root
+
+    const int answer = runAsNobody([&] {
+        int wrong = 0;
+        if (files.isDeletableFile(rootsFile))
+            wrong |= 1; // sticky folder, someone else's entry
+        if (!files.isDeletableFile(ownFile))
+            wrong |= 2;
+        if (files.isDeletableFile(closedFile))
+            wrong |= 4; // no write right on the folder
+        if (files.isDeletableFile(home.file("sticky/missing")))
+            wrong |= 8;
+        return wrong;
+    });
+    EXPECT_EQ(answer, 0);
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+#include "Public/GetAuthorization.h"
+
+#include "support/DeleterHarness.h"
+#include "support/FakeAlertPresenter.h"
+#include "support/TestPrivileges.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <atomic>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+QString idOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return QString::asprintf("%llu:%llu", static_cast<unsigned long long>(st.st_dev),
+                             static_cast<unsigned long long>(st.st_ino));
+}
+
+// Runs body on a worker thread while the main loop keeps turning, as a page's worker would.
+void onWorker(const std::function<void()>& body)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        body();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+}
+
+class GetAuthorizationTest : public ::testing::Test
+{
+protected:
+    GetAuthorizationTest() { deleter = harness.makeDeleter(); }
+
+    void TearDown() override
+    {
+        for (const QString& path : std::as_const(locked))
+            setImmutable(path, false);
+    }
+
+    void lock(const QString& path)
+    {
+        ASSERT_TRUE(setImmutable(path, true)) << "chattr +i must work on the test file system";
+        locked.append(path);
+    }
+
+    QString trash() const { return home.file(".Trash"); }
+
+    DeleterHarness harness;
+    TempHome& home = harness.home;
+    FakeAlertPresenter alerts; // any alert answers -1
+    std::unique_ptr<GetAuthorization> deleter;
+    QStringList locked;
+};
+
+TEST_F(GetAuthorizationTest, RefusesMissingAndUnsafePaths)
+{
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath("", &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1001));
+    EXPECT_EQ(error.localizedDescription(), "路径无效");
+
+    EXPECT_FALSE(deleter->deleteItemAtPath("/usr/../usr/lib", &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_EQ(error.localizedDescription(), "路径不安全，拒绝删除: /usr/../usr/lib");
+    EXPECT_TRUE(alerts.requests().isEmpty());
+    EXPECT_TRUE(exists("/usr/lib"));
+}
+
+TEST_F(GetAuthorizationTest, CountsOnlyARealAbsenceAsAlreadyGone)
+{
+    const QString file = home.writeFile("file.txt", "x");
+    EXPECT_TRUE(deleter->deleteItemAtPath(home.file("missing")));
+    EXPECT_TRUE(deleter->deleteItemAtPath(file + "/below")); // ENOTDIR
+
+    // A dangling link is an entry: it is removed, and only a real removal counts.
+    QFile::link(home.file("nowhere"), home.file("dangling"));
+    EXPECT_TRUE(deleter->deleteItemAtPath(home.file("dangling")));
+    EXPECT_FALSE(exists(home.file("dangling")));
+
+    const QString box = home.makeDir("box");
+    QFile::link(home.file("nowhere"), box + "/dangling");
+    lock(box);
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(box + "/dangling", &error));
+    EXPECT_TRUE(FileOperations::isPermissionError(error));
+    EXPECT_TRUE(exists(box + "/dangling"));
+
+    // An entry the user cannot even look at still exists: a failure, not a success.
+    home.writeFile("closed/inside.txt", "x");
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(home.file("closed")).constData(), 0700);
+    const QString inside = home.file("closed/inside.txt");
+    const int answer = runAsNobody([&] {
+        Error e;
+        if (deleter->deleteItemAtPath(inside, &e))
+            return 1;
+        return e.is(Error::PosixDomain, EACCES) ? 0 : 2;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(inside));
+}
+
+TEST_F(GetAuthorizationTest, RemovesATrashItemWithoutAnyPrompt)
+{
+    home.writeFile(".Trash/Old.app/Contents/Info.plist", "x");
+    EXPECT_TRUE(deleter->deleteItemAtPath(trash() + "/Old.app"));
+    EXPECT_FALSE(exists(trash() + "/Old.app"));
+    EXPECT_EQ(harness.scripts.built(), 0);
+    EXPECT_TRUE(harness.authorization.requests().isEmpty());
+}
+
+TEST_F(GetAuthorizationTest, OneCancelEndsTheSessionsAdministratorRemovals)
+{
+    const QString a = home.makeDir(".Trash/a");
+    const QString b = home.makeDir(".Trash/b");
+    lock(home.writeFile(".Trash/a/stuck", "x"));
+    lock(home.writeFile(".Trash/b/stuck", "x"));
+    harness.scripts.answers = {FakeAdministratorScripts::cancelled()};
+
+    deleter->beginCleanupAuthorizationSession();
+    Error first;
+    Error second;
+    bool removedA = true;
+    bool removedB = true;
+    onWorker([&] {
+        removedA = deleter->deleteItemAtPath(a, &first);
+        removedB = deleter->deleteItemAtPath(b, &second);
+    });
+    EXPECT_FALSE(removedA);
+    EXPECT_TRUE(first.is("GetAuthorizationError", 1003));
+    EXPECT_EQ(first.localizedDescription(), "用户取消了管理员删除授权");
+    EXPECT_EQ(first.userInfo().value(Error::FilePathKey).toString(), a);
+    EXPECT_EQ(first.userInfo().value("AppleScriptError").toMap().value(AdministratorScript::errorNumberKey).toInt(), -128);
+
+    // Latched: failed at once, without running a script.
+    EXPECT_FALSE(removedB);
+    EXPECT_TRUE(second.is("GetAuthorizationError", 1003));
+    const QVariantMap latched = second.userInfo().value("AppleScriptError").toMap();
+    EXPECT_EQ(latched.value(AdministratorScript::errorNumberKey).toInt(), -128);
+    EXPECT_EQ(latched.value(AdministratorScript::errorMessageKey).toString(), "本轮清理已取消管理员授权");
+
+    ASSERT_EQ(harness.scripts.runs().size(), 1);
+    const FakeAdministratorScripts::Run run = harness.scripts.runs().first();
+    EXPECT_EQ(run.values, (QStringList{trash(), "a", idOf(trash()), idOf(a)}));
+    EXPECT_TRUE(run.onMainThread);
+    deleter->endCleanupAuthorizationSession();
+
+    // A new session asks again, with a script of its own, made once for all its removals.
+    harness.scripts.performRemoval = true; // the real command: root cannot remove the locked file either
+    deleter->beginCleanupAuthorizationSession();
+    Error third;
+    EXPECT_FALSE(deleter->deleteItemAtPath(b, &third));
+    EXPECT_FALSE(deleter->deleteItemAtPath(a, nullptr));
+    deleter->endCleanupAuthorizationSession();
+    EXPECT_EQ(harness.scripts.runs().size(), 3);
+    EXPECT_EQ(harness.scripts.built(), 2);
+    EXPECT_TRUE(third.is("GetAuthorizationError", 1004));
+    EXPECT_TRUE(third.localizedDescription().contains("Operation not permitted")) << third.localizedDescription().toStdString();
+    EXPECT_TRUE(exists(a) && exists(b));
+}
+
+TEST_F(GetAuthorizationTest, ReportsAdministratorFailures)
+{
+    lock(home.writeFile(".Trash/a/stuck", "x"));
+    harness.scripts.answers = {{false, {{AdministratorScript::errorNumberKey, 1}}},
+                               {false, {{AdministratorScript::errorNumberKey, 5}, {AdministratorScript::errorMessageKey, "disk said no"}}}};
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(trash() + "/a", &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1004));
+    EXPECT_EQ(error.localizedDescription(), "管理员删除失败");
+    EXPECT_FALSE(deleter->deleteItemAtPath(trash() + "/a", &error));
+    EXPECT_EQ(error.localizedDescription(), "disk said no");
+    EXPECT_EQ(error.userInfo().value("AppleScriptError").toMap().value(AdministratorScript::errorNumberKey).toInt(), 5);
+    // Outside a session every removal makes its own script.
+    EXPECT_EQ(harness.scripts.built(), 2);
+}
+
+TEST_F(GetAuthorizationTest, AdministratorRemovalTakesOnlyWholeItemsOfARealTrash)
+{
+    home.writeFile("outside/keep.txt", "x");
+    home.writeFile(".Trash/dir/file", "x");
+    QFile::link(home.file("outside"), trash() + "/link");
+    home.makeDir("elsewhere/item");
+    home.makeDir("Library/Mobile Documents");
+    QFile::link(home.file("elsewhere"), home.file("Library/Mobile Documents/.Trash"));
+
+    for (const QString& path : {trash() + "/link", trash() + "/dir/file", home.file("Library/Mobile Documents/.Trash/item"),
+                                trash(), home.file("outside/keep.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        Error error;
+        EXPECT_FALSE(deleter->deleteTrashItemAsAdministrator(path, &error));
+        EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+        EXPECT_EQ(error.localizedDescription(), "管理员删除仅允许真实废纸篓内的完整项目");
+        EXPECT_EQ(error.userInfo().value(Error::FilePathKey).toString(), path);
+    }
+    EXPECT_TRUE(harness.scripts.runs().isEmpty());
+}
+
+TEST_F(GetAuthorizationTest, UsesTheGrantedRightForWhatTheUserCannotRemove)
+{
+    harness.canRaisePrivileges = true;
+    lock(home.writeFile(".Trash/dir/file", "x"));
+    lock(home.writeFile("Library/Caches/x/locked", "x"));
+
+    bool first = false;
+    bool second = false;
+    onWorker([&] {
+        first = deleter->deleteItemAtPath(trash() + "/dir/file");
+        second = deleter->deleteItemAtPath(home.file("Library/Caches/x/locked"));
+    });
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+
+    // One rights prompt for the run, on the main thread; then the same checked administrator removal.
+    ASSERT_EQ(harness.authorization.requests().size(), 1);
+    const FakeAuthorizationService::RightsRequest request = harness.authorization.requests().first();
+    EXPECT_EQ(request.right, "system.privilege.admin");
+    EXPECT_EQ(request.flags, 19u);
+    EXPECT_TRUE(request.onMainThread);
+    EXPECT_TRUE(deleter->isAuthorized());
+    ASSERT_EQ(harness.scripts.runs().size(), 2);
+    EXPECT_EQ(harness.scripts.runs().at(0).values,
+              (QStringList{trash() + "/dir", "file", idOf(trash() + "/dir"), idOf(trash() + "/dir/file")}));
+    EXPECT_EQ(harness.scripts.runs().at(1).values.at(1), "locked");
+}
+
+TEST_F(GetAuthorizationTest, ShowsNoPromptThatCannotChangeTheOutcome)
+{
+    lock(home.writeFile("Library/Caches/x/locked", "x"));
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(home.file("Library/Caches/x/locked"), &error));
+    EXPECT_TRUE(error.is(Error::CocoaDomain, 513));
+
+    // A link: the administrator removal refuses links, so raising cannot help either.
+    harness.canRaisePrivileges = true;
+    const QString box = home.makeDir("box");
+    QFile::link(home.file("nowhere"), box + "/link");
+    lock(box);
+    EXPECT_FALSE(deleter->deleteItemAtPath(box + "/link", &error));
+    EXPECT_TRUE(FileOperations::isPermissionError(error));
+
+    EXPECT_TRUE(harness.authorization.requests().isEmpty());
+    EXPECT_TRUE(harness.scripts.runs().isEmpty());
+}
+
+TEST_F(GetAuthorizationTest, ReportsRightsPromptFailures)
+{
+    harness.canRaisePrivileges = true;
+    const QString path = home.writeFile("Library/Caches/x/locked", "x");
+    lock(path);
+    harness.authorization.rightsStatuses = {AuthorizationStatus::canceled, AuthorizationStatus::denied};
+
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+    EXPECT_TRUE(error.is("OvAuthorizationError", 1003));
+    EXPECT_EQ(error.localizedDescription(), "用户取消了授权");
+    EXPECT_FALSE(deleter->isValidAuth());
+    EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+    EXPECT_EQ(error.localizedDescription(), "授权失败: -60005");
+    EXPECT_EQ(harness.authorization.requests().size(), 2);
+    EXPECT_EQ(harness.authorization.liveReferences(), 0);
+
+    harness.authorization.createStatus = AuthorizationStatus::internal;
+    EXPECT_FALSE(deleter->requestAuthorizationWithPrompt("x", &error));
+    EXPECT_TRUE(error.is("OvAuthorizationError", 1006));
+    EXPECT_EQ(error.localizedDescription(), "创建授权失败: -60008");
+    EXPECT_TRUE(harness.scripts.runs().isEmpty());
+
+    harness.authorization.createStatus = AuthorizationStatus::success;
+    EXPECT_TRUE(deleter->requestAuthorizationWithPrompt("x", &error));
+    EXPECT_TRUE(deleter->isAuthorized());
+    EXPECT_TRUE(deleter->revokeAuthorization());
+    EXPECT_FALSE(deleter->isAuthorized());
+    EXPECT_EQ(harness.authorization.liveReferences(), 0);
+}
+
+TEST_F(GetAuthorizationTest, WidensAFolderThatKeepsItsEntriesAndPutsItBack)
+{
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString work = home.makeDir("Library/Caches/work");
+    const QString open = home.writeFile("Library/Caches/work/open/file", "x").section('/', 0, -2);
+    const QString stuck = home.writeFile("Library/Caches/work/stuck/rootsFolder/file", "x").section('/', 0, -3);
+    for (const QString& path : {work, open, open + "/file", stuck})
+        ASSERT_TRUE(chownToNobody(path));
+    ::chmod(QFile::encodeName(open).constData(), 0555);
+    ::chmod(QFile::encodeName(stuck).constData(), 0555);
+
+    const int answer = runAsNobody([&] {
+        int wrong = 0;
+        if (!deleter->deleteItemAtPath(open))
+            wrong |= 1;
+        Error error;
+        if (deleter->deleteItemAtPath(stuck, &error) || !FileOperations::isPermissionError(error))
+            wrong |= 2;
+        if (!harness.authorization.requests().isEmpty() || !alerts.requests().isEmpty())
+            wrong |= 4;
+        return wrong;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(open));
+    EXPECT_TRUE(exists(stuck + "/rootsFolder/file"));
+    EXPECT_EQ(modeOf(stuck), mode_t(0555)); // never left wide open
+}
+
+TEST_F(GetAuthorizationTest, FastRemovalLiftsLocksOnlyOnTheEntryItself)
+{
+    const QString file = home.writeFile("locked.txt", "x");
+    lock(file);
+    EXPECT_TRUE(deleter->synFastRemovePath(file));
+    EXPECT_FALSE(exists(file));
+
+    // A link is removed as a link; its target keeps its lock.
+    const QString target = home.writeFile("target.txt", "x");
+    lock(target);
+    QFile::link(target, home.file("link"));
+    EXPECT_TRUE(deleter->synFastRemovePath(home.file("link")));
+    EXPECT_FALSE(exists(home.file("link")));
+    EXPECT_TRUE(isImmutable(target));
+
+    // Still not removable (its folder is locked too): the entry's lock is put back.
+    const QString box = home.makeDir("box");
+    const QString inBox = home.writeFile("box/file", "x");
+    lock(inBox);
+    lock(box);
+    EXPECT_FALSE(deleter->synFastRemovePath(inBox));
+    EXPECT_TRUE(isImmutable(inBox));
+
+    // Refused by the rules: nothing changes.
+    const QString app = home.writeFile("Applications/Tool/file", "x");
+    EXPECT_FALSE(deleter->synFastRemovePath(app));
+    EXPECT_TRUE(exists(app));
+}
+
+TEST_F(GetAuthorizationTest, AlternativeRemovalTakesAnyNameAsAName)
+{
+    const QString dashed = home.writeFile("-rf", "x");
+    const QString keep = home.writeFile("keep", "x");
+    Error error;
+    EXPECT_TRUE(deleter->deleteWithAlternativeMethod(dashed, &error));
+    EXPECT_FALSE(exists(dashed));
+    EXPECT_TRUE(exists(keep));
+
+    EXPECT_FALSE(deleter->deleteWithAlternativeMethod("", &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1001));
+    EXPECT_EQ(error.localizedDescription(), "路径为空");
+    EXPECT_FALSE(deleter->deleteWithAlternativeMethod("/usr/lib", &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_TRUE(exists("/usr/lib"));
+}
+
+TEST_F(GetAuthorizationTest, DeletesABatchAndReportsProgressOnTheMainQueue)
+{
+    const QString a = home.writeFile("a", "x");
+    const QString b = home.writeFile("b", "x");
+    QList<QPair<qint64, qint64>> progress;
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemsAtPaths({a, "", "/usr/lib", b},
+                                             [&](qint64 done, qint64 total) { progress.append({done, total}); }, &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_FALSE(exists(a) || exists(b));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress, (QList<QPair<qint64, qint64>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+TEST_F(GetAuthorizationTest, DescribesItself)
+{
+    EXPECT_TRUE(QRegularExpression("^<GetAuthorization: 0x[0-9a-f]+, isValidAuth: 0, bookmarks: 0>$")
+                    .match(deleter->description())
+                    .hasMatch())
+        << deleter->description().toStdString();
+}
+
+} // namespace

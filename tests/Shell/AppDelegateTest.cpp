@@ -1,0 +1,374 @@
+#include "AppDelegate.h"
+#include "LeftView/LeftCellItem.h"
+#include "LeftView/LeftCellView.h"
+#include "LeftView/LeftCellViewCtr.h"
+#include "LeftView/LeftView.h"
+#include "LeftView/LeftViewCtl.h"
+#include "MainWindow.h"
+#include "Platform/PlatformFolders.h"
+#include "Platform/SingleInstanceGuard.h"
+#include "Public/CommUti.h"
+#include "Public/ReportUrls.h"
+#include "RightView/Brower/InternetViewController.h"
+#include "RightView/CleanJunker/CleanJunkerViewController.h"
+#include "RightView/Duplicate/DuplicateViewController.h"
+#include "RightView/FileErase/FileShareController.h"
+#include "RightView/LagFiles/LagFileViewController.h"
+#include "RightView/QuickLink/HightActionViewController.h"
+#include "RightView/QuitApps/TaskManagerViewController.h"
+#include "RightView/StarupItems/StartupItemsViewController.h"
+#include "RightView/Uninstall/UninstallViewController.h"
+#include "Shell/ShellFixture.h"
+#include "Tab/StatusBarView.h"
+#include "support/FakeHttpClient.h"
+#include "support/FakeMountedVolumes.h"
+#include "support/FakeUsageIdSource.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+namespace {
+
+// What the pages saw during start-up.
+struct StartLog {
+    QList<int> loads;              // page ids in the order their views were first asked for
+    bool paneBuiltBeforePages = true;
+    int darkModeCalls = 0;
+};
+
+// A real page that writes down when its view is first asked for, and can be made busy.
+template <class Page>
+class RecordedPage : public Page
+{
+public:
+    RecordedPage(StartLog* log, const std::function<bool()>& paneBuilt) : m_log(log), m_paneBuilt(paneBuilt) {}
+
+    QWidget* getView() override
+    {
+        if (!this->isViewLoaded()) {
+            m_log->loads.append(this->getViewID());
+            if (!m_paneBuilt())
+                m_log->paneBuiltBeforePages = false;
+        }
+        return Page::getView();
+    }
+    bool isCanClick() override { return !busy && Page::isCanClick(); }
+
+    bool busy = false;
+
+protected:
+    StartLog* m_log;
+    std::function<bool()> m_paneBuilt;
+};
+
+class RecordedQuickActions : public RecordedPage<HightActionViewController>
+{
+public:
+    using RecordedPage::RecordedPage;
+    void changeDarkModeBut() override
+    {
+        ++m_log->darkModeCalls;
+        HightActionViewController::changeDarkModeBut();
+    }
+};
+
+class TestAppDelegate : public AppDelegate
+{
+public:
+    StartLog log;
+
+protected:
+    std::shared_ptr<ViewDelegate> makePageController(int id) override
+    {
+        const auto paneBuilt = [this] { return leftViewCtl() && leftViewCtl()->cellObjs().size() == 10; };
+        switch (id) {
+        case 0:
+            return std::make_shared<RecordedPage<CleanJunkerViewController>>(&log, paneBuilt);
+        case 1:
+            return std::make_shared<RecordedPage<TaskManagerViewController>>(&log, paneBuilt);
+        case 2:
+            return std::make_shared<RecordedPage<UninstallViewController>>(&log, paneBuilt);
+        case 3:
+            return std::make_shared<RecordedPage<InternetViewController>>(&log, paneBuilt);
+        case 4:
+            return std::make_shared<RecordedPage<DuplicateViewController>>(&log, paneBuilt);
+        case 5:
+            return std::make_shared<RecordedPage<LagFileViewController>>(&log, paneBuilt);
+        case 6:
+            return std::make_shared<RecordedPage<FileShareController>>(&log, paneBuilt);
+        case 7:
+            return std::make_shared<RecordedPage<StartupItemsViewController>>(&log, paneBuilt);
+        case 8:
+            return std::make_shared<RecordedPage<DiskViewController>>(&log, paneBuilt);
+        case 9:
+            return std::make_shared<RecordedQuickActions>(&log, paneBuilt);
+        default:
+            return nullptr;
+        }
+    }
+};
+
+class AppDelegateTest : public ShellTest
+{
+protected:
+    // A volume scan still running must not outlive the volumes it reads.
+    ~AppDelegateTest() override { QThreadPool::globalInstance()->waitForDone(5000); }
+
+    // Starts the program's delegate as the program does (without showing the window).
+    void launch()
+    {
+        delegate.loadMainLayout();
+        delegate.applicationDidFinishLaunching();
+    }
+
+    // The settings file, as the first-launch step finds it.
+    QString settingsPath() const
+    {
+        return PlatformFolders::applicationSupportDirectory() + QStringLiteral("/Pomvex/StringMessage.plist");
+    }
+
+    QList<int> selectedCells() const
+    {
+        QList<int> selected;
+        for (const auto& item : delegate.leftViewCtl()->cellObjs()) {
+            if (item->cellSelected)
+                selected.append(item->cellId);
+        }
+        return selected;
+    }
+
+    FakeMountedVolumes volumes;
+    TestAppDelegate delegate;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, StartUpBuildsThePaneThenTheTenPagesInOrderAndShowsOnlyTheJunkCleaner)
+{
+    launch();
+
+    EXPECT_EQ(delegate.log.loads, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(delegate.log.paneBuiltBeforePages);
+    ASSERT_EQ(ViewMan::returnViewMan()->viewObjs().size(), 10);
+    EXPECT_EQ(shownPageIds(), QList<int>{0});
+    EXPECT_EQ(selectedCells(), QList<int>{0});
+    EXPECT_EQ(delegate.titleLabel()->text(), QStringLiteral("Velmora"));
+
+    // The pane takes the placeholder's place; every page gets the rest of the window.
+    QWidget* content = delegate.window()->contentView();
+    EXPECT_EQ(delegate.leftViewCtl()->view()->parentWidget(), content);
+    EXPECT_EQ(delegate.leftViewCtl()->view()->geometry(), QRect(0, 0, 200, content->height()));
+    for (const auto& page : ViewMan::returnViewMan()->viewObjs()) {
+        EXPECT_EQ(page->getView()->parentWidget(), content);
+        EXPECT_EQ(page->getView()->geometry(), QRect(200, 0, content->width() - 200, content->height()));
+    }
+    // The placeholder goes once the event loop runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(delegate.aLeftView(), nullptr);
+    EXPECT_EQ(content->findChildren<LeftView*>().size(), 1);
+
+    // Pages 0, 8 and 9 are kept by the delegate; the disk page's first scan has started.
+    EXPECT_EQ(delegate.fastCleanVC(), ViewMan::returnViewMan()->viewObjs().at(0));
+    EXPECT_EQ(delegate.diskVC(), ViewMan::returnViewMan()->viewObjs().at(8));
+    EXPECT_EQ(delegate.hightAVC(), ViewMan::returnViewMan()->viewObjs().at(9));
+    EXPECT_TRUE(spinUntil([&] { return delegate.diskVC()->isCanClick(); }));
+
+    // The offscreen desktop has no status area: no icon, and nothing fails for it.
+    ASSERT_NE(delegate.statusBarV(), nullptr);
+    EXPECT_EQ(delegate.statusBarV()->trayIcon(), nullptr);
+    EXPECT_EQ(delegate.statusBarV()->delegate(), &delegate);
+}
+
+TEST_F(AppDelegateTest, StatusItemSwitchesPagesWithoutAskingTheBusyPage)
+{
+    launch();
+    ASSERT_TRUE(spinUntil([&] { return delegate.diskVC()->isCanClick(); }));
+    auto junk = std::dynamic_pointer_cast<RecordedPage<CleanJunkerViewController>>(delegate.fastCleanVC());
+    ASSERT_TRUE(junk);
+    junk->busy = true;
+
+    // A click in the pane is refused while the junk cleaner is busy...
+    clickWidget(delegate.leftViewCtl()->cellObjs().at(2)->cellCtl->view());
+    EXPECT_EQ(shownPageIds(), QList<int>{0});
+    EXPECT_EQ(selectedCells(), QList<int>{0});
+
+    // ...but the status panel's buttons switch all the same.
+    delegate.freeUpButtonAction();
+    EXPECT_EQ(shownPageIds(), QList<int>{1});
+    EXPECT_EQ(selectedCells(), QList<int>{1});
+    delegate.optimizeButtonAction();
+    EXPECT_EQ(shownPageIds(), QList<int>{0});
+    EXPECT_EQ(selectedCells(), QList<int>{0});
+}
+
+TEST_F(AppDelegateTest, StatusItemGetsTheStartVolumesNameAndFreeSpace)
+{
+    auto volume = [](const QString& path, const QString& label, quint64 available) {
+        MountedVolume v = FakeMountedVolumes::volume(path, 1ull << 40, available);
+        v.label = label;
+        return v;
+    };
+    volumes.setVolumes({volume(QStringLiteral("/boot/efi"), QStringLiteral("EFI"), 100),
+                        volume(QStringLiteral("/"), QString(), 1536ull << 20),
+                        volume(QStringLiteral("/"), QStringLiteral("System"), 2048)});
+    launch();
+    StatusBarView* status = delegate.statusBarV();
+    status->setSystemName(QStringLiteral("before"));
+    status->setSystemFreeSize(QStringLiteral("before"));
+
+    // Before the scan has handed its list over, there is nothing to pass on.
+    delegate.diskVC()->getallVolumes();
+    status->mouseDown();
+    EXPECT_EQ(status->systemName(), QStringLiteral("before"));
+
+    ASSERT_TRUE(spinUntil([&] { return delegate.diskVC()->allVolumeArr().size() == 3; }));
+    status->mouseDown(); // a click asks the delegate before the panel opens
+    // Of two volumes at "/", the last one wins.
+    EXPECT_EQ(status->systemName(), QStringLiteral("System"));
+    EXPECT_EQ(status->systemFreeSize(), QStringLiteral("2.00 KB"));
+
+    volumes.setVolumes({volume(QStringLiteral("/"), QString(), 1536ull << 20)});
+    DiskViewController::changeBeginValue();
+    delegate.diskVC()->getallVolumes();
+    ASSERT_TRUE(spinUntil([&] { return delegate.diskVC()->allVolumeArr().size() == 1; }));
+    delegate.getSystemInfo();
+    EXPECT_EQ(status->systemName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(status->systemFreeSize(), QStringLiteral("1.50 GB"));
+}
+
+TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
+{
+    struct Case {
+        const char* what;
+        QVariant flag; // invalid: the key is missing
+        bool runs;
+    };
+    const Case cases[] = {
+        {"text 0", QStringLiteral("0"), true},
+        {"number 0", 0, false},
+        {"text 1", QStringLiteral("1"), false},
+        {"missing", QVariant(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap settings{{QStringLiteral("openNight"), true}};
+        if (c.flag.isValid())
+            settings.insert(QStringLiteral("IsFristTime"), c.flag);
+        CommUti::userStringMessagePlistPath(); // makes the folder
+        ASSERT_TRUE(PropertyList::writeFile(settingsPath(), settings));
+        const int openedBefore = int(workspace.opened().size());
+        FakeHttpClient http;
+
+        TestAppDelegate first;
+        first.firstLaunchStep();
+        TestAppDelegate second; // the next launch
+        second.firstLaunchStep();
+
+        const QList<QUrl> opened = workspace.opened().mid(openedBefore);
+        const std::optional<QVariantMap> stored = PropertyList::readDictionary(settingsPath());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->value(QStringLiteral("openNight")), QVariant(true)); // the rest is kept
+        if (c.runs) {
+            EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://www.velmora.com/welcome"))});
+            ASSERT_EQ(http.requests().size(), 1);
+            EXPECT_EQ(http.requests().first().url.path(), QStringLiteral("/userinfo.php"));
+            EXPECT_EQ(stored->value(QStringLiteral("IsFristTime")), QVariant(QStringLiteral("1")));
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_TRUE(http.requests().isEmpty());
+            EXPECT_EQ(stored->value(QStringLiteral("IsFristTime")), c.flag);
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, FirstLaunchOnAFreshHomeSeedsTheSettingsFromTheResource)
+{
+    FakeHttpClient http;
+    delegate.firstLaunchStep();
+    EXPECT_EQ(workspace.opened(), QList<QUrl>{QUrl(QStringLiteral("https://www.velmora.com/welcome"))});
+    EXPECT_EQ(http.requests().size(), 1);
+    EXPECT_EQ(PropertyList::readDictionary(settingsPath())->value(QStringLiteral("IsFristTime")),
+              QVariant(QStringLiteral("1")));
+}
+
+TEST_F(AppDelegateTest, TerminationCountsVersionThenSendsTheUsageReport)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    defaults.setObject(ReportUrls::reportHostKey, server.baseUrl());
+    FakeUsageIdSource usageId(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+    const QString counters =
+        home.writeFile(QStringLiteral("Library/Application Support/com.velmora.tracker/stats.json"),
+                       R"({"version": 4, "scan_junk": 2})");
+
+    delegate.applicationWillTerminate();
+
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    EXPECT_EQ(server.requestLines().first(),
+              QStringLiteral("GET /actioninfo.php?uid=0f1e2d3c4b5a69788796a5b4c3d2e1f0&ptype=Trellisphere&action=all"
+                             "&note=%7B%22scan_junk%22%3A2%2C%22version%22%3A5%7D HTTP/1.1"));
+    QFile file(counters);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("version")).toInt(), 5);
+}
+
+TEST_F(AppDelegateTest, AppearanceChangeRefreshesTheStatusIconAndTheQuickActionsPageOnce)
+{
+    launch();
+    // A desktop switching its theme tells the window in more than one way.
+    QEvent theme(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(delegate.window(), &theme);
+    QEvent palette(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(delegate.window(), &palette);
+    EXPECT_TRUE(spinUntil([&] { return delegate.log.darkModeCalls > 0; }));
+    spinFor(50);
+    EXPECT_EQ(delegate.log.darkModeCalls, 1);
+    EXPECT_FALSE(delegate.statusBarV()->tabBarIconImage().isNull());
+}
+
+TEST_F(AppDelegateTest, ReopenBringsBackAMinimisedOrClosedWindow)
+{
+    launch();
+    MainWindow* window = delegate.window();
+    window->show();
+    window->showMinimized();
+    EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+
+    window->close(); // closing only hides the window
+    EXPECT_FALSE(window->isVisible());
+    delegate.applicationShouldHandleReopen(false);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AppDelegateTest, MenuLinksOpenTheirPages)
+{
+    delegate.supportCenterAction();
+    delegate.onlineHelp();
+    EXPECT_EQ(workspace.opened(), (QList<QUrl>{QUrl(QStringLiteral("https://www.velmora.com/support")),
+                                               QUrl(QStringLiteral("https://www.velmora.com/help"))}));
+}
+
+TEST(SingleInstanceGuard, ASecondStartAsksTheRunningCopyToShowItself)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    SingleInstanceGuard running(name);
+    ASSERT_TRUE(running.becomePrimary());
+    int reopened = 0;
+    QObject::connect(&running, &SingleInstanceGuard::reopenRequested, [&] { ++reopened; });
+
+    SingleInstanceGuard second(name);
+    EXPECT_FALSE(second.becomePrimary());
+    QElapsedTimer timer;
+    timer.start();
+    while (reopened == 0 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(reopened, 1);
+}

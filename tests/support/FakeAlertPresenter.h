@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/AlertPresenter.h"
+#include "Platform/Dispatch.h"
+
+#include <QList>
+#include <mutex>
+
+// Answers alerts as scripted (in order; -1 once the script is used up), records every request and
+// whether it was shown on the main thread. Installed as the shared presenter while it lives.
+class FakeAlertPresenter : public AlertPresenter
+{
+public:
+    explicit FakeAlertPresenter(QList<int> answers = {}) : m_answers(std::move(answers))
+    {
+        AlertPresenter::setShared(this);
+    }
+    ~FakeAlertPresenter() override { AlertPresenter::setShared(nullptr); }
+
+    int runModal(const AlertRequest& request) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append(request);
+        m_shownOnMainThread.append(isMainThread());
+        return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
+    }
+
+    QList<AlertRequest> requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    QList<bool> shownOnMainThread() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_shownOnMainThread;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<int> m_answers;
+    QList<AlertRequest> m_requests;
+    QList<bool> m_shownOnMainThread;
+};
