@@ -42,6 +42,28 @@ struct MacRootUser {
 //   sqlite ~/Library/Safari/History.db from=safari-history.sql
 //   tool /usr/sbin/diskutil from=../tests/standins/diskutil
 //
+// The keywords and what they take ([optional]):
+//   systemversion VERSION [build=B]      System/Library/CoreServices/SystemVersion.plist
+//   home NAME uid=N [gid=N] [admin]      /Users/NAME with a Mac user's folders, the user's folders
+//                                        under /private/var/folders, a password-database entry
+//                                        (gid 20 "staff" by default; admin: in group 80 "admin")
+//   volume NAME                          /Volumes/NAME with .Trashes/<uid> for every user
+//   app PATH id=ID [name= version= exec= size=]   a bundle with Contents/Info.plist, PkgInfo and
+//                                        an executable of size bytes (.app: APPL, else BNDL)
+//   file PATH [size=N [sparse] [seed=S] | text=T] size bytes made from seed (the path when not
+//                                        given; equal seeds give equal bytes), or a hole
+//                                        (sparse), or the text
+//   dir PATH                             a folder
+//   link PATH -> TARGET                  a symbolic link, TARGET as written
+//   plist PATH [format=xml|binary] KEY=VALUE...   KEY:bool=, KEY:int=, KEY:real=,
+//                                        KEY:date= (ISO 8601), KEY:array=a,b,c for other types
+//   sqlite PATH from=FILE                a database made by running the SQL in FILE
+//   tool PATH from=FILE                  a stand-in for the system's program PATH (under /usr)
+// app, file, dir, plist and sqlite also take mode= (octal) and owner= (root, a user's name, or
+// uid[:gid]); link takes owner=. Items belong by default to the user whose home, volume trash or
+// /private/var/folders folder holds them, else to root; folders made on the way belong to the
+// item's owner. Sizes are bytes or K, M, G, T (powers of 1024).
+//
 // Words are separated by blanks; double quotes group a word with blanks in it ("\"", "\\" and
 // "\n" are the escapes inside quotes). "~/" is the first declared home, "~name/" a named one;
 // "$DARWIN_USER_TEMP_DIR/" and "$DARWIN_USER_CACHE_DIR/" are the first home's T and C folders under
