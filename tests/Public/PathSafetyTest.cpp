@@ -87,7 +87,9 @@ TEST_F(PathSafetyTest, DecidesInTheRulesOrder)
         {"/opt/x", true, 0},
         {"/Users/Shared/x", false, 1},
         {"/Applicationsfoo/x", false, -1},
-        {"~/../outside", false, -1},
+        // Climbing out of the home folder leaves the whitelist (wherever the fixture home lies,
+        // enough ".." reach "/", so this is "/opt/outside").
+        {"~/" + QString("../").repeated(64) + "opt/outside", false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
