@@ -217,16 +217,23 @@ bool GetAuthorization::requestUserConfirmationForPath(const QString& path)
 
 // ---- Deletion -------------------------------------------------------------------------------------
 
-bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
+bool GetAuthorization::checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error)
 {
     if (path.isEmpty()) {
-        setError(error, makeError(errorDomain, 1001, QStringLiteral("路径无效")));
+        setError(error, makeError(errorDomain, 1001, emptyMessage));
         return false;
     }
     if (!isPathSafeToDelete(path)) {
         setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + path));
         return false;
     }
+    return true;
+}
+
+bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
+{
+    if (!checkDeletablePath(path, QStringLiteral("路径无效"), error))
+        return false;
     // Everything below acts on the entry as the rules judged it: its folder resolved, the entry
     // itself (a link included) never followed.
     const QString standardized = KwStandardizePath(path);
@@ -426,14 +433,8 @@ bool GetAuthorization::deleteItemsAtPaths(const QStringList& paths, const std::f
 
 bool GetAuthorization::deleteWithAlternativeMethod(const QString& path, Error* error)
 {
-    if (path.isEmpty()) {
-        setError(error, makeError(errorDomain, 1001, QStringLiteral("路径为空")));
+    if (!checkDeletablePath(path, QStringLiteral("路径为空"), error))
         return false;
-    }
-    if (!isPathSafeToDelete(path)) {
-        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + path));
-        return false;
-    }
     const QString entry = KwResolveEntryPath(KwStandardizePath(path));
     // "--": a name beginning with "-" is a name, not an option.
     const ProcessResult result =

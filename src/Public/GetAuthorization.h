@@ -110,6 +110,8 @@ public:
 
 private:
     void buildSystemBlacklistPaths();
+    // A missing or empty path (1001 with emptyMessage) or one the rules refuse (1002) fails.
+    bool checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error);
     bool passesFileNumberTest(const QString& standardizedPath);
     bool privilegedRemovalCanHelp(const QString& entry, const Error& failure);
     bool runAdministratorRemoval(const QString& callerPath, const QString& folder, const QString& entry,
