@@ -281,6 +281,17 @@ bool LinuxFileOperations::removeItem(const QString& path, Error* error)
     return true;
 }
 
+bool LinuxFileOperations::removeEmptyFolder(const QString& path, Error* error)
+{
+    QByteArray name;
+    Fd parent(openParentNoFollow(path, &name));
+    if (parent.fd < 0 || ::unlinkat(parent.fd, name.constData(), AT_REMOVEDIR) != 0) {
+        setError(error, changeError(errno, path));
+        return false;
+    }
+    return true;
+}
+
 bool LinuxFileOperations::widenOwnerPermissions(const QString& path, SavedAttributes* saved)
 {
     QByteArray name;

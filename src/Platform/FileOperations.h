@@ -57,6 +57,10 @@ public:
     // when another fails; the first failure is answered.
     virtual bool removeItem(const QString& path, Error* error) = 0;
 
+    // Removes the entry only when it is an empty folder (rmdir): a folder that has gained an entry
+    // meanwhile stays with it (ENOTEMPTY), and a file or link is refused (ENOTDIR).
+    virtual bool removeEmptyFolder(const QString& path, Error* error) = 0;
+
     // Adds the owner bits a removal needs (read, write and search on a folder, write on anything
     // else) to the entry itself. A symbolic link is never changed. Answers whether the mode changed;
     // *saved then holds the old mode.
@@ -89,6 +93,7 @@ public:
     bool itemStatus(const QString& path, ItemStatus* status, Error* error) override;
     bool isDeletableFile(const QString& path) override;
     bool removeItem(const QString& path, Error* error) override;
+    bool removeEmptyFolder(const QString& path, Error* error) override;
     bool widenOwnerPermissions(const QString& path, SavedAttributes* saved) override;
     bool clearLockFlags(const QString& path, SavedAttributes* saved) override;
     void restoreAttributes(const QString& path, const SavedAttributes& saved) override;

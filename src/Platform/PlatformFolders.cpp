@@ -31,6 +31,13 @@ QString& resourcesOverride()
     return path;
 }
 
+std::mutex perUserTemporaryMutex;
+QString& perUserTemporaryOverride()
+{
+    static QString path;
+    return path;
+}
+
 } // namespace
 
 namespace PlatformFolders {
@@ -66,6 +73,23 @@ QString temporaryDirectory()
             path = QDir::tempPath();
     });
     return path;
+}
+
+QString perUserTemporaryDirectory()
+{
+    {
+        std::lock_guard lock(perUserTemporaryMutex);
+        if (!perUserTemporaryOverride().isEmpty())
+            return perUserTemporaryOverride();
+    }
+    const QString fromEnvironment = qEnvironmentVariable("TMPDIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral("/tmp") : fromEnvironment;
+}
+
+void setPerUserTemporaryDirectory(const QString& path)
+{
+    std::lock_guard lock(perUserTemporaryMutex);
+    perUserTemporaryOverride() = path;
 }
 
 QString resourcesDirectory()

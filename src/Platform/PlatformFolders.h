@@ -21,6 +21,11 @@ QString preferencesDirectory();        // <home>/Library/Preferences
 // A private folder (mode 0700) for this process's temporary files, made on first use.
 QString temporaryDirectory();
 
+// The per-user temporary folder the platform hands to programs: $TMPDIR, else "/tmp". Unlike
+// temporaryDirectory() it is not private to this process. Tests may set another folder.
+QString perUserTemporaryDirectory();
+void setPerUserTemporaryDirectory(const QString& path); // "" restores the default
+
 // The application's resources: "Resources" beside the executable, unless overridden.
 QString resourcesDirectory();
 void setResourcesDirectory(const QString& path); // tests and tools; "" restores the default

@@ -1,0 +1,128 @@
+// Times the junk folder walk (JunkWalk::recursiveScanDir) against `du -s` on the same generated
+// tree (200,000 files in 20,000 folders), with a warm cache, and prints both figures, their ratio
+// and the heap held per tree node.
+//
+//   JunkWalkBench [folder]   the tree is made in a new folder inside folder (default: the build
+//                            folder) and removed afterwards
+#include "BenchTree.h"
+
+#include "Platform/ProcessRunner.h"
+#include "RightView/CleanJunker/Tool/JunkWalk.h"
+#include "RightView/CleanJunker/Tool/KwTreeNode.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+constexpr int Folders = 20000;
+constexpr int Files = 200000;
+constexpr int Rounds = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 countNodes(const KwTreeNode& node)
+{
+    qint64 count = 1;
+    for (const auto& child : node.detailChildren())
+        count += countNodes(*child);
+    return count;
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// One walk as a scan of one category does it: a fresh seen-path set and path list.
+struct WalkResult {
+    std::unique_ptr<KwTreeNode> root;
+    QSet<QString> seen;
+    QStringList categoryChildren;
+    quint64 total = 0;
+};
+
+WalkResult walkOnce(JunkWalk& walk, const QString& folder)
+{
+    WalkResult result;
+    result.root = std::make_unique<KwTreeNode>();
+    result.total = walk.recursiveScanDir(folder, result.root.get(), result.seen, {}, 1, result.categoryChildren, 0, 10);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    QByteArray pattern = base + "/junkwalk-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+        return 1;
+    }
+    const QString root = QFile::decodeName(pattern);
+
+    std::printf("generating %d files in %d folders in %s\n", Files, Folders, pattern.constData());
+    std::fflush(stdout);
+    const std::optional<quint64> expected = BenchTree::create(root, Folders, Files);
+    if (!expected) {
+        std::fprintf(stderr, "cannot generate the tree\n");
+        BenchTree::remove(root);
+        return 1;
+    }
+
+    JunkWalk walk;
+    const QStringList duArguments{QStringLiteral("-s"), QStringLiteral("--"), root};
+    // Warm the cache with one pass of each.
+    runProcess(QStringLiteral("du"), duArguments);
+    quint64 measured = walkOnce(walk, root).total;
+
+    std::vector<double> walkMs;
+    std::vector<double> duMs;
+    bool duFailed = false;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        measured = walkOnce(walk, root).total;
+        walkMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        timer.restart();
+        const ProcessResult du = runProcess(QStringLiteral("du"), duArguments);
+        duMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        duFailed = duFailed || !du.started || du.exitCode != 0;
+    }
+
+    // Heap held by one walk's result: with the walk's path set and list, then the tree alone.
+    malloc_trim(0);
+    const size_t before = heapInUse();
+    WalkResult kept = walkOnce(walk, root);
+    const size_t withBookkeeping = heapInUse() - before;
+    kept.seen.clear();
+    kept.seen.squeeze();
+    kept.categoryChildren.clear();
+    kept.categoryChildren.squeeze();
+    const size_t treeOnly = heapInUse() - before;
+    const qint64 nodes = countNodes(*kept.root);
+    kept.root.reset();
+    BenchTree::remove(root);
+
+    const double walkTime = median(walkMs);
+    const double duTime = median(duMs);
+    std::printf("walk:  %.1f ms (median of %d), total %llu bytes (expected %llu), %lld nodes\n", walkTime, Rounds,
+                static_cast<unsigned long long>(measured), static_cast<unsigned long long>(*expected),
+                static_cast<long long>(nodes));
+    std::printf("du -s: %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
+    std::printf("ratio walk / du -s: %.2f (target for a whole scan: at most 1.50)\n", walkTime / duTime);
+    std::printf("heap per node: %.0f bytes for the tree, %.0f bytes with the seen-path set and path list "
+                "(target: at most 400)\n",
+                double(treeOnly) / double(nodes), double(withBookkeeping) / double(nodes));
+    return measured == *expected && !duFailed ? 0 : 1;
+}

@@ -1,0 +1,111 @@
+#include "Platform/ApplicationRegistry.h"
+
+#include "Platform/BundleInfoReader.h"
+#include "Platform/DirectoryEnumerator.h"
+#include "Platform/PathStandardizer.h"
+#include "Platform/PlatformFolders.h"
+#include "Public/CommUti.h"
+
+#include <QHash>
+#include <QSet>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::mutex systemRootMutex;
+QString& systemRootOverride()
+{
+    static QString root;
+    return root;
+}
+
+bool isApplicationBundleName(const QString& name)
+{
+    return PathStandardizer::extension(name).toLower() == QLatin1String("app");
+}
+
+class LinuxApplicationRegistry final : public ApplicationRegistry
+{
+public:
+    QString applicationForBundleIdentifier(const QString& bundleIdentifier) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_loaded)
+            load();
+        return m_applications.value(bundleIdentifier);
+    }
+
+    void reload() override
+    {
+        std::lock_guard lock(m_mutex);
+        load();
+    }
+
+private:
+    void add(const QString& bundlePath)
+    {
+        const QString identifier = BundleInfoReader::bundleIdentifier(bundlePath);
+        if (!identifier.isEmpty() && !m_applications.contains(identifier))
+            m_applications.insert(identifier, bundlePath);
+    }
+
+    void load()
+    {
+        m_applications.clear();
+        const QString home = PlatformFolders::homeDirectory();
+        const QStringList deepFolders = applicationFolders(home);
+        for (const QString& folder : deepFolders) {
+            DirectoryEnumerator::enumerateDeeply(folder, true, [this](const DirectoryEnumerator::Entry& entry) {
+                if (isApplicationBundleName(entry.name))
+                    add(entry.path);
+                return !DirectoryEnumerator::isPackage(entry);
+            });
+        }
+        for (const QString& folder : CommUti::applicationPaths()) {
+            if (deepFolders.contains(folder))
+                continue;
+            for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder))
+                if (!entry.name.startsWith(QLatin1Char('.')) && isApplicationBundleName(entry.name))
+                    add(entry.path);
+        }
+        m_loaded = true;
+    }
+
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    QHash<QString, QString> m_applications;
+};
+
+std::atomic<ApplicationRegistry*> installedRegistry{nullptr};
+
+} // namespace
+
+ApplicationRegistry& ApplicationRegistry::shared()
+{
+    if (ApplicationRegistry* installed = installedRegistry.load())
+        return *installed;
+    static LinuxApplicationRegistry linuxRegistry;
+    return linuxRegistry;
+}
+
+void ApplicationRegistry::setShared(ApplicationRegistry* registry) { installedRegistry.store(registry); }
+
+QStringList ApplicationRegistry::applicationFolders(const QString& homeDirectory)
+{
+    QString root;
+    {
+        std::lock_guard lock(systemRootMutex);
+        root = systemRootOverride();
+    }
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return {root + QStringLiteral("/Applications"), PathStandardizer::join(homeDirectory, QStringLiteral("Applications")),
+            root + QStringLiteral("/System/Applications"), root + QStringLiteral("/System/Library/CoreServices")};
+}
+
+void ApplicationRegistry::setSystemRoot(const QString& root)
+{
+    std::lock_guard lock(systemRootMutex);
+    systemRootOverride() = root;
+}

@@ -1,0 +1,86 @@
+#include "Platform/DirectoryEnumerator.h"
+
+#include "Platform/PathStandardizer.h"
+
+#include <QFile>
+#include <QSet>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Lists the folder open at fd (which the listing takes over and closes).
+QList<DirectoryEnumerator::Entry> listOpenFolder(int fd, const QString& path)
+{
+    QList<DirectoryEnumerator::Entry> entries;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return entries;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const char* raw = item->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        DirectoryEnumerator::Entry entry;
+        entry.name = QFile::decodeName(raw);
+        entry.path = PathStandardizer::join(path, entry.name);
+        struct stat info;
+        if (fstatat(dirfd(dir), raw, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            entry.mode = info.st_mode;
+        entries.append(entry);
+    }
+    closedir(dir);
+    return entries;
+}
+
+void walk(const QString& folder, bool skipHidden, const std::function<bool(const DirectoryEnumerator::Entry&)>& visit)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    for (const DirectoryEnumerator::Entry& entry : listOpenFolder(fd, folder)) {
+        if (skipHidden && entry.name.startsWith(QLatin1Char('.')))
+            continue;
+        if (visit(entry) && entry.isDirectory())
+            walk(entry.path, skipHidden, visit);
+    }
+}
+
+} // namespace
+
+bool DirectoryEnumerator::Entry::isDirectory() const { return S_ISDIR(mode); }
+bool DirectoryEnumerator::Entry::isRegularFile() const { return S_ISREG(mode); }
+bool DirectoryEnumerator::Entry::isSymbolicLink() const { return S_ISLNK(mode); }
+
+QList<DirectoryEnumerator::Entry> DirectoryEnumerator::contentsOfDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    return listOpenFolder(fd, path);
+}
+
+void DirectoryEnumerator::enumerateDeeply(const QString& root, bool skipHidden,
+                                          const std::function<bool(const Entry&)>& visit)
+{
+    if (!root.isEmpty())
+        walk(root, skipHidden, visit);
+}
+
+bool DirectoryEnumerator::isPackage(const Entry& entry)
+{
+    static const QSet<QString> extensions = {
+        QStringLiteral("app"),         QStringLiteral("appex"),      QStringLiteral("xpc"),
+        QStringLiteral("bundle"),      QStringLiteral("framework"),  QStringLiteral("plugin"),
+        QStringLiteral("kext"),        QStringLiteral("prefpane"),   QStringLiteral("saver"),
+        QStringLiteral("qlgenerator"), QStringLiteral("mdimporter"), QStringLiteral("component"),
+        QStringLiteral("rtfd"),        QStringLiteral("pkg"),        QStringLiteral("mpkg"),
+        QStringLiteral("photoslibrary"),
+    };
+    return entry.isDirectory() && extensions.contains(PathStandardizer::extension(entry.name).toLower());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <sys/types.h>
+
+// Folder listings and deep walks of the kind the file manager gives: entries come unsorted, in the
+// order the file system hands them out, each described by lstat (a symbolic link is described as
+// the link it is, never followed).
+class DirectoryEnumerator
+{
+public:
+    struct Entry {
+        QString path; // the folder's path joined with the name
+        QString name;
+        mode_t mode = 0; // 0 when the entry vanished before it could be described
+        bool isDirectory() const;
+        bool isRegularFile() const;
+        bool isSymbolicLink() const;
+    };
+
+    DirectoryEnumerator() = delete;
+
+    // The entries of a folder, hidden ones included ("." and ".." never). A folder given as a
+    // symbolic link is listed through the link, as a listing by path is. Nothing when the folder
+    // cannot be listed.
+    static QList<Entry> contentsOfDirectory(const QString& path);
+
+    // Walks the tree below root, depth first, in listing order. visit is called for every entry
+    // (names beginning with "." are left out, with their subtrees, when skipHidden is set) and
+    // answers whether to walk into it; only real folders are ever walked into, never a symbolic
+    // link, and a root that is itself a symbolic link yields nothing. Folders that cannot be listed
+    // are passed over.
+    static void enumerateDeeply(const QString& root, bool skipHidden, const std::function<bool(const Entry&)>& visit);
+
+    // The platform's package test: a folder whose extension, in lower case, is one of the bundle
+    // and document-package extensions ("app", "appex", "xpc", "bundle", "framework", "plugin",
+    // "kext", "prefpane", "saver", "qlgenerator", "mdimporter", "component", "rtfd", "pkg", "mpkg",
+    // "photoslibrary"). A file or a symbolic link is never a package.
+    static bool isPackage(const Entry& entry);
+};

@@ -1,0 +1,134 @@
+#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
+
+#include "Platform/Error.h"
+#include "Platform/FileOperations.h"
+#include "Platform/Log.h"
+#include "Public/GetAuthorization.h"
+#include "Public/KwPathSafety.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// The user-info dictionary as one line: "{key = value; ...}".
+QString describe(const QVariantMap& info)
+{
+    QStringList parts;
+    for (auto it = info.constBegin(); it != info.constEnd(); ++it)
+        parts.append(it.key() + QStringLiteral(" = ") + it.value().toString());
+    return QLatin1Char('{') + parts.join(QStringLiteral("; ")) + QLatin1Char('}');
+}
+
+void logFailure(const QString& path, const Error& error)
+{
+    writeLog(QStringLiteral("删除文件失败: %1, 错误域: %2, 错误码: %3, 详情: %4")
+                 .arg(path, error.domain(), QString::number(error.code()), describe(error.userInfo())));
+}
+
+Error trashRootRefusal(const QString& path)
+{
+    return Error(GetAuthorization::errorDomain, 1002,
+                 {{Error::LocalizedDescriptionKey, QStringLiteral("废纸篓文件夹本身不删除: ") + path},
+                  {Error::FilePathKey, path}});
+}
+
+// Whether an entry is still at path: lstat, so a link counts as itself. Only "no such entry"
+// (ENOENT, ENOTDIR) counts as gone, as for the deleter.
+bool entryIsThere(const QString& path, Error* error)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(KwStandardizePath(path)).constData(), &status) == 0) {
+        setError(error, Error::posix(EEXIST, path));
+        return true;
+    }
+    const Error failure = Error::posix(errno, path);
+    if (FileOperations::isNoSuchItem(failure))
+        return false;
+    setError(error, failure);
+    return true;
+}
+
+} // namespace
+
+FastCleanFileNode* FastCleanFileNode::shareInstall()
+{
+    // A function-local static is made once, thread-safely, and never released.
+    static FastCleanFileNode* const instance = new FastCleanFileNode(nullptr);
+    return instance;
+}
+
+FastCleanFileNode::FastCleanFileNode(GetAuthorization* deleter) : m_deleter(deleter) {}
+
+GetAuthorization* FastCleanFileNode::deleter() const
+{
+    return m_deleter ? m_deleter : GetAuthorization::sharedAuthorization();
+}
+
+bool FastCleanFileNode::deleteItem(const QString& path, Error* error)
+{
+    if (FindJunkerPath::isTrashRoot(path)) {
+        setError(error, trashRootRefusal(path));
+        return false;
+    }
+    if (!deleter()->deleteItemAtPath(path, error))
+        return false;
+    // The deleter's YES is not taken on trust: "cleaned" must mean the item is gone.
+    return !entryIsThere(path, error);
+}
+
+bool FastCleanFileNode::removeFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    Error error;
+    if (deleteItem(path, &error))
+        return true;
+    logFailure(path, error);
+    return false;
+}
+
+bool FastCleanFileNode::removeEmptyFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    Error error;
+    const bool removed = [&] {
+        if (FindJunkerPath::isTrashRoot(path)) {
+            error = trashRootRefusal(path);
+            return false;
+        }
+        if (!deleter()->isPathSafeToDelete(path)) {
+            error = Error(GetAuthorization::errorDomain, 1002,
+                          {{Error::LocalizedDescriptionKey, QStringLiteral("路径不安全，拒绝删除: ") + path}});
+            return false;
+        }
+        // Acts on the entry as the rules judged it: its folder resolved, the entry itself not followed.
+        const QString entry = KwResolveEntryPath(KwStandardizePath(path));
+        struct stat status {};
+        if (::lstat(QFile::encodeName(entry).constData(), &status) != 0) {
+            error = Error::posix(errno, path);
+            return FileOperations::isNoSuchItem(error);
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            error = Error::posix(ENOTDIR, path);
+            return false;
+        }
+        return FileOperations::shared().removeEmptyFolder(entry, &error);
+    }();
+    if (!removed)
+        logFailure(path, error);
+    return removed;
+}
+
+bool FastCleanFileNode::deleteWithAuthorization(const QString& path)
+{
+    if (!deleter()->requestAuthorizationWithPrompt(QStringLiteral("需要授权删除缓存文件"))) {
+        writeLog(QStringLiteral("用户拒绝授权"));
+        return false;
+    }
+    return deleteItem(path, nullptr);
+}

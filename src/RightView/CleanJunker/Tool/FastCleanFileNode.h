@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class Error;
+class GetAuthorization;
+
+// The junk cleaner's one point of deletion: the clean hands it each selected item, and each
+// folder the clean has emptied, one at a time on its worker. Deletion goes through the guarded
+// deleter with its path-safety rules; this adds the argument check, the log line of a failure and
+// the promise that a success means the item is no longer there. No state between calls.
+class FastCleanFileNode
+{
+public:
+    // The process-wide instance, working through the shared deleter.
+    static FastCleanFileNode* shareInstall();
+
+    // An instance working through another deleter (tests build one with fakes).
+    explicit FastCleanFileNode(GetAuthorization* deleter);
+    FastCleanFileNode(const FastCleanFileNode&) = delete;
+    FastCleanFileNode& operator=(const FastCleanFileNode&) = delete;
+
+    // Deletes the item at path (a folder with its contents). Answers YES only when nothing is left
+    // at path afterwards, also when nothing was there to begin with; a failure is logged. An empty
+    // path answers NO without a log line. A trash folder itself is never deleted: emptying the
+    // trash removes what lies in it.
+    bool removeFile(const QString& path);
+
+    // Removes the folder at path only if it is empty at that moment, so a file written into it
+    // since the clean looked is kept, folder and all. YES also when nothing is there. Trash folders
+    // stay, and the path-safety rules apply as for removeFile.
+    bool removeEmptyFolder(const QString& path);
+
+    // Asks for the administrator right first ("需要授权删除缓存文件"), then deletes as removeFile
+    // does, without the failure log. Logs "用户拒绝授权" and answers NO when the right is refused.
+    bool deleteWithAuthorization(const QString& path);
+
+private:
+    GetAuthorization* deleter() const;
+    // The deletion shared by removeFile and deleteWithAuthorization.
+    bool deleteItem(const QString& path, Error* error);
+
+    GetAuthorization* m_deleter = nullptr; // nullptr: the shared deleter, looked up when used
+};

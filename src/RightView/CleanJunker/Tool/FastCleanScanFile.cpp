@@ -1,0 +1,280 @@
+#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+
+#include "Auth/FullDiskAccessAuthorizer.h"
+#include "Platform/Dispatch.h"
+#include "Platform/PathStandardizer.h"
+#include "Platform/PlatformFolders.h"
+#include "Public/CommUti.h"
+#include "RightView/CleanJunker/Tool/ApplicationJunkFinder.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+
+#include <QFile>
+#include <algorithm>
+#include <sys/stat.h>
+
+// The delegate and its two operations, shared with the reports still queued on the main thread, so
+// a report never reaches a scanner that is gone and always reads the delegate of the moment.
+struct FastCleanScanFile::Reports {
+    mutable std::mutex mutex;
+    FastCleanScanFileDelegate* delegate = nullptr;
+    ProgressSelector progressSEL = nullptr;
+    PathSelector pathSEL = nullptr;
+};
+
+namespace {
+
+// Texts of data the system guards behind full disk access.
+const QStringList& protectedDataTexts()
+{
+    static const QStringList texts{QStringLiteral("/Safari"), QStringLiteral("/WebKit"), QStringLiteral("/Mail")};
+    return texts;
+}
+
+bool containsProtectedDataText(const QString& path)
+{
+    for (const QString& text : protectedDataTexts()) {
+        if (path.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FastCleanScanFile* FastCleanScanFile::shareInstall()
+{
+    // A function-local static is made once, thread-safely; the scanner lives for the whole run.
+    static FastCleanScanFile* const scanner = new FastCleanScanFile;
+    return scanner;
+}
+
+FastCleanScanFile::FastCleanScanFile() : m_reports(std::make_shared<Reports>()) {}
+
+FastCleanScanFileDelegate* FastCleanScanFile::delegate() const
+{
+    std::lock_guard lock(m_reports->mutex);
+    return m_reports->delegate;
+}
+
+void FastCleanScanFile::setDelegate(FastCleanScanFileDelegate* delegate)
+{
+    std::lock_guard lock(m_reports->mutex);
+    m_reports->delegate = delegate;
+}
+
+FastCleanScanFile::ProgressSelector FastCleanScanFile::progressSEL() const
+{
+    std::lock_guard lock(m_reports->mutex);
+    return m_reports->progressSEL;
+}
+
+void FastCleanScanFile::setProgressSEL(ProgressSelector selector)
+{
+    std::lock_guard lock(m_reports->mutex);
+    m_reports->progressSEL = selector;
+}
+
+FastCleanScanFile::PathSelector FastCleanScanFile::pathSEL() const
+{
+    std::lock_guard lock(m_reports->mutex);
+    return m_reports->pathSEL;
+}
+
+void FastCleanScanFile::setPathSEL(PathSelector selector)
+{
+    std::lock_guard lock(m_reports->mutex);
+    m_reports->pathSEL = selector;
+}
+
+void FastCleanScanFile::reportVisitedPath(const QString& path)
+{
+    dispatchAsyncMain([reports = m_reports, path] {
+        FastCleanScanFileDelegate* delegate = nullptr;
+        PathSelector selector = nullptr;
+        {
+            std::lock_guard lock(reports->mutex);
+            delegate = reports->delegate;
+            selector = reports->pathSEL;
+        }
+        if (delegate && selector)
+            (delegate->*selector)(path);
+    });
+}
+
+void FastCleanScanFile::postProgress(int index)
+{
+    dispatchAsyncMain([reports = m_reports, index] {
+        FastCleanScanFileDelegate* delegate = nullptr;
+        ProgressSelector selector = nullptr;
+        {
+            std::lock_guard lock(reports->mutex);
+            delegate = reports->delegate;
+            selector = reports->progressSEL;
+        }
+        if (delegate && selector)
+            (delegate->*selector)(index);
+    });
+}
+
+QStringList FastCleanScanFile::getName()
+{
+    return {QStringLiteral("系统垃圾"),     QStringLiteral("应用程序垃圾"),  QStringLiteral("电子邮件附件"),
+            QStringLiteral("废纸篓"),       QStringLiteral("Xcode垃圾文件"), QStringLiteral("社交工具垃圾")};
+}
+
+QStringList FastCleanScanFile::subName()
+{
+    return {QStringLiteral("删除所有系统垃圾文件、无用的临时文件/缓存/日志等。"),
+            QStringLiteral("按应用整理缓存、浏览器缓存和日志，保留备份与个人数据。"),
+            QStringLiteral("删除无用的电子邮件附件。"),
+            QStringLiteral("清空废纸篓。"),
+            QStringLiteral("删除Xcode的垃圾文件。"),
+            QStringLiteral("删除QQ、微信、钉钉等社交工具的缓存文件。")};
+}
+
+QStringList FastCleanScanFile::getIcon()
+{
+    return {QStringLiteral("icon_system@2x.png"), QStringLiteral("icon_app@2x.png"),
+            QStringLiteral("icon_email@2x.png"),  QStringLiteral("icon_trash@2x.png"),
+            QStringLiteral("ic_xcode@2x.png"),    QStringLiteral("ic_media@2x.png")};
+}
+
+QString FastCleanScanFile::displayNameForPath(const QString& path) { return PathStandardizer::lastComponent(path); }
+
+KwTreeNode::NodeList FastCleanScanFile::beginScan()
+{
+    std::lock_guard scanLock(m_scanMutex);
+    setBeStop(false);
+
+    const ApplicationJunkTargets targets =
+        ApplicationJunkFinder::applicationJunkTargetsForHomeDirectory(PlatformFolders::homeDirectory());
+    QSet<QString> leftovers;
+    for (const ApplicationJunkTarget& target : targets) {
+        if (target.kind == ApplicationJunkTarget::Residual)
+            leftovers.insert(target.path);
+    }
+    setResidualRoots(std::move(leftovers));
+
+    const QStringList names = getName();
+    const QStringList descriptions = subName();
+    const QStringList icons = getIcon();
+    const bool fullDiskAccess =
+        FullDiskAccessAuthorizer::sharedInstance()->authorizationStatus() == FullDiskAccessAuthorizer::Granted;
+
+    KwTreeNode::NodeList categories;
+    for (int index = 0; index < 6; ++index) {
+        QStringList roots;
+        if (index != FindJunkerPath::ApplicationJunk)
+            FindJunkerPath::folderPath(index, roots);
+        if (!fullDiskAccess) {
+            // Without full disk access, reading guarded data would only bring up the system's
+            // refusals; such roots are left out. The test looks at the standardized form.
+            QStringList kept;
+            for (const QString& root : roots) {
+                if (!containsProtectedDataText(PathStandardizer::standardize(root)))
+                    kept.append(root);
+            }
+            roots = kept;
+        }
+
+        auto category = std::make_unique<KwTreeNode>();
+        category->setTitle(names.at(index));
+        category->setSubTitle(descriptions.at(index));
+        category->setImage(KwTreeNode::Image::resource(icons.at(index)));
+
+        quint64 total = 0;
+        if (!beStop()) {
+            if (index == FindJunkerPath::ChatJunk)
+                total = scanSocialTools(category.get());
+            else if (index == FindJunkerPath::ApplicationJunk)
+                total = scanApplicationTargets(targets, category.get());
+            else
+                total = scanCategoryRoots(index, roots, category.get());
+        }
+        category->setNodeSize(qint64(total));
+        category->setSize(CommUti::convertVolSpace(total));
+        categories.push_back(std::move(category));
+        postProgress(index);
+    }
+    return categories;
+}
+
+quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& givenRoots, KwTreeNode* categoryNode)
+{
+    QStringList roots;
+    QSet<QString> listed;
+    for (const QString& root : givenRoots) {
+        if (!listed.contains(root)) {
+            listed.insert(root);
+            roots.append(root);
+        }
+    }
+    // Shortest first (QString counts UTF-16 units), so a root inside an earlier folder root is seen
+    // as such and not walked twice.
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const QString& a, const QString& b) { return a.size() < b.size(); });
+
+    const qint32 defaultState =
+        category == FindJunkerPath::SystemJunk || category == FindJunkerPath::MailAttachments ? 1 : 0;
+    QStringList scannedFolders;
+    QSet<QString> seenPaths;
+    quint64 total = 0;
+    for (const QString& root : roots) {
+        if (category != FindJunkerPath::Trash && FindJunkerPath::isBelongRunningApp(root))
+            continue;
+        bool inside = false;
+        for (const QString& folder : scannedFolders) {
+            if (root == folder || root.startsWith(folder + QLatin1Char('/'))) {
+                inside = true;
+                break;
+            }
+        }
+        if (inside)
+            continue;
+        struct stat status {};
+        if (::stat(QFile::encodeName(root).constData(), &status) != 0)
+            continue;
+
+        auto rootNode = std::make_unique<KwTreeNode>();
+        rootNode->setTitle(displayNameForPath(root));
+        rootNode->setPath(root);
+        rootNode->setSelectState(defaultState);
+        rootNode->setImage(KwTreeNode::Image::workspaceIcon(root));
+        rootNode->setParentNode(categoryNode);
+
+        quint64 size = 0;
+        if (S_ISDIR(status.st_mode)) {
+            scannedFolders.append(root);
+            if (category == FindJunkerPath::Trash)
+                size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());
+            else
+                size = recursiveScanDir(root, rootNode.get(), seenPaths, ApplicationJunkFinder::excludedUserCacheDirNames(),
+                                        defaultState, categoryNode->children(), 0, 10);
+        } else {
+            if (seenPaths.contains(root))
+                continue;
+            seenPaths.insert(root);
+            // A leftover of a removed application shows in the application-junk category only.
+            if (containsChatContainerText(root) || residualRoots().contains(root))
+                continue;
+            size = CommUti::sizeOfFileRef(root);
+            categoryNode->children().append(root);
+            auto leaf = std::make_unique<KwTreeNode>();
+            leaf->setPath(root);
+            leaf->setTitle(PathStandardizer::lastComponent(root));
+            leaf->setSelectState(defaultState);
+            leaf->setImage(KwTreeNode::Image::workspaceIcon(root));
+            leaf->setNodeSize(qint64(size));
+            leaf->setSize(CommUti::convertVolSpace(size));
+            rootNode->appendChild(std::move(leaf));
+            reportVisitedPath(root);
+        }
+        total += size;
+        if (!rootNode->detailChildren().empty()) {
+            rootNode->setNodeSize(qint64(size));
+            rootNode->setSize(CommUti::convertVolSpace(size));
+            categoryNode->appendChild(std::move(rootNode));
+        }
+    }
+    return total;
+}

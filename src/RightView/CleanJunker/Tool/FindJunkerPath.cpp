@@ -1,0 +1,169 @@
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+
+#include "Platform/PathStandardizer.h"
+#include "Platform/PlatformFolders.h"
+#include "Platform/RunningApplications.h"
+#include "Public/KwDiskVolums.h"
+#include "Public/KwPathSafety.h"
+#include "RightView/CleanJunker/Tool/XcodeCacheScanner.h"
+
+
+namespace {
+
+// "~/x" with the home folder in place of "~"; any other path unchanged. A trailing "/" stays.
+QString expandTilde(const QString& path, const QString& home)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return home + path.mid(1);
+    return path;
+}
+
+} // namespace
+
+const QSet<QString>& FindJunkerPath::excludedSystemRootPaths()
+{
+    // A function-local static is made once, thread-safely, on first use.
+    static const QSet<QString> roots{PathStandardizer::standardize(QStringLiteral("/System/Library/Caches")),
+                                     PathStandardizer::standardize(QStringLiteral("/private/var/db/diagnostics"))};
+    return roots;
+}
+
+void FindJunkerPath::getSubPathFilesWithPath(const QString& path, QStringList& array)
+{
+    const QString standardized = PathStandardizer::standardize(path);
+    for (const QString& root : excludedSystemRootPaths()) {
+        if (standardized.startsWith(root))
+            return;
+    }
+    array.append(path);
+}
+
+void FindJunkerPath::folderPath(int category, QStringList& array)
+{
+    const QString home = PlatformFolders::homeDirectory();
+    switch (category) {
+    case SystemJunk:
+        getSubPathFilesWithPath(QStringLiteral("/Library/Logs/CreativeCloud/"), array);
+        getSubPathFilesWithPath(QStringLiteral("/Library/Logs/Adobe/"), array);
+        array.append(QStringLiteral("/Library/Logs/adobegc.log"));
+        for (const char* root : {"~/Library/Logs/CoreSimulator/", "~/Library/Application Support/CrashReporter",
+                                 "~/Library/Logs/DiagnosticReports"})
+            getSubPathFilesWithPath(expandTilde(QString::fromUtf8(root), home), array);
+        for (const char* root : {"/private/var/log/DiagnosticMessages", "/private/var/log/asl",
+                                 "/private/var/log/daily.out", "/private/var/log/weekly.out",
+                                 "/private/var/log/monthly.out", "/private/var/log/fsck_apfs.log",
+                                 "/private/var/log/fsck_apfs_error.log", "/private/var/log/fsck_hfs.log",
+                                 "/Library/Logs/DiagnosticReports"})
+            getSubPathFilesWithPath(QString::fromUtf8(root), array);
+        break;
+    case MailAttachments:
+        // The user domain has one Library folder.
+        array.append(PlatformFolders::userLibraryDirectory()
+                     + QStringLiteral("/Containers/com.apple.mail/Data/Library/Mail Downloads"));
+        break;
+    case Trash:
+        trashPaths(array);
+        break;
+    case DeveloperJunk:
+        scanXcode(array);
+        break;
+    default:
+        break; // application junk comes from targets, chat junk from its own table
+    }
+}
+
+void FindJunkerPath::trashPaths(QStringList& array)
+{
+    const KwDiskVolums volumes;
+    const QString uid = QString::number(int(PlatformFolders::realUserId()));
+    for (const KwVolumDetail& volume : volumes.volumesArr()) {
+        if (volume.volRootDir().startsWith(QLatin1String("/Volumes")))
+            array.append(volume.volRootDir() + QStringLiteral("/.Trashes/") + uid);
+    }
+    const QString home = PlatformFolders::homeDirectory();
+    array.append(home + QStringLiteral("/.Trash"));
+    array.append(home + QStringLiteral("/Library/Mobile Documents/.Trash"));
+}
+
+bool FindJunkerPath::isTrashRoot(const QString& path)
+{
+    const QString standardized = KwStandardizePath(path);
+    if (standardized.isEmpty())
+        return false;
+    // The deleter's trash folders and the scanner's: they differ only in which volumes they take.
+    QStringList roots = KwTrashRoots();
+    trashPaths(roots);
+    for (const QString& root : roots) {
+        if (KwStandardizePath(root) == standardized)
+            return true;
+    }
+    return false;
+}
+
+void FindJunkerPath::scanXcode(QStringList& array)
+{
+    array.append(XcodeCacheScanner::scanXcodeCaches());
+    const QString home = PlatformFolders::homeDirectory();
+    for (const char* root : {"~/Library/Developer/CoreSimulator/iOS Device Logs", "~/Library/Caches/CocoaPods",
+                             "~/.gradle/caches", "~/.gradle/daemon", "~/.m2/repository", "~/Library/Caches/Homebrew",
+                             "~/.cargo/registry/cache", "~/.cargo/git/db", "~/Library/pnpm", "~/Library/Caches/pnpm",
+                             "~/Library/Caches/Yarn", "~/.cache/yarn", "~/Library/Caches/npm"})
+        getSubPathFilesWithPath(expandTilde(QString::fromUtf8(root), home), array);
+}
+
+QList<QPair<QString, QStringList>> FindJunkerPath::socialToolsCachePaths()
+{
+    const auto entry = [](const QString& title, QStringList paths) {
+        paths.prepend(title);
+        return qMakePair(title, paths);
+    };
+    return {
+        entry(QStringLiteral("QQ"),
+              {QStringLiteral("~/Library/Containers/com.tencent.qq/Data/Library/Caches/com.tencent.qq"),
+               QStringLiteral("~/Library/Containers/com.tencent.qq/Data/Library/Application Support/QQ"),
+               QStringLiteral("~/Library/Containers/com.tencent.qq/Data/Library/Logs"),
+               QStringLiteral("~/Library/Containers/com.tencent.qq/Data/Library/Application Support/com.tencent.qq/Application Data/Avatar"),
+               QStringLiteral("~/Library/Containers/com.tencent.qq/Data/Documents/QQImageCache")}),
+        entry(QStringLiteral("微信"),
+              {QStringLiteral("~/Library/Containers/com.tencent.xinWeChat/Data/Library/Caches"),
+               QStringLiteral("~/Library/Containers/com.tencent.xinWeChat/Data/Library/Application Support/com.tencent.xinWeChat"),
+               QStringLiteral("~/Library/Application Support/com.tencent.xinWeChat"),
+               QStringLiteral("~/Library/Containers/com.tencent.xinWeChat/Data/Library/Logs"),
+               QStringLiteral("~/Library/Containers/com.tencent.xinWeChat/Data/Documents/cacheDir")}),
+        entry(QStringLiteral("钉钉"),
+              {QStringLiteral("~/Library/Caches/com.alibaba.DingTalkMac"),
+               QStringLiteral("~/Library/Containers/com.alibaba.dingtalk/Data/Library/Caches"),
+               QStringLiteral("~/Library/Containers/com.alibaba.dingtalk/Data/Library/Application Support/DingTalk"),
+               QStringLiteral("~/Library/Containers/com.alibaba.DingTalkMac/Data/Library/Caches"),
+               QStringLiteral("~/Library/Containers/com.alibaba.DingTalkMac/Data/Library/Application Support/DingTalk"),
+               QStringLiteral("~/Library/Application Support/DingTalkMac"),
+               QStringLiteral("~/Library/Application Support/DingTalk"),
+               QStringLiteral("~/Library/Containers/com.alibaba.dingtalk/Data/Library/Logs"),
+               QStringLiteral("~/Library/Containers/com.alibaba.DingTalkMac/Data/Library/Logs")}),
+        // The container path is the table's own; it names no real container and so finds nothing.
+        entry(QStringLiteral("Telegram"),
+              {QStringLiteral("~/Library/Containers/com.telegram.desktopcache"),
+               QStringLiteral("~/Library/Application Support/Telegram Desktop"),
+               QStringLiteral("~/Library/Caches/com.telegram.desktop")}),
+        entry(QStringLiteral("WhatsApp"),
+              {QStringLiteral("~/Library/Containers/net.whatsapp.WhatsApp/Data/Library/Caches"),
+               QStringLiteral("~/Library/Containers/net.whatsapp.WhatsApp/Data/Library/Application Support/WhatsApp")}),
+        entry(QStringLiteral("Slack"),
+              {QStringLiteral("~/Library/Containers/com.tinyspeck.slackmacgap/Data/Library/Caches"),
+               QStringLiteral("~/Library/Containers/com.tinyspeck.slackmacgap/Data/Library/Application Support/Slack"),
+               QStringLiteral("~/Library/Containers/com.tinyspeck.slackmacgap/Data/Library/Logs")}),
+        entry(QStringLiteral("飞书"),
+              {QStringLiteral("~/Library/Containers/com.larkspace.desktop.feishu/Data/Library/Caches"),
+               QStringLiteral("~/Library/Containers/com.larkspace.desktop.feishu/Data/Library/Application Support/Feishu"),
+               QStringLiteral("~/Library/Containers/com.larkspace.desktop.feishu/Data/Library/Logs")}),
+    };
+}
+
+bool FindJunkerPath::isBelongRunningApp(const QString& string)
+{
+    for (const RunningApplication& application : RunningApplications::shared().runningApplications()) {
+        if (!application.bundleIdentifier.isEmpty() && application.bundleIdentifier == string)
+            return true;
+    }
+    return false;
+}

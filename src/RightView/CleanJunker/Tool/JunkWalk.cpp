@@ -1,0 +1,281 @@
+#include "RightView/CleanJunker/Tool/JunkWalk.h"
+
+#include "Platform/DirectoryEnumerator.h"
+#include "Platform/Error.h"
+#include "Platform/Log.h"
+#include "Platform/PathStandardizer.h"
+#include "Public/CommUti.h"
+#include "RightView/CleanJunker/Tool/KwTreeNode.h"
+
+#include <QFile>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Closes a folder stream when it goes out of scope.
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+bool isPackage(const QString& name, mode_t mode)
+{
+    DirectoryEnumerator::Entry entry;
+    entry.name = name;
+    entry.mode = mode;
+    return DirectoryEnumerator::isPackage(entry);
+}
+
+// The path's bytes without trailing "/": a link given as "link/" is still the link.
+QByteArray entryBytes(const QString& path)
+{
+    QByteArray bytes = QFile::encodeName(path);
+    while (bytes.size() > 1 && bytes.endsWith('/'))
+        bytes.chop(1);
+    return bytes;
+}
+
+} // namespace
+
+struct JunkWalk::WalkRules {
+    QSet<QString>& seenPaths;
+    const QSet<QString>& excludedNames;
+    qint32 defaultState;
+    QStringList& categoryChildren;
+    qint32 maxDepth;
+};
+
+const QStringList& JunkWalk::chatContainerTexts()
+{
+    static const QStringList texts{QStringLiteral("/Containers/com.tencent.qq/"),
+                                   QStringLiteral("/Containers/com.tencent.xinWeChat/"),
+                                   QStringLiteral("/Containers/com.alibaba.dingtalk/"),
+                                   QStringLiteral("/Containers/com.alibaba.DingTalkMac/"),
+                                   QStringLiteral("/Caches/com.alibaba.DingTalkMac")};
+    return texts;
+}
+
+bool JunkWalk::containsChatContainerText(const QString& path)
+{
+    for (const QString& text : chatContainerTexts()) {
+        if (path.contains(text))
+            return true;
+    }
+    return false;
+}
+
+void JunkWalk::reportVisitedPath(const QString& path) { Q_UNUSED(path); }
+
+quint64 JunkWalk::measuredSize(const struct stat& status) const
+{
+    if (m_measuringAllocatedSize)
+        return quint64(status.st_blocks) * 512;
+    return status.st_size > 0 ? quint64(status.st_size) : 0;
+}
+
+quint64 JunkWalk::displaySizeAtPath(const QString& path)
+{
+    if (!m_measuringAllocatedSize)
+        return CommUti::sizeOfFileRef(path);
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return measuredSize(status);
+}
+
+QString JunkWalk::displayStringForBytes(quint64 bytes, bool residual)
+{
+    if (!residual)
+        return CommUti::convertVolSpace(bytes);
+    if (bytes < 1000)
+        return QString::asprintf("%llu Byte", static_cast<unsigned long long>(bytes));
+    // 1000-based, as file sizes are shown to users: whole kilobytes, then one and two decimals.
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    static const int decimals[] = {0, 1, 2, 2, 2, 2};
+    constexpr int lastUnit = 5;
+    double value = double(bytes) / 1000.0;
+    int unit = 0;
+    while (value >= 1000.0 && unit < lastUnit) {
+        value /= 1000.0;
+        ++unit;
+    }
+    QString number = QString::number(value, 'f', decimals[unit]);
+    if (number.toDouble() >= 1000.0 && unit < lastUnit) {
+        // Rounding reached the next unit ("1000 KB" is "1 MB").
+        value /= 1000.0;
+        ++unit;
+        number = QString::number(value, 'f', decimals[unit]);
+    }
+    if (number.contains(QLatin1Char('.'))) {
+        while (number.endsWith(QLatin1Char('0')))
+            number.chop(1);
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+    }
+    return number + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
+                                   const QSet<QString>& excludedNames, qint32 defaultState,
+                                   QStringList& categoryChildren, qint32 depth, qint32 maxDepth)
+{
+    const WalkRules rules{seenPaths, excludedNames, defaultState, categoryChildren, maxDepth};
+    return scanFolder(AT_FDCWD, entryBytes(folder), folder, node, rules, depth, false);
+}
+
+quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString& folder, KwTreeNode* node,
+                             const WalkRules& rules, qint32 depth, bool linkAndPackageTested)
+{
+    if (depth > rules.maxDepth)
+        return 0;
+    if (!m_scanningApplicationTargets && m_residualRoots.contains(folder))
+        return 0;
+    if (!linkAndPackageTested) {
+        struct stat status {};
+        if (::fstatat(parentFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && (S_ISLNK(status.st_mode) || isPackage(PathStandardizer::lastComponent(folder), status.st_mode)))
+            return 0;
+    }
+    // Opened relative to the folder above and never through a link, so a folder swapped for a link
+    // since it was looked at is not followed.
+    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    DirHandle dir(::fdopendir(fd));
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+
+    quint64 total = 0;
+    while (const dirent* item = ::readdir(dir.get())) {
+        if (beStop())
+            break;
+        if (isDotOrDotDot(item->d_name))
+            continue;
+        const QByteArray entryName(item->d_name);
+        const QString title = QFile::decodeName(entryName);
+        if (title.startsWith(QLatin1String("._")) || rules.excludedNames.contains(title))
+            continue;
+        const QString path = PathStandardizer::join(folder, title);
+        if (rules.seenPaths.contains(path))
+            continue;
+        // Seen before the tests below: a path they skip is not looked at again in this category.
+        rules.seenPaths.insert(path);
+        if (containsChatContainerText(path))
+            continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(dir.get()), entryName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since the listing
+        if (S_ISLNK(status.st_mode) || isPackage(title, status.st_mode))
+            continue;
+        const bool isFolder = S_ISDIR(status.st_mode);
+        if (isFolder && depth >= rules.maxDepth) {
+            // Too deep to be shown; the path still counts as taken in.
+            rules.categoryChildren.append(path);
+            continue;
+        }
+        quint64 size = 0;
+        if (!isFolder) {
+            size = measuredSize(status);
+            total += size;
+        }
+        rules.categoryChildren.append(path);
+
+        auto child = std::make_unique<KwTreeNode>();
+        child->setPath(path);
+        child->setTitle(title);
+        child->setSelectState(rules.defaultState);
+        child->setImage(KwTreeNode::Image::workspaceIcon(path));
+        child->setParentNode(node);
+        if (!isFolder) {
+            child->setNodeSize(qint64(size));
+            child->setSize(displayStringForBytes(size, m_measuringAllocatedSize));
+            node->appendChild(std::move(child));
+        } else {
+            const quint64 below = scanFolder(::dirfd(dir.get()), entryName, path, child.get(), rules, depth + 1, true);
+            total += below;
+            child->setNodeSize(qint64(below));
+            child->setSize(displayStringForBytes(below, m_measuringAllocatedSize));
+            if (!child->detailChildren().empty())
+                node->appendChild(std::move(child));
+        }
+        reportVisitedPath(path);
+    }
+    return total;
+}
+
+quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,
+                                     QStringList& categoryChildren)
+{
+    const QByteArray trashBytes = entryBytes(trashPath);
+    struct stat status {};
+    if (::lstat(trashBytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return 0;
+    DirHandle dir(::opendir(trashBytes.constData()));
+    if (!dir) {
+        writeLog(QStringLiteral("Unable to scan trash %1: %2")
+                     .arg(trashPath, Error::posix(errno, trashPath).localizedDescription()));
+        return 0;
+    }
+    quint64 total = 0;
+    while (const dirent* item = ::readdir(dir.get())) {
+        if (beStop())
+            break;
+        if (isDotOrDotDot(item->d_name) || qstrcmp(item->d_name, ".DS_Store") == 0)
+            continue;
+        const QString title = QFile::decodeName(QByteArray(item->d_name));
+        const QString path = PathStandardizer::join(trashPath, title);
+        if (seenPaths.contains(path))
+            continue;
+        const quint64 size = trashItemSizeAtPath(path);
+        if (beStop())
+            break;
+        seenPaths.insert(path);
+        auto child = std::make_unique<KwTreeNode>();
+        child->setPath(path);
+        child->setTitle(title);
+        child->setNodeSize(qint64(size));
+        child->setSize(CommUti::convertVolSpace(size));
+        child->setSelectState(0);
+        child->setImage(KwTreeNode::Image::workspaceIcon(path));
+        node->appendChild(std::move(child));
+        categoryChildren.append(path);
+        total += size;
+    }
+    return total;
+}
+
+quint64 JunkWalk::trashItemSizeAtPath(const QString& path)
+{
+    // An explicit stack rather than recursion: deep trash content cannot exhaust the thread's stack.
+    std::vector<QByteArray> pending{entryBytes(path)};
+    quint64 total = 0;
+    while (!pending.empty() && !beStop()) {
+        const QByteArray current = std::move(pending.back());
+        pending.pop_back();
+        struct stat status {};
+        if (::lstat(current.constData(), &status) != 0)
+            continue;
+        if (!S_ISDIR(status.st_mode)) {
+            if (status.st_size > 0)
+                total += quint64(status.st_size);
+            continue;
+        }
+        DirHandle dir(::opendir(current.constData()));
+        if (!dir)
+            continue;
+        while (const dirent* item = ::readdir(dir.get())) {
+            if (!isDotOrDotDot(item->d_name))
+                pending.push_back(current + '/' + item->d_name);
+        }
+    }
+    return total;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <sys/stat.h>
+
+class KwTreeNode;
+
+// The walks of a junk scan that turn one root folder into a subtree of KwTreeNode with sizes: the
+// depth-limited folder walk (system junk, mail attachments, developer junk and the folder targets
+// of application junk), the flat walk of a trash folder, and the two size measures with their
+// texts. The junk scanner is one of these; it sets the mode fields below and hears the visited
+// paths through reportVisitedPath.
+//
+// Everything runs on the scan thread, except setBeStop, which any thread may call.
+class JunkWalk
+{
+public:
+    JunkWalk() = default;
+    virtual ~JunkWalk() = default;
+    JunkWalk(const JunkWalk&) = delete;
+    JunkWalk& operator=(const JunkWalk&) = delete;
+
+    // Path fragments of chat-application containers, whose data only the chat category shows.
+    // A path holds one when the fragment occurs anywhere in it (plain, case-sensitive).
+    static const QStringList& chatContainerTexts();
+    static bool containsChatContainerText(const QString& path);
+
+    // Stop request: each walk and the trash measure stop before their next entry once it is set.
+    bool beStop() const { return m_beStop.load(std::memory_order_relaxed); }
+    void setBeStop(bool stop) { m_beStop.store(stop, std::memory_order_relaxed); }
+
+    // Paths of the leftovers of removed applications: outside the application-junk category, the
+    // folder walk never enters them, so they show in that category only.
+    const QSet<QString>& residualRoots() const { return m_residualRoots; }
+    void setResidualRoots(QSet<QString> roots) { m_residualRoots = std::move(roots); }
+
+    // Set while the application-junk category is built.
+    bool scanningApplicationTargets() const { return m_scanningApplicationTargets; }
+    void setScanningApplicationTargets(bool on) { m_scanningApplicationTargets = on; }
+
+    // Set while a leftover is measured: sizes are then allocated sizes with leftover texts.
+    bool measuringAllocatedSize() const { return m_measuringAllocatedSize; }
+    void setMeasuringAllocatedSize(bool on) { m_measuringAllocatedSize = on; }
+
+    // Walks folder into node: files become leaves, folders become nodes when something below them
+    // is shown, down to maxDepth levels below depth. Skips "._" names, excludedNames, symbolic
+    // links, packages, chat-application data and every path already in seenPaths (which takes in
+    // each path it meets); appends the path of each entry it takes in to categoryChildren; new
+    // nodes start in defaultState. Answers the bytes of the files added.
+    quint64 recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
+                             const QSet<QString>& excludedNames, qint32 defaultState, QStringList& categoryChildren,
+                             qint32 depth, qint32 maxDepth);
+
+    // One unselected leaf per item of the trash folder (".DS_Store" aside), sized with everything
+    // in it. Answers the bytes of the items added. A trash folder that cannot be listed is logged.
+    quint64 scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,
+                               QStringList& categoryChildren);
+
+    // The logical bytes of everything in a trash item; symbolic links count with their own size.
+    // Partial when a stop arrives during the measure.
+    quint64 trashItemSizeAtPath(const QString& path);
+
+    // The size of a file by the current measure: allocated while measuringAllocatedSize is set,
+    // else logical.
+    quint64 displaySizeAtPath(const QString& path);
+
+    // The size text of a node: 1024-based (CommUti::convertVolSpace), or for leftovers
+    // "<n> Byte" below 1000 bytes and 1000-based units from there on ("1 KB", "1.5 MB", "2.25 GB").
+    static QString displayStringForBytes(quint64 bytes, bool residual);
+
+protected:
+    // A path the folder walk visited; the scanner passes it on to the page.
+    virtual void reportVisitedPath(const QString& path);
+
+private:
+    struct WalkRules;
+    quint64 scanFolder(int parentFd, const QByteArray& name, const QString& folder, KwTreeNode* node,
+                       const WalkRules& rules, qint32 depth, bool linkAndPackageTested);
+    quint64 measuredSize(const struct stat& status) const;
+
+    std::atomic<bool> m_beStop{false};
+    QSet<QString> m_residualRoots;
+    bool m_scanningApplicationTargets = false;
+    bool m_measuringAllocatedSize = false;
+};
