@@ -202,12 +202,32 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
     return requestUserConfirmationForPath(path);
 }
 
+QString GetAuthorization::displayPathForAlert(const QString& path)
+{
+    // A file name may hold line breaks, other control characters and the marks that reorder text;
+    // shown as they are, they could make the name look like the alert's own wording or another
+    // path. Each is shown as its code point instead.
+    QString shown;
+    shown.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f);
+        const bool reordering = u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+                                || (u >= 0x2066 && u <= 0x2069);
+        if (control || reordering)
+            shown += QString::asprintf("\\u%04X", unsigned(u));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 bool GetAuthorization::requestUserConfirmationForPath(const QString& path)
 {
     AlertRequest request;
     request.messageText = QStringLiteral("确认删除文件");
-    request.informativeText =
-        QStringLiteral("您确定要删除以下文件吗？\n\n%1\n\n此文件不在标准的可删除路径中，请谨慎操作。").arg(path);
+    request.informativeText = QStringLiteral("您确定要删除以下文件吗？\n\n%1\n\n此文件不在标准的可删除路径中，请谨慎操作。")
+                                  .arg(displayPathForAlert(path));
     request.buttons = QStringList{QStringLiteral("删除"), QStringLiteral("取消")};
     request.style = AlertRequest::Style::Warning;
     request.icon = AlertRequest::Icon::GenericFile;

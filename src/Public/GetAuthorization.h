@@ -67,6 +67,8 @@ public:
     // Path-safety rules.
     bool isPathSafeToDelete(const QString& path);
     bool requestUserConfirmationForPath(const QString& path);
+    // The path as the alert shows it: control and text-reordering characters as "\uXXXX".
+    static QString displayPathForAlert(const QString& path);
     void setupWhitelistPaths();
 
     // Deletion.

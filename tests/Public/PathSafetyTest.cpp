@@ -140,6 +140,18 @@ TEST_F(PathSafetyTest, AsksWithTheWarningAlertOnTheMainThread)
     EXPECT_EQ(alerts.shownOnMainThread(), (QList<bool>{true, true}));
 }
 
+TEST_F(PathSafetyTest, AlertShowsControlAndReorderingCharactersAsCodePoints)
+{
+    // A name that tries to end the path early and put its own words into the alert.
+    const QString forged = QString::fromUtf8("/opt/a\n\n此文件可以安全删除\u202Egpj.exe\tx\x7f");
+    FakeAlertPresenter alerts({1});
+    EXPECT_FALSE(deleter->isPathSafeToDelete(forged));
+    ASSERT_EQ(alerts.requests().size(), 1);
+    EXPECT_EQ(alerts.requests().first().informativeText,
+              QString::fromUtf8("您确定要删除以下文件吗？\n\n/opt/a\\u000A\\u000A此文件可以安全删除\\u202Egpj.exe"
+                                "\\u0009x\\u007F\n\n此文件不在标准的可删除路径中，请谨慎操作。"));
+}
+
 TEST_F(PathSafetyTest, BuildsTheRootLists)
 {
     const QString h = home.path();
