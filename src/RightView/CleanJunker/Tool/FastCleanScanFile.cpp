@@ -10,15 +10,69 @@
 
 #include <QFile>
 #include <algorithm>
+#include <vector>
 #include <sys/stat.h>
 
-// The delegate and its two operations, shared with the reports still queued on the main thread, so
-// a report never reaches a scanner that is gone and always reads the delegate of the moment.
+// The delegate, its two operations and the reports on their way to the main thread. Shared with
+// the blocks queued there, so a report never reaches a scanner that is gone and always reads the
+// delegate of the moment.
+//
+// A scan can visit hundreds of thousands of paths, and waking the main thread for each one would
+// cost the scan more than the walk itself. So the reports wait in one list, and a block queued when
+// the list was empty hands all that have gathered by then (about reportIntervalMs later) to the
+// delegate. Every report still arrives, on the main thread, in the order it was made, and the scan
+// never waits for the main thread.
 struct FastCleanScanFile::Reports {
+    struct Report {
+        int index = -1; // a finished category, or -1 for a visited path
+        QString path;
+    };
+
     mutable std::mutex mutex;
     FastCleanScanFileDelegate* delegate = nullptr;
     ProgressSelector progressSEL = nullptr;
     PathSelector pathSEL = nullptr;
+    std::vector<Report> pending;
+
+    static constexpr int reportIntervalMs = 50;
+
+    static void post(const std::shared_ptr<Reports>& reports, Report report)
+    {
+        bool first = false;
+        {
+            std::lock_guard lock(reports->mutex);
+            first = reports->pending.empty();
+            reports->pending.push_back(std::move(report));
+        }
+        if (first)
+            dispatchAfter(reportIntervalMs, [reports] { reports->deliver(); });
+    }
+
+    // On the main thread: hands the gathered reports to the delegate of the moment.
+    void deliver()
+    {
+        std::vector<Report> batch;
+        FastCleanScanFileDelegate* receiver = nullptr;
+        ProgressSelector onProgress = nullptr;
+        PathSelector onPath = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(pending);
+            receiver = delegate;
+            onProgress = progressSEL;
+            onPath = pathSEL;
+        }
+        if (!receiver)
+            return;
+        for (const Report& report : batch) {
+            if (report.index >= 0) {
+                if (onProgress)
+                    (receiver->*onProgress)(report.index);
+            } else if (onPath) {
+                (receiver->*onPath)(report.path);
+            }
+        }
+    }
 };
 
 namespace {
@@ -86,35 +140,9 @@ void FastCleanScanFile::setPathSEL(PathSelector selector)
     m_reports->pathSEL = selector;
 }
 
-void FastCleanScanFile::reportVisitedPath(const QString& path)
-{
-    dispatchAsyncMain([reports = m_reports, path] {
-        FastCleanScanFileDelegate* delegate = nullptr;
-        PathSelector selector = nullptr;
-        {
-            std::lock_guard lock(reports->mutex);
-            delegate = reports->delegate;
-            selector = reports->pathSEL;
-        }
-        if (delegate && selector)
-            (delegate->*selector)(path);
-    });
-}
+void FastCleanScanFile::reportVisitedPath(const QString& path) { Reports::post(m_reports, {-1, path}); }
 
-void FastCleanScanFile::postProgress(int index)
-{
-    dispatchAsyncMain([reports = m_reports, index] {
-        FastCleanScanFileDelegate* delegate = nullptr;
-        ProgressSelector selector = nullptr;
-        {
-            std::lock_guard lock(reports->mutex);
-            delegate = reports->delegate;
-            selector = reports->progressSEL;
-        }
-        if (delegate && selector)
-            (delegate->*selector)(index);
-    });
-}
+void FastCleanScanFile::postProgress(int index) { Reports::post(m_reports, {index, QString()}); }
 
 QStringList FastCleanScanFile::getName()
 {

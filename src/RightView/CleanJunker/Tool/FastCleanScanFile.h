@@ -55,6 +55,11 @@ public:
     // The title of a root node: the path's last component.
     static QString displayNameForPath(const QString& path);
 
+    // Builds category 0, 2, 3 or 4 under categoryNode from its root paths: repeated roots once,
+    // shortest first, a root inside a folder root already scanned skipped; one node per root with
+    // something to show. Answers the bytes added.
+    quint64 scanCategoryRoots(int category, const QStringList& roots, KwTreeNode* categoryNode);
+
     // ---- the application-junk category ----
 
     // Turns the application-junk targets into the category's tree under node: one group per
@@ -99,7 +104,6 @@ private:
     struct Reports;
     struct ApplicationGroups;
 
-    quint64 scanCategoryRoots(int category, const QStringList& roots, KwTreeNode* categoryNode);
     KwTreeNode* applicationNodeFor(const ApplicationJunkTarget& target, qint32 state, bool running,
                                    KwTreeNode* categoryNode, ApplicationGroups& groups);
     KwTreeNode* leftoverTypeNodeFor(const ApplicationJunkTarget& target, qint32 state, bool running,

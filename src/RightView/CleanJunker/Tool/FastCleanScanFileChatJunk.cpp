@@ -48,19 +48,19 @@ struct ApplicationLook {
 
 ApplicationLook lookForTitle(const QString& title)
 {
-    if (title == QLatin1String("QQ"))
+    if (title == QStringLiteral("QQ"))
         return {2, QStringLiteral("/Applications/QQ.app")};
-    if (title == QLatin1String("微信") || title == QLatin1String("WeChat"))
+    if (title == QStringLiteral("微信") || title == QStringLiteral("WeChat"))
         return {1, QStringLiteral("/Applications/WeChat.app")};
-    if (title == QLatin1String("钉钉"))
+    if (title == QStringLiteral("钉钉"))
         return {0, QStringLiteral("/Applications/DingTalk.app")};
-    if (title == QLatin1String("Telegram"))
+    if (title == QStringLiteral("Telegram"))
         return {0, QStringLiteral("/Applications/Telegram.app")};
-    if (title == QLatin1String("WhatsApp"))
+    if (title == QStringLiteral("WhatsApp"))
         return {0, QStringLiteral("/Applications/WhatsApp.app")};
-    if (title == QLatin1String("Slack"))
+    if (title == QStringLiteral("Slack"))
         return {0, QStringLiteral("/Applications/Slack.app")};
-    if (title == QLatin1String("飞书"))
+    if (title == QStringLiteral("飞书"))
         return {0, QStringLiteral("/Applications/Lark.app")};
     return {0, QStringLiteral("/Applications/QQ.app")};
 }
@@ -202,17 +202,20 @@ void FastCleanScanFile::scanWeChatMediaPaths(const QString& folder, KwTreeNode* 
     const auto holds = [&entries](const QString& name) {
         return std::any_of(entries.cbegin(), entries.cend(), [&name](const auto& entry) { return entry.name == name; });
     };
-    if (holds(QStringLiteral("MessageTemp"))) {
-        const QString messageTemp = PathStandardizer::join(folder, QStringLiteral("MessageTemp"));
-        if (!isPlainFolder(messageTemp))
+    // The chat folders sit in "MessageTemp" or, without one, in "Message"; further up, the search
+    // goes down each folder until it meets one of them.
+    QString messages;
+    if (holds(QStringLiteral("MessageTemp")))
+        messages = PathStandardizer::join(folder, QStringLiteral("MessageTemp"));
+    else if (holds(QStringLiteral("Message")))
+        messages = PathStandardizer::join(folder, QStringLiteral("Message"));
+    if (!messages.isEmpty()) {
+        if (!isPlainFolder(messages))
             return;
-        for (const auto& chat : DirectoryEnumerator::contentsOfDirectory(messageTemp)) {
+        for (const auto& chat : DirectoryEnumerator::contentsOfDirectory(messages)) {
             if (chat.isDirectory())
                 scanWeChatChatDirectory(chat.path, photoNode, videoNode, audioNode, totalSize);
         }
-    } else if (holds(QStringLiteral("Message"))) {
-        scanWeChatMediaPaths(PathStandardizer::join(folder, QStringLiteral("Message")), photoNode, videoNode, audioNode,
-                             totalSize);
     } else {
         for (const auto& entry : entries) {
             if (entry.isDirectory())

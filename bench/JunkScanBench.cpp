@@ -1,0 +1,169 @@
+// Times a whole junk scan (FastCleanScanFile::beginScan, the six categories, with a delegate that
+// hears every report on the main thread, as the page does) against `du -s` over the same roots:
+// 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
+// Prints both figures, their ratio and the heap held per tree node after the scan.
+//
+//   JunkScanBench [folder]   the home folder is made in a new folder inside folder (default: the
+//                            build folder) and removed afterwards
+#include "BenchTree.h"
+
+#include "Platform/Dispatch.h"
+#include "Platform/ProcessRunner.h"
+#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+constexpr int Folders = 20000;
+constexpr int Files = 200000;
+constexpr int Rounds = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 countNodes(const KwTreeNode& node)
+{
+    qint64 count = 1;
+    for (const auto& child : node.detailChildren())
+        count += countNodes(*child);
+    return count;
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Hears the reports as the page does: the path line takes the latest path.
+class Listener : public FastCleanScanFileDelegate
+{
+public:
+    void getProgress(int index) override { lastCategory = index; }
+    void getPath(const QString& path) override
+    {
+        lastPath = path;
+        ++paths;
+    }
+    int lastCategory = -1;
+    QString lastPath;
+    qint64 paths = 0;
+};
+
+struct Scan {
+    KwTreeNode::NodeList categories;
+    double scanMs = 0;    // until beginScan returned
+    double reportsMs = 0; // until the last report was heard as well
+};
+
+// Runs beginScan on the global queue, as the page does, while the main thread hears the reports.
+Scan scanOnce(FastCleanScanFile& scanner, Listener& listener)
+{
+    Scan scan;
+    listener = Listener();
+    QEventLoop loop;
+    QElapsedTimer timer;
+    timer.start();
+    dispatchAsyncGlobal([&] {
+        scan.categories = scanner.beginScan();
+        scan.scanMs = double(timer.nsecsElapsed()) / 1e6;
+        // Queued behind every report of the scan.
+        dispatchAsyncMain([&loop] { loop.quit(); });
+    });
+    loop.exec();
+    // The last reports come a moment after the scan.
+    while (listener.lastCategory != 5)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    scan.reportsMs = double(timer.nsecsElapsed()) / 1e6;
+    return scan;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    QByteArray pattern = base + "/junkscan-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+        return 1;
+    }
+    const QString home = QFile::decodeName(pattern);
+    const QString root = home + QStringLiteral("/Library/Logs/DiagnosticReports");
+    if (!QDir().mkpath(root)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(root));
+        BenchTree::remove(home);
+        return 1;
+    }
+    ::setenv("HOME", pattern.constData(), 1);
+
+    std::printf("generating %d files in %d folders in %s\n", Files, Folders, qPrintable(root));
+    std::fflush(stdout);
+    const std::optional<quint64> expected = BenchTree::create(root, Folders, Files);
+    if (!expected) {
+        std::fprintf(stderr, "cannot generate the tree\n");
+        BenchTree::remove(home);
+        return 1;
+    }
+
+    FastCleanScanFile scanner;
+    Listener listener;
+    scanner.setDelegate(&listener);
+    scanner.setProgressSEL(&FastCleanScanFileDelegate::getProgress);
+    scanner.setPathSEL(&FastCleanScanFileDelegate::getPath);
+
+    const QStringList duArguments{QStringLiteral("-s"), QStringLiteral("--"), root};
+    // Warm the cache with one pass of each; the first scan also gives the memory figure.
+    runProcess(QStringLiteral("du"), duArguments);
+    const size_t heapBefore = heapInUse();
+    Scan scan = scanOnce(scanner, listener);
+    const size_t heapAfter = heapInUse();
+    qint64 nodes = 0;
+    for (const auto& category : scan.categories)
+        nodes += countNodes(*category);
+    const quint64 measured = quint64(scan.categories[0]->nodeSize());
+    scan.categories.clear();
+
+    std::vector<double> scanMs;
+    std::vector<double> reportsMs;
+    std::vector<double> duMs;
+    bool duFailed = false;
+    for (int round = 0; round < Rounds; ++round) {
+        const Scan timed = scanOnce(scanner, listener);
+        scanMs.push_back(timed.scanMs);
+        reportsMs.push_back(timed.reportsMs);
+
+        QElapsedTimer timer;
+        timer.start();
+        const ProcessResult du = runProcess(QStringLiteral("du"), duArguments);
+        duMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        duFailed = duFailed || !du.started || du.exitCode != 0;
+    }
+    const qint64 pathsHeard = listener.paths;
+    scanner.setDelegate(nullptr);
+    BenchTree::remove(home);
+
+    const double scanTime = median(scanMs);
+    const double reportsTime = median(reportsMs);
+    const double duTime = median(duMs);
+    std::printf("scan:           %.1f ms (median of %d), %lld nodes, %lld path reports heard, system junk %llu bytes "
+                "(expected %llu)\n",
+                scanTime, Rounds, static_cast<long long>(nodes), static_cast<long long>(pathsHeard),
+                static_cast<unsigned long long>(measured), static_cast<unsigned long long>(*expected));
+    std::printf("with reports:   %.1f ms (median of %d)\n", reportsTime, Rounds);
+    std::printf("du -s:          %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
+    std::printf("ratio scan / du -s: %.2f (target: at most 1.50)\n", scanTime / duTime);
+    std::printf("heap per node: %.0f bytes (target: at most 400)\n",
+                nodes > 0 ? double(heapAfter > heapBefore ? heapAfter - heapBefore : 0) / double(nodes) : 0.0);
+    return measured == *expected && !duFailed ? 0 : 1;
+}
