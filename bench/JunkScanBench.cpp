@@ -1,7 +1,7 @@
 // Times a whole junk scan (FastCleanScanFile::beginScan, the six categories, with a delegate that
 // hears every report on the main thread, as the page does) against `du -s` over the same roots:
 // 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
-// Prints both figures, their ratio and the heap held per tree node after the scan.
+// Prints both figures, their ratio and the heap per tree node, held after the scan and at its peak.
 //
 //   JunkScanBench [folder]   the home folder is made in a new folder inside folder (default: the
 //                            build folder) and removed afterwards
@@ -53,10 +53,16 @@ public:
     {
         lastPath = path;
         ++paths;
+        // The heap while the scan runs, every thousandth report: the peak includes what the scan
+        // holds only until a category is done (its seen-path set, reports on their way).
+        if (samplePeak && paths % 1000 == 0)
+            peakHeap = std::max(peakHeap, heapInUse());
     }
     int lastCategory = -1;
     QString lastPath;
     qint64 paths = 0;
+    bool samplePeak = false;
+    size_t peakHeap = 0;
 };
 
 struct Scan {
@@ -69,7 +75,9 @@ struct Scan {
 Scan scanOnce(FastCleanScanFile& scanner, Listener& listener)
 {
     Scan scan;
+    const bool samplePeak = listener.samplePeak;
     listener = Listener();
+    listener.samplePeak = samplePeak;
     QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
@@ -126,8 +134,11 @@ int main(int argc, char** argv)
     // Warm the cache with one pass of each; the first scan also gives the memory figure.
     runProcess(QStringLiteral("du"), duArguments);
     const size_t heapBefore = heapInUse();
+    listener.samplePeak = true;
     Scan scan = scanOnce(scanner, listener);
     const size_t heapAfter = heapInUse();
+    const size_t heapPeak = std::max(listener.peakHeap, heapAfter);
+    listener.samplePeak = false;
     qint64 nodes = 0;
     for (const auto& category : scan.categories)
         nodes += countNodes(*category);
@@ -163,7 +174,11 @@ int main(int argc, char** argv)
     std::printf("with reports:   %.1f ms (median of %d)\n", reportsTime, Rounds);
     std::printf("du -s:          %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
     std::printf("ratio scan / du -s: %.2f (target: at most 1.50)\n", scanTime / duTime);
-    std::printf("heap per node: %.0f bytes (target: at most 400)\n",
-                nodes > 0 ? double(heapAfter > heapBefore ? heapAfter - heapBefore : 0) / double(nodes) : 0.0);
+    const auto perNode = [nodes](size_t heap, size_t before) {
+        return nodes > 0 ? double(heap > before ? heap - before : 0) / double(nodes) : 0.0;
+    };
+    std::printf("heap per node: %.0f bytes held after the scan, %.0f bytes at the peak seen during it (target: at "
+                "most 400)\n",
+                perNode(heapAfter, heapBefore), perNode(heapPeak, heapBefore));
     return measured == *expected && !duFailed ? 0 : 1;
 }

@@ -84,4 +84,58 @@ TEST(KwTreeNodeTest, ALargeTreeIsReleasedWithItsCategoryNode)
     category.reset();
 }
 
+// Title, icon and size text may be read from the path and nodeSize instead of being stored; each
+// must still keep the value it was given when the path or the size changes afterwards.
+TEST(KwTreeNodeTest, TitleIconAndSizeTextKeepTheirValuesWhenPathOrSizeChangeLater)
+{
+    KwTreeNode node;
+    node.setPath(QStringLiteral("/Users/u/Library/Caches/a.log"));
+    node.setTitle(QStringLiteral("a.log"));
+    node.setImage(KwTreeNode::Image::workspaceIcon(QStringLiteral("/Users/u/Library/Caches/a.log")));
+    node.setNodeSize(2048);
+    node.setSizeFromNodeSize(KwTreeNode::SizeStyle::Volume);
+    EXPECT_EQ(node.title(), QString("a.log"));
+    EXPECT_EQ(node.size(), QString("2.00 KB"));
+    EXPECT_EQ(node.image(), KwTreeNode::Image::workspaceIcon(QStringLiteral("/Users/u/Library/Caches/a.log")));
+
+    node.setPath(QStringLiteral("/elsewhere/b.log"));
+    node.setNodeSize(5);
+    EXPECT_EQ(node.path(), QString("/elsewhere/b.log"));
+    EXPECT_EQ(node.title(), QString("a.log"));
+    EXPECT_EQ(node.image(), KwTreeNode::Image::workspaceIcon(QStringLiteral("/Users/u/Library/Caches/a.log")));
+    EXPECT_EQ(node.nodeSize(), 5);
+    EXPECT_EQ(node.size(), QString("2.00 KB"));
+}
+
+TEST(KwTreeNodeTest, SizeTextOfNodeSizeIsWrittenInTheGivenStyleAndAGivenTextReplacesIt)
+{
+    KwTreeNode node;
+    node.setNodeSize(999);
+    node.setSizeFromNodeSize(KwTreeNode::SizeStyle::Leftover);
+    EXPECT_EQ(node.size(), QString("999 Byte"));
+    node.setNodeSize(1500000);
+    node.setSizeFromNodeSize(KwTreeNode::SizeStyle::Leftover);
+    EXPECT_EQ(node.size(), QString("1.5 MB"));
+    node.setSize(QStringLiteral("12 KB"));
+    EXPECT_EQ(node.size(), QString("12 KB"));
+    EXPECT_EQ(node.nodeSize(), 1500000);
+}
+
+TEST(KwTreeNodeTest, TitlesThatAreNotTheNameOfThePathAreKeptAsGiven)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "系统垃圾"}, {"/a/b", "a"}, {"/a/b", "/b"}, {"/a/bc", "c"}, {"/a/b/", "b"}, {"b", "b"}, {"/a/b", ""},
+    };
+    for (const Case& c : cases) {
+        KwTreeNode node;
+        node.setPath(QString::fromUtf8(c.path));
+        node.setTitle(QString::fromUtf8(c.title));
+        EXPECT_EQ(node.title(), QString::fromUtf8(c.title)) << c.path << " " << c.title;
+    }
+}
+
 } // namespace

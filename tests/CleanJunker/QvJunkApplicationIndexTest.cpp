@@ -1,5 +1,5 @@
 #include "Platform/PropertyList.h"
-#include "RightView/CleanJunker/Tool/ApplicationJunkFinder.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/QvJunkApplicationIndex.h"
 #include "support/ApplicationJunkHome.h"
 #include "support/BundleFixture.h"
@@ -70,7 +70,7 @@ TEST(ResidualBundleIdentifierTest, FollowsShapeSystemExclusionAndDottedRelations
         {"com.example.app.helper", setOf({"com.example"}), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ApplicationJunkFinder::isResidualBundleIdentifier(QString::fromUtf8(c.identifier), c.installed), c.residual)
+        EXPECT_EQ(FindJunkerPath::isResidualBundleIdentifier(QString::fromUtf8(c.identifier), c.installed), c.residual)
             << c.identifier;
 }
 
@@ -110,7 +110,7 @@ TEST(ContainerIdentifierTest, TakesTheMetadataIdentifierOnlyFromARegularFile)
     for (const Case& c : cases) {
         const QString container = home.makeDir(QStringLiteral("Library/Containers/") + QString::fromUtf8(c.name));
         c.setUp(container);
-        EXPECT_EQ(ApplicationJunkFinder::containerIdentifierAtPath(container, QStringLiteral("fallback")),
+        EXPECT_EQ(FindJunkerPath::containerIdentifierAtPath(container, QStringLiteral("fallback")),
                   QString::fromUtf8(c.expected))
             << c.name;
     }
@@ -208,7 +208,7 @@ TEST(ResidualCandidatesTest, FindsLeftoversOutsideLinksAndLeavesChatDataToItsCat
         residual("Library/Preferences/com.gone.app.plist", "com.gone.app", Target::PreferencesType),
         residual("Library/Saved Application State/com.gone.app.savedState", "com.gone.app", Target::CacheType),
     };
-    EXPECT_EQ(relativeSorted(ApplicationJunkFinder::residualCandidateTargetsForHomeDirectory(home.path()), home.path()),
+    EXPECT_EQ(relativeSorted(FindJunkerPath::residualCandidateTargetsForHomeDirectory(home.path()), home.path()),
               expected);
 }
 
@@ -259,7 +259,7 @@ TEST(MarkResidualTargetsTest, ResolvesOwnersThenClassifiesAndAppendsLeftovers)
         target("Library/Caches/TEAM.com.example.shared", "TEAM.com.example.shared", Target::Cache),
         target("Library/Caches/com.example.running", "com.example.running", Target::Cache),
     };
-    ApplicationJunkFinder::markResidualTargets(targets, home.path());
+    FindJunkerPath::markResidualTargets(targets, home.path());
 
     struct Expected {
         const char* owner;

@@ -5,7 +5,6 @@
 #include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
-#include "RightView/CleanJunker/Tool/ApplicationJunkFinder.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QFile>
@@ -175,7 +174,7 @@ KwTreeNode::NodeList FastCleanScanFile::beginScan()
     setBeStop(false);
 
     const ApplicationJunkTargets targets =
-        ApplicationJunkFinder::applicationJunkTargetsForHomeDirectory(PlatformFolders::homeDirectory());
+        FindJunkerPath::applicationJunkTargetsForHomeDirectory(PlatformFolders::homeDirectory());
     QSet<QString> leftovers;
     for (const ApplicationJunkTarget& target : targets) {
         if (target.kind == ApplicationJunkTarget::Residual)
@@ -219,6 +218,8 @@ KwTreeNode::NodeList FastCleanScanFile::beginScan()
             else
                 total = scanCategoryRoots(index, roots, category.get());
         }
+        // The path list is complete: give back what it reserved for growth.
+        category->children().squeeze();
         category->setNodeSize(qint64(total));
         category->setSize(CommUti::convertVolSpace(total));
         categories.push_back(std::move(category));
@@ -276,7 +277,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
             if (category == FindJunkerPath::Trash)
                 size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());
             else
-                size = recursiveScanDir(root, rootNode.get(), seenPaths, ApplicationJunkFinder::excludedUserCacheDirNames(),
+                size = recursiveScanDir(root, rootNode.get(), seenPaths, FindJunkerPath::excludedUserCacheDirNames(),
                                         defaultState, categoryNode->children(), 0, 10);
         } else {
             if (seenPaths.contains(root))
@@ -293,14 +294,14 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
             leaf->setSelectState(defaultState);
             leaf->setImage(KwTreeNode::Image::workspaceIcon(root));
             leaf->setNodeSize(qint64(size));
-            leaf->setSize(CommUti::convertVolSpace(size));
+            leaf->setSizeFromNodeSize(KwTreeNode::SizeStyle::Volume);
             rootNode->appendChild(std::move(leaf));
             reportVisitedPath(root);
         }
         total += size;
         if (!rootNode->detailChildren().empty()) {
             rootNode->setNodeSize(qint64(size));
-            rootNode->setSize(CommUti::convertVolSpace(size));
+            rootNode->setSizeFromNodeSize(KwTreeNode::SizeStyle::Volume);
             categoryNode->appendChild(std::move(rootNode));
         }
     }

@@ -11,7 +11,7 @@
 #include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
-#include "RightView/CleanJunker/Tool/ApplicationJunkFinder.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QFile>
 #include <QHash>
@@ -139,7 +139,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
         return a.path < b.path;
     });
 
-    const QSet<QString>& excludedNames = ApplicationJunkFinder::excludedUserCacheDirNames();
+    const QSet<QString>& excludedNames = FindJunkerPath::excludedUserCacheDirNames();
     quint64 total = 0;
     for (const Target& target : sorted) {
         if (beStop())
@@ -193,14 +193,14 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
             size = status.st_size > 0 ? quint64(status.st_size) : 0;
         }
         targetNode->setNodeSize(qint64(size));
-        targetNode->setSize(displayStringForBytes(size, leftover));
+        targetNode->setSizeFromNodeSize(leftover ? KwTreeNode::SizeStyle::Leftover : KwTreeNode::SizeStyle::Volume);
 
         KwTreeNode* parent = leftover ? leftoverTypeNodeFor(target, state, running, node, groups)
                                       : applicationNodeFor(target, state, running, node, groups);
         parent->appendChild(std::move(targetNode));
         for (KwTreeNode* ancestor = parent; ancestor && ancestor != node; ancestor = ancestor->parentNode()) {
             ancestor->setNodeSize(ancestor->nodeSize() + qint64(size));
-            ancestor->setSize(displayStringForBytes(quint64(ancestor->nodeSize()), leftover));
+            ancestor->setSizeFromNodeSize(leftover ? KwTreeNode::SizeStyle::Leftover : KwTreeNode::SizeStyle::Volume);
         }
         total += size;
     }

@@ -73,6 +73,11 @@ bool JunkWalk::containsChatContainerText(const QString& path)
 
 void JunkWalk::reportVisitedPath(const QString& path) { Q_UNUSED(path); }
 
+KwTreeNode::SizeStyle JunkWalk::sizeStyle() const
+{
+    return m_measuringAllocatedSize ? KwTreeNode::SizeStyle::Leftover : KwTreeNode::SizeStyle::Volume;
+}
+
 quint64 JunkWalk::measuredSize(const struct stat& status) const
 {
     if (m_measuringAllocatedSize)
@@ -197,18 +202,20 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
         child->setParentNode(node);
         if (!isFolder) {
             child->setNodeSize(qint64(size));
-            child->setSize(displayStringForBytes(size, m_measuringAllocatedSize));
+            child->setSizeFromNodeSize(sizeStyle());
             node->appendChild(std::move(child));
         } else {
             const quint64 below = scanFolder(::dirfd(dir.get()), entryName, path, child.get(), rules, depth + 1, true);
             total += below;
             child->setNodeSize(qint64(below));
-            child->setSize(displayStringForBytes(below, m_measuringAllocatedSize));
+            child->setSizeFromNodeSize(sizeStyle());
             if (!child->detailChildren().empty())
                 node->appendChild(std::move(child));
         }
         reportVisitedPath(path);
     }
+    // The folder is complete: give back what the child list reserved for growth.
+    node->detailChildren().shrink_to_fit();
     return total;
 }
 
@@ -243,7 +250,7 @@ quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node,
         child->setPath(path);
         child->setTitle(title);
         child->setNodeSize(qint64(size));
-        child->setSize(CommUti::convertVolSpace(size));
+        child->setSizeFromNodeSize(KwTreeNode::SizeStyle::Volume);
         child->setSelectState(0);
         child->setImage(KwTreeNode::Image::workspaceIcon(path));
         node->appendChild(std::move(child));

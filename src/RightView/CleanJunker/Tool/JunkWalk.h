@@ -1,13 +1,13 @@
 #pragma once
 
+#include "RightView/CleanJunker/Tool/KwTreeNode.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <sys/stat.h>
-
-class KwTreeNode;
 
 // The walks of a junk scan that turn one root folder into a subtree of KwTreeNode with sizes: the
 // depth-limited folder walk (system junk, mail attachments, developer junk and the folder targets
@@ -81,6 +81,8 @@ private:
     quint64 scanFolder(int parentFd, const QByteArray& name, const QString& folder, KwTreeNode* node,
                        const WalkRules& rules, qint32 depth, bool linkAndPackageTested);
     quint64 measuredSize(const struct stat& status) const;
+    // The size-text style of the nodes the walks make now.
+    KwTreeNode::SizeStyle sizeStyle() const;
 
     std::atomic<bool> m_beStop{false};
     QSet<QString> m_residualRoots;

@@ -1,6 +1,138 @@
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
+#include "RightView/CleanJunker/Tool/JunkWalk.h"
+
 #include <algorithm>
+
+namespace {
+
+// Whether name is the last component of path ("/a/b" and "b"), so that it can be read back from
+// the path instead of being stored.
+bool isLastComponent(const QString& path, const QString& name)
+{
+    return !name.isEmpty() && path.size() > name.size() && !name.contains(QLatin1Char('/'))
+        && path.endsWith(name) && path.at(path.size() - name.size() - 1) == QLatin1Char('/');
+}
+
+} // namespace
+
+KwTreeNode::Extras& KwTreeNode::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const QStringList& KwTreeNode::children() const
+{
+    static const QStringList none;
+    return m_extras ? m_extras->children : none;
+}
+
+KwTreeNode::Image KwTreeNode::image() const
+{
+    if (m_imageFromPath)
+        return {m_imageKind, m_path};
+    return {m_imageKind, m_extras ? m_extras->imageName : QString()};
+}
+
+void KwTreeNode::setImage(Image image)
+{
+    m_imageKind = image.kind;
+    m_imageFromPath = image.kind == Image::Kind::WorkspaceIcon && !m_path.isEmpty() && image.name == m_path;
+    if (m_imageFromPath) {
+        if (m_extras)
+            m_extras->imageName.clear();
+    } else if (m_extras || !image.name.isEmpty()) {
+        extras().imageName = std::move(image.name);
+    }
+}
+
+QString KwTreeNode::title() const
+{
+    if (m_titleFromPath)
+        return m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1);
+    return m_extras ? m_extras->title : QString();
+}
+
+void KwTreeNode::setTitle(const QString& title)
+{
+    m_titleFromPath = isLastComponent(m_path, title);
+    if (m_titleFromPath) {
+        if (m_extras)
+            m_extras->title.clear();
+    } else if (m_extras || !title.isEmpty()) {
+        extras().title = title;
+    }
+}
+
+void KwTreeNode::setSubTitle(const QString& subTitle)
+{
+    if (m_extras || !subTitle.isEmpty())
+        extras().subTitle = subTitle;
+}
+
+void KwTreeNode::keepDerivedTitleAndImage()
+{
+    if (m_titleFromPath) {
+        extras().title = title();
+        m_titleFromPath = false;
+    }
+    if (m_imageFromPath) {
+        extras().imageName = m_path;
+        m_imageFromPath = false;
+    }
+}
+
+void KwTreeNode::setPath(const QString& path)
+{
+    if (path != m_path)
+        keepDerivedTitleAndImage();
+    m_path = path;
+}
+
+QString KwTreeNode::size() const
+{
+    switch (m_sizeSource) {
+    case SizeSource::VolumeOfNodeSize:
+        return JunkWalk::displayStringForBytes(quint64(std::max<qint64>(m_nodeSize, 0)), false);
+    case SizeSource::LeftoverOfNodeSize:
+        return JunkWalk::displayStringForBytes(quint64(std::max<qint64>(m_nodeSize, 0)), true);
+    case SizeSource::Text:
+        break;
+    }
+    return m_extras ? m_extras->sizeText : QString();
+}
+
+void KwTreeNode::setSize(const QString& size)
+{
+    m_sizeSource = SizeSource::Text;
+    if (m_extras || !size.isEmpty())
+        extras().sizeText = size;
+}
+
+void KwTreeNode::setSizeFromNodeSize(SizeStyle style)
+{
+    m_sizeSource = style == SizeStyle::Leftover ? SizeSource::LeftoverOfNodeSize : SizeSource::VolumeOfNodeSize;
+    if (m_extras)
+        m_extras->sizeText.clear();
+}
+
+void KwTreeNode::keepDerivedSizeText()
+{
+    if (m_sizeSource == SizeSource::Text)
+        return;
+    const QString text = size();
+    m_sizeSource = SizeSource::Text;
+    extras().sizeText = text;
+}
+
+void KwTreeNode::setNodeSize(qint64 size)
+{
+    if (size != m_nodeSize)
+        keepDerivedSizeText();
+    m_nodeSize = size;
+}
 
 void KwTreeNode::setDetailChildren(NodeList children)
 {

@@ -48,31 +48,41 @@ public:
     KwTreeNode(const KwTreeNode&) = delete;
     KwTreeNode& operator=(const KwTreeNode&) = delete;
 
-    const Image& image() const { return m_image; }
-    void setImage(Image image) { m_image = std::move(image); }
+    // The icon: made when asked, as most nodes show the workspace icon of their own path.
+    Image image() const;
+    void setImage(Image image);
 
-    // The size as display text, made once from nodeSize by whoever filled the node.
-    const QString& size() const { return m_size; }
-    void setSize(const QString& size) { m_size = size; }
+    // How a size text made from nodeSize is written: 1024-based (CommUti::convertVolSpace) or in
+    // the leftover style (JunkWalk::displayStringForBytes).
+    enum class SizeStyle : quint8 { Volume, Leftover };
+
+    // The size as display text. Either a text given with setSize, or the text of nodeSize in a
+    // style given with setSizeFromNodeSize; the latter is written when asked, which spares every
+    // node of a large scan a string of its own. Either way the text is the one of the moment it
+    // was set: a later setNodeSize does not change it.
+    QString size() const;
+    void setSize(const QString& size);
+    void setSizeFromNodeSize(SizeStyle style);
 
     // The file or folder the node stands for; "" for category, group and section nodes.
     const QString& path() const { return m_path; }
-    void setPath(const QString& path) { m_path = path; }
+    void setPath(const QString& path);
 
     // 0 not selected, 1 selected, 2 partly selected. A new node starts selected.
     qint32 selectState() const { return m_selectState; }
     void setSelectState(qint32 state) { m_selectState = state; }
 
-    const QString& title() const { return m_title; }
-    void setTitle(const QString& title) { m_title = title; }
+    // A title that is the last component of the path is not stored but read from the path.
+    QString title() const;
+    void setTitle(const QString& title);
 
-    const QString& subTitle() const { return m_subTitle; }
-    void setSubTitle(const QString& subTitle) { m_subTitle = subTitle; }
+    QString subTitle() const { return m_extras ? m_extras->subTitle : QString(); }
+    void setSubTitle(const QString& subTitle);
 
     // On a category node, the paths the scan of that category took in; empty elsewhere.
-    QStringList& children() { return m_children; }
-    const QStringList& children() const { return m_children; }
-    void setChildren(QStringList children) { m_children = std::move(children); }
+    QStringList& children() { return extras().children; }
+    const QStringList& children() const;
+    void setChildren(QStringList children) { extras().children = std::move(children); }
 
     // The child nodes in display order; a node without any is a leaf.
     NodeList& detailChildren() { return m_detailChildren; }
@@ -96,20 +106,37 @@ public:
 
     // Bytes of what the node stands for; for an inner node, the sum the scan computed.
     qint64 nodeSize() const { return m_nodeSize; }
-    void setNodeSize(qint64 size) { m_nodeSize = size; }
+    void setNodeSize(qint64 size);
 
 private:
+    // What only some nodes need (category, group and section nodes, titles that are not the name
+    // of the path, explicit size texts), kept apart so that the many file nodes of a scan go
+    // without it.
+    struct Extras {
+        QString title;
+        QString subTitle;
+        QString imageName;
+        QString sizeText;
+        QStringList children;
+    };
+    enum class SizeSource : quint8 { Text, VolumeOfNodeSize, LeftoverOfNodeSize };
+
+    Extras& extras();
+    // Stores what is now read from the path or from nodeSize, before either changes.
+    void keepDerivedTitleAndImage();
+    void keepDerivedSizeText();
+
     // Kept small: a scan can make a node for every file under a developer folder.
-    Image m_image;
-    QString m_size;
     QString m_path;
-    QString m_title;
-    QString m_subTitle;
-    QStringList m_children;
     NodeList m_detailChildren;
+    std::unique_ptr<Extras> m_extras;
     KwTreeNode* m_parentNode = nullptr;
     qint64 m_nodeSize = 0;
     qint32 m_selectState = 1;
     ResidualRole m_residualRole = ResidualRole::None;
-    bool m_running = false;
+    Image::Kind m_imageKind = Image::Kind::None;
+    SizeSource m_sizeSource = SizeSource::Text;
+    bool m_running : 1 = false;
+    bool m_titleFromPath : 1 = false;
+    bool m_imageFromPath : 1 = false;
 };

@@ -1,4 +1,4 @@
-#include "RightView/CleanJunker/Tool/ApplicationJunkFinder.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include "Platform/ApplicationRegistry.h"
 #include "Platform/BundleInfo.h"
@@ -88,7 +88,7 @@ public:
     {
         // Chat data belongs to the chat category alone, so it never becomes a leftover here as well.
         if (ChatOwners::contains(identifier) ||
-            !ApplicationJunkFinder::isResidualBundleIdentifier(identifier, QSet<QString>()))
+            !FindJunkerPath::isResidualBundleIdentifier(identifier, QSet<QString>()))
             return;
         const QString full = PathStandardizer::standardize(join(m_home, relative));
         if (!full.startsWith(m_home + QLatin1Char('/')) || m_added.contains(full))
@@ -196,7 +196,7 @@ public:
     {
         const QString full = PathStandardizer::standardize(join(m_home, relative));
         const QString owner = ownerForKey(key);
-        if (ChatOwners::contains(owner) || ApplicationJunkFinder::excludedUserCacheDirNames().contains(owner))
+        if (ChatOwners::contains(owner) || FindJunkerPath::excludedUserCacheDirNames().contains(owner))
             return;
         bool isDirectory = false;
         if (!existsFollowingLinks(full, &isDirectory) || !isDirectory || m_taken.contains(full))
@@ -218,7 +218,7 @@ public:
         if (m_taken.contains(entry.path))
             return;
         const QString owner = ownerForKey(entry.name);
-        if (ApplicationJunkFinder::excludedUserCacheDirNames().contains(owner))
+        if (FindJunkerPath::excludedUserCacheDirNames().contains(owner))
             return;
         const auto row = applicationTable().constFind(owner);
         const bool known = row != applicationTable().cend();
@@ -305,7 +305,7 @@ void addContainers(TargetCollector& collector)
 {
     const QString containers = QStringLiteral("Library/Containers");
     for (const DirectoryEnumerator::Entry& entry : listHomeFolder(collector.home(), containers)) {
-        const QString identifier = ApplicationJunkFinder::containerIdentifierAtPath(entry.path, entry.name);
+        const QString identifier = FindJunkerPath::containerIdentifierAtPath(entry.path, entry.name);
         const QString base = QStringLiteral("Library/Containers/%1/Data/Library").arg(entry.name);
         if (identifier != QLatin1String("com.readdle.SparkDesktop.appstore"))
             collector.add(join(base, QStringLiteral("Caches")), identifier, Target::Cache);
@@ -461,7 +461,7 @@ const QStringList& siblingSuffixes()
 
 } // namespace
 
-const QSet<QString>& ApplicationJunkFinder::excludedUserCacheDirNames()
+const QSet<QString>& FindJunkerPath::excludedUserCacheDirNames()
 {
     static const QSet<QString> names = [] {
         QSet<QString> set = {
@@ -495,7 +495,7 @@ const QSet<QString>& ApplicationJunkFinder::excludedUserCacheDirNames()
     return names;
 }
 
-bool ApplicationJunkFinder::isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs)
+bool FindJunkerPath::isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs)
 {
     static const QRegularExpression shape(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9-]*(\\.[A-Za-z0-9_-]+){2,}")));
@@ -517,7 +517,7 @@ bool ApplicationJunkFinder::isResidualBundleIdentifier(const QString& identifier
                         [&asParent](const QString& installed) { return installed.startsWith(asParent); });
 }
 
-QString ApplicationJunkFinder::containerIdentifierAtPath(const QString& path, const QString& fallback)
+QString FindJunkerPath::containerIdentifierAtPath(const QString& path, const QString& fallback)
 {
     // The metadata is read only as the regular file it should be; the file's own type is checked
     // on the opened file, and a link in its place is refused rather than followed.
@@ -531,7 +531,7 @@ QString ApplicationJunkFinder::containerIdentifierAtPath(const QString& path, co
     return identifier.toString();
 }
 
-ApplicationJunkTargets ApplicationJunkFinder::residualCandidateTargetsForHomeDirectory(const QString& homeDirectory)
+ApplicationJunkTargets FindJunkerPath::residualCandidateTargetsForHomeDirectory(const QString& homeDirectory)
 {
     const QString home = normalizedHome(homeDirectory);
     CandidateCollector candidates(home);
@@ -591,7 +591,7 @@ ApplicationJunkTargets ApplicationJunkFinder::residualCandidateTargetsForHomeDir
     return candidates.take();
 }
 
-void ApplicationJunkFinder::markResidualTargets(ApplicationJunkTargets& targets, const QString& homeDirectory)
+void FindJunkerPath::markResidualTargets(ApplicationJunkTargets& targets, const QString& homeDirectory)
 {
     QvJunkApplicationIndex index;
     QSet<QString>& installed = index.identifiers();
@@ -702,7 +702,7 @@ void ApplicationJunkFinder::markResidualTargets(ApplicationJunkTargets& targets,
     }
 }
 
-ApplicationJunkTargets ApplicationJunkFinder::applicationJunkTargetsForHomeDirectory(const QString& homeDirectory)
+ApplicationJunkTargets FindJunkerPath::applicationJunkTargetsForHomeDirectory(const QString& homeDirectory)
 {
     TargetCollector collector(normalizedHome(homeDirectory));
     addPerUserCacheFolder(collector);
