@@ -1,0 +1,174 @@
+// Times the removal of a junk scan's whole selection, leaf by leaf through FastCleanFileNode as the
+// clean does (each selected file, then each folder the clean emptied), against `rm -rf` of the same
+// files: 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
+// Prints both figures and their ratio.
+//
+//   JunkCleanBench [folder]   the home folder is made in a new folder inside folder (default: the
+//                             build folder) and removed afterwards
+#include "BenchTree.h"
+
+#include "Platform/ProcessRunner.h"
+#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
+#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int Folders = 20000;
+constexpr int Files = 200000;
+constexpr int Rounds = 3;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void collectSelectedLeaves(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)
+{
+    for (const auto& child : node->detailChildren()) {
+        if (child->detailChildren().empty()) {
+            if (child->selectState() == 1 && !child->path().isEmpty())
+                leaves.push_back(child.get());
+        } else {
+            collectSelectedLeaves(child.get(), leaves);
+        }
+    }
+}
+
+struct Clean {
+    qint64 removed = 0;
+    qint64 failed = 0;
+    double ms = 0;
+};
+
+// Removes every selected leaf of the scan, then takes the removed leaves out of the tree with the
+// folders they leave empty, removing each such folder on disk as the clean does.
+Clean cleanSelection(KwTreeNode::NodeList& categories)
+{
+    FastCleanFileNode* remover = FastCleanFileNode::shareInstall();
+    Clean clean;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto& category : categories) {
+        std::vector<KwTreeNode*> leaves;
+        collectSelectedLeaves(category.get(), leaves);
+        std::vector<KwTreeNode*> removed;
+        for (KwTreeNode* leaf : leaves) {
+            if (remover->removeFile(leaf->path())) {
+                removed.push_back(leaf);
+                ++clean.removed;
+            } else {
+                ++clean.failed;
+            }
+        }
+        for (KwTreeNode* leaf : removed) {
+            KwTreeNode* parent = leaf->parentNode();
+            parent->removeChild(leaf);
+            while (parent->detailChildren().empty() && parent->parentNode()) {
+                KwTreeNode* above = parent->parentNode();
+                if (!parent->path().isEmpty())
+                    remover->removeEmptyFolder(parent->path());
+                above->removeChild(parent); // releases parent
+                parent = above;
+            }
+        }
+    }
+    clean.ms = double(timer.nsecsElapsed()) / 1e6;
+    return clean;
+}
+
+bool generate(const QString& root, quint64* bytes)
+{
+    if (!QDir().mkpath(root))
+        return false;
+    const std::optional<quint64> made = BenchTree::create(root, Folders, Files);
+    if (made)
+        *bytes = *made;
+    return made.has_value();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    QByteArray pattern = base + "/junkclean-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+        return 1;
+    }
+    const QString home = QFile::decodeName(pattern);
+    const QString root = home + QStringLiteral("/Library/Logs/DiagnosticReports");
+    // Before the deleter is first made: its rules take the home folder in when they are built.
+    ::setenv("HOME", pattern.constData(), 1);
+
+    FastCleanScanFile scanner;
+    std::vector<double> cleanMs;
+    std::vector<double> rmMs;
+    bool failed = false;
+    for (int round = 0; round < Rounds && !failed; ++round) {
+        quint64 bytes = 0;
+        std::printf("round %d: generating %d files in %d folders in %s\n", round + 1, Files, Folders, qPrintable(root));
+        std::fflush(stdout);
+        if (!generate(root, &bytes)) {
+            std::fprintf(stderr, "cannot generate the tree\n");
+            failed = true;
+            break;
+        }
+        KwTreeNode::NodeList categories = scanner.beginScan();
+        if (quint64(categories[0]->nodeSize()) != bytes) {
+            std::fprintf(stderr, "the scan found %lld bytes of system junk, %llu expected\n",
+                         static_cast<long long>(categories[0]->nodeSize()), static_cast<unsigned long long>(bytes));
+            failed = true;
+            break;
+        }
+        const Clean clean = cleanSelection(categories);
+        cleanMs.push_back(clean.ms);
+        const bool gone = !QFileInfo::exists(root) || QDir(root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (clean.removed != Files || clean.failed != 0 || !gone) {
+            std::fprintf(stderr, "the clean removed %lld, failed on %lld, left files behind: %s\n",
+                         static_cast<long long>(clean.removed), static_cast<long long>(clean.failed), gone ? "no" : "yes");
+            failed = true;
+            break;
+        }
+        BenchTree::remove(root);
+
+        if (!generate(root, &bytes)) {
+            std::fprintf(stderr, "cannot generate the tree\n");
+            failed = true;
+            break;
+        }
+        // Warm the cache as the scan did for the clean.
+        runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
+        QElapsedTimer timer;
+        timer.start();
+        const ProcessResult rm = runProcess(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
+        rmMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!rm.started || rm.exitCode != 0 || QFileInfo::exists(root)) {
+            std::fprintf(stderr, "rm -rf failed\n");
+            failed = true;
+        }
+    }
+    BenchTree::remove(home);
+    if (failed)
+        return 1;
+
+    const double cleanTime = median(cleanMs);
+    const double rmTime = median(rmMs);
+    std::printf("clean (removeFile per selected leaf, emptied folders removed): %.1f ms (median of %d)\n", cleanTime,
+                Rounds);
+    std::printf("rm -rf:  %.1f ms (median of %d)\n", rmTime, Rounds);
+    std::printf("ratio clean / rm -rf: %.2f (target: at most 1.50)\n", cleanTime / rmTime);
+    return 0;
+}
