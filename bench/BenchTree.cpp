@@ -80,3 +80,9 @@ bool BenchTree::remove(const QString& root)
     struct stat st {};
     return ::lstat(QFile::encodeName(root).constData(), &st) != 0;
 }
+
+double BenchTree::median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <vector>
 
 // A generated tree of folders and files for the benchmarks: the folders are spread over up to 100
 // top-level folders, and the files round-robin over every folder. File sizes vary from 0 to 8191
@@ -18,4 +19,7 @@ public:
 
     // Removes root and everything in it (rm -rf); answers whether it is gone.
     static bool remove(const QString& root);
+
+    // The middle value of the timings of the rounds (at least one).
+    static double median(std::vector<double> values);
 };

@@ -27,12 +27,6 @@ constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 3;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void collectSelectedLeaves(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)
 {
     for (const auto& child : node->detailChildren()) {
@@ -164,8 +158,8 @@ int main(int argc, char** argv)
     if (failed)
         return 1;
 
-    const double cleanTime = median(cleanMs);
-    const double rmTime = median(rmMs);
+    const double cleanTime = BenchTree::median(cleanMs);
+    const double rmTime = BenchTree::median(rmMs);
     std::printf("clean (removeFile per selected leaf, emptied folders removed): %.1f ms (median of %d)\n", cleanTime,
                 Rounds);
     std::printf("rm -rf:  %.1f ms (median of %d)\n", rmTime, Rounds);

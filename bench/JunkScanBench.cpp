@@ -28,12 +28,6 @@ constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 5;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 qint64 countNodes(const KwTreeNode& node)
 {
     qint64 count = 1;
@@ -164,9 +158,9 @@ int main(int argc, char** argv)
     scanner.setDelegate(nullptr);
     BenchTree::remove(home);
 
-    const double scanTime = median(scanMs);
-    const double reportsTime = median(reportsMs);
-    const double duTime = median(duMs);
+    const double scanTime = BenchTree::median(scanMs);
+    const double reportsTime = BenchTree::median(reportsMs);
+    const double duTime = BenchTree::median(duMs);
     std::printf("scan:           %.1f ms (median of %d), %lld nodes, %lld path reports heard, system junk %llu bytes "
                 "(expected %llu)\n",
                 scanTime, Rounds, static_cast<long long>(nodes), static_cast<long long>(pathsHeard),

@@ -25,12 +25,6 @@ constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 5;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 qint64 countNodes(const KwTreeNode& node)
 {
     qint64 count = 1;
@@ -114,8 +108,8 @@ int main(int argc, char** argv)
     kept.root.reset();
     BenchTree::remove(root);
 
-    const double walkTime = median(walkMs);
-    const double duTime = median(duMs);
+    const double walkTime = BenchTree::median(walkMs);
+    const double duTime = BenchTree::median(duMs);
     std::printf("walk:  %.1f ms (median of %d), total %llu bytes (expected %llu), %lld nodes\n", walkTime, Rounds,
                 static_cast<unsigned long long>(measured), static_cast<unsigned long long>(*expected),
                 static_cast<long long>(nodes));

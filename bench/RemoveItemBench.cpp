@@ -25,12 +25,6 @@ constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 3;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Makes a fresh tree, warms the cache over it, and answers the milliseconds the removal took, or a
 // negative value when the tree could not be made or was not removed.
 double timeRemoval(const QByteArray& base, const std::function<bool(const QString&)>& remove)
@@ -85,8 +79,8 @@ int main(int argc, char** argv)
         ours.push_back(a);
         rm.push_back(b);
     }
-    const double removeMs = median(ours);
-    const double rmMs = median(rm);
+    const double removeMs = BenchTree::median(ours);
+    const double rmMs = BenchTree::median(rm);
     std::printf("removeItem: %.1f ms (median of %d)\n", removeMs, Rounds);
     std::printf("rm -rf:     %.1f ms (median of %d)\n", rmMs, Rounds);
     std::printf("ratio removeItem / rm -rf: %.2f (target: at most 1.20)\n", removeMs / rmMs);

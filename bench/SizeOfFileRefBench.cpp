@@ -22,12 +22,6 @@ constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 5;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,8 +65,8 @@ int main(int argc, char** argv)
     }
     BenchTree::remove(root);
 
-    const double walker = median(walkerMs);
-    const double duTime = median(duMs);
+    const double walker = BenchTree::median(walkerMs);
+    const double duTime = BenchTree::median(duMs);
     std::printf("sizeOfFileRef: %.1f ms (median of %d), total %llu bytes (expected %llu)\n", walker, Rounds,
                 static_cast<unsigned long long>(measured), static_cast<unsigned long long>(*expected));
     std::printf("du -sb:        %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
