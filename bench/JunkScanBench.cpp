@@ -6,6 +6,7 @@
 //   JunkScanBench [folder]   the home folder is made in a new folder inside folder (default: the
 //                            build folder) and removed afterwards
 #include "BenchTree.h"
+#include "JunkBenchSupport.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/ProcessRunner.h"
@@ -24,19 +25,12 @@
 
 namespace {
 
+using JunkBenchSupport::countNodes;
+using JunkBenchSupport::heapInUse;
+
 constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 5;
-
-qint64 countNodes(const KwTreeNode& node)
-{
-    qint64 count = 1;
-    for (const auto& child : node.detailChildren())
-        count += countNodes(*child);
-    return count;
-}
-
-size_t heapInUse() { return mallinfo2().uordblks; }
 
 // Hears the reports as the page does: the path line takes the latest path.
 class Listener : public FastCleanScanFileDelegate

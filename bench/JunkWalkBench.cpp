@@ -5,6 +5,7 @@
 //   JunkWalkBench [folder]   the tree is made in a new folder inside folder (default: the build
 //                            folder) and removed afterwards
 #include "BenchTree.h"
+#include "JunkBenchSupport.h"
 
 #include "Platform/ProcessRunner.h"
 #include "RightView/CleanJunker/Tool/JunkWalk.h"
@@ -21,19 +22,12 @@
 
 namespace {
 
+using JunkBenchSupport::countNodes;
+using JunkBenchSupport::heapInUse;
+
 constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 5;
-
-qint64 countNodes(const KwTreeNode& node)
-{
-    qint64 count = 1;
-    for (const auto& child : node.detailChildren())
-        count += countNodes(*child);
-    return count;
-}
-
-size_t heapInUse() { return mallinfo2().uordblks; }
 
 // One walk as a scan of one category does it: a fresh seen-path set and path list.
 struct WalkResult {
