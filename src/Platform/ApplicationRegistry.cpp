@@ -2,9 +2,8 @@
 
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
-#include "Platform/PathStandardizer.h"
+#include "Platform/PathNames.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/CommUti.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,16 +12,27 @@
 
 namespace {
 
-std::mutex systemRootMutex;
+std::mutex settingsMutex;
 QString& systemRootOverride()
 {
     static QString root;
     return root;
 }
+QStringList& listedFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+QStringList listedApplicationFolders()
+{
+    std::lock_guard lock(settingsMutex);
+    return listedFolders();
+}
 
 bool isApplicationBundleName(const QString& name)
 {
-    return PathStandardizer::extension(name).toLower() == QLatin1String("app");
+    return PathNames::extension(name).toLower() == QLatin1String("app");
 }
 
 class LinuxApplicationRegistry final : public ApplicationRegistry
@@ -62,7 +72,7 @@ private:
                 return !DirectoryEnumerator::isPackage(entry);
             });
         }
-        for (const QString& folder : CommUti::applicationPaths()) {
+        for (const QString& folder : listedApplicationFolders()) {
             if (deepFolders.contains(folder))
                 continue;
             for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder))
@@ -95,17 +105,23 @@ QStringList ApplicationRegistry::applicationFolders(const QString& homeDirectory
 {
     QString root;
     {
-        std::lock_guard lock(systemRootMutex);
+        std::lock_guard lock(settingsMutex);
         root = systemRootOverride();
     }
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    return {root + QStringLiteral("/Applications"), PathStandardizer::join(homeDirectory, QStringLiteral("Applications")),
+    return {root + QStringLiteral("/Applications"), PathNames::join(homeDirectory, QStringLiteral("Applications")),
             root + QStringLiteral("/System/Applications"), root + QStringLiteral("/System/Library/CoreServices")};
+}
+
+void ApplicationRegistry::setListedApplicationFolders(const QStringList& folders)
+{
+    std::lock_guard lock(settingsMutex);
+    listedFolders() = folders;
 }
 
 void ApplicationRegistry::setSystemRoot(const QString& root)
 {
-    std::lock_guard lock(systemRootMutex);
+    std::lock_guard lock(settingsMutex);
     systemRootOverride() = root;
 }

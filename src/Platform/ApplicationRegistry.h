@@ -5,9 +5,9 @@
 
 // Which application is registered for a bundle identifier, as the platform's application database
 // answers it. Linux has no such database: the Linux backend builds its own from the application
-// folders (walked deeply, package contents skipped) and the folders the uninstaller lists
-// applications from (their top level only), the first bundle found for an identifier winning. It
-// is built on first use and again on reload(). Tests install a canned map.
+// folders (walked deeply, package contents skipped) and the listed folders its caller names (their
+// top level only), the first bundle found for an identifier winning. It is built on first use and
+// again on reload(). Tests install a canned map.
 class ApplicationRegistry
 {
 public:
@@ -25,6 +25,9 @@ public:
     // The folders installed applications live in, in search order: "/Applications", the home
     // folder's "Applications", "/System/Applications" and "/System/Library/CoreServices".
     static QStringList applicationFolders(const QString& homeDirectory);
+    // Folders whose top level also holds applications, searched after applicationFolders() (those
+    // it repeats are skipped). Read at the next load; none until a caller names them.
+    static void setListedApplicationFolders(const QStringList& folders);
     // Puts the three system folders under another root folder ("" restores "/"), so tests do not
     // see the machine's own applications.
     static void setSystemRoot(const QString& root);

@@ -1,6 +1,6 @@
 #include "Platform/BundleInfoReader.h"
 
-#include "Platform/PathStandardizer.h"
+#include "Platform/PathNames.h"
 #include "Platform/PropertyList.h"
 
 #include <QByteArray>
@@ -49,7 +49,7 @@ std::optional<QVariantMap> infoDictionary(const QString& bundlePath)
 {
     if (bundlePath.isEmpty())
         return std::nullopt;
-    return readDictionaryFile(PathStandardizer::join(bundlePath, QStringLiteral("Contents/Info.plist")), true);
+    return readDictionaryFile(PathNames::join(bundlePath, QStringLiteral("Contents/Info.plist")), true);
 }
 
 QString bundleIdentifier(const QVariantMap& info)

@@ -1,6 +1,6 @@
 #include "Platform/DirectoryEnumerator.h"
 
-#include "Platform/PathStandardizer.h"
+#include "Platform/PathNames.h"
 
 #include <QFile>
 #include <QSet>
@@ -26,7 +26,7 @@ QList<DirectoryEnumerator::Entry> listOpenFolder(int fd, const QString& path)
             continue;
         DirectoryEnumerator::Entry entry;
         entry.name = QFile::decodeName(raw);
-        entry.path = PathStandardizer::join(path, entry.name);
+        entry.path = PathNames::join(path, entry.name);
         struct stat info;
         if (fstatat(dirfd(dir), raw, &info, AT_SYMLINK_NOFOLLOW) == 0)
             entry.mode = info.st_mode;
@@ -82,5 +82,5 @@ bool DirectoryEnumerator::isPackage(const Entry& entry)
         QStringLiteral("rtfd"),        QStringLiteral("pkg"),        QStringLiteral("mpkg"),
         QStringLiteral("photoslibrary"),
     };
-    return entry.isDirectory() && extensions.contains(PathStandardizer::extension(entry.name).toLower());
+    return entry.isDirectory() && extensions.contains(PathNames::extension(entry.name).toLower());
 }

@@ -7,8 +7,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +54,21 @@ int openParentNoFollow(const QString& path, QByteArray* name)
         }
     }
     *name = parts.takeLast();
+    // One call where the kernel has it: the folder is opened refusing a link anywhere on the way.
+    const QByteArray folder = (bytes.startsWith('/') ? QByteArray("/") : QByteArray()) + parts.join('/');
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long opened = ::syscall(SYS_openat2, AT_FDCWD, folder.isEmpty() ? "." : folder.constData(), &how, sizeof how);
+    if (opened >= 0)
+        return int(opened);
+    if (errno == ELOOP) {
+        errno = ENOTDIR; // as the step-by-step walk reports a link where a folder should be
+        return -1;
+    }
+    if (errno != ENOSYS && errno != EPERM)
+        return -1;
+    // No openat2 (an older kernel, or a filter that refuses it): one component at a time.
     int fd = ::open(bytes.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (const QByteArray& part : parts) {
         if (fd < 0)

@@ -7,9 +7,15 @@
 #include <QSet>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,20 +134,110 @@ QHash<QString, QString> labelsByDevice()
     return labels;
 }
 
+// The kernel's mount table of this process's mount namespace, parsed once and then kept: the file
+// stays open, and before each answer a poll without waiting asks the kernel whether any mount
+// changed since the last look (the file then signals POLLPRI and POLLERR once). Only then is it read
+// again. So each answer is as current as a fresh read, at the cost of one system call in the usual
+// case, which matters to callers that ask once per deleted file.
+class MountTableCache
+{
+public:
+    MountTableCache()
+    {
+        // A forked child shares the open file with its parent, and a poll in either would take the
+        // other's change notice: the child opens a file of its own instead.
+        static std::once_flag registered;
+        std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, [] { ++forkCount; }); });
+    }
+    ~MountTableCache()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MountTableCache(const MountTableCache&) = delete;
+    MountTableCache& operator=(const MountTableCache&) = delete;
+
+    struct Table {
+        QList<VisibleMount> mounts;
+        QStringList paths;
+    };
+
+    // The current user-visible mounts; empty when the table cannot be read.
+    Table current()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fd >= 0 && m_forkCount != forkCount.load()) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_fd < 0) {
+            m_fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+            m_forkCount = forkCount.load();
+            m_valid = false;
+            if (m_fd < 0)
+                return {};
+        }
+        // The poll comes first: it takes the change notice, so a mount made while the table is read
+        // below is announced again at the next look rather than lost.
+        pollfd watch{m_fd, POLLPRI, 0};
+        const int ready = ::poll(&watch, 1, 0);
+        const bool changed = ready < 0 || (ready > 0 && (watch.revents & (POLLPRI | POLLERR | POLLNVAL)));
+        if (m_valid && !changed)
+            return m_table;
+        QByteArray text;
+        if (!readAll(&text)) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_valid = false;
+            return {};
+        }
+        Table table;
+        table.mounts = visibleMounts(parseMountInfo(text));
+        for (const VisibleMount& mount : std::as_const(table.mounts))
+            table.paths.append(mount.entry.mountPoint);
+        m_table = std::move(table);
+        m_valid = true;
+        return m_table;
+    }
+
+private:
+    bool readAll(QByteArray* text)
+    {
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            return false;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got == 0)
+                return true;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            text->append(buffer, got);
+        }
+    }
+
+    static inline std::atomic<int> forkCount{0};
+
+    std::mutex m_mutex;
+    int m_fd = -1;
+    int m_forkCount = 0; // forkCount when m_fd was opened
+    bool m_valid = false;
+    Table m_table;
+};
+
 class LinuxMountedVolumes : public MountedVolumes
 {
 public:
-    QStringList mountedVolumePaths() override
-    {
-        QStringList paths;
-        for (const VisibleMount& mount : visibleMounts(readMountTable()))
-            paths.append(mount.entry.mountPoint);
-        return paths;
-    }
+    QStringList mountedVolumePaths() override { return m_mountTable.current().paths; }
 
     QList<MountedVolume> mountedVolumes() override
     {
-        const QList<VisibleMount> mounts = visibleMounts(readMountTable());
+        // The list of mounts comes from the kept table; capacities, labels and device facts change
+        // without a mount and are read afresh.
+        const QList<VisibleMount> mounts = m_mountTable.current().mounts;
         const QHash<QString, QString> labels = labelsByDevice();
         QList<MountedVolume> volumes;
         volumes.reserve(mounts.size());
@@ -154,14 +250,6 @@ public:
     }
 
 private:
-    static QList<MountInfoEntry> readMountTable()
-    {
-        QFile file(QStringLiteral("/proc/self/mountinfo"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return parseMountInfo(file.readAll());
-    }
-
     static void readValues(const MountInfoEntry& entry, const QHash<QString, QString>& labels, MountedVolume& volume)
     {
         // Asking an autofs trigger for its capacity would mount what it stands for; it has none of
@@ -198,6 +286,8 @@ private:
         volume.ejectable = facts.removable || facts.externalBus || facts.diskImage;
         volume.internal = !facts.externalBus && !facts.diskImage;
     }
+
+    MountTableCache m_mountTable;
 };
 
 // The text of a mount-table field with its octal escapes ("\040" for a space, "\134" for

@@ -24,8 +24,9 @@ struct MountedVolume {
     bool opticalMedia = false; // the disk is a CD or DVD drive
 };
 
-// The list of mounted volumes. The Linux backend reads /proc/self/mountinfo and statvfs; tests
-// install a canned list.
+// The list of mounted volumes. The Linux backend reads /proc/self/mountinfo and statvfs; it keeps
+// the parsed mount table and reads it again only when the kernel reports a mount or unmount, so
+// every answer is current and asking often costs little. Tests install a canned list.
 class MountedVolumes
 {
 public:

@@ -175,7 +175,7 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
             return false;
     }
 
-    if (KwIsTrashItem(S, R, KwTrashRoots()))
+    if (KwIsTrashItem(S, R, KwTrashRoots(home)))
         return passesFileNumberTest(S);
 
     if (KwPathContainsProtectedBundle(S) || KwPathContainsProtectedBundle(R))
@@ -274,17 +274,17 @@ bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
     if (attempted && files.removeItem(entry, &failure))
         return true;
 
-    if (standardizedTrashRoots().contains(KwParentPath(standardized))) {
-        // Directly in a trash folder: only a refusal of rights calls for the administrator.
-        if (!attempted || !files.isDeletableFile(entry) || FileOperations::isPermissionError(failure))
-            return deleteTrashItemAsAdministrator(path, error);
+    // Directly in a trash folder only a refusal of rights calls for more than the plain removal, and
+    // what the widening below cannot mend goes to the administrator.
+    const bool trashItem = standardizedTrashRoots().contains(KwParentPath(standardized));
+    if (trashItem && attempted && files.isDeletableFile(entry) && !FileOperations::isPermissionError(failure)) {
         setError(error, failure);
         return false;
     }
 
     if (attempted && !status.isSymbolicLink()) {
         // The entry's own mode may keep its contents: widen what the removal needs, and put it back
-        // when that was not enough.
+        // when that was not enough. The user's own read-only folder needs no password.
         SavedAttributes saved;
         if (files.widenOwnerPermissions(entry, &saved)) {
             Error retryError;
@@ -295,6 +295,8 @@ bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
             files.restoreAttributes(entry, saved);
         }
     }
+    if (trashItem)
+        return deleteTrashItemAsAdministrator(path, error);
     if (!attempted)
         failure = FileOperations::changeError(EACCES, entry);
 

@@ -4,12 +4,66 @@
 #include "Platform/PlatformFolders.h"
 
 #include <QFile>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether an absolute path is already in standard form: no empty, "." or ".." component and no
+// trailing "/". Most paths the deleter is given are, and standardizing them is then a copy.
+bool isStandardAbsolutePath(QStringView path)
+{
+    if (path.isEmpty() || path.front() != QLatin1Char('/'))
+        return false;
+    if (path.size() == 1)
+        return true;
+    qsizetype start = 1;
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != QLatin1Char('/'))
+            continue;
+        const QStringView part = path.mid(start, i - start);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The path of an existing item with every symbolic link resolved, as realpath gives it. The item is
+// opened without being read (O_PATH) and the kernel tells the path it reached: three system calls
+// whatever the depth, where realpath reads every component as a possible link. realpath answers
+// whenever that way does not (no /proc, no descriptor left, the item removed meanwhile).
+bool resolveExistingPath(const QByteArray& path, QString* resolved)
+{
+    const int fd = ::open(path.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return false; // realpath fails alike: some component is missing
+    if (fd >= 0) {
+        char target[PATH_MAX];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        ::close(fd);
+        const QByteArrayView text(target, length > 0 ? length : 0);
+        if (length > 0 && size_t(length) < sizeof target && text.startsWith('/') && !text.endsWith(" (deleted)")) {
+            *resolved = QFile::decodeName(text.toByteArray());
+            return true;
+        }
+    }
+    char buffer[PATH_MAX];
+    if (!::realpath(path.constData(), buffer))
+        return false;
+    *resolved = QFile::decodeName(buffer);
+    return true;
+}
+
+} // namespace
 
 QString KwStandardizePath(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || isStandardAbsolutePath(path))
         return path;
     QString expanded = path;
     if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
@@ -42,9 +96,8 @@ QString KwResolvePath(const QString& path)
     QString existing = standardized;
     QStringList rest;
     for (;;) {
-        char buffer[PATH_MAX];
-        if (::realpath(QFile::encodeName(existing).constData(), buffer)) {
-            QString resolved = QFile::decodeName(buffer);
+        QString resolved;
+        if (resolveExistingPath(QFile::encodeName(existing), &resolved)) {
             if (!rest.isEmpty())
                 resolved += QLatin1Char('/') + rest.join(QLatin1Char('/'));
             return KwStandardizePath(resolved);
@@ -89,13 +142,16 @@ bool KwPathIsInsideRoot(const QString& path, const QString& root)
     return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
-QStringList KwTrashRoots()
+QStringList KwTrashRoots() { return KwTrashRoots(PlatformFolders::homeDirectory()); }
+
+QStringList KwTrashRoots(const QString& home)
 {
-    const QString home = PlatformFolders::homeDirectory();
     QStringList roots{home + QStringLiteral("/.Trash"), home + QStringLiteral("/Library/Mobile Documents/.Trash")};
     const QString uid = QString::number(PlatformFolders::realUserId());
+    // Every volume whose trash the junk scan lists ("/Volumes" as the plain start of the path, as the
+    // scan takes it), so that what the scan shows as a trash folder is one here too.
     for (const QString& volume : MountedVolumes::shared().mountedVolumePaths()) {
-        if (volume.startsWith(QLatin1String("/Volumes/")))
+        if (volume.startsWith(QLatin1String("/Volumes")))
             roots.append(volume + QStringLiteral("/.Trashes/") + uid);
     }
     return roots;
@@ -105,10 +161,13 @@ bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath,
 {
     for (const QString& root : roots) {
         const QString standardizedRoot = KwStandardizePath(root);
-        if (standardizedRoot.isEmpty() || standardizedRoot != KwResolvePath(standardizedRoot))
+        if (standardizedRoot.isEmpty())
             continue;
         const QString prefix = standardizedRoot + QLatin1Char('/');
-        if (standardizedPath.startsWith(prefix) && resolvedPath.startsWith(prefix))
+        if (!standardizedPath.startsWith(prefix) || !resolvedPath.startsWith(prefix))
+            continue;
+        // Resolved only for a root that holds the path: the file system is asked once, not per root.
+        if (standardizedRoot == KwResolvePath(standardizedRoot))
             return true;
     }
     return false;

@@ -28,8 +28,11 @@ bool KwPathIsInsideRoot(const QString& path, const QString& root);
 
 // The trash folders, as built (not standardized, not checked for existence): the home folder's
 // ".Trash", its "Library/Mobile Documents/.Trash", then ".Trashes/<real uid>" of every mounted
-// volume whose path begins with "/Volumes/".
+// volume whose path begins with "/Volumes" (the volumes whose trash the junk scan lists). Cheap
+// enough to ask per deleted item: the mount list is kept until the system reports a change.
 QStringList KwTrashRoots();
+// The same for a home folder the caller already looked up.
+QStringList KwTrashRoots(const QString& home);
 
 // YES when both paths lie strictly inside one of the roots. A root reached through a symbolic link
 // (its standardized and resolved forms differ) is skipped; the root itself is no trash item.

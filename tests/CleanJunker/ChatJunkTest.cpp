@@ -109,6 +109,26 @@ TEST_F(ChatJunkTest, WeChatSearchesOnlyBelowMessageTempWhenBothExist)
     EXPECT_EQ(video.path(), home.file(weChatSupport + "MessageTemp/chatA/Video"));
 }
 
+TEST_F(ChatJunkTest, WeChatFindsChatFoldersKeptInMessageTempInsideMessage)
+{
+    // An account keeps its chat folders in "Message/MessageTemp"; only those are searched then.
+    const QString account = weChatSupport + "2.0b4/account1/Message/";
+    home.writeFile(account + "MessageTemp/chat1/Image/photo.jpg", QByteArray(10, 'p'));
+    home.writeFile(account + "MessageTemp/chat1/Audio/voice.silk", QByteArray(10, 'a'));
+    home.writeFile(account + "chatB/Video/v.mp4", QByteArray(10, 'v'));
+
+    scan();
+
+    const KwTreeNode* weChat = childTitled(category, "微信");
+    ASSERT_NE(weChat, nullptr);
+    ASSERT_EQ(titles(*weChat), QStringList({"Photo files received via wechat", "Audio files received via wechat"}));
+    const KwTreeNode& image = *childTitled(*weChat, "Photo files received via wechat")->detailChildren().front();
+    EXPECT_EQ(image.path(), home.file(account + "MessageTemp/chat1/Image"));
+    EXPECT_EQ(titles(image), QStringList({"photo.jpg"}));
+    const KwTreeNode& audio = *childTitled(*weChat, "Audio files received via wechat")->detailChildren().front();
+    EXPECT_EQ(audio.path(), home.file(account + "MessageTemp/chat1/Audio"));
+}
+
 TEST_F(ChatJunkTest, WeChatMediaSearchDoesNotFollowLinks)
 {
     home.writeFile("elsewhere/chat/Image/private.jpg", "secret");

@@ -143,6 +143,20 @@ TEST_F(FastCleanScanFileTest, RootsInsideAScannedRootAreNotScannedAgain)
     EXPECT_EQ(categoryNode.children(), QStringList({home.file("a/b"), home.file("a/b/f"), home.file("ab/g")}));
 }
 
+TEST_F(FastCleanScanFileTest, AFileUnderTwoRootsShowsOnce)
+{
+    // "a/" is walked first and does not count "a/b" as inside it (the text differs by the "/"), so
+    // both walks come upon "a/b/f": the second one must leave it out.
+    home.writeFile("a/b/f", QByteArray(10, 'f'));
+    home.writeFile("c/g", QByteArray(20, 'g'));
+
+    const quint64 total = scanRoots(FindJunkerPath::SystemJunk, {home.file("a/b"), home.file("a") + "/", home.file("c")});
+
+    EXPECT_EQ(total, 30u);
+    EXPECT_EQ(titles(categoryNode), QStringList({"c", "a"}));
+    EXPECT_EQ(categoryNode.children(), QStringList({home.file("c/g"), home.file("a/b"), home.file("a/b/f")}));
+}
+
 TEST_F(FastCleanScanFileTest, AFileRootIsARootNodeWithOneLeafOfTheSameName)
 {
     const QString file = home.writeFile("logs/daily.out", QByteArray(3000, 'l'));

@@ -130,6 +130,17 @@ TEST_F(FindJunkerPathTest, DeveloperRootsFollowTheLoginNameNotTheEnvironment)
 
 TEST_F(FindJunkerPathTest, OnlyTheTrashFoldersThemselvesAreTrashRoots)
 {
+    // Also a volume the trash category lists although its path does not continue with "/", and
+    // one whose capacity cannot be read.
+    MountedVolume unreadable = FakeMountedVolumes::volume("/Volumes/Gone");
+    unreadable.valuesRead = false;
+    volumes.setVolumes({FakeMountedVolumes::volume("/"), FakeMountedVolumes::volume("/Volumes/Data"),
+                        FakeMountedVolumes::volume("/VolumesExtra"), unreadable});
+    QStringList listed;
+    FindJunkerPath::trashPaths(listed);
+    for (const QString& root : listed)
+        EXPECT_TRUE(FindJunkerPath::isTrashRoot(root)) << root.toStdString();
+
     const struct {
         QString path;
         bool root;
@@ -140,6 +151,9 @@ TEST_F(FindJunkerPathTest, OnlyTheTrashFoldersThemselvesAreTrashRoots)
         {"~/.Trash", true},
         {expand("~/Library/Mobile Documents/.Trash"), true},
         {"/Volumes/Data/.Trashes/" + uid(), true},
+        {"/VolumesExtra/.Trashes/" + uid(), true},
+        {"/Volumes/Gone/.Trashes/" + uid(), true},
+        {"/mnt/Data/.Trashes/" + uid(), false},
         {expand("~/.Trash/old.txt"), false},
         {"/Volumes/Data/.Trashes", false},
         {"/Volumes/Data/.Trashes/" + uid() + "/item", false},

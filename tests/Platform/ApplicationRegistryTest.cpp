@@ -10,6 +10,7 @@ TEST(ApplicationRegistryTest, LinuxBackendKnowsTheApplicationFolders)
     TempHome home;
     const QString system = home.makeDir("system");
     ApplicationRegistry::setSystemRoot(system);
+    ApplicationRegistry::setListedApplicationFolders({home.file("Desktop"), home.file("Downloads")});
     writeBundle(system + "/Applications/Shared.app", "com.example.shared");
     writeBundle(home.file("Applications/Shared.app"), "com.example.shared"); // the system one was found first
     writeBundle(home.file("Applications/Tools/Deep.app"), "com.example.deep");
@@ -33,4 +34,5 @@ TEST(ApplicationRegistryTest, LinuxBackendKnowsTheApplicationFolders)
     registry.reload();
     EXPECT_EQ(registry.applicationForBundleIdentifier("com.example.later"), home.file("Applications/Later.app"));
     ApplicationRegistry::setSystemRoot(QString());
+    ApplicationRegistry::setListedApplicationFolders({});
 }

@@ -1,9 +1,15 @@
 #include "Platform/MountedVolumes.h"
+#include "Platform/ProcessRunner.h"
 #include "support/TempHome.h"
+#include "support/TestPrivileges.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -205,4 +211,77 @@ TEST(MountedVolumes, RunningSystemListsTheStartVolume)
         EXPECT_LE(volume.availableBytes, volume.totalBytes);
     }
     EXPECT_TRUE(sawStart);
+}
+
+namespace {
+
+// Set in the copy of the test executable that runs in a mount namespace of its own.
+constexpr char privateMountsVariable[] = "POMVEX_TEST_PRIVATE_MOUNTS";
+
+// The visible mount paths as a fresh read of the kernel's table tells them.
+QStringList freshMountPaths()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    for (const MountedVolume& volume : userVisibleVolumes(parseMountInfo(file.readAll())))
+        paths.append(volume.path);
+    return paths;
+}
+
+} // namespace
+
+// The backend keeps the mount list between answers; a mount or unmount made after the list was
+// read must show in the very next answer. Mounting changes the whole machine's table, so the test
+// runs again in a child with a private mount namespace (unshare), where the mount is made: the
+// machine's own table never changes. The mount is a bind mount of a folder of the tests' working
+// folder, which lies on a disk file system (as the fixture homes need), so it is a visible volume.
+TEST(MountedVolumes, KeptListFollowsMountsAndUnmounts)
+{
+    if (!qEnvironmentVariableIsSet(privateMountsVariable)) {
+        const QString self = QStringLiteral("MountedVolumes.KeptListFollowsMountsAndUnmounts");
+        qputenv(privateMountsVariable, "1");
+        const ProcessResult child = runProcess(
+            QStringLiteral("unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+             QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + self},
+            OutputChannels::Merged, {}, 60000);
+        qunsetenv(privateMountsVariable);
+        ASSERT_TRUE(child.started);
+        EXPECT_EQ(child.exitCode, 0) << child.output.constData();
+        // The child ran this very test, not an empty selection.
+        EXPECT_TRUE(child.output.contains("[       OK ] MountedVolumes.KeptListFollowsMountsAndUnmounts"))
+            << child.output.constData();
+        return;
+    }
+
+    TempHome home;
+    const QString source = home.makeDir(QStringLiteral("source"));
+    const QString mountPoint = home.makeDir(QStringLiteral("mount point"));
+    MountedVolumes& volumes = MountedVolumes::shared();
+    const QStringList before = volumes.mountedVolumePaths();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(before.contains(mountPoint));
+    EXPECT_EQ(volumes.mountedVolumePaths(), before); // asked again without a change
+
+    ASSERT_EQ(::mount(QFile::encodeName(source).constData(), QFile::encodeName(mountPoint).constData(), nullptr,
+                      MS_BIND, nullptr),
+              0)
+        << std::strerror(errno);
+    ASSERT_TRUE(freshMountPaths().contains(mountPoint)) << "the working folder is on no disk file system";
+    // A forked child asks first: the notice of the change must still reach this process.
+    EXPECT_EQ(runAsNobody([&] { return MountedVolumes::shared().mountedVolumePaths().contains(mountPoint) ? 0 : 1; }), 0);
+    const QStringList mounted = volumes.mountedVolumePaths();
+    EXPECT_EQ(mounted, freshMountPaths());
+    EXPECT_TRUE(mounted.contains(mountPoint));
+    bool described = false;
+    for (const MountedVolume& volume : volumes.mountedVolumes())
+        described = described || volume.path == mountPoint;
+    EXPECT_TRUE(described);
+
+    ASSERT_EQ(::umount2(QFile::encodeName(mountPoint).constData(), 0), 0) << std::strerror(errno);
+    EXPECT_EQ(volumes.mountedVolumePaths(), before);
+    for (const MountedVolume& volume : volumes.mountedVolumes())
+        EXPECT_NE(volume.path, mountPoint);
 }

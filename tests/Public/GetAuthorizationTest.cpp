@@ -325,6 +325,39 @@ TEST_F(GetAuthorizationTest, WidensAFolderThatKeepsItsEntriesAndPutsItBack)
     EXPECT_EQ(modeOf(stuck), mode_t(0555)); // never left wide open
 }
 
+TEST_F(GetAuthorizationTest, WidensTheUsersOwnTrashItemBeforeAskingTheAdministrator)
+{
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString readOnly = home.writeFile(".Trash/readOnly/file", "x").section('/', 0, -2);
+    const QString nested = home.writeFile(".Trash/nested/inner/file", "x").section('/', 0, -3);
+    for (const QString& path : {trash(), readOnly, readOnly + "/file", nested, nested + "/inner", nested + "/inner/file"})
+        ASSERT_TRUE(chownToNobody(path));
+    ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+    ::chmod(QFile::encodeName(nested).constData(), 0555);
+    ::chmod(QFile::encodeName(nested + "/inner").constData(), 0555);
+    const QString nestedId = idOf(nested);
+
+    const int answer = runAsNobody([&] {
+        int wrong = 0;
+        // Widening the folder itself is enough: no password asked.
+        if (!deleter->deleteItemAtPath(readOnly) || harness.scripts.built() != 0)
+            wrong |= 1;
+        // Not enough for a read-only folder further down: the folder is put back, then the
+        // administrator removes the whole item.
+        if (!deleter->deleteItemAtPath(nested) || harness.scripts.runs().size() != 1)
+            wrong |= 2;
+        else if (harness.scripts.runs().first().values != QStringList{trash(), "nested", idOf(trash()), nestedId})
+            wrong |= 4;
+        if (!harness.authorization.requests().isEmpty() || !alerts.requests().isEmpty())
+            wrong |= 8;
+        return wrong;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(readOnly));
+    EXPECT_TRUE(exists(nested + "/inner/file")); // the fake administrator removes nothing
+    EXPECT_EQ(modeOf(nested), mode_t(0555));
+}
+
 TEST_F(GetAuthorizationTest, FastRemovalLiftsLocksOnlyOnTheEntryItself)
 {
     const QString file = home.writeFile("locked.txt", "x");

@@ -200,6 +200,18 @@ TEST(KwPathSafety, ResolvesThroughExistingFoldersOnly)
     // The entry form keeps a final link as it is.
     EXPECT_EQ(KwResolveEntryPath(home.file("link")), home.file("link"));
     EXPECT_EQ(KwResolveEntryPath(home.file("link/sub")), home.file("real/sub"));
+
+    // Links through links and relative link texts, names the kernel's own path texts could be
+    // mistaken for, a name with a line break, and a path that runs through a file.
+    home.makeDir("real/sub/x (deleted)");
+    home.makeDir("real/line\nbreak");
+    home.writeFile("real/file", "f");
+    QFile::link("link/sub", home.file("relative"));
+    QFile::link(home.file("relative"), home.file("chain"));
+    EXPECT_EQ(KwResolvePath(home.file("chain/x (deleted)/y")), home.file("real/sub/x (deleted)/y"));
+    EXPECT_EQ(KwResolvePath(home.file("link/line\nbreak")), home.file("real/line\nbreak"));
+    EXPECT_EQ(KwResolvePath(home.file("link/file/below")), home.file("real/file/below"));
+    EXPECT_EQ(KwResolveEntryPath(home.file("chain")), home.file("chain"));
 }
 
 TEST(KwPathSafety, ComparesRootsAndBundles)

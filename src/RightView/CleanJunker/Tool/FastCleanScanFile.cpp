@@ -2,9 +2,10 @@
 
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Platform/Dispatch.h"
-#include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
+#include "Public/KwPathSafety.h"
+#include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QFile>
@@ -81,6 +82,31 @@ const QStringList& protectedDataTexts()
 {
     static const QStringList texts{QStringLiteral("/Safari"), QStringLiteral("/WebKit"), QStringLiteral("/Mail")};
     return texts;
+}
+
+// The root without trailing "/", as the walk joins names to it.
+QString withoutTrailingSlash(QString root)
+{
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root;
+}
+
+// Whether the walk of roots[index] can come upon a path another root's walk also comes upon: one
+// of them lies inside the other, or either is not a plain absolute path (which could name the same
+// folder in another spelling).
+bool sharesPathsWithAnotherRoot(const QStringList& plainRoots, qsizetype index)
+{
+    const auto plain = [](const QString& path) { return path != QLatin1String("/") && KwStandardizePath(path) == path; };
+    const QString& root = plainRoots.at(index);
+    if (!plain(root))
+        return true;
+    for (qsizetype other = 0; other < plainRoots.size(); ++other) {
+        const QString& second = plainRoots.at(other);
+        if (other != index && (!plain(second) || KwPathIsInsideRoot(root, second) || KwPathIsInsideRoot(second, root)))
+            return true;
+    }
+    return false;
 }
 
 bool containsProtectedDataText(const QString& path)
@@ -243,12 +269,17 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     std::stable_sort(roots.begin(), roots.end(),
                      [](const QString& a, const QString& b) { return a.size() < b.size(); });
 
+    QStringList plainRoots;
+    for (const QString& root : std::as_const(roots))
+        plainRoots.append(withoutTrailingSlash(root));
+
     const qint32 defaultState =
         category == FindJunkerPath::SystemJunk || category == FindJunkerPath::MailAttachments ? 1 : 0;
     QStringList scannedFolders;
     QSet<QString> seenPaths;
     quint64 total = 0;
-    for (const QString& root : roots) {
+    for (qsizetype index = 0; index < roots.size(); ++index) {
+        const QString& root = roots.at(index);
         if (category != FindJunkerPath::Trash && FindJunkerPath::isBelongRunningApp(root))
             continue;
         bool inside = false;
@@ -276,9 +307,12 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
             scannedFolders.append(root);
             if (category == FindJunkerPath::Trash)
                 size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());
-            else
+            else if (sharesPathsWithAnotherRoot(plainRoots, index))
                 size = recursiveScanDir(root, rootNode.get(), seenPaths, FindJunkerPath::excludedUserCacheDirNames(),
                                         defaultState, categoryNode->children(), 0, 10);
+            else
+                size = recursiveScanUnsharedDir(root, rootNode.get(), FindJunkerPath::excludedUserCacheDirNames(),
+                                                defaultState, categoryNode->children(), 0, 10);
         } else {
             if (seenPaths.contains(root))
                 continue;

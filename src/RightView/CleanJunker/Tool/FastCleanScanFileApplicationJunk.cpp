@@ -8,9 +8,9 @@
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/LocalizedCompare.h"
-#include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
+#include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
 #include "Platform/DirectoryEnumerator.h"
-#include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
+#include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QFile>
@@ -39,6 +39,11 @@ bool isPlainFolder(const QString& path)
 {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool holdsEntry(const QList<DirectoryEnumerator::Entry>& entries, const QString& name)
+{
+    return std::any_of(entries.cbegin(), entries.cend(), [&name](const auto& entry) { return entry.name == name; });
 }
 
 struct ApplicationLook {
@@ -199,16 +204,18 @@ void FastCleanScanFile::scanWeChatMediaPaths(const QString& folder, KwTreeNode* 
     if (!isPlainFolder(folder))
         return;
     const QList<DirectoryEnumerator::Entry> entries = DirectoryEnumerator::contentsOfDirectory(folder);
-    const auto holds = [&entries](const QString& name) {
-        return std::any_of(entries.cbegin(), entries.cend(), [&name](const auto& entry) { return entry.name == name; });
-    };
-    // The chat folders sit in "MessageTemp" or, without one, in "Message"; further up, the search
-    // goes down each folder until it meets one of them.
+    // The chat folders sit in "MessageTemp" or, without one, in "Message" - where an account keeps
+    // them one level further down, in "Message/MessageTemp", and then only there. Further up, the
+    // search goes down each folder until it meets one of them.
     QString messages;
-    if (holds(QStringLiteral("MessageTemp")))
+    if (holdsEntry(entries, QStringLiteral("MessageTemp"))) {
         messages = PathStandardizer::join(folder, QStringLiteral("MessageTemp"));
-    else if (holds(QStringLiteral("Message")))
+    } else if (holdsEntry(entries, QStringLiteral("Message"))) {
         messages = PathStandardizer::join(folder, QStringLiteral("Message"));
+        if (isPlainFolder(messages)
+            && holdsEntry(DirectoryEnumerator::contentsOfDirectory(messages), QStringLiteral("MessageTemp")))
+            messages = PathStandardizer::join(messages, QStringLiteral("MessageTemp"));
+    }
     if (!messages.isEmpty()) {
         if (!isPlainFolder(messages))
             return;

@@ -1,10 +1,10 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
-#include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/KwPathSafety.h"
+#include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/XcodeCacheScanner.h"
 
 
@@ -90,10 +90,15 @@ bool FindJunkerPath::isTrashRoot(const QString& path)
     const QString standardized = KwStandardizePath(path);
     if (standardized.isEmpty())
         return false;
-    // The deleter's trash folders and the scanner's: they differ only in which volumes they take.
-    QStringList roots = KwTrashRoots();
-    trashPaths(roots);
-    for (const QString& root : roots) {
+    // Every trash folder is named ".Trash" or lies directly in a ".Trashes" folder: any other path
+    // is none, without looking up the home folder and the volumes (the clean asks for every item).
+    const QStringView name = QStringView(standardized).mid(standardized.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name != QLatin1String(".Trash") && !KwParentPath(standardized).endsWith(QLatin1String("/.Trashes")))
+        return false;
+    // The deleter's trash folders take in every volume trash the scan can list (any mounted volume,
+    // whether its capacity could be read or not), and they come from the kept mount table: no
+    // volume enumeration per deleted file.
+    for (const QString& root : KwTrashRoots()) {
         if (KwStandardizePath(root) == standardized)
             return true;
     }

@@ -38,8 +38,9 @@ public:
     // then the home folder's ".Trash" and "Library/Mobile Documents/.Trash".
     static void trashPaths(QStringList& array);
 
-    // Whether path is a trash folder itself (not something inside one). Emptying the trash removes
-    // what lies inside these folders, never the folders.
+    // Whether path is a trash folder itself (not something inside one): one of KwTrashRoots, which
+    // holds every folder trashPaths can list. Emptying the trash removes what lies inside these
+    // folders, never the folders.
     static bool isTrashRoot(const QString& path);
 
     // Appends the developer-tool roots: the IDE's folders under "/Users/<login name>", then the

@@ -4,10 +4,11 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
-#include "Platform/PathStandardizer.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
+#include "Public/CommUti.h"
 #include "Public/KwPathSafety.h"
+#include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/ChatOwners.h"
 #include "RightView/CleanJunker/Tool/QvJunkApplicationIndex.h"
 
@@ -597,7 +598,9 @@ void FindJunkerPath::markResidualTargets(ApplicationJunkTargets& targets, const 
     QSet<QString>& installed = index.identifiers();
     RegisteredApplications registered;
     // The registry is read afresh for every scan, as the index is, so applications installed or
-    // removed in between are seen.
+    // removed in between are seen. Besides the application folders it takes in the applications
+    // the uninstaller lists (the top level of its folders, the desktop and downloads among them).
+    ApplicationRegistry::setListedApplicationFolders(CommUti::applicationPaths());
     ApplicationRegistry::shared().reload();
 
     for (const QString& folder : ApplicationRegistry::applicationFolders(homeDirectory)) {

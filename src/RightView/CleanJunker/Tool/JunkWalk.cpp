@@ -3,8 +3,8 @@
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/Error.h"
 #include "Platform/Log.h"
-#include "Platform/PathStandardizer.h"
 #include "Public/CommUti.h"
+#include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <QFile>
@@ -22,6 +22,20 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// folder + "/" + name in a string of exactly that size: the path is kept by the node for as long as
+// the tree lives, so no room for growth is carried along.
+QString childPath(const QString& folder, const QString& name)
+{
+    const bool separator = !folder.isEmpty() && !folder.endsWith(QLatin1Char('/'));
+    QString path;
+    path.reserve(folder.size() + (separator ? 1 : 0) + name.size());
+    path.append(folder);
+    if (separator)
+        path.append(QLatin1Char('/'));
+    path.append(name);
+    return path;
+}
 
 bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
@@ -45,7 +59,7 @@ QByteArray entryBytes(const QString& path)
 } // namespace
 
 struct JunkWalk::WalkRules {
-    QSet<QString>& seenPaths;
+    QSet<QString>* seenPaths; // nullptr: the walk's paths meet no other walk's, none is recorded
     const QSet<QString>& excludedNames;
     qint32 defaultState;
     QStringList& categoryChildren;
@@ -131,7 +145,15 @@ quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet
                                    const QSet<QString>& excludedNames, qint32 defaultState,
                                    QStringList& categoryChildren, qint32 depth, qint32 maxDepth)
 {
-    const WalkRules rules{seenPaths, excludedNames, defaultState, categoryChildren, maxDepth};
+    const WalkRules rules{&seenPaths, excludedNames, defaultState, categoryChildren, maxDepth};
+    return scanFolder(AT_FDCWD, entryBytes(folder), folder, node, rules, depth, false);
+}
+
+quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
+                                           qint32 defaultState, QStringList& categoryChildren, qint32 depth,
+                                           qint32 maxDepth)
+{
+    const WalkRules rules{nullptr, excludedNames, defaultState, categoryChildren, maxDepth};
     return scanFolder(AT_FDCWD, entryBytes(folder), folder, node, rules, depth, false);
 }
 
@@ -169,11 +191,13 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
         const QString title = QFile::decodeName(entryName);
         if (title.startsWith(QLatin1String("._")) || rules.excludedNames.contains(title))
             continue;
-        const QString path = PathStandardizer::join(folder, title);
-        if (rules.seenPaths.contains(path))
-            continue;
-        // Seen before the tests below: a path they skip is not looked at again in this category.
-        rules.seenPaths.insert(path);
+        const QString path = childPath(folder, title);
+        if (rules.seenPaths) {
+            if (rules.seenPaths->contains(path))
+                continue;
+            // Seen before the tests below: a path they skip is not looked at again in this category.
+            rules.seenPaths->insert(path);
+        }
         if (containsChatContainerText(path))
             continue;
         struct stat status {};

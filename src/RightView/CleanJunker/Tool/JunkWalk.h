@@ -55,6 +55,13 @@ public:
                              const QSet<QString>& excludedNames, qint32 defaultState, QStringList& categoryChildren,
                              qint32 depth, qint32 maxDepth);
 
+    // recursiveScanDir for a folder whose paths no other walk of the category can meet (no other
+    // root of the category lies inside it or holds it). Each path then comes up once, so none is
+    // recorded as seen: a walk of a large folder needs no set of all its paths.
+    quint64 recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
+                                     qint32 defaultState, QStringList& categoryChildren, qint32 depth,
+                                     qint32 maxDepth);
+
     // One unselected leaf per item of the trash folder (".DS_Store" aside), sized with everything
     // in it. Answers the bytes of the items added. A trash folder that cannot be listed is logged.
     quint64 scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,

@@ -3,7 +3,7 @@
 #include "Platform/BundleInfoReader.h"
 #include "Platform/CodeSigning.h"
 #include "Platform/DirectoryEnumerator.h"
-#include "Platform/PathStandardizer.h"
+#include "Public/PathStandardizer.h"
 
 #include <QVariantList>
 

@@ -2,13 +2,8 @@
 
 #include <QString>
 
-// Path standardization as the platform's path call does it: a leading "~" becomes the home folder,
-// ".", ".." and repeated or trailing "/" are folded (lexically, nothing is resolved), and a leading
-// "/private" is dropped when the rest of the path names something that exists ("/private/var/x"
-// becomes "/var/x" on a disk where "/var/x" can be reached).
-namespace PathStandardizer {
-
-QString standardize(const QString& path);
+// The name parts of a path, read from the string alone: nothing is looked up on disk.
+namespace PathNames {
 
 // The last component of a path, ignoring a trailing "/" ("" for "/" and "").
 QString lastComponent(const QString& path);
@@ -24,4 +19,4 @@ QString withoutExtension(const QString& name);
 // base + "/" + relative, without doubling the separator.
 QString join(const QString& base, const QString& relative);
 
-} // namespace PathStandardizer
+} // namespace PathNames

@@ -1,49 +1,9 @@
 #include "Platform/DirectoryEnumerator.h"
-#include "Platform/PathStandardizer.h"
 #include "support/TempHome.h"
 
-#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <gtest/gtest.h>
-
-TEST(PathStandardizerTest, FoldsLexicallyAndDropsPrivateWhereTheRestExists)
-{
-    TempHome home;
-    const struct {
-        QString path;
-        QString expected;
-    } cases[] = {
-        {"~/a/./b/../c/", home.path() + "/a/c"},
-        {"/private" + home.path() + "/./a/..", home.path()}, // the rest exists
-        {"/private" + home.path() + "/missing", "/private" + home.path() + "/missing"},
-        {"/privateer/tmp", "/privateer/tmp"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PathStandardizer::standardize(c.path), c.expected) << c.path.toStdString();
-}
-
-TEST(PathStandardizerTest, NamePartsIgnoreTrailingSlashesAndLeadingDots)
-{
-    EXPECT_EQ(PathStandardizer::lastComponent("/Library/Logs/CreativeCloud/"), "CreativeCloud");
-    EXPECT_EQ(PathStandardizer::lastComponent("/"), "");
-    EXPECT_EQ(PathStandardizer::lastComponent("name"), "name");
-    const struct {
-        const char* name;
-        const char* extension;
-        const char* stem;
-    } cases[] = {
-        {"com.example.app.plist", "plist", "com.example.app"},
-        {"com.example.app.plist.lock", "lock", "com.example.app.plist"},
-        {".hidden", "", ".hidden"},
-        {"name.", "", "name"},
-        {"plain", "", "plain"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PathStandardizer::extension(c.name), c.extension) << c.name;
-        EXPECT_EQ(PathStandardizer::withoutExtension(c.name), c.stem) << c.name;
-    }
-}
 
 TEST(DirectoryEnumeratorTest, PackagesAreFoldersWithABundleExtension)
 {

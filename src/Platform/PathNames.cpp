@@ -1,24 +1,6 @@
-#include "Platform/PathStandardizer.h"
+#include "Platform/PathNames.h"
 
-#include "Public/KwPathSafety.h"
-
-#include <QFile>
-#include <sys/stat.h>
-
-namespace PathStandardizer {
-
-QString standardize(const QString& path)
-{
-    const QString folded = KwStandardizePath(path);
-    static const QString privatePrefix = QStringLiteral("/private/");
-    if (!folded.startsWith(privatePrefix))
-        return folded;
-    const QString rest = folded.mid(privatePrefix.size() - 1);
-    struct stat info;
-    if (::stat(QFile::encodeName(rest).constData(), &info) == 0)
-        return rest;
-    return folded;
-}
+namespace PathNames {
 
 QString lastComponent(const QString& path)
 {
@@ -52,4 +34,4 @@ QString join(const QString& base, const QString& relative)
     return base + QLatin1Char('/') + relative;
 }
 
-} // namespace PathStandardizer
+} // namespace PathNames
