@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
-// The desktop's workspace: opening a link with the program the desktop chose for its kind. The
-// Linux backend starts "xdg-open" with the link as its one argument; tests install a recorder so
-// nothing is launched.
+// The desktop's workspace: opening a link with the program the desktop chose for its kind, opening
+// a folder in the file manager and showing an item in it. The Linux backend starts "xdg-open" and
+// asks the file manager over the session bus, always with argument vectors; tests install a
+// recorder so nothing is launched.
 class Workspace
 {
 public:
@@ -13,6 +15,15 @@ public:
     // Hands url to the desktop's handler and returns at once. Answers whether a handler could be
     // started; a link without a scheme is refused.
     virtual bool openUrl(const QUrl& url) = 0;
+
+    // Opens path with the desktop's handler for it, which for a folder is the file manager, and
+    // returns at once. Answers whether the handler could be started; an empty path is refused.
+    virtual bool openFile(const QString& path) = 0;
+
+    // Shows the item at path selected in a file manager window, and returns at once. When the
+    // desktop's file manager cannot be asked for that, the folder holding the item is opened
+    // instead. Answers whether the request could be made; an empty path is refused.
+    virtual bool selectFile(const QString& path) = 0;
 
     static Workspace& shared();
     static void setShared(Workspace* workspace); // nullptr restores the desktop backend

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -161,6 +162,202 @@ Painter glyph(Glyph kind, QColor ink)
     };
 }
 
+// The junk cleaner's detail button: a small light disc with a chevron pointing right, at the right
+// of the image so that a little space stays between the title it follows and the disc.
+Painter detailButton(QColor disc, QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        const double side = r.height();
+        p.translate(r.right() - side, r.top());
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+        p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QPointF points[] = {{side * 0.43, side * 0.3}, {side * 0.62, side * 0.5}, {side * 0.43, side * 0.7}};
+        p.drawPolyline(points, 3);
+    };
+}
+
+// A round back button: a disc with a hairline edge and an arrow pointing left.
+Painter backButton(QColor disc, QColor edge, QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        p.setPen(QPen(edge, 1));
+        p.setBrush(disc);
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        const double w = r.width();
+        const double h = r.height();
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(w * 0.3, h * 0.5), QPointF(w * 0.7, h * 0.5));
+        const QPointF head[] = {{w * 0.46, h * 0.33}, {w * 0.3, h * 0.5}, {w * 0.46, h * 0.67}};
+        p.drawPolyline(head, 3);
+    };
+}
+
+// The "open in the file manager" mark of the detail lists: a magnifier.
+Painter magnifier(QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        p.scale(r.width() / 16.0, r.height() / 16.0);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(6.8, 6.8), 4.3, 4.3);
+        p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    };
+}
+
+enum class Category { System, App, Email, Trash, Developer, Chat };
+
+// A junk category's icon: a coloured rounded tile with a white line drawing, on a 24-point grid.
+Painter categoryIcon(Category kind, QColor tile)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        QPainterPath face;
+        face.addRoundedRect(r.adjusted(2, 2, -2, -2), r.width() * 0.22, r.width() * 0.22);
+        p.fillPath(face, tile);
+        p.scale(r.width() / 24.0, r.height() / 24.0);
+        QPen pen(kWhite, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        switch (kind) {
+        case Category::System: { // a gear
+            p.setBrush(kWhite);
+            QPainterPath gear;
+            for (int i = 0; i < 8; ++i) {
+                QPainterPath tooth;
+                tooth.addRoundedRect(QRectF(-1.4, -7.2, 2.8, 3.2), 0.6, 0.6);
+                gear.addPath(QTransform().translate(12, 12).rotate(45.0 * i).map(tooth));
+            }
+            QPainterPath ring;
+            ring.addEllipse(QPointF(12, 12), 5, 5);
+            gear = gear.united(ring);
+            QPainterPath hole;
+            hole.addEllipse(QPointF(12, 12), 2.2, 2.2);
+            p.setPen(Qt::NoPen);
+            p.drawPath(gear.subtracted(hole));
+            break;
+        }
+        case Category::App: // four application tiles
+            for (double x : {6.5, 12.5})
+                for (double y : {6.5, 12.5})
+                    p.drawRoundedRect(QRectF(x, y, 5, 5), 1.4, 1.4);
+            break;
+        case Category::Email: { // an envelope
+            p.drawRoundedRect(QRectF(5.5, 7.5, 13, 9), 1.4, 1.4);
+            const QPointF flap[] = {{5.8, 8}, {12, 12.6}, {18.2, 8}};
+            p.drawPolyline(flap, 3);
+            break;
+        }
+        case Category::Trash: // a trash can with its lid
+            p.drawLine(QPointF(6.5, 8), QPointF(17.5, 8));
+            p.drawRoundedRect(QRectF(10, 5.5, 4, 2.5), 0.8, 0.8);
+            p.drawRoundedRect(QRectF(8, 8, 8, 10.5), 1.5, 1.5);
+            p.drawLine(QPointF(10.6, 10.8), QPointF(10.6, 15.8));
+            p.drawLine(QPointF(13.4, 10.8), QPointF(13.4, 15.8));
+            break;
+        case Category::Developer: { // code brackets and a slash
+            const QPointF left[] = {{9.5, 8}, {5.8, 12}, {9.5, 16}};
+            const QPointF right[] = {{14.5, 8}, {18.2, 12}, {14.5, 16}};
+            p.drawPolyline(left, 3);
+            p.drawPolyline(right, 3);
+            p.drawLine(QPointF(13.2, 7.2), QPointF(10.8, 16.8));
+            break;
+        }
+        case Category::Chat: { // a speech bubble with three dots
+            QPainterPath bubble;
+            bubble.addRoundedRect(QRectF(5.5, 6.5, 13, 9.5), 3, 3);
+            QPainterPath tail;
+            tail.moveTo(8.5, 15);
+            tail.lineTo(7.5, 18.5);
+            tail.lineTo(11.5, 15.5);
+            tail.closeSubpath();
+            p.drawPath(bubble.united(tail));
+            p.setPen(Qt::NoPen);
+            p.setBrush(kWhite);
+            for (double x : {9.0, 12.0, 15.0})
+                p.drawEllipse(QPointF(x, 11.2), 1, 1);
+            break;
+        }
+        }
+    };
+}
+
+// One frame of a busy spinner: twelve spokes fading round the circle.
+Painter spinner(QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        const double side = std::min(r.width(), r.height());
+        p.translate(r.center());
+        for (int i = 0; i < 12; ++i) {
+            QColor spoke = ink;
+            spoke.setAlphaF(float(0.2 + 0.8 * i / 11.0));
+            p.setPen(QPen(spoke, side * 0.09, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
+            p.rotate(30);
+        }
+    };
+}
+
+enum class Symbol { Documents, Caution, Folder };
+
+// The platform's named images that the junk trees use: several documents, a warning sign, a folder.
+Painter symbol(Symbol kind)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        p.scale(r.width() / 32.0, r.height() / 32.0);
+        switch (kind) {
+        case Symbol::Documents: { // three sheets, fanned
+            const QColor paper = rgb(250, 250, 252);
+            const QPen edge(rgb(150, 152, 165), 1);
+            for (int i = 0; i < 3; ++i) {
+                QPainterPath sheet;
+                sheet.addRoundedRect(QRectF(5 + 4 * i, 3 + 3 * i, 16, 20), 1.5, 1.5);
+                p.fillPath(sheet, paper);
+                p.strokePath(sheet, edge);
+            }
+            p.setPen(QPen(rgb(170, 172, 185), 1.2, Qt::SolidLine, Qt::RoundCap));
+            for (double y : {15.0, 18.0, 21.0, 24.0})
+                p.drawLine(QPointF(16.5, y), QPointF(26, y));
+            break;
+        }
+        case Symbol::Caution: { // a yellow triangle with an exclamation mark
+            QPainterPath sign;
+            sign.moveTo(16, 3.5);
+            sign.lineTo(29.5, 27.5);
+            sign.lineTo(2.5, 27.5);
+            sign.closeSubpath();
+            p.setPen(QPen(rgb(224, 170, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(rgb(255, 204, 0));
+            p.drawPath(sign);
+            p.setPen(QPen(rgb(60, 50, 20), 2.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(16, 11.5), QPointF(16, 19));
+            p.drawPoint(QPointF(16, 23.3));
+            break;
+        }
+        case Symbol::Folder: { // a blue folder with its tab
+            QPainterPath back;
+            back.moveTo(3, 8);
+            back.lineTo(3, 6.5);
+            back.quadTo(3, 5, 4.5, 5);
+            back.lineTo(12, 5);
+            back.lineTo(14.5, 8);
+            back.lineTo(27.5, 8);
+            back.quadTo(29, 8, 29, 9.5);
+            back.lineTo(29, 12);
+            back.lineTo(3, 12);
+            back.closeSubpath();
+            p.fillPath(back, rgb(84, 160, 240));
+            QPainterPath front;
+            front.addRoundedRect(QRectF(3, 10, 26, 17), 2, 2);
+            p.fillPath(front, rgb(112, 184, 250));
+            break;
+        }
+        }
+    };
+}
+
 // The application's icon: a blue tile with a white dial.
 Painter appIcon()
 {
@@ -184,6 +381,10 @@ const std::vector<ImageEntry>& images()
     const QSize button(120, 32);
     const QSize box(16, 16);
     const QSize glyphSize(40, 40); // drawn at twice the 20-point size they are shown at
+    const QSize detailSize(25, 20);
+    const QSize backSize(32, 32);
+    const QSize categorySize(48, 48);
+    const QSize symbolSize(32, 32);
     const QColor kNavBlue = rgb(25, 91, 224);
     const QColor priEdge = rgb(255, 255, 255, 0.28);
     const QColor secEdge = rgb(170, 169, 177, 0.26);
@@ -232,6 +433,28 @@ const std::vector<ImageEntry>& images()
         {"ic_disk_click", glyphSize, glyph(Glyph::Disk, kWhite)},
         {"ic_switch", glyphSize, glyph(Glyph::Switch, kNavBlue)},
         {"ic_switch_click", glyphSize, glyph(Glyph::Switch, kWhite)},
+
+        // The junk cleaner: the overview rows' detail button, the back button, the detail lists'
+        // open mark, the categories' icons and the rows' busy picture.
+        {"btn_detail", detailSize, detailButton(rgb(236, 236, 246), kBlue)},
+        {"btn_detail_press", detailSize, detailButton(rgb(218, 218, 240), rgb(55, 69, 220))},
+        {"btn_detail_back", backSize, backButton(kWhite, rgb(200, 200, 208), rgb(90, 90, 104))},
+        {"btn_detail_back_press", backSize, backButton(rgb(226, 226, 234), rgb(190, 190, 198), rgb(60, 60, 74))},
+        {"btn_detail_back_hover", backSize, backButton(rgb(240, 240, 255), rgb(170, 168, 245), kBlue)},
+        {"btn_detail_back_disable", backSize, backButton(rgb(244, 244, 247), rgb(220, 220, 226), rgb(190, 190, 198))},
+        {"ic_open", box, magnifier(rgb(120, 120, 134))},
+        {"icon_system@2x", categorySize, categoryIcon(Category::System, rgb(74, 120, 245))},
+        {"icon_app@2x", categorySize, categoryIcon(Category::App, rgb(120, 92, 240))},
+        {"icon_email@2x", categorySize, categoryIcon(Category::Email, rgb(245, 150, 50))},
+        {"icon_trash@2x", categorySize, categoryIcon(Category::Trash, rgb(232, 86, 86))},
+        {"ic_xcode@2x", categorySize, categoryIcon(Category::Developer, rgb(40, 170, 190))},
+        {"ic_media@2x", categorySize, categoryIcon(Category::Chat, rgb(60, 185, 100))},
+        {"loading", QSize(24, 24), spinner(rgb(120, 120, 134))},
+
+        // The platform's named images used by the junk trees.
+        {"MultipleDocuments", symbolSize, symbol(Symbol::Documents)},
+        {"Caution", symbolSize, symbol(Symbol::Caution)},
+        {"Folder", symbolSize, symbol(Symbol::Folder)},
 
         // The status item's icon, a template image (black; the program tints it), and the
         // application's icon.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "RightView/CleanJunker/Tool/KwTreeNode.h"
+
+#include <QPixmap>
+#include <QString>
+
+// Turns the icon a junk node names into an image. Trees are built on the scan thread, where no
+// image may be made; the outline asks here on the main thread when it draws a line.
+//
+// Images are kept once made: named images by kind and name, and the desktop's file icons by the
+// kind of item (folder or file, and its suffix), never by path, so that a tree of hundreds of
+// thousands of files shares a handful of icons.
+class JunkNodeImage
+{
+public:
+    // The image for image: a resource by its file name without ".png" (":/images/<name>.png"), a
+    // system image by its name (":/images/<name>.png", else the desktop style's matching standard
+    // icon), a workspace icon as fileIcon(name). A null pixmap for Kind::None or an unknown name.
+    // Main thread only.
+    static QPixmap pixmapFor(const KwTreeNode::Image& image);
+
+    // The desktop's icon for the file or folder at path (32 × 32); a null pixmap for an empty path.
+    // A missing item gets the icon of a file of its suffix. Main thread only.
+    static QPixmap fileIcon(const QString& path);
+};

@@ -1,0 +1,201 @@
+#include "RightView/CleanJunker/Tool/JunkCleaner.h"
+
+#include "Platform/Log.h"
+#include "Public/GetAuthorization.h"
+#include "Public/KwPathSafety.h"
+#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "RightView/CleanJunker/Tool/JunkSelection.h"
+#include "RightView/CleanJunker/Tool/JunkWalk.h"
+#include "RightView/CleanJunker/Tool/KwTreeNode.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+// Keeps the deleter's cleanup session open for as long as it lives, so that the session is closed
+// on every way out of a clean, an exception included.
+class CleanupSession
+{
+public:
+    explicit CleanupSession(GetAuthorization* deleter) : m_deleter(deleter)
+    {
+        m_deleter->beginCleanupAuthorizationSession();
+    }
+    ~CleanupSession() { m_deleter->endCleanupAuthorizationSession(); }
+    CleanupSession(const CleanupSession&) = delete;
+    CleanupSession& operator=(const CleanupSession&) = delete;
+
+private:
+    GetAuthorization* m_deleter;
+};
+
+// Whether an entry is at path (the entry itself, not a link's target). Only "no such entry" counts
+// as absent.
+bool entryIsThere(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(KwStandardizePath(path)).constData(), &status) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+// Whether path is a folder (not a link to one) that can be listed and holds no entry.
+bool isEmptyFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+// The sum below node, written into node and every inner node below it. residual: node lies in the
+// leftovers of removed applications, whose sizes are written in their own style.
+qint64 sumIntoNode(KwTreeNode* node, bool residual)
+{
+    qint64 sum = 0;
+    for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren()) {
+        if (child->detailChildren().empty())
+            sum += child->nodeSize();
+        else
+            sum += sumIntoNode(child.get(), residual || child->residualRole() != KwTreeNode::ResidualRole::None);
+    }
+    node->setNodeSize(sum);
+    // The text is made from nodeSize when asked, in the style displaySizeForNode uses.
+    node->setSizeFromNodeSize(residual ? KwTreeNode::SizeStyle::Leftover : KwTreeNode::SizeStyle::Volume);
+    return sum;
+}
+
+} // namespace
+
+JunkCleaner::JunkCleaner(FastCleanFileNode* remover, GetAuthorization* deleter)
+    : m_remover(remover), m_deleter(deleter)
+{
+}
+
+JunkCleaner::Result JunkCleaner::clean(const std::vector<KwTreeNode*>& categories)
+{
+    const CleanupSession session(m_deleter);
+    Result result;
+    for (KwTreeNode* root : categories) {
+        if (root)
+            cleanCategory(root, result);
+    }
+    return result;
+}
+
+void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
+{
+    JunkSelection::refreshSelectionStateForNode(root);
+    std::vector<KwTreeNode*> leaves;
+    collectLeafNodesToDelete(root, leaves);
+
+    const QString title = root->title();
+    std::vector<KwTreeNode*> removed;
+    qint32 failures = 0;
+    for (KwTreeNode* leaf : leaves) {
+        const QString path = leaf->path();
+        const qint64 bytes = leaf->nodeSize();
+        // An item that was already gone (removed with another category's folder, or by the user
+        // since the scan) leaves the tree like a removed one, but this clean freed nothing for it.
+        const bool wasThere = entryIsThere(path);
+        if (m_remover->removeFile(path)) {
+            removed.push_back(leaf);
+            if (wasThere)
+                result.cleanTotalSize += bytes;
+        } else {
+            ++failures;
+            ++result.cleanFailedCount;
+            writeLog(QStringLiteral("[清理] 删除失败(%1): %2").arg(title, path));
+        }
+    }
+    if (failures > 0) {
+        writeLog(QStringLiteral("[清理] %1: 共 %2 项，成功 %3，失败 %4")
+                     .arg(title, QString::number(quint64(leaves.size())), QString::number(quint64(removed.size())),
+                          QString::number(failures)));
+    }
+
+    const std::unordered_set<const KwTreeNode*> removedSet(removed.begin(), removed.end());
+    pruneRemovedLeaves(root, removedSet, true);
+    calculateTotalSize(root);
+}
+
+bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::unordered_set<const KwTreeNode*>& removed,
+                                     bool topLevel)
+{
+    // One pass, bottom up, so that a folder with many removed items costs no more than the items:
+    // a removed leaf leaves its parent, and an inner node that this left without children leaves
+    // its own parent, its folder removed if it is empty on disk.
+    std::erase_if(node->detailChildren(), [&](const std::unique_ptr<KwTreeNode>& child) {
+        if (child->detailChildren().empty())
+            return removed.count(child.get()) > 0;
+        if (!pruneRemovedLeaves(child.get(), removed, false))
+            return false;
+        // The category's top-level entries are the folders the scan was given: the trash folders,
+        // the caches and logs folders and their kin. Emptying them keeps them.
+        if (!topLevel && !FindJunkerPath::isTrashRoot(child->path()))
+            removeEmptyDirectoryForNode(child.get());
+        return true;
+    });
+    return node->detailChildren().empty();
+}
+
+void JunkCleaner::collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)
+{
+    if (!node)
+        return;
+    for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren()) {
+        if (!child->detailChildren().empty())
+            collectLeafNodesToDelete(child.get(), leaves);
+        else if (child->selectState() == 1 && !child->path().isEmpty())
+            leaves.push_back(child.get());
+    }
+}
+
+void JunkCleaner::removeEmptyDirectoryForNode(const KwTreeNode* node)
+{
+    if (!node || node->path().isEmpty() || !isEmptyFolder(node->path()))
+        return;
+    // rmdir, not a recursive removal: a file written into the folder since it was listed stays.
+    m_remover->removeEmptyFolder(node->path());
+}
+
+qint64 JunkCleaner::calculateTotalSize(KwTreeNode* node)
+{
+    return node ? sumIntoNode(node, isResidualNode(node)) : 0;
+}
+
+QString JunkCleaner::displaySizeForNode(const KwTreeNode* node, quint64 bytes)
+{
+    return JunkWalk::displayStringForBytes(bytes, isResidualNode(node));
+}
+
+bool JunkCleaner::isResidualNode(const KwTreeNode* node)
+{
+    for (; node; node = node->parentNode()) {
+        if (node->residualRole() != KwTreeNode::ResidualRole::None)
+            return true;
+    }
+    return false;
+}

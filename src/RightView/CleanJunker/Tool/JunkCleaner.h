@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <unordered_set>
+#include <vector>
+
+class FastCleanFileNode;
+class GetAuthorization;
+class KwTreeNode;
+
+// The clean of the junk cleaner: deletes the selected leaves of the category trees, counts what was
+// removed and what failed, takes the removed leaves out of the trees with the folders that became
+// empty, and recomputes the sizes. Runs on the clean's worker thread; the page keeps its controls
+// disabled meanwhile, since the trees are changed without locks.
+class JunkCleaner
+{
+public:
+    struct Result {
+        qint64 cleanTotalSize = 0;   // bytes of the leaves that were really removed
+        qint64 cleanFailedCount = 0; // leaves whose removal failed
+    };
+
+    // remover deletes each item (FastCleanFileNode::shareInstall() in the application); deleter is
+    // the guarded deleter whose cleanup session is open during clean(). Neither is owned; both must
+    // outlive the cleaner.
+    JunkCleaner(FastCleanFileNode* remover, GetAuthorization* deleter);
+
+    // Cleans the given category roots in order. For each: recomputes its states, collects its
+    // selected leaves that have a path, removes each (one this clean removed adds its nodeSize to
+    // cleanTotalSize, one that was already gone only leaves the tree, a failed one stays in the tree
+    // with its state, counts in cleanFailedCount and is logged), logs a summary line when something
+    // failed, prunes the folders that became empty (never the category root, never a trash folder
+    // itself) and recomputes the sizes.
+    // The cleanup session is opened first and closed on every way out; an exception is passed on
+    // to the caller after the session was closed.
+    Result clean(const std::vector<KwTreeNode*>& categories);
+
+    // Appends the leaves below node that are selected and have a path, depth-first in child order.
+    // Inner nodes are never taken, nor node itself: these are the leaves the selection counts.
+    static void collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeNode*>& leaves);
+
+    // Removes node's folder when it is an empty folder on disk; the removal itself refuses a folder
+    // that gained an entry meanwhile. Nothing for a node without a path, a file, a link or a folder
+    // with contents; a failed removal is logged by the remover and otherwise ignored.
+    void removeEmptyDirectoryForNode(const KwTreeNode* node);
+
+    // Recomputes node's nodeSize as the sum over its children (an inner child by its own
+    // recomputed size, a leaf by its nodeSize) and gives node and every recomputed inner node the
+    // size text of its new size; leaves keep their texts. Answers the sum.
+    static qint64 calculateTotalSize(KwTreeNode* node);
+
+    // The size text of bytes for node: the leftover style ("<n> Byte" up to 999 bytes, then
+    // 1000-based units) inside the leftovers of removed applications, else 1024-based.
+    static QString displaySizeForNode(const KwTreeNode* node, quint64 bytes);
+
+    // Whether node or one of its ancestors carries a leftover role.
+    static bool isResidualNode(const KwTreeNode* node);
+
+private:
+    // One category: recompute, remove, count, log, prune, recompute the sizes.
+    void cleanCategory(KwTreeNode* root, Result& result);
+    // Takes the removed leaves below node out of the tree, then every inner node below node that
+    // this left without children, removing its folder when it is empty on disk, except for node's
+    // own children when topLevel is set (node is the category root). Answers whether node itself
+    // is left without children (node itself always stays).
+    bool pruneRemovedLeaves(KwTreeNode* node, const std::unordered_set<const KwTreeNode*>& removed, bool topLevel);
+
+    FastCleanFileNode* m_remover;
+    GetAuthorization* m_deleter;
+};
