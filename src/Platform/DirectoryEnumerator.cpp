@@ -84,3 +84,25 @@ bool DirectoryEnumerator::isPackage(const Entry& entry)
     };
     return entry.isDirectory() && extensions.contains(PathNames::extension(entry.name).toLower());
 }
+
+bool DirectoryEnumerator::isEmptyDirectory(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* item = ::readdir(dir)) {
+        const char* name = item->d_name;
+        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}

@@ -39,4 +39,8 @@ public:
     // "kext", "prefpane", "saver", "qlgenerator", "mdimporter", "component", "rtfd", "pkg", "mpkg",
     // "photoslibrary"). A file or a symbolic link is never a package.
     static bool isPackage(const Entry& entry);
+
+    // Whether path is a real folder (not a symbolic link to one) that can be listed and holds no
+    // entry at this moment.
+    static bool isEmptyDirectory(const QString& path);
 };

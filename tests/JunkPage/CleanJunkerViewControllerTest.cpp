@@ -11,16 +11,14 @@
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "support/QtPrinters.h"
+#include "support/UiEvents.h"
 #include "support/RecordingWorkspace.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QMouseEvent>
-#include <QTextDocument>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -31,45 +29,6 @@
 namespace {
 
 using Role = KwTreeNode::ResidualRole;
-
-// A click of the left button at pos (the middle of the widget by default), as the user makes it.
-void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
-{
-    if (pos == QPoint(-1, -1))
-        pos = widget->rect().center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void spinFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// What a label shows, rich text read as the user reads it.
-QString shownText(const QLabel* label)
-{
-    if (label->textFormat() == Qt::PlainText)
-        return label->text();
-    QTextDocument document;
-    document.setHtml(label->text());
-    return document.toPlainText();
-}
 
 KwTreeNode* add(KwTreeNode* parent, const QString& title, qint64 size, qint32 state, const QString& path = {},
                 Role role = Role::None)

@@ -3,9 +3,9 @@
 
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "support/MacRootDisk.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -98,25 +98,11 @@ QStringList cleanSelection(KwTreeNode::NodeList& categories)
     return failed;
 }
 
-// Every file, folder and link under the folders the junk lives in, links not followed.
+// Every file, folder and link under the folders the junk lives in.
 QSet<QString> diskEntries()
 {
-    QSet<QString> entries;
-    for (const char* root : {"/Users/demo", "/Library", "/private/var/log", "/private/var/folders", "/Volumes/Backup",
-                             "/Applications"}) {
-        QDirIterator it(QString::fromLatin1(root), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entries.insert(it.next());
-    }
-    return entries;
-}
-
-QStringList sorted(const QSet<QString>& set)
-{
-    QStringList list(set.cbegin(), set.cend());
-    list.sort();
-    return list;
+    return ::diskEntries(
+        {"/Users/demo", "/Library", "/private/var/log", "/private/var/folders", "/Volumes/Backup", "/Applications"});
 }
 
 QStringList withHome(QStringList paths)

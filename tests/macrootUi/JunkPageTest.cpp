@@ -7,16 +7,15 @@
 #include "LeftView/ViewMan.h"
 #include "Public/CommUti.h"
 #include "RightView/CleanJunker/CleanJunkerListView.h"
+#include "support/MacRootDisk.h"
 #include "support/QtPrinters.h"
+#include "support/UiEvents.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
-#include <QMouseEvent>
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,36 +24,6 @@
 namespace {
 
 const QString home = QStringLiteral("/Users/demo");
-
-// A click of the left button at pos (the middle of the widget by default), as the user makes it.
-void click(QWidget* widget, QPoint pos = QPoint(-1, -1))
-{
-    if (pos == QPoint(-1, -1))
-        pos = widget->rect().center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QString shownText(const QLabel* label)
-{
-    if (label->textFormat() == Qt::PlainText)
-        return label->text();
-    QTextDocument document;
-    document.setHtml(label->text());
-    return document.toPlainText();
-}
 
 QString withHome(const QString& path) { return path.startsWith(QLatin1Char('~')) ? home + path.mid(1) : path; }
 
@@ -90,21 +59,7 @@ QString sizeText(const QStringList& paths) { return CommUti::convertVolSpace(qui
 // Every file, folder and link under the folders the junk lives in.
 QSet<QString> diskEntries()
 {
-    QSet<QString> entries;
-    for (const char* root : {"/Users/demo", "/Library", "/private/var/log", "/Volumes/Backup", "/Applications"}) {
-        QDirIterator it(QString::fromLatin1(root), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entries.insert(it.next());
-    }
-    return entries;
-}
-
-QStringList sorted(const QSet<QString>& set)
-{
-    QStringList list(set.cbegin(), set.cend());
-    list.sort();
-    return list;
+    return ::diskEntries({"/Users/demo", "/Library", "/private/var/log", "/Volumes/Backup", "/Applications"});
 }
 
 QStringList sortedWithHome(QStringList paths)
@@ -166,7 +121,7 @@ TEST(JunkPage, ScanChooseCleanAndReadTheResult)
     click(page->scanBut());
     ASSERT_TRUE(page->isScanning());
     EXPECT_TRUE(ViewMan::returnViewMan()->checkCanClick(3));
-    ASSERT_TRUE(spinUntil([&] { return !page->isScanning(); }));
+    ASSERT_TRUE(spinUntil([&] { return !page->isScanning(); }, 60000));
     ASSERT_EQ(page->allListViewArr().size(), 6);
     EXPECT_TRUE(page->detailView()->isVisible());
 
@@ -216,7 +171,7 @@ TEST(JunkPage, ScanChooseCleanAndReadTheResult)
     click(page->cleanBut());
     EXPECT_FALSE(page->isCanClick());
     EXPECT_FALSE(ViewMan::returnViewMan()->checkCanClick(3));
-    ASSERT_TRUE(spinUntil([&] { return page->isCanClick(); }));
+    ASSERT_TRUE(spinUntil([&] { return page->isCanClick(); }, 60000));
     ::chmod(QFile::encodeName(reports).constData(), 0755);
 
     const qint64 cleaned = firstSelection - bytesOnDisk({systemJunk[2], systemJunk[3]});

@@ -17,8 +17,6 @@
 #include <QHash>
 #include <QPair>
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,24 +73,7 @@ bool isEmptyPlainFolder(const QString& path)
     entry.mode = status.st_mode;
     if (DirectoryEnumerator::isPackage(entry))
         return false;
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    bool empty = true;
-    while (const dirent* item = ::readdir(dir)) {
-        const char* name = item->d_name;
-        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
+    return DirectoryEnumerator::isEmptyDirectory(path);
 }
 
 QString stringValue(const QVariantMap& info, const QString& key)

@@ -1,5 +1,6 @@
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
+#include "Platform/DirectoryEnumerator.h"
 #include "Platform/Log.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
@@ -12,11 +13,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -46,28 +43,6 @@ bool entryIsThere(const QString& path)
     if (::lstat(QFile::encodeName(KwStandardizePath(path)).constData(), &status) == 0)
         return true;
     return errno != ENOENT && errno != ENOTDIR;
-}
-
-// Whether path is a folder (not a link to one) that can be listed and holds no entry.
-bool isEmptyFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
 }
 
 // The sum below node, written into node and every inner node below it. residual: node lies in the
@@ -175,7 +150,7 @@ void JunkCleaner::collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeN
 
 void JunkCleaner::removeEmptyDirectoryForNode(const KwTreeNode* node)
 {
-    if (!node || node->path().isEmpty() || !isEmptyFolder(node->path()))
+    if (!node || node->path().isEmpty() || !DirectoryEnumerator::isEmptyDirectory(node->path()))
         return;
     // rmdir, not a recursive removal: a file written into the folder since it was listed stays.
     m_remover->removeEmptyFolder(node->path());
