@@ -3,8 +3,10 @@
 // files: 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
 // Prints both figures and their ratio.
 //
-//   JunkCleanBench [folder]   the home folder is made in a new folder inside folder (default: the
-//                             build folder) and removed afterwards
+//   JunkCleanBench [folder [files]]   the home folder is made in a new folder inside folder (default:
+//                                     the build folder) and removed afterwards; files (default
+//                                     200,000) sets a smaller tree for a quick check, one folder
+//                                     per ten files
 #include "BenchTree.h"
 
 #include "Platform/ProcessRunner.h"
@@ -23,8 +25,8 @@
 
 namespace {
 
-constexpr int Folders = 20000;
-constexpr int Files = 200000;
+constexpr int DefaultFiles = 200000;
+constexpr int FilesPerFolder = 10;
 constexpr int Rounds = 3;
 
 void collectSelectedLeaves(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)
@@ -81,11 +83,11 @@ Clean cleanSelection(KwTreeNode::NodeList& categories)
     return clean;
 }
 
-bool generate(const QString& root, quint64* bytes)
+bool generate(const QString& root, int folders, int files, quint64* bytes)
 {
     if (!QDir().mkpath(root))
         return false;
-    const std::optional<quint64> made = BenchTree::create(root, Folders, Files);
+    const std::optional<quint64> made = BenchTree::create(root, folders, files);
     if (made)
         *bytes = *made;
     return made.has_value();
@@ -97,6 +99,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    const int files = argc > 2 ? std::atoi(argv[2]) : DefaultFiles;
+    if (files < FilesPerFolder) {
+        std::fprintf(stderr, "files must be at least %d\n", FilesPerFolder);
+        return 1;
+    }
+    const int folders = files / FilesPerFolder;
     QByteArray pattern = base + "/junkclean-bench-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
@@ -113,9 +121,9 @@ int main(int argc, char** argv)
     bool failed = false;
     for (int round = 0; round < Rounds && !failed; ++round) {
         quint64 bytes = 0;
-        std::printf("round %d: generating %d files in %d folders in %s\n", round + 1, Files, Folders, qPrintable(root));
+        std::printf("round %d: generating %d files in %d folders in %s\n", round + 1, files, folders, qPrintable(root));
         std::fflush(stdout);
-        if (!generate(root, &bytes)) {
+        if (!generate(root, folders, files, &bytes)) {
             std::fprintf(stderr, "cannot generate the tree\n");
             failed = true;
             break;
@@ -130,7 +138,7 @@ int main(int argc, char** argv)
         const Clean clean = cleanSelection(categories);
         cleanMs.push_back(clean.ms);
         const bool gone = !QFileInfo::exists(root) || QDir(root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (clean.removed != Files || clean.failed != 0 || !gone) {
+        if (clean.removed != files || clean.failed != 0 || !gone) {
             std::fprintf(stderr, "the clean removed %lld, failed on %lld, left files behind: %s\n",
                          static_cast<long long>(clean.removed), static_cast<long long>(clean.failed), gone ? "no" : "yes");
             failed = true;
@@ -138,7 +146,7 @@ int main(int argc, char** argv)
         }
         BenchTree::remove(root);
 
-        if (!generate(root, &bytes)) {
+        if (!generate(root, folders, files, &bytes)) {
             std::fprintf(stderr, "cannot generate the tree\n");
             failed = true;
             break;

@@ -117,6 +117,12 @@ public:
         struct stat st {};
         if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(m_topPath);
+        removeEntry(parentFd, name, st);
+    }
+
+    // The same for an entry whose lstat the caller has just taken.
+    void removeEntry(int parentFd, const QByteArray& name, const struct stat& st)
+    {
         if (!S_ISDIR(st.st_mode)) {
             if (::unlinkat(parentFd, name.constData(), 0) != 0)
                 fail(m_topPath);
@@ -291,6 +297,44 @@ bool LinuxFileOperations::removeItem(const QString& path, Error* error)
     }
     Removal removal(folder.st_dev, path);
     removal.removeEntry(parent.fd, name);
+    if (removal.firstErrno != 0) {
+        setError(error, changeError(removal.firstErrno, QFile::decodeName(removal.failedPath)));
+        return false;
+    }
+    return true;
+}
+
+bool FileOperations::removeItemIfDeletable(const QString& path, bool* attempted, Error* error)
+{
+    *attempted = isDeletableFile(path);
+    return *attempted && removeItem(path, error);
+}
+
+bool LinuxFileOperations::removeItemIfDeletable(const QString& path, bool* attempted, Error* error)
+{
+    // The test of isDeletableFile on the folder removeItem opens anyway, relative to it.
+    *attempted = false;
+    QByteArray name;
+    Fd parent(openParentNoFollow(path, &name));
+    struct stat folder {};
+    if (parent.fd < 0 || ::fstat(parent.fd, &folder) != 0)
+        return FileOperations::removeItemIfDeletable(path, attempted, error); // each on its own terms
+    struct stat item {};
+    if (::fstatat(parent.fd, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (::faccessat(parent.fd, "", W_OK | X_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) {
+        if (errno == EINVAL || errno == ENOSYS) // a kernel that cannot test a descriptor's own rights
+            return FileOperations::removeItemIfDeletable(path, attempted, error);
+        return false;
+    }
+    if (folder.st_mode & S_ISVTX) {
+        const uid_t me = ::geteuid();
+        if (me != 0 && me != item.st_uid && me != folder.st_uid)
+            return false;
+    }
+    *attempted = true;
+    Removal removal(folder.st_dev, path);
+    removal.removeEntry(parent.fd, name, item);
     if (removal.firstErrno != 0) {
         setError(error, changeError(removal.firstErrno, QFile::decodeName(removal.failedPath)));
         return false;

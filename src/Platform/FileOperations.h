@@ -57,6 +57,11 @@ public:
     // when another fails; the first failure is answered.
     virtual bool removeItem(const QString& path, Error* error) = 0;
 
+    // Removes the entry as removeItem does when isDeletableFile says it may go. *attempted tells
+    // whether it did say so, that is whether the removal was tried. The Linux backend looks at the
+    // entry and its folder once for both.
+    virtual bool removeItemIfDeletable(const QString& path, bool* attempted, Error* error);
+
     // Removes the entry only when it is an empty folder (rmdir): a folder that has gained an entry
     // meanwhile stays with it (ENOTEMPTY), and a file or link is refused (ENOTDIR).
     virtual bool removeEmptyFolder(const QString& path, Error* error) = 0;
@@ -93,6 +98,7 @@ public:
     bool itemStatus(const QString& path, ItemStatus* status, Error* error) override;
     bool isDeletableFile(const QString& path) override;
     bool removeItem(const QString& path, Error* error) override;
+    bool removeItemIfDeletable(const QString& path, bool* attempted, Error* error) override;
     bool removeEmptyFolder(const QString& path, Error* error) override;
     bool widenOwnerPermissions(const QString& path, SavedAttributes* saved) override;
     bool clearLockFlags(const QString& path, SavedAttributes* saved) override;

@@ -10,6 +10,7 @@
 #include "Public/KwPathSafety.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 const QString GetAuthorization::errorDomain = QStringLiteral("GetAuthorizationError");
@@ -148,10 +149,36 @@ void GetAuthorization::setupWhitelistPaths()
     m_whitelistFolderCount = folders.size();
 }
 
-bool GetAuthorization::passesFileNumberTest(const QString& standardizedPath)
-{
+struct GetAuthorization::PathFacts {
+    QString standardized;    // S
+    QString entry;           // the folder resolved, the entry's own name not followed
+    QString resolved;        // R
+    bool statusRead = false; // status holds the lstat of entry
     ItemStatus status;
-    if (!m_services.files->itemStatus(standardizedPath, &status, nullptr))
+    Error statusError;      // why it could not be read, otherwise
+    bool askedUser = false; // the rules asked the user, so the disk may have changed since the look
+};
+
+GetAuthorization::PathFacts GetAuthorization::examinePath(const QString& path)
+{
+    PathFacts facts;
+    facts.standardized = KwStandardizePath(path);
+    facts.entry = KwResolveEntryPath(facts.standardized);
+    facts.statusRead = m_services.files->itemStatus(facts.entry, &facts.status, &facts.statusError);
+    // An entry that is no link, in its resolved folder, is already its own resolved path: only a
+    // link, or nothing there, needs R worked out through the file system.
+    facts.resolved = facts.statusRead && !facts.status.isSymbolicLink() ? facts.entry : KwResolvePath(facts.standardized);
+    return facts;
+}
+
+bool GetAuthorization::passesFileNumberTest(const PathFacts& facts)
+{
+    // The number of the entry at S, whose status is already read when S needed no resolving.
+    ItemStatus status = facts.status;
+    bool read = facts.statusRead;
+    if (facts.entry != facts.standardized)
+        read = m_services.files->itemStatus(facts.standardized, &status, nullptr);
+    if (!read)
         return true; // nothing there, or nothing readable: the removal itself will tell
     return status.inode >= lowestOrdinaryFileNumber;
 }
@@ -160,23 +187,41 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    PathFacts facts = examinePath(path);
+    return isPathSafeToDelete(path, facts);
+}
+
+bool GetAuthorization::isPathSafeToDelete(const QString& path, PathFacts& facts)
+{
     // R follows every link, a final one included, so a link is judged by what it leads to; a
     // dangling link resolves through its folder and is judged as the entry it is. Removal never
     // follows a link either way.
-    const QString S = KwStandardizePath(path);
-    const QString R = KwResolvePath(S);
+    const QString& S = facts.standardized;
+    const QString& R = facts.resolved;
 
-    const QString home = KwStandardizePath(PlatformFolders::homeDirectory());
-    const QStringList applicationFolders{QStringLiteral("/Applications"), QStringLiteral("/System/Applications"),
-                                         home + QStringLiteral("/Applications")};
-    for (const QString& folder : applicationFolders) {
-        const QString root = KwStandardizePath(folder);
+    // Looking up the home folder resolves a path. Every folder these rules build from it ends in
+    // "Applications" or is a trash folder (".Trash", or one in a volume's ".Trashes"), so a path
+    // that names neither cannot lie in one, and the home folder is looked up only for one that does.
+    std::optional<QString> home;
+    const auto homeFolder = [&]() -> const QString& {
+        if (!home)
+            home = KwStandardizePath(PlatformFolders::homeDirectory());
+        return *home;
+    };
+
+    const QLatin1String applications("Applications");
+    for (const QString& folder : {QStringLiteral("/Applications"), QStringLiteral("/System/Applications")}) {
+        if (KwPathIsInsideRoot(S, folder) || KwPathIsInsideRoot(R, folder))
+            return false;
+    }
+    if (S.contains(applications) || R.contains(applications)) {
+        const QString root = KwStandardizePath(homeFolder() + QStringLiteral("/Applications"));
         if (KwPathIsInsideRoot(S, root) || KwPathIsInsideRoot(R, root))
             return false;
     }
 
-    if (KwIsTrashItem(S, R, KwTrashRoots(home)))
-        return passesFileNumberTest(S);
+    if (S.contains(QLatin1String(".Trash")) && KwIsTrashItem(S, R, KwTrashRoots(homeFolder())))
+        return passesFileNumberTest(facts);
 
     if (KwPathContainsProtectedBundle(S) || KwPathContainsProtectedBundle(R))
         return false;
@@ -190,7 +235,7 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
                 return false; // the home folder itself
             continue;         // a whitelisted folder itself is judged like any other path
         }
-        return passesFileNumberTest(S);
+        return passesFileNumberTest(facts);
     }
 
     for (const QString& entry : m_systemBlacklistPaths) {
@@ -199,6 +244,7 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
             return false;
     }
 
+    facts.askedUser = true;
     return requestUserConfirmationForPath(path);
 }
 
@@ -237,13 +283,15 @@ bool GetAuthorization::requestUserConfirmationForPath(const QString& path)
 
 // ---- Deletion -------------------------------------------------------------------------------------
 
-bool GetAuthorization::checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error)
+bool GetAuthorization::checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error,
+                                          PathFacts* facts)
 {
     if (path.isEmpty()) {
         setError(error, makeError(errorDomain, 1001, emptyMessage));
         return false;
     }
-    if (!isPathSafeToDelete(path)) {
+    *facts = examinePath(path);
+    if (!isPathSafeToDelete(path, *facts)) {
         setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + path));
         return false;
     }
@@ -252,27 +300,40 @@ bool GetAuthorization::checkDeletablePath(const QString& path, const QString& em
 
 bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
-    if (!checkDeletablePath(path, QStringLiteral("路径无效"), error))
+    bool seenGone = false;
+    return deleteItemAtPath(path, error, &seenGone);
+}
+
+bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error, bool* seenGone)
+{
+    *seenGone = false;
+    PathFacts facts;
+    if (!checkDeletablePath(path, QStringLiteral("路径无效"), error, &facts))
         return false;
     // Everything below acts on the entry as the rules judged it: its folder resolved, the entry
     // itself (a link included) never followed.
-    const QString standardized = KwStandardizePath(path);
-    const QString entry = KwResolveEntryPath(standardized);
+    const QString& standardized = facts.standardized;
+    const QString& entry = facts.entry;
     FileOperations& files = *m_services.files;
 
-    ItemStatus status;
-    Error statusError;
-    if (!files.itemStatus(entry, &status, &statusError)) {
-        if (FileOperations::isNoSuchItem(statusError))
+    if (facts.askedUser) // the look before the question may be out of date by now
+        facts.statusRead = files.itemStatus(entry, &facts.status, &facts.statusError);
+    const ItemStatus& status = facts.status;
+    if (!facts.statusRead) {
+        if (FileOperations::isNoSuchItem(facts.statusError)) {
+            *seenGone = true;
             return true; // already gone
-        setError(error, statusError);
+        }
+        setError(error, facts.statusError);
         return false;
     }
 
     Error failure;
-    const bool attempted = files.isDeletableFile(entry);
-    if (attempted && files.removeItem(entry, &failure))
+    bool attempted = false;
+    if (files.removeItemIfDeletable(entry, &attempted, &failure)) {
+        *seenGone = true;
         return true;
+    }
 
     // Directly in a trash folder only a refusal of rights calls for more than the plain removal, and
     // what the widening below cannot mend goes to the administrator.
@@ -288,8 +349,10 @@ bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
         SavedAttributes saved;
         if (files.widenOwnerPermissions(entry, &saved)) {
             Error retryError;
-            if (files.isDeletableFile(entry) && files.removeItem(entry, &retryError))
+            if (files.isDeletableFile(entry) && files.removeItem(entry, &retryError)) {
+                *seenGone = true;
                 return true;
+            }
             if (!retryError.isNull())
                 failure = retryError;
             files.restoreAttributes(entry, saved);
@@ -385,9 +448,12 @@ bool GetAuthorization::runAdministratorRemoval(const QString& callerPath, const 
 
 bool GetAuthorization::synFastRemovePath(const QString& path)
 {
-    if (!isPathSafeToDelete(path))
+    if (path.isEmpty())
         return false;
-    const QString entry = KwResolveEntryPath(KwStandardizePath(path));
+    PathFacts facts = examinePath(path);
+    if (!isPathSafeToDelete(path, facts))
+        return false;
+    const QString& entry = facts.entry;
     FileOperations& files = *m_services.files;
     if (files.removeItem(entry, nullptr))
         return true;
@@ -455,9 +521,10 @@ bool GetAuthorization::deleteItemsAtPaths(const QStringList& paths, const std::f
 
 bool GetAuthorization::deleteWithAlternativeMethod(const QString& path, Error* error)
 {
-    if (!checkDeletablePath(path, QStringLiteral("路径为空"), error))
+    PathFacts facts;
+    if (!checkDeletablePath(path, QStringLiteral("路径为空"), error, &facts))
         return false;
-    const QString entry = KwResolveEntryPath(KwStandardizePath(path));
+    const QString& entry = facts.entry;
     // "--": a name beginning with "-" is a name, not an option.
     const ProcessResult result =
         runProcess(QStringLiteral("/bin/rm"), {QStringLiteral("-f"), QStringLiteral("--"), entry}, OutputChannels::Merged);

@@ -73,6 +73,9 @@ public:
 
     // Deletion.
     bool deleteItemAtPath(const QString& path, Error* error = nullptr);
+    // The same; *seenGone tells whether a YES rests on this process's own look at the disk (it
+    // removed the entry, or found nothing there) rather than on the administrator removal's report.
+    bool deleteItemAtPath(const QString& path, Error* error, bool* seenGone);
     bool deleteTrashItemAsAdministrator(const QString& path, Error* error = nullptr);
     bool synFastRemovePath(const QString& path);
     bool deleteFileWithSecureMethod(const QString& path, Error* error = nullptr);
@@ -111,10 +114,15 @@ public:
     QString description() const;
 
 private:
+    // What the rules and the removal need to know of one path, worked out once per call.
+    struct PathFacts;
+
     void buildSystemBlacklistPaths();
+    PathFacts examinePath(const QString& path);
+    bool isPathSafeToDelete(const QString& path, PathFacts& facts);
     // A missing or empty path (1001 with emptyMessage) or one the rules refuse (1002) fails.
-    bool checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error);
-    bool passesFileNumberTest(const QString& standardizedPath);
+    bool checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error, PathFacts* facts);
+    bool passesFileNumberTest(const PathFacts& facts);
     bool privilegedRemovalCanHelp(const QString& entry, const Error& failure);
     bool runAdministratorRemoval(const QString& callerPath, const QString& folder, const QString& entry,
                                  Error* error);

@@ -5,6 +5,7 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/TestPrivileges.h"
+#include "support/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,25 +15,6 @@
 #include <thread>
 
 namespace {
-
-bool exists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Runs body on a worker thread while the main loop keeps turning, as the clean's worker would.
-void onWorker(const std::function<void()>& body)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        body();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker.join();
-}
 
 class FastCleanFileNodeTest : public ::testing::Test
 {

@@ -8,6 +8,7 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/TestPrivileges.h"
+#include "support/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,25 +20,6 @@
 #include <thread>
 
 namespace {
-
-bool exists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Runs body on a worker thread while the main loop turns, as the page's clean worker runs.
-void onWorker(const std::function<void()>& body)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        body();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker.join();
-}
 
 KwTreeNode* add(KwTreeNode* parent, const QString& title, const QString& path = {}, qint64 bytes = 0,
                 qint32 state = 1)

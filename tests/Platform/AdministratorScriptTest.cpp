@@ -19,11 +19,6 @@ QString idOf(const QString& path)
                              static_cast<unsigned long long>(st.st_ino));
 }
 
-bool exists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 // The real command, run without pkexec (the test is root already), against a fixture trash folder.
 class AdministratorScriptTest : public ::testing::Test

@@ -21,11 +21,6 @@ mode_t modeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
-bool exists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 void makeLink(const QString& target, const QString& link)
 {
@@ -216,6 +211,48 @@ TEST_F(FileOperationsTest, IsDeletableFollowsTheFolderRights)
         return wrong;
     });
     EXPECT_EQ(answer, 0);
+}
+
+TEST_F(FileOperationsTest, RemovesOnlyWhatIsDeletable)
+{
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString sticky = home.makeDir("sticky");
+    ::chmod(QFile::encodeName(sticky).constData(), 01777);
+    const QString rootsFile = home.writeFile("sticky/roots.txt", "x");
+    const QString ownFile = home.writeFile("sticky/own.txt", "x");
+    ASSERT_TRUE(chownToNobody(ownFile));
+    const QString closedFile = home.writeFile("closed/file.txt", "x");
+    makeLink(sticky, home.file("stickyLink"));
+    const QString throughLink = home.file("stickyLink/own.txt");
+
+    // Each case: the path, whether the removal may be tried, whether it succeeds.
+    const struct {
+        QString path;
+        bool attempted;
+        bool removed;
+    } cases[] = {
+        {rootsFile, false, false},  // sticky folder, someone else's entry
+        {closedFile, false, false}, // no write right on the folder
+        {home.file("sticky/missing"), false, false},
+        {throughLink, true, false}, // deletable, but no removal through a linked folder
+        {ownFile, true, true},
+    };
+    const int answer = runAsNobody([&] {
+        int wrong = 0;
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            bool attempted = !cases[i].attempted;
+            Error error;
+            const bool removed = files.removeItemIfDeletable(cases[i].path, &attempted, &error);
+            const bool failureExplained = !attempted || removed || !error.isNull();
+            if (removed != cases[i].removed || attempted != cases[i].attempted || !failureExplained)
+                wrong |= 1 << i;
+        }
+        return wrong;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(exists(rootsFile));
+    EXPECT_TRUE(exists(closedFile));
+    EXPECT_FALSE(exists(ownFile));
 }
 
 } // namespace

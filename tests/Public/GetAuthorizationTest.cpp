@@ -3,6 +3,7 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/TestPrivileges.h"
+#include "support/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,12 +15,6 @@
 #include <thread>
 
 namespace {
-
-bool exists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 mode_t modeOf(const QString& path)
 {
@@ -34,19 +29,6 @@ QString idOf(const QString& path)
     ::lstat(QFile::encodeName(path).constData(), &st);
     return QString::asprintf("%llu:%llu", static_cast<unsigned long long>(st.st_dev),
                              static_cast<unsigned long long>(st.st_ino));
-}
-
-// Runs body on a worker thread while the main loop keeps turning, as a page's worker would.
-void onWorker(const std::function<void()>& body)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        body();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker.join();
 }
 
 class GetAuthorizationTest : public ::testing::Test

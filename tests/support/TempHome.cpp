@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 TempHome::TempHome()
     : m_dir(QDir::currentPath() + QStringLiteral("/home-XXXXXX"))
@@ -40,4 +41,10 @@ QString TempHome::makeDir(const QString& relative) const
     const QString target = file(relative);
     QDir().mkpath(target);
     return target;
+}
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }

@@ -30,3 +30,6 @@ private:
     QByteArray m_savedHome;
     bool m_hadHome = false;
 };
+
+// Whether an entry is at path: a link counts as itself, whatever it leads to.
+bool exists(const QString& path);

@@ -74,10 +74,12 @@ bool FastCleanFileNode::deleteItem(const QString& path, Error* error)
         setError(error, trashRootRefusal(path));
         return false;
     }
-    if (!deleter()->deleteItemAtPath(path, error))
+    bool seenGone = false;
+    if (!deleter()->deleteItemAtPath(path, error, &seenGone))
         return false;
-    // The deleter's YES is not taken on trust: "cleaned" must mean the item is gone.
-    return !entryIsThere(path, error);
+    // "Cleaned" must mean the item is gone. The deleter saw that for itself when it removed the
+    // item or found nothing there; the administrator removal's report is not taken on trust.
+    return seenGone || !entryIsThere(path, error);
 }
 
 bool FastCleanFileNode::removeFile(const QString& path)
