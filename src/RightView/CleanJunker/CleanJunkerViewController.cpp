@@ -51,7 +51,9 @@ constexpr int kPathIntervalMs = 100;
 // The system version from which private folders are guarded (10.14).
 constexpr int kFullDiskAccessSince = 1014;
 
-QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal)
+} // namespace
+
+QFont CleanJunkerViewController::fontOfSize(int pixelSize, QFont::Weight weight)
 {
     QFont font;
     font.setPixelSize(pixelSize);
@@ -59,8 +61,8 @@ QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const QRect& frame, const QFont& font, Qt::Alignment alignment,
-                  const QColor& color = QColor())
+QLabel* CleanJunkerViewController::makeLabel(QWidget* parent, const QRect& frame, const QFont& font,
+                                             Qt::Alignment alignment, const QColor& color)
 {
     auto* label = new QLabel(parent);
     label->setGeometry(frame);
@@ -74,6 +76,8 @@ QLabel* makeLabel(QWidget* parent, const QRect& frame, const QFont& font, Qt::Al
     }
     return label;
 }
+
+namespace {
 
 // A screen covering the whole page.
 QWidget* makeScreen(QWidget* root)

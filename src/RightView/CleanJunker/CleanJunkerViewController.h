@@ -16,6 +16,8 @@
 #include "RightView/PageViewController.h"
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QTimer>
 #include <QList>
@@ -189,6 +191,12 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // A font of the page: the application's face at a size in pixels.
+    static QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // A plain-text label of the page at frame; color, when valid, is its text colour.
+    static QLabel* makeLabel(QWidget* parent, const QRect& frame, const QFont& font, Qt::Alignment alignment,
+                             const QColor& color = QColor());
+
     // Set-up of the four screens (CleanJunkerViewController.cpp and ...Detail.cpp).
     void buildLandingScreen(QWidget* root);
     void buildScanScreen(QWidget* root);

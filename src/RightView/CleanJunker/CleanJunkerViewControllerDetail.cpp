@@ -56,23 +56,6 @@ protected:
     }
 };
 
-QLabel* makeLabel(QWidget* parent, const QRect& frame, int pixelSize, QFont::Weight weight, Qt::Alignment alignment,
-                  const QColor& color)
-{
-    auto* label = new QLabel(parent);
-    label->setGeometry(frame);
-    label->setTextFormat(Qt::PlainText);
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 void CleanJunkerViewController::buildDetailScreen(QWidget* root)
@@ -90,12 +73,12 @@ void CleanJunkerViewController::buildDetailScreen(QWidget* root)
                      [this] { backToDetailButtonAction(); });
 
     m_subDetailTitleLabel =
-        makeLabel(m_subDetailView, QRect(48, 52, 330, 28), 18, QFont::DemiBold, Qt::AlignLeft | Qt::AlignVCenter,
+        makeLabel(m_subDetailView, QRect(48, 52, 330, 28), fontOfSize(18, QFont::DemiBold), Qt::AlignLeft | Qt::AlignVCenter,
                   getColor(30, 31, 38, 1));
-    m_selectFileLabel = makeLabel(m_subDetailView, QRect(380, 52, 400, 28), 13, QFont::Normal,
+    m_selectFileLabel = makeLabel(m_subDetailView, QRect(380, 52, 400, 28), fontOfSize(13),
                                   Qt::AlignRight | Qt::AlignVCenter, getColor(72, 73, 82, 1));
     // Not shown: its face is the one the highlighted size of the total text is written in.
-    m_normalLable = makeLabel(m_subDetailView, QRect(0, 0, 10, 10), 20, QFont::DemiBold, Qt::AlignLeft,
+    m_normalLable = makeLabel(m_subDetailView, QRect(0, 0, 10, 10), fontOfSize(20, QFont::DemiBold), Qt::AlignLeft,
                               getColor(68, 68, 68, 1));
     m_normalLable->hide();
 
