@@ -2,6 +2,7 @@
 
 #include "Platform/ProcessRunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
@@ -85,4 +86,41 @@ double BenchTree::median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+QByteArray BenchTree::baseFolder(int argc, char** argv)
+{
+    return argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+}
+
+QString BenchTree::makeWorkFolder(const QByteArray& base, const char* prefix)
+{
+    QByteArray pattern = base + '/' + prefix + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+        return QString();
+    }
+    return QFile::decodeName(pattern);
+}
+
+std::optional<quint64> BenchTree::createAnnounced(const QString& root, int folders, int files, const QString& cleanup)
+{
+    std::printf("generating %d files in %d folders in %s\n", files, folders, qPrintable(root));
+    std::fflush(stdout);
+    const std::optional<quint64> made = create(root, folders, files);
+    if (!made) {
+        std::fprintf(stderr, "cannot generate the tree\n");
+        remove(cleanup);
+    }
+    return made;
+}
+
+double BenchTree::timeDu(const QStringList& arguments, bool* failed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessResult du = runProcess(QStringLiteral("du"), arguments);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *failed = *failed || !du.started || du.exitCode != 0;
+    return ms;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -22,4 +24,15 @@ public:
 
     // The middle value of the timings of the rounds (at least one).
     static double median(std::vector<double> values);
+
+    // The folder the benchmarks work in: the first argument, else the build folder.
+    static QByteArray baseFolder(int argc, char** argv);
+    // A fresh folder "<prefix>-XXXXXX" in base; "" (after saying why) when it cannot be made.
+    static QString makeWorkFolder(const QByteArray& base, const char* prefix);
+    // create() after saying what it makes; when it fails, says so and removes cleanup.
+    static std::optional<quint64> createAnnounced(const QString& root, int folders, int files,
+                                                  const QString& cleanup);
+    // Runs `du` with arguments once: answers the milliseconds it took and sets *failed when it did
+    // not run or failed.
+    static double timeDu(const QStringList& arguments, bool* failed);
 };

@@ -98,22 +98,19 @@ bool generate(const QString& root, int folders, int files, quint64* bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    const QByteArray base = BenchTree::baseFolder(argc, argv);
     const int files = argc > 2 ? std::atoi(argv[2]) : DefaultFiles;
     if (files < FilesPerFolder) {
         std::fprintf(stderr, "files must be at least %d\n", FilesPerFolder);
         return 1;
     }
     const int folders = files / FilesPerFolder;
-    QByteArray pattern = base + "/junkclean-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+    const QString home = BenchTree::makeWorkFolder(base, "junkclean-bench");
+    if (home.isEmpty())
         return 1;
-    }
-    const QString home = QFile::decodeName(pattern);
     const QString root = home + QStringLiteral("/Library/Logs/DiagnosticReports");
     // Before the deleter is first made: its rules take the home folder in when they are built.
-    ::setenv("HOME", pattern.constData(), 1);
+    ::setenv("HOME", QFile::encodeName(home).constData(), 1);
 
     FastCleanScanFile scanner;
     std::vector<double> cleanMs;

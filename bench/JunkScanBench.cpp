@@ -88,29 +88,20 @@ Scan scanOnce(FastCleanScanFile& scanner, Listener& listener)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
-    QByteArray pattern = base + "/junkscan-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+    const QString home = BenchTree::makeWorkFolder(BenchTree::baseFolder(argc, argv), "junkscan-bench");
+    if (home.isEmpty())
         return 1;
-    }
-    const QString home = QFile::decodeName(pattern);
     const QString root = home + QStringLiteral("/Library/Logs/DiagnosticReports");
     if (!QDir().mkpath(root)) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(root));
         BenchTree::remove(home);
         return 1;
     }
-    ::setenv("HOME", pattern.constData(), 1);
+    ::setenv("HOME", QFile::encodeName(home).constData(), 1);
 
-    std::printf("generating %d files in %d folders in %s\n", Files, Folders, qPrintable(root));
-    std::fflush(stdout);
-    const std::optional<quint64> expected = BenchTree::create(root, Folders, Files);
-    if (!expected) {
-        std::fprintf(stderr, "cannot generate the tree\n");
-        BenchTree::remove(home);
+    const std::optional<quint64> expected = BenchTree::createAnnounced(root, Folders, Files, home);
+    if (!expected)
         return 1;
-    }
 
     FastCleanScanFile scanner;
     Listener listener;
@@ -142,11 +133,7 @@ int main(int argc, char** argv)
         scanMs.push_back(timed.scanMs);
         reportsMs.push_back(timed.reportsMs);
 
-        QElapsedTimer timer;
-        timer.start();
-        const ProcessResult du = runProcess(QStringLiteral("du"), duArguments);
-        duMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        duFailed = duFailed || !du.started || du.exitCode != 0;
+        duMs.push_back(BenchTree::timeDu(duArguments, &duFailed));
     }
     const qint64 pathsHeard = listener.paths;
     scanner.setDelegate(nullptr);

@@ -29,10 +29,9 @@ constexpr int Rounds = 3;
 // negative value when the tree could not be made or was not removed.
 double timeRemoval(const QByteArray& base, const std::function<bool(const QString&)>& remove)
 {
-    QByteArray pattern = base + "/remove-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    const QString root = BenchTree::makeWorkFolder(base, "remove-bench");
+    if (root.isEmpty())
         return -1;
-    const QString root = QFile::decodeName(pattern);
     if (!BenchTree::create(root, Folders, Files)) {
         BenchTree::remove(root);
         return -1;
@@ -55,7 +54,7 @@ double timeRemoval(const QByteArray& base, const std::function<bool(const QStrin
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
+    const QByteArray base = BenchTree::baseFolder(argc, argv);
     // The removal walks from "/" without following links, so the folder must be a physical path.
     const QByteArray physical = QFile::encodeName(QFileInfo(QFile::decodeName(base)).canonicalFilePath());
 

@@ -27,22 +27,13 @@ constexpr int Rounds = 5;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QByteArray base = argc > 1 ? QByteArray(argv[1]) : QByteArray(POMVEX_BENCH_DEFAULT_DIR);
-    QByteArray pattern = base + "/sizeof-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "cannot make a folder in %s\n", base.constData());
+    const QString root = BenchTree::makeWorkFolder(BenchTree::baseFolder(argc, argv), "sizeof-bench");
+    if (root.isEmpty())
         return 1;
-    }
-    const QString root = QFile::decodeName(pattern);
 
-    std::printf("generating %d files in %d folders in %s\n", Files, Folders, pattern.constData());
-    std::fflush(stdout);
-    const std::optional<quint64> expected = BenchTree::create(root, Folders, Files);
-    if (!expected) {
-        std::fprintf(stderr, "cannot generate the tree\n");
-        BenchTree::remove(root);
+    const std::optional<quint64> expected = BenchTree::createAnnounced(root, Folders, Files, root);
+    if (!expected)
         return 1;
-    }
 
     const QStringList duArguments{QStringLiteral("-sb"), QStringLiteral("--"), root};
     // Warm the cache with one pass of each.
@@ -58,10 +49,7 @@ int main(int argc, char** argv)
         measured = CommUti::sizeOfFileRef(root);
         walkerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        timer.restart();
-        const ProcessResult du = runProcess(QStringLiteral("du"), duArguments);
-        duMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        duFailed = duFailed || !du.started || du.exitCode != 0;
+        duMs.push_back(BenchTree::timeDu(duArguments, &duFailed));
     }
     BenchTree::remove(root);
 
