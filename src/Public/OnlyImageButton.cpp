@@ -2,11 +2,10 @@
 
 #include "LeftView/TemplateImage.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
-OnlyImageButton::OnlyImageButton(QWidget* parent) : QAbstractButton(parent)
+OnlyImageButton::OnlyImageButton(QWidget* parent) : StateImageButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -24,12 +23,6 @@ void OnlyImageButton::setImageFromFileNormalName(const QString& normalName, cons
     m_srcRect = QRect(QPoint(0, 0), m_normalImage.size());
     if (!m_normalImage.isNull())
         resize(size);
-    update();
-}
-
-void OnlyImageButton::setIsFocus(bool focus)
-{
-    m_isFocus = focus;
     update();
 }
 
@@ -73,41 +66,7 @@ void OnlyImageButton::paintEvent(QPaintEvent*)
         return;
     }
     // A missing state image draws nothing.
-    const QPixmap& image = pixmapFor(stateImageFor(isEnabled(), m_isTracking, m_isFocus));
+    const QPixmap& image = pixmapFor(stateImageFor(isEnabled(), isTracking(), isFocus()));
     if (!image.isNull())
         painter.drawPixmap(m_dstRect, image, m_srcRect);
-}
-
-void OnlyImageButton::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && isEnabled()) {
-        m_isTracking = true;
-        update();
-    }
-    QAbstractButton::mousePressEvent(event);
-}
-
-void OnlyImageButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    QAbstractButton::mouseReleaseEvent(event);
-    if (m_isTracking && event->button() == Qt::LeftButton) {
-        m_isTracking = false;
-        update();
-    }
-}
-
-void OnlyImageButton::enterEvent(QEnterEvent* event)
-{
-    if (isEnabled()) {
-        m_isFocus = true;
-        update();
-    }
-    QAbstractButton::enterEvent(event);
-}
-
-void OnlyImageButton::leaveEvent(QEvent* event)
-{
-    m_isFocus = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "Public/StateImageButton.h"
+
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -8,7 +9,7 @@
 // A button that is only its images (back, refresh, add and detail buttons): normal, pressed, hover
 // and disabled, with no title. Setting the images makes the button the normal image's size at its
 // present place. Only QWidget's enabled state counts here; the action is the clicked() signal.
-class OnlyImageButton : public QAbstractButton
+class OnlyImageButton : public StateImageButton
 {
     Q_OBJECT
 
@@ -23,10 +24,6 @@ public:
     void setImageFromFileNormalName(const QString& normalName, const QString& activeName,
                                     const QString& hoverName, const QString& disableName);
 
-    bool isFocus() const { return m_isFocus; }
-    void setIsFocus(bool focus);
-    bool isTracking() const { return m_isTracking; }
-
     // The state image shown: disabled beats pressed, pressed beats hover.
     static StateImage stateImageFor(bool enabled, bool pressed, bool hover);
 
@@ -34,10 +31,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     const QPixmap& pixmapFor(StateImage image) const;
@@ -46,8 +39,6 @@ private:
     QPixmap m_activeImage;
     QPixmap m_hoverImage;
     QPixmap m_disableImage;
-    bool m_isTracking = false;
-    bool m_isFocus = false;
     QRect m_dstRect;
     QRect m_srcRect;
 };

@@ -17,7 +17,7 @@ QColor imageDisabledTitleColor() { return getColor(226, 226, 226, 1); }
 
 } // namespace
 
-TextImageButton::TextImageButton(QWidget* parent) : QAbstractButton(parent), m_isDisabled(false)
+TextImageButton::TextImageButton(QWidget* parent) : StateImageButton(parent), m_isDisabled(false)
 {
     // Buttons here never take keyboard focus, so a key can never click past the click flag.
     setFocusPolicy(Qt::NoFocus);
@@ -66,12 +66,6 @@ void TextImageButton::setTextWithName(const QString& title)
 void TextImageButton::setButtonEnabled(bool usable)
 {
     m_isDisabled = usable;
-    refreshLook();
-}
-
-void TextImageButton::setIsFocus(bool focus)
-{
-    m_isFocus = focus;
     refreshLook();
 }
 
@@ -125,8 +119,8 @@ TextImageButton::Look TextImageButton::lookFor(Style style, bool hasNormalImage,
 
 TextImageButton::Look TextImageButton::currentLook() const
 {
-    return lookFor(styleForImageName(m_normalImageName), !m_normalImage.isNull(), isUsable(), m_isTracking,
-                   m_isFocus);
+    return lookFor(styleForImageName(m_normalImageName), !m_normalImage.isNull(), isUsable(), isTracking(),
+                   isFocus());
 }
 
 const QPixmap& TextImageButton::pixmapFor(StateImage image) const
@@ -143,6 +137,8 @@ const QPixmap& TextImageButton::pixmapFor(StateImage image) const
     }
     return m_normalImage;
 }
+
+void TextImageButton::stateLookChanged() { refreshLook(); }
 
 void TextImageButton::refreshLook()
 {
@@ -190,46 +186,12 @@ void TextImageButton::paintEvent(QPaintEvent*)
 
 void TextImageButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QAbstractButton::mousePressEvent(event);
-        return;
-    }
-    if (!m_isDisabled) {
+    if (event->button() == Qt::LeftButton && !m_isDisabled) {
         // Not usable: the press is taken and nothing follows, no pressed look and no action.
         event->accept();
         return;
     }
-    if (isEnabled()) {
-        m_isTracking = true;
-        refreshLook();
-    }
-    QAbstractButton::mousePressEvent(event);
-}
-
-void TextImageButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    // The base sends the action (clicked) when the press ends inside the button.
-    QAbstractButton::mouseReleaseEvent(event);
-    if (m_isTracking && event->button() == Qt::LeftButton) {
-        m_isTracking = false;
-        refreshLook();
-    }
-}
-
-void TextImageButton::enterEvent(QEnterEvent* event)
-{
-    if (isEnabled()) {
-        m_isFocus = true;
-        refreshLook();
-    }
-    QAbstractButton::enterEvent(event);
-}
-
-void TextImageButton::leaveEvent(QEvent* event)
-{
-    m_isFocus = false;
-    refreshLook();
-    QAbstractButton::leaveEvent(event);
+    StateImageButton::mousePressEvent(event);
 }
 
 void TextImageButton::changeEvent(QEvent* event)

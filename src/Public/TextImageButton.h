@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "Public/StateImageButton.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QRect>
@@ -20,7 +21,7 @@ class QLabel;
 // true; while the flag is false a press does nothing at all. The action is the clicked() signal.
 //
 // Sizes are screen points, which are Qt's device-independent pixels.
-class TextImageButton : public QAbstractButton
+class TextImageButton : public StateImageButton
 {
     Q_OBJECT
 
@@ -61,9 +62,6 @@ public:
     bool isDisabled() const { return m_isDisabled; }
     // Both the enabled state and the click flag allow a click.
     bool isUsable() const { return isEnabled() && m_isDisabled; }
-    bool isFocus() const { return m_isFocus; }
-    void setIsFocus(bool focus);
-    bool isTracking() const { return m_isTracking; }
     // The title label, or nullptr before setTextWithName().
     QLabel* textField() const { return m_textField; }
     // The name the normal image was loaded under; empty when it loaded no image.
@@ -80,9 +78,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void stateLookChanged() override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -97,8 +93,6 @@ private:
     QPixmap m_disableImage;
     QString m_normalImageName;
     QLabel* m_textField = nullptr;
-    bool m_isTracking = false;
-    bool m_isFocus = false;
     bool m_isDisabled;
     QRect m_dstRect;
 };

@@ -1,0 +1,49 @@
+#include "Public/StateImageButton.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+StateImageButton::StateImageButton(QWidget* parent) : QAbstractButton(parent) {}
+
+void StateImageButton::setIsFocus(bool focus)
+{
+    m_isFocus = focus;
+    stateLookChanged();
+}
+
+void StateImageButton::stateLookChanged() { update(); }
+
+void StateImageButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && isEnabled()) {
+        m_isTracking = true;
+        stateLookChanged();
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void StateImageButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The base sends the action (clicked) when the press ends inside the button.
+    QAbstractButton::mouseReleaseEvent(event);
+    if (m_isTracking && event->button() == Qt::LeftButton) {
+        m_isTracking = false;
+        stateLookChanged();
+    }
+}
+
+void StateImageButton::enterEvent(QEnterEvent* event)
+{
+    if (isEnabled()) {
+        m_isFocus = true;
+        stateLookChanged();
+    }
+    QAbstractButton::enterEvent(event);
+}
+
+void StateImageButton::leaveEvent(QEvent* event)
+{
+    m_isFocus = false;
+    stateLookChanged();
+    QAbstractButton::leaveEvent(event);
+}
