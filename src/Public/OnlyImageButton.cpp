@@ -1,6 +1,5 @@
 #include "Public/OnlyImageButton.h"
 
-#include "LeftView/TemplateImage.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -13,15 +12,12 @@ OnlyImageButton::OnlyImageButton(QWidget* parent) : StateImageButton(parent)
 void OnlyImageButton::setImageFromFileNormalName(const QString& normalName, const QString& activeName,
                                                  const QString& hoverName, const QString& disableName)
 {
-    m_normalImage = imageNamed(normalName);
-    m_activeImage = imageNamed(activeName);
-    m_hoverImage = imageNamed(hoverName);
-    m_disableImage = imageNamed(disableName);
-    const QSize size = m_normalImage.deviceIndependentSize().toSize();
+    loadStateImages(normalName, activeName, hoverName, disableName);
+    const QSize size = normalImage().deviceIndependentSize().toSize();
     m_dstRect = QRect(QPoint(0, 0), size);
     // Source rectangle in the image's own pixels, so a high-resolution image is drawn whole.
-    m_srcRect = QRect(QPoint(0, 0), m_normalImage.size());
-    if (!m_normalImage.isNull())
+    m_srcRect = QRect(QPoint(0, 0), normalImage().size());
+    if (!normalImage().isNull())
         resize(size);
     update();
 }
@@ -35,21 +31,6 @@ OnlyImageButton::StateImage OnlyImageButton::stateImageFor(bool enabled, bool pr
     return hover ? StateImage::Hover : StateImage::Normal;
 }
 
-const QPixmap& OnlyImageButton::pixmapFor(StateImage image) const
-{
-    switch (image) {
-    case StateImage::Active:
-        return m_activeImage;
-    case StateImage::Hover:
-        return m_hoverImage;
-    case StateImage::Disable:
-        return m_disableImage;
-    case StateImage::Normal:
-        break;
-    }
-    return m_normalImage;
-}
-
 QSize OnlyImageButton::sizeHint() const
 {
     return m_dstRect.isEmpty() ? QAbstractButton::sizeHint() : m_dstRect.size();
@@ -58,7 +39,7 @@ QSize OnlyImageButton::sizeHint() const
 void OnlyImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_normalImage.isNull()) {
+    if (normalImage().isNull()) {
         QStyleOptionButton option;
         option.initFrom(this);
         option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;

@@ -14,7 +14,6 @@ class OnlyImageButton : public StateImageButton
     Q_OBJECT
 
 public:
-    enum class StateImage { Normal, Active, Hover, Disable };
 
     explicit OnlyImageButton(QWidget* parent = nullptr);
 
@@ -33,12 +32,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QPixmap& pixmapFor(StateImage image) const;
-
-    QPixmap m_normalImage;
-    QPixmap m_activeImage;
-    QPixmap m_hoverImage;
-    QPixmap m_disableImage;
     QRect m_dstRect;
     QRect m_srcRect;
 };

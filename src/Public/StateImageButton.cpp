@@ -1,9 +1,35 @@
 #include "Public/StateImageButton.h"
 
+#include "LeftView/TemplateImage.h"
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 
 StateImageButton::StateImageButton(QWidget* parent) : QAbstractButton(parent) {}
+
+void StateImageButton::loadStateImages(const QString& normalName, const QString& activeName,
+                                       const QString& hoverName, const QString& disableName)
+{
+    m_normalImage = imageNamed(normalName);
+    m_activeImage = imageNamed(activeName);
+    m_hoverImage = imageNamed(hoverName);
+    m_disableImage = imageNamed(disableName);
+}
+
+const QPixmap& StateImageButton::pixmapFor(StateImage image) const
+{
+    switch (image) {
+    case StateImage::Active:
+        return m_activeImage;
+    case StateImage::Hover:
+        return m_hoverImage;
+    case StateImage::Disable:
+        return m_disableImage;
+    case StateImage::Normal:
+        break;
+    }
+    return m_normalImage;
+}
 
 void StateImageButton::setIsFocus(bool focus)
 {

@@ -1,7 +1,6 @@
 #include "Public/TextImageButton.h"
 
 #include "LeftView/Colors.h"
-#include "LeftView/TemplateImage.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -32,12 +31,9 @@ TextImageButton::TextImageButton(const QRect& frame, QWidget* parent) : TextImag
 void TextImageButton::setImageFromFileNormalName(const QString& normalName, const QString& activeName,
                                                  const QString& hoverName, const QString& disableName)
 {
-    m_normalImage = imageNamed(normalName);
-    m_activeImage = imageNamed(activeName);
-    m_hoverImage = imageNamed(hoverName);
-    m_disableImage = imageNamed(disableName);
-    m_normalImageName = m_normalImage.isNull() ? QString() : normalName;
-    m_dstRect = QRect(QPoint(0, 0), m_normalImage.deviceIndependentSize().toSize());
+    loadStateImages(normalName, activeName, hoverName, disableName);
+    m_normalImageName = normalImage().isNull() ? QString() : normalName;
+    m_dstRect = QRect(QPoint(0, 0), normalImage().deviceIndependentSize().toSize());
     refreshLook();
 }
 
@@ -119,23 +115,8 @@ TextImageButton::Look TextImageButton::lookFor(Style style, bool hasNormalImage,
 
 TextImageButton::Look TextImageButton::currentLook() const
 {
-    return lookFor(styleForImageName(m_normalImageName), !m_normalImage.isNull(), isUsable(), isTracking(),
+    return lookFor(styleForImageName(m_normalImageName), !normalImage().isNull(), isUsable(), isTracking(),
                    isFocus());
-}
-
-const QPixmap& TextImageButton::pixmapFor(StateImage image) const
-{
-    switch (image) {
-    case StateImage::Active:
-        return m_activeImage;
-    case StateImage::Hover:
-        return m_hoverImage;
-    case StateImage::Disable:
-        return m_disableImage;
-    case StateImage::Normal:
-        break;
-    }
-    return m_normalImage;
 }
 
 void TextImageButton::stateLookChanged() { refreshLook(); }

@@ -27,7 +27,6 @@ class TextImageButton : public StateImageButton
 
 public:
     enum class Style { Primary, Secondary, Image };
-    enum class StateImage { Normal, Active, Hover, Disable };
 
     // What one paint shows. Platform: Qt's own push-button face (no normal image). Image: the state
     // image `image`. Drawn: a rounded face in `fill` edged with `stroke`. `title` is the title's
@@ -83,14 +82,9 @@ protected:
 
 private:
     Look currentLook() const;
-    const QPixmap& pixmapFor(StateImage image) const;
     // Gives the title the current look's colour and schedules a repaint.
     void refreshLook();
 
-    QPixmap m_normalImage;
-    QPixmap m_activeImage;
-    QPixmap m_hoverImage;
-    QPixmap m_disableImage;
     QString m_normalImageName;
     QLabel* m_textField = nullptr;
     bool m_isDisabled;
