@@ -1,6 +1,5 @@
 #include "Public/OnlyImageButton.h"
 
-
 #include <QPainter>
 #include <QStyleOptionButton>
 
