@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 #include "MainWindow.h"
-#include "Platform/QtAlertPresenter.h"
+#include "Platform/Ui/QtAlertPresenter.h"
 #include "Platform/SingleInstanceGuard.h"
 #include "Platform/TerminationSignals.h"
 

@@ -4,15 +4,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class QColor;
-class QFont;
-class QImage;
-
 // Class operations every page uses: size texts and their parse, the size of a folder tree, the
 // system version, the login name, the folder tables of installed software, the per-user settings
-// file, a highlighted text, image resizing and the network test. There are no instances and no
-// state; everything is safe on any thread except the text and image operations, which belong to
-// the interface (they are built into the UI library, in CommUtiGraphics.cpp).
+// file and the network test. There are no instances and no state; everything is safe on any
+// thread. The drawing half (highlighted text, image resizing) is CommUtiGraphics, in the UI library.
 class CommUti
 {
 public:
@@ -31,6 +26,10 @@ public:
     // single-precision value) times the unit of its "KB", "MB", "GB" or "TB" suffix, truncated.
     // A null or empty text, a zero value and any other suffix ("512 byte" included) give 0.
     static quint64 volSpaceFromString(const QString& text);
+
+    // The leftover style of a size text: "<n> Byte" below 1000 bytes, then 1000-based units with
+    // no trailing zeros ("1 KB", "1.6 MB", "1.23 GB").
+    static QString convertLeftoverSpace(quint64 bytes);
 
     // The total logical size of everything that is not a folder in the tree at path: a plain file
     // gives its own size, a folder the sum over its tree (folder entries add nothing), a missing
@@ -67,20 +66,6 @@ public:
     // readers then find nothing there.
     static QString userStringMessagePlistPath();
     static QString stringMessagePlistPath();
-
-    // Rich text (for a QLabel) showing text in mainColor and normalFont, with the first occurrence
-    // of changeStr in changeColor, in font's face at fontFloat points. Both parts are HTML-escaped
-    // and white space is kept as it is. A rich-text paragraph has a single alignment, so the
-    // paragraph holding the highlighted part is centred. Without changeStr in text, the whole text
-    // is shown plainly. Main thread only.
-    static QString setStringFontWithMainStr(const QString& text, const QColor& mainColor, const QString& changeStr,
-                                            const QColor& changeColor, const QFont& font, const QFont& normalFont,
-                                            float fontFloat);
-
-    // Resizes the image itself to 120 × 120 points (200 × 200 for the second), upside down when
-    // flipFlag is set, and answers a copy of it. amountReflected is not used.
-    static QImage get120X120BigImage(QImage& image, bool flipFlag, float amountReflected);
-    static QImage get200X200BigImage(QImage& image, bool flipFlag, float amountReflected);
 
     // Whether the network can be used: the default route is reachable without a connection having
     // to be set up first.

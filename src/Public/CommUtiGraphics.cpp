@@ -1,6 +1,4 @@
-// The interface operations of CommUti: they need Qt's text and image types, so they live in the UI
-// library and the core stays free of them.
-#include "Public/CommUti.h"
+#include "Public/CommUtiGraphics.h"
 
 #include <QColor>
 #include <QFont>
@@ -58,7 +56,7 @@ QImage resizedImage(QImage& image, bool flipFlag, int side)
 
 } // namespace
 
-QString CommUti::setStringFontWithMainStr(const QString& text, const QColor& mainColor, const QString& changeStr,
+QString CommUtiGraphics::setStringFontWithMainStr(const QString& text, const QColor& mainColor, const QString& changeStr,
                                           const QColor& changeColor, const QFont& font, const QFont& normalFont,
                                           float fontFloat)
 {
@@ -74,12 +72,12 @@ QString CommUti::setStringFontWithMainStr(const QString& text, const QColor& mai
              changeStr.toHtmlEscaped(), text.mid(at + changeStr.size()).toHtmlEscaped());
 }
 
-QImage CommUti::get120X120BigImage(QImage& image, bool flipFlag, float /*amountReflected*/)
+QImage CommUtiGraphics::get120X120BigImage(QImage& image, bool flipFlag, float /*amountReflected*/)
 {
     return resizedImage(image, flipFlag, 120);
 }
 
-QImage CommUti::get200X200BigImage(QImage& image, bool flipFlag, float /*amountReflected*/)
+QImage CommUtiGraphics::get200X200BigImage(QImage& image, bool flipFlag, float /*amountReflected*/)
 {
     return resizedImage(image, flipFlag, 200);
 }

@@ -217,7 +217,7 @@ TEST_F(ApplicationJunkTreeTest, LeftoversGoToTheirSectionByOwnerAndTypeWithDecim
     const quint64 windowSize = allocatedSize(home.file("Library/Saved Application State/com.gone.tool.savedState/window"));
     const quint64 leftoverBytes = 1500 + windowSize;
     EXPECT_EQ(quint64(section->nodeSize()), leftoverBytes);
-    EXPECT_EQ(section->size(), JunkWalk::displayStringForBytes(leftoverBytes, true));
+    EXPECT_EQ(section->size(), CommUti::convertLeftoverSpace(leftoverBytes));
     EXPECT_EQ(owner.size(), section->size());
 
     // The ordinary group keeps binary texts; the empty ordinary folder is not shown.

@@ -1,6 +1,7 @@
 #include "RightView/CleanJunker/Tool/JunkWalk.h"
 
 #include "Platform/Log.h"
+#include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include "support/TempHome.h"
@@ -196,7 +197,7 @@ TEST_F(JunkWalkTest, LeftoversAreMeasuredByAllocatedSizeWithTheirOwnTexts)
     EXPECT_EQ(total, allocated);
     ASSERT_EQ(node.detailChildren().size(), 1u);
     EXPECT_EQ(node.detailChildren()[0]->nodeSize(), qint64(allocated));
-    EXPECT_EQ(node.detailChildren()[0]->size(), JunkWalk::displayStringForBytes(allocated, true));
+    EXPECT_EQ(node.detailChildren()[0]->size(), CommUti::convertLeftoverSpace(allocated));
     EXPECT_EQ(scanner.displaySizeAtPath(file), allocated);
 
     scanner.setMeasuringAllocatedSize(false);
@@ -273,32 +274,6 @@ TEST_F(JunkWalkTest, ATrashThatCannotBeListedIsLogged)
         return total == 0 && node.detailChildren().empty() && logged ? 0 : 1;
     });
     EXPECT_EQ(answer, 0);
-}
-
-TEST(JunkWalkSizeTextTest, LeftoverTextsAreThousandBasedAndOthersUseTheCommonText)
-{
-    const struct {
-        quint64 bytes;
-        bool residual;
-        const char* text;
-    } cases[] = {
-        {0, true, "0 Byte"},
-        {1, true, "1 Byte"},
-        {999, true, "999 Byte"},
-        {1000, true, "1 KB"},
-        {1499, true, "1 KB"},
-        {1500, true, "2 KB"},
-        {999499, true, "999 KB"},
-        {999500, true, "1 MB"},
-        {1000000, true, "1 MB"},
-        {1560000, true, "1.6 MB"},
-        {1234567890, true, "1.23 GB"},
-        {5000000000000ULL, true, "5 TB"},
-        {1024, false, "1.00 KB"},
-        {0, false, "0.00 KB"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(JunkWalk::displayStringForBytes(c.bytes, c.residual), QString(c.text)) << c.bytes;
 }
 
 } // namespace

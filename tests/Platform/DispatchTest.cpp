@@ -1,3 +1,4 @@
+#include "Platform/BackgroundWork.h"
 #include "Platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -80,4 +81,41 @@ TEST(Dispatch, SerialQueueSyncFromMainMayHopToMainWithoutDeadlock)
     bool reachedMain = false;
     queue.sync([&] { dispatchSyncMain([&] { reachedMain = isMainThread(); }); });
     EXPECT_TRUE(reachedMain);
+}
+
+TEST(BackgroundWork, DeliversTheResultOnTheMainThreadOnlyWhileTheReceiverLives)
+{
+    std::atomic<bool> done{false};
+    bool deliveredOnMain = false;
+    int delivered = 0;
+    {
+        LifeToken receiver;
+        receiver.runInBackground([] { return 42; }, [&](int value) {
+            deliveredOnMain = isMainThread();
+            delivered = value;
+            done = true;
+        });
+        spinUntil(done);
+    }
+    EXPECT_TRUE(deliveredOnMain);
+    EXPECT_EQ(delivered, 42);
+
+    // The receiver goes while the work runs: the work ends, its result is dropped.
+    std::atomic<bool> workDone{false};
+    std::atomic<bool> release{false};
+    bool lateDelivery = false;
+    {
+        LifeToken receiver;
+        receiver.runInBackground([&] {
+            while (!release.load())
+                std::this_thread::yield();
+            workDone = true;
+        }, [&] { lateDelivery = true; });
+        receiver.deliverOnMain([&] { lateDelivery = true; });
+    }
+    release = true;
+    spinUntil(workDone);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(lateDelivery);
 }

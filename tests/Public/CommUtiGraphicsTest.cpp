@@ -1,4 +1,4 @@
-#include "Public/CommUti.h"
+#include "Public/CommUtiGraphics.h"
 
 #include <QColor>
 #include <QFont>
@@ -28,7 +28,7 @@ TEST(CommUtiGraphics, HighlightedTextShowsThePartInItsColourAndSize)
     QFont normal(QStringLiteral("Helvetica"), 13);
     QFont face(QStringLiteral("Courier"), 9);
     face.setBold(true);
-    const QString html = CommUti::setStringFontWithMainStr(text, QColor(68, 68, 68), size, QColor(108, 200, 121), face,
+    const QString html = CommUtiGraphics::setStringFontWithMainStr(text, QColor(68, 68, 68), size, QColor(108, 200, 121), face,
                                                            normal, 16.0f);
     QTextDocument document;
     document.setHtml(html);
@@ -55,7 +55,7 @@ TEST(CommUtiGraphics, TextWithoutThePartIsShownPlainly)
 {
     const QString text = QStringLiteral("<i>no size</i>");
     QTextDocument document;
-    document.setHtml(CommUti::setStringFontWithMainStr(text, QColor(Qt::black), QStringLiteral("1.00 KB"),
+    document.setHtml(CommUtiGraphics::setStringFontWithMainStr(text, QColor(Qt::black), QStringLiteral("1.00 KB"),
                                                        QColor(Qt::green), QFont(), QFont(), 20.0f));
     EXPECT_EQ(document.toPlainText(), text);
     EXPECT_NE(formatAt(document, 2).foreground().color(), QColor(Qt::green));
@@ -70,14 +70,14 @@ TEST(CommUtiGraphics, ImagesAreResizedInPlaceAndFlipped)
             source.setPixelColor(x, y, Qt::red); // a red band along the top
 
     QImage image = source;
-    const QImage copy = CommUti::get120X120BigImage(image, true, 0.5f);
+    const QImage copy = CommUtiGraphics::get120X120BigImage(image, true, 0.5f);
     EXPECT_EQ(image.size(), QSize(120, 120));
     EXPECT_EQ(copy, image);
     EXPECT_EQ(image.pixelColor(60, 119), QColor(Qt::red)); // the band is now at the bottom
     EXPECT_EQ(image.pixelColor(60, 0), QColor(Qt::white));
 
     QImage unflipped = source;
-    CommUti::get200X200BigImage(unflipped, false, 0);
+    CommUtiGraphics::get200X200BigImage(unflipped, false, 0);
     EXPECT_EQ(unflipped.size(), QSize(200, 200));
     EXPECT_EQ(unflipped.pixelColor(100, 0), QColor(Qt::red));
 }

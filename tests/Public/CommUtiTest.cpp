@@ -275,3 +275,30 @@ TEST(CommUtiNetwork, FollowsTheDefaultRoute)
     EXPECT_FALSE(CommUti::isCanBeUseNetWork());
     NetworkReachability::setOverride(std::nullopt);
 }
+
+TEST(CommUtiTest, LeftoverSizeTextsAreThousandBasedAndOthersUseTheCommonText)
+{
+    const struct {
+        quint64 bytes;
+        bool residual;
+        const char* text;
+    } cases[] = {
+        {0, true, "0 Byte"},
+        {1, true, "1 Byte"},
+        {999, true, "999 Byte"},
+        {1000, true, "1 KB"},
+        {1499, true, "1 KB"},
+        {1500, true, "2 KB"},
+        {999499, true, "999 KB"},
+        {999500, true, "1 MB"},
+        {1000000, true, "1 MB"},
+        {1560000, true, "1.6 MB"},
+        {1234567890, true, "1.23 GB"},
+        {5000000000000ULL, true, "5 TB"},
+        {1024, false, "1.00 KB"},
+        {0, false, "0.00 KB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.residual ? CommUti::convertLeftoverSpace(c.bytes) : CommUti::convertVolSpace(c.bytes), QString(c.text))
+            << c.bytes;
+}

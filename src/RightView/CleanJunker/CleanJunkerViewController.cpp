@@ -6,6 +6,7 @@
 #include "Platform/Dispatch.h"
 #include "Public/CProgressView.h"
 #include "Public/CommUti.h"
+#include "Public/CommUtiGraphics.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/TextImageButton.h"
@@ -466,7 +467,7 @@ void CleanJunkerViewController::setTotalSizeLabel()
     const QString size = CommUti::convertVolSpace(quint64(std::max<qint64>(0, m_totalSize)));
     const QString text = fillIn(QStringLiteral("%@垃圾将被清理"), {size});
     m_totalSizeLabel->setTextFormat(Qt::RichText);
-    m_totalSizeLabel->setText(CommUti::setStringFontWithMainStr(text, getColor(68, 68, 68, 1.0), size,
+    m_totalSizeLabel->setText(CommUtiGraphics::setStringFontWithMainStr(text, getColor(68, 68, 68, 1.0), size,
                                                                 getColor(78, 187, 71, 1.0), m_normalLable->font(),
                                                                 m_selectFileLabel->font(), 20.0f));
 }

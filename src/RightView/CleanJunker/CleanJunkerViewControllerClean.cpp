@@ -6,6 +6,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Log.h"
 #include "Public/CommUti.h"
+#include "Public/CommUtiGraphics.h"
 #include "Public/GetAuthorization.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
@@ -161,7 +162,7 @@ void CleanJunkerViewController::cleanTotalSize()
                      {size, QString::number(m_cleanFailedCount)});
     m_totalSizeLabel->setTextFormat(Qt::RichText);
     m_totalSizeLabel->setAlignment(Qt::AlignCenter);
-    m_totalSizeLabel->setText(CommUti::setStringFontWithMainStr(text, getColor(68, 68, 68, 1.0), size,
+    m_totalSizeLabel->setText(CommUtiGraphics::setStringFontWithMainStr(text, getColor(68, 68, 68, 1.0), size,
                                                                 getColor(108, 200, 121, 1.0), m_normalLable->font(),
                                                                 m_selectFileLabel->font(), 16.0f));
 }

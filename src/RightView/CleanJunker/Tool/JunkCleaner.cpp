@@ -8,6 +8,7 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "RightView/CleanJunker/Tool/JunkWalk.h"
+#include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <QFile>
@@ -163,7 +164,7 @@ qint64 JunkCleaner::calculateTotalSize(KwTreeNode* node)
 
 QString JunkCleaner::displaySizeForNode(const KwTreeNode* node, quint64 bytes)
 {
-    return JunkWalk::displayStringForBytes(bytes, isResidualNode(node));
+    return isResidualNode(node) ? CommUti::convertLeftoverSpace(bytes) : CommUti::convertVolSpace(bytes);
 }
 
 bool JunkCleaner::isResidualNode(const KwTreeNode* node)

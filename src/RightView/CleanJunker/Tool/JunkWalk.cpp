@@ -109,38 +109,6 @@ quint64 JunkWalk::displaySizeAtPath(const QString& path)
     return measuredSize(status);
 }
 
-QString JunkWalk::displayStringForBytes(quint64 bytes, bool residual)
-{
-    if (!residual)
-        return CommUti::convertVolSpace(bytes);
-    if (bytes < 1000)
-        return QString::asprintf("%llu Byte", static_cast<unsigned long long>(bytes));
-    // 1000-based, as file sizes are shown to users: whole kilobytes, then one and two decimals.
-    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-    static const int decimals[] = {0, 1, 2, 2, 2, 2};
-    constexpr int lastUnit = 5;
-    double value = double(bytes) / 1000.0;
-    int unit = 0;
-    while (value >= 1000.0 && unit < lastUnit) {
-        value /= 1000.0;
-        ++unit;
-    }
-    QString number = QString::number(value, 'f', decimals[unit]);
-    if (number.toDouble() >= 1000.0 && unit < lastUnit) {
-        // Rounding reached the next unit ("1000 KB" is "1 MB").
-        value /= 1000.0;
-        ++unit;
-        number = QString::number(value, 'f', decimals[unit]);
-    }
-    if (number.contains(QLatin1Char('.'))) {
-        while (number.endsWith(QLatin1Char('0')))
-            number.chop(1);
-        if (number.endsWith(QLatin1Char('.')))
-            number.chop(1);
-    }
-    return number + QLatin1Char(' ') + QLatin1String(units[unit]);
-}
-
 quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
                                    const QSet<QString>& excludedNames, qint32 defaultState,
                                    QStringList& categoryChildren, qint32 depth, qint32 maxDepth)

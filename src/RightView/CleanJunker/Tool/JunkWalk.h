@@ -75,10 +75,6 @@ public:
     // else logical.
     quint64 displaySizeAtPath(const QString& path);
 
-    // The size text of a node: 1024-based (CommUti::convertVolSpace), or for leftovers
-    // "<n> Byte" below 1000 bytes and 1000-based units from there on ("1 KB", "1.5 MB", "2.25 GB").
-    static QString displayStringForBytes(quint64 bytes, bool residual);
-
 protected:
     // A path the folder walk visited; the scanner passes it on to the page.
     virtual void reportVisitedPath(const QString& path);

@@ -1,6 +1,6 @@
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
-#include "RightView/CleanJunker/Tool/JunkWalk.h"
+#include "Public/CommUti.h"
 
 #include <algorithm>
 
@@ -95,9 +95,9 @@ QString KwTreeNode::size() const
 {
     switch (m_sizeSource) {
     case SizeSource::VolumeOfNodeSize:
-        return JunkWalk::displayStringForBytes(quint64(std::max<qint64>(m_nodeSize, 0)), false);
+        return CommUti::convertVolSpace(quint64(std::max<qint64>(m_nodeSize, 0)));
     case SizeSource::LeftoverOfNodeSize:
-        return JunkWalk::displayStringForBytes(quint64(std::max<qint64>(m_nodeSize, 0)), true);
+        return CommUti::convertLeftoverSpace(quint64(std::max<qint64>(m_nodeSize, 0)));
     case SizeSource::Text:
         break;
     }

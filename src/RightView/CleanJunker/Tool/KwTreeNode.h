@@ -53,7 +53,7 @@ public:
     void setImage(Image image);
 
     // How a size text made from nodeSize is written: 1024-based (CommUti::convertVolSpace) or in
-    // the leftover style (JunkWalk::displayStringForBytes).
+    // the leftover style (CommUti::convertLeftoverSpace).
     enum class SizeStyle : quint8 { Volume, Leftover };
 
     // The size as display text. Either a text given with setSize, or the text of nodeSize in a

@@ -1,4 +1,4 @@
-#include "Platform/QtAlertPresenter.h"
+#include "Platform/Ui/QtAlertPresenter.h"
 
 #include <QAbstractButton>
 #include <QFileIconProvider>

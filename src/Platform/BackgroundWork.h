@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/Dispatch.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// The one way a page hands work to the background: run it on the global queue, then deliver its
+// result on the main thread, but only while the receiver still lives.
+//
+// A receiver owns a LifeToken as a member (declared last, so it dies first). Everything delivered
+// through the token is dropped once the receiver is gone; the work itself still runs to its end, so
+// it must not touch the receiver, only what it was given.
+
+class LifeToken
+{
+public:
+    LifeToken() : m_alive(std::make_shared<char>(0)) {}
+    LifeToken(const LifeToken&) = delete;
+    LifeToken& operator=(const LifeToken&) = delete;
+
+    // Runs block on the main thread later, if the owner still lives then. Any thread.
+    void deliverOnMain(std::function<void()> block) const
+    {
+        dispatchAsyncMain([alive = std::weak_ptr<char>(m_alive), block = std::move(block)] {
+            if (alive.lock())
+                block();
+        });
+    }
+
+    // Runs work on the global queue; then, on the main thread and only while the owner lives,
+    // deliver(result) (or deliver() for work that answers nothing).
+    template <typename Work, typename Deliver>
+    void runInBackground(Work work, Deliver deliver) const
+    {
+        dispatchAsyncGlobal([alive = std::weak_ptr<char>(m_alive), work = std::move(work),
+                             deliver = std::move(deliver)]() mutable {
+            if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+                work();
+                dispatchAsyncMain([alive, deliver = std::move(deliver)]() mutable {
+                    if (alive.lock())
+                        deliver();
+                });
+            } else {
+                auto result = std::make_shared<std::invoke_result_t<Work&>>(work());
+                dispatchAsyncMain([alive, deliver = std::move(deliver), result]() mutable {
+                    if (alive.lock())
+                        deliver(std::move(*result));
+                });
+            }
+        });
+    }
+
+private:
+    std::shared_ptr<char> m_alive;
+};
