@@ -6,8 +6,8 @@ class QDialog;
 class QLabel;
 class QPushButton;
 
-// The About window: the product's name, version and a short description, and a button that opens
-// the product's web page ("AboutURL"). Each opening makes a new controller.
+// The About window: the program's name, version and a short description, and a button that opens
+// our web page ("AboutURL"). Each opening makes a new controller.
 class KwPreferenceWindowController
 {
 public:
@@ -24,7 +24,7 @@ public:
 
     // The window's close button: ends the modal run and closes the window.
     void closeWindow();
-    // Opens the product's web page; the window stays open.
+    // Opens our web page; the window stays open.
     void aboutButtonAction();
 
     QLabel* nameLabel() const { return m_nameLabel; }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// A modal alert as the product asks for one. Logic builds the request; the UI target installs a
+// A modal alert as the program asks for one. Logic builds the request; the UI target installs a
 // presenter that shows a real dialog, tests install one that answers as scripted.
 struct AlertRequest {
     enum class Style { Warning, Informational, Critical };

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-// The product's queue model on top of Qt. The main queue is the Qt event loop of the application
+// Our queue model on top of Qt. The main queue is the Qt event loop of the application
 // object's thread; the global queue is QThreadPool::globalInstance().
 
 bool isMainThread();

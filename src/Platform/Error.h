@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <memory>
 
-// An error object as the product's operations hand it back through an optional out-parameter:
+// An error object as our operations hand it back through an optional out-parameter:
 // a domain, a code and a user-info dictionary whose localized-description entry holds the message.
 class Error
 {
@@ -42,7 +42,7 @@ private:
     std::shared_ptr<const Error> m_underlying;
 };
 
-// Stores e into *out when out is not null; the product's "optional error out" idiom.
+// Stores e into *out when out is not null; our "optional error out" idiom.
 inline void setError(Error* out, const Error& e)
 {
     if (out)
