@@ -291,7 +291,7 @@ void AppDelegate::firstLaunchStep()
         Workspace::shared().openUrl(QUrl(*link));
     sendInstallRequest();
     settings->insert(kIsFirstTimeKey, QStringLiteral("1"));
-    PropertyList::writeFile(path, *settings, true); // a failed write runs the step again next time
+    PropertyList::writeFile(path, *settings); // a failed write runs the step again next time
 }
 
 void AppDelegate::addMenuBar()

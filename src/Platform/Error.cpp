@@ -1,6 +1,29 @@
 #include "Platform/Error.h"
 
+#include <QStringList>
 #include <cstring>
+
+namespace {
+
+QString describe(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        QStringList parts;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            parts.append(it.key() + QStringLiteral(" = ") + describe(it.value()));
+        return QLatin1Char('{') + parts.join(QStringLiteral("; ")) + QLatin1Char('}');
+    }
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        QStringList parts;
+        for (const QVariant& element : value.toList())
+            parts.append(describe(element));
+        return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return value.toString();
+}
+
+} // namespace
 
 const QString Error::CocoaDomain = QStringLiteral("NSCocoaErrorDomain");
 const QString Error::PosixDomain = QStringLiteral("NSPOSIXErrorDomain");
@@ -25,6 +48,11 @@ Error Error::posix(int errnum, const QString& path)
 QString Error::localizedDescription() const
 {
     return m_userInfo.value(LocalizedDescriptionKey).toString();
+}
+
+QString Error::userInfoDescription() const
+{
+    return describe(m_userInfo);
 }
 
 void Error::setUnderlyingError(const Error& underlying)

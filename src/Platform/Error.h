@@ -28,6 +28,10 @@ public:
     QVariantMap& userInfo() { return m_userInfo; }
     QString localizedDescription() const;
 
+    // The user-info dictionary on one line, as the logs show it: "{key = value; ...}" with the
+    // keys in order, a nested dictionary in braces and a list as "(a, b)".
+    QString userInfoDescription() const;
+
     // The error this one was caused by (the platform's underlying-error key), if any.
     const Error* underlyingError() const { return m_underlying.get(); }
     void setUnderlyingError(const Error& underlying);

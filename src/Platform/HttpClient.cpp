@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -85,12 +86,42 @@ public:
                 QNetworkRequest request(url);
                 request.setTransferTimeout(timeoutMs);
                 QNetworkReply* reply = manager->get(request);
-                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion] {
+                // The body is taken over as it comes and never grows past the cap: a larger answer,
+                // announced or not, ends the request.
+                auto body = std::make_shared<QByteArray>();
+                auto tooLarge = std::make_shared<bool>(false);
+                auto refuse = [reply, body, tooLarge] {
+                    *tooLarge = true;
+                    body->clear();
+                    reply->abort();
+                };
+                QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge, refuse] {
+                    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                    if (!*tooLarge && length.isValid() && length.toLongLong() > maxResponseBytes)
+                        refuse();
+                });
+                QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooLarge, refuse] {
+                    if (*tooLarge)
+                        return;
+                    body->append(reply->read(maxResponseBytes + 1 - body->size()));
+                    if (body->size() > maxResponseBytes)
+                        refuse();
+                });
+                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body, tooLarge, completion] {
+                    if (!*tooLarge && reply->bytesAvailable() > 0) {
+                        body->append(reply->read(maxResponseBytes + 1 - body->size()));
+                        if (body->size() > maxResponseBytes) {
+                            *tooLarge = true;
+                            body->clear();
+                        }
+                    }
                     HttpReply result;
-                    result.failed = reply->error() != QNetworkReply::NoError;
+                    result.failed = *tooLarge || reply->error() != QNetworkReply::NoError;
                     result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                    result.body = reply->readAll();
-                    if (result.failed)
+                    result.body = std::move(*body);
+                    if (*tooLarge)
+                        result.errorString = QStringLiteral("The answer is larger than %1 bytes").arg(maxResponseBytes);
+                    else if (result.failed)
                         result.errorString = reply->errorString();
                     reply->deleteLater();
                     if (completion)

@@ -8,9 +8,9 @@
 // What a finished GET request brought back. The reports ignore it; it is handed over so that the
 // completion knows how the request ended.
 struct HttpReply {
-    bool failed = true;  // no answer: time-out, network or protocol error
+    bool failed = true;  // no answer: time-out, network or protocol error, or an answer too large
     int statusCode = 0;  // the HTTP status, 0 when there was none
-    QByteArray body;
+    QByteArray body;     // empty when the answer was too large
     QString errorString; // "" when the request did not fail
 };
 
@@ -20,6 +20,10 @@ class HttpClient
 {
 public:
     using Completion = std::function<void(const HttpReply&)>;
+
+    // The largest body a request keeps. An answer announced or found to be larger is cut off at
+    // once and the request fails.
+    static constexpr qint64 maxResponseBytes = 4 * 1024 * 1024;
 
     virtual ~HttpClient() = default;
 

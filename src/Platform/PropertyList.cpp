@@ -1,8 +1,9 @@
 #include "Platform/PropertyList.h"
 
+#include "Platform/OwnFile.h"
+#include "Platform/PropertyListPrecheck.h"
+
 #include <QDateTime>
-#include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <cstdlib>
 #include <memory>
@@ -18,20 +19,28 @@ struct PlistFree {
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-std::optional<QVariant> toVariant(plist_t node)
+// Converts the library's tree. A container deeper than maxNestingDepth sets *tooDeep, and then the
+// whole list counts as unreadable. Values of a type without a Qt form (keys, UIDs) are left out.
+std::optional<QVariant> toVariant(plist_t node, int depth, bool* tooDeep)
 {
-    switch (plist_get_node_type(node)) {
+    const plist_type type = plist_get_node_type(node);
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth > PropertyList::maxNestingDepth) {
+        *tooDeep = true;
+        return std::nullopt;
+    }
+    switch (type) {
     case PLIST_DICT: {
         QVariantMap map;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
-        for (;;) {
+        while (!*tooDeep) {
+            // parse lets no key holding a NUL character through: the key call would abort on one.
             char* key = nullptr;
             plist_t value = nullptr;
             plist_dict_next_item(node, it, &key, &value);
             if (!key)
                 break;
-            std::optional<QVariant> converted = value ? toVariant(value) : std::nullopt;
+            std::optional<QVariant> converted = value ? toVariant(value, depth + 1, tooDeep) : std::nullopt;
             if (converted)
                 map.insert(QString::fromUtf8(key), *converted);
             free(key);
@@ -42,17 +51,16 @@ std::optional<QVariant> toVariant(plist_t node)
     case PLIST_ARRAY: {
         QVariantList list;
         const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i)
-            if (std::optional<QVariant> converted = toVariant(plist_array_get_item(node, i)))
+        for (uint32_t i = 0; i < count && !*tooDeep; ++i)
+            if (std::optional<QVariant> converted = toVariant(plist_array_get_item(node, i), depth + 1, tooDeep))
                 list.append(*converted);
         return list;
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        QString value = QString::fromUtf8(text ? text : "");
-        free(text);
-        return value;
+        // The whole text, a NUL character included (the copying call would abort on one).
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text, text ? qsizetype(length) : 0);
     }
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
@@ -150,22 +158,26 @@ namespace PropertyList {
 
 std::optional<QVariant> parse(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || bytes.size() > maxFileBytes || !PropertyListPrecheck::admits(bytes, maxNestingDepth, maxValues))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root)
         return std::nullopt;
     PlistPtr owner(root);
-    return toVariant(root);
+    bool tooDeep = false;
+    std::optional<QVariant> value = toVariant(root, 1, &tooDeep);
+    if (tooDeep)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QVariant> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = OwnFile::readOwnFile(path, maxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    return parse(file.readAll());
+    return parse(*bytes);
 }
 
 std::optional<QVariantMap> readDictionary(const QString& path)
@@ -190,17 +202,10 @@ QByteArray toXml(const QVariant& value)
     return result;
 }
 
-bool writeFile(const QString& path, const QVariant& value, bool atomically)
+bool writeFile(const QString& path, const QVariant& value)
 {
     const QByteArray xml = toXml(value);
-    if (xml.isEmpty())
-        return false;
-    if (atomically) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() && file.commit();
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(xml) == xml.size();
+    return !xml.isEmpty() && OwnFile::writeOwnFile(path, xml);
 }
 
 } // namespace PropertyList

@@ -98,5 +98,5 @@ void UserDefaults::loadLocked()
 bool UserDefaults::saveLocked()
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    return PropertyList::writeFile(m_path, m_values, true);
+    return PropertyList::writeFile(m_path, m_values);
 }

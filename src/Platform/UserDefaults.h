@@ -6,7 +6,9 @@
 #include <mutex>
 
 // User defaults: one application domain stored as a property list in
-// <home>/Library/Preferences/<domain>.plist. Every change is written through atomically; values
+// <home>/Library/Preferences/<domain>.plist. Every change is written at once, as a new file that
+// replaces the entry (never through a link there); the file is read only as a regular file of
+// bounded size, and one that cannot be read counts as empty (see PropertyList::readFile). Values
 // registered with registerDefaults answer for keys the file does not hold. "AppleLanguages", when
 // the file does not hold it, answers the system's preferred languages.
 class UserDefaults

@@ -1,6 +1,7 @@
 #include "Public/CommUti.h"
 
 #include "Platform/NetworkReachability.h"
+#include "Platform/OwnFile.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/PropertyList.h"
 #include "Platform/SystemVersion.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVariantMap>
 #include <dirent.h>
 #include <fcntl.h>
@@ -394,18 +394,15 @@ QString CommUti::stringMessagePlistPath()
     // Anything already there, a symbolic link included, is left alone: it is never written
     // through or replaced.
     if (!entryExists(path)) {
-        QFile resource(PlatformFolders::resourcePath(QStringLiteral("StringMessage.plist")));
-        if (resource.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = resource.readAll();
-            // A new file with the default permissions, whatever the resource's own are, so the
-            // settings stay writable.
-            QSaveFile copy(path);
-            if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size())
-                copy.commit();
-        }
+        // A new file with the default permissions, whatever the resource's own are, so the
+        // settings stay writable.
+        const std::optional<QByteArray> bytes = OwnFile::readOwnFile(
+            PlatformFolders::resourcePath(QStringLiteral("StringMessage.plist")), PropertyList::maxFileBytes);
+        if (bytes)
+            OwnFile::writeOwnFile(path, *bytes);
     }
     if (!entryExists(path))
-        PropertyList::writeFile(path, QVariantMap(), true);
+        PropertyList::writeFile(path, QVariantMap());
     return path;
 }
 

@@ -1,15 +1,14 @@
 #include "Public/PzFeatureTracker.h"
 
 #include "Platform/HttpClient.h"
+#include "Platform/OwnFile.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/UsageIdSource.h"
 #include "Public/ReportUrls.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSemaphore>
 #include <QStringDecoder>
 #include <algorithm>
@@ -19,23 +18,20 @@
 
 namespace {
 
-const QString trackerFolderName = QStringLiteral("com.velmora.tracker");
 const QString counterFileName = QStringLiteral("stats.json");
 const QString unknownUid = QStringLiteral("unknown_mac_id");
 
 constexpr int reportTimeoutMs = 3000;
 constexpr int reportWaitMs = 2000;
 
-// The file's bytes, or nothing when it is missing or cannot be read.
+// A few dozen counters take a few kilobytes; anything much larger is not a counter file.
+constexpr qint64 maxCounterFileBytes = 1024 * 1024;
+
+// The file's bytes, or nothing when it is missing, cannot be read or is no regular file of at most
+// maxCounterFileBytes.
 std::optional<QByteArray> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return OwnFile::readOwnFile(path, maxCounterFileBytes);
 }
 
 // A stored count; anything that is not a number reads as 0, a fraction as its whole part.
@@ -48,6 +44,8 @@ qint64 storedCount(const QJsonValue& value)
 }
 
 } // namespace
+
+const QString PzFeatureTracker::folderName = QStringLiteral("com.velmora.tracker");
 
 PzFeatureTracker* PzFeatureTracker::sharedTracker()
 {
@@ -66,7 +64,7 @@ QString PzFeatureTracker::setupJsonFilePath()
     const QString support = PlatformFolders::applicationSupportDirectory();
     if (support.isEmpty())
         return QString();
-    const QString folder = support + QLatin1Char('/') + trackerFolderName;
+    const QString folder = support + QLatin1Char('/') + folderName;
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
         return QString();
     return folder + QLatin1Char('/') + counterFileName;
@@ -91,11 +89,7 @@ void PzFeatureTracker::logFeatureUse(const QString& eventName)
     const qint64 current = storedCount(counters.value(eventName));
     counters.insert(eventName, current < std::numeric_limits<qint64>::max() ? current + 1 : current);
 
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(counters).toJson(QJsonDocument::Indented));
-        file.commit();
-    }
+    OwnFile::writeOwnFile(path, QJsonDocument(counters).toJson(QJsonDocument::Indented));
 }
 
 QString PzFeatureTracker::compactTrackerJsonString()

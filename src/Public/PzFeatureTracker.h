@@ -10,9 +10,15 @@
 //
 // Counting may happen on any thread: one lock covers every read-modify-write of the file and every
 // read of it, so a report never sees a half-done count.
+//
+// The counter file is one of the program's own files (see OwnFile): it is read only as a regular
+// file of bounded size and written by replacing it, never through a link.
 class PzFeatureTracker
 {
 public:
+    // The counter folder's name in the Application Support folder: "com.velmora.tracker".
+    static const QString folderName;
+
     // The one tracker of the process, made on first use (thread-safe). There is no other way to
     // make or copy one.
     static PzFeatureTracker* sharedTracker();

@@ -1,9 +1,11 @@
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
+#include "support/HostileEntries.h"
 #include "support/TempHome.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(UserDefaults, ChangesLandInThePropertyListAtOnce)
 {
@@ -53,4 +55,40 @@ TEST(UserDefaults, PreferredLanguagesComeFromTheSystemUnlessStored)
     EXPECT_FALSE(defaults.objectForKey("AppleLanguages").toList().isEmpty());
     defaults.setObject("AppleLanguages", QVariantList{QStringLiteral("zh-Hans-CN")});
     EXPECT_EQ(defaults.objectForKey("AppleLanguages").toList().value(0).toString(), "zh-Hans-CN");
+}
+
+TEST(UserDefaults, ALinkOrPipeInPlaceOfTheFileIsReplacedNeverFollowed)
+{
+    TempHome home;
+    const QByteArray documentBytes = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>mine</key>"
+                                     "<string>my own text</string></dict></plist>";
+    const QString document = home.writeFile("Documents/Keep.plist", documentBytes);
+    const QString linked = home.file("Library/Preferences/linked.plist");
+    const QString piped = home.file("Library/Preferences/piped.plist");
+    ASSERT_TRUE(makeLink(document, linked));
+    ASSERT_TRUE(makeFifo(piped));
+
+    for (const QString& path : {linked, piped}) {
+        std::unique_ptr<UserDefaults> defaults;
+        ASSERT_TRUE(finishesWithin(5000, path, [&] { defaults = std::make_unique<UserDefaults>(path); }))
+            << "reading the defaults hangs: " << path.toStdString();
+        EXPECT_TRUE(defaults->dictionaryRepresentation().isEmpty()) << path.toStdString();
+        ASSERT_TRUE(finishesWithin(5000, path, [&] { defaults->setObject("WipeTimes", qint64(3)); }));
+        EXPECT_EQ(entryType(path), S_IFREG) << path.toStdString();
+        EXPECT_EQ(PropertyList::readDictionary(path), (QVariantMap{{"WipeTimes", qint64(3)}})) << path.toStdString();
+    }
+    QFile kept(document);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), documentBytes);
+}
+
+TEST(UserDefaults, AFileNestedTooDeepReadsAsEmpty)
+{
+    TempHome home;
+    const QString path = home.writeFile("d.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
+                                                   + QByteArray("<array>").repeated(10000) + QByteArray("</array>").repeated(10000)
+                                                   + "</dict></plist>");
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
+    EXPECT_FALSE(defaults.objectForKey("k").isValid());
 }

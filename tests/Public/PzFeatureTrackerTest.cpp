@@ -2,6 +2,7 @@
 #include "Platform/UserDefaults.h"
 #include "support/FakeHttpClient.h"
 #include "support/FakeUsageIdSource.h"
+#include "support/HostileEntries.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -207,4 +208,36 @@ TEST_F(PzFeatureTrackerTest, UsageReportGoesToTheDefaultHostWithAThreeSecondTime
     EXPECT_EQ(http.requests().first().timeoutMs, 3000);
     // The counts stay: every report carries the totals.
     EXPECT_EQ(counters(), object(R"({"scan_junk":2})"));
+}
+
+TEST_F(PzFeatureTrackerTest, ALinkOrPipeInPlaceOfTheCounterFileIsReplacedNeverFollowed)
+{
+    const QString document = home.writeFile(QStringLiteral("Documents/Keep.json"), R"({"scan_junk": 41})");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"link to a document", [&] { return makeLink(document, counterFile()); }},
+        {"named pipe", [&] { return makeFifo(counterFile()); }},
+        {"link to a device", [&] { return makeLink(QStringLiteral("/dev/zero"), counterFile()); }},
+    };
+    for (const Case& c : cases) {
+        QDir(counterFolder()).removeRecursively();
+        ASSERT_TRUE(c.make()) << c.name;
+
+        // What the report would carry, then one click that counts.
+        QString compact;
+        ASSERT_TRUE(finishesWithin(5000, counterFile(), [&] { compact = tracker->compactTrackerJsonString(); }))
+            << "reading the counters hangs: " << c.name;
+        EXPECT_EQ(compact, QStringLiteral("{}")) << c.name;
+        ASSERT_TRUE(finishesWithin(5000, counterFile(), [&] { tracker->logFeatureUse(QStringLiteral("scan_junk")); }))
+            << "counting hangs: " << c.name;
+
+        EXPECT_EQ(entryType(counterFile()), S_IFREG) << c.name;
+        EXPECT_EQ(counters(), object(R"({"scan_junk":1})")) << c.name;
+    }
+    QFile kept(document);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray(R"({"scan_junk": 41})"));
 }

@@ -100,6 +100,11 @@ void LoopbackHttpServer::handle(int fd)
         m_heldConnections.push_back(fd); // kept open and silent until the server goes
         return;
     }
+    if (m_mode == Mode::Endless) {
+        sendEndlessAnswer(fd);
+        close(fd);
+        return;
+    }
     QByteArray body;
     {
         std::lock_guard lock(m_mutex);
@@ -108,10 +113,27 @@ void LoopbackHttpServer::handle(int fd)
     const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     for (qsizetype sent = 0; sent < answer.size();) {
-        const ssize_t written = write(fd, answer.constData() + sent, size_t(answer.size() - sent));
+        const ssize_t written = send(fd, answer.constData() + sent, size_t(answer.size() - sent), MSG_NOSIGNAL);
         if (written <= 0)
             break;
         sent += written;
     }
     close(fd);
+}
+
+void LoopbackHttpServer::sendEndlessAnswer(int fd)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    if (send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) != head.size())
+        return;
+    const QByteArray chunk(64 * 1024, 'x');
+    for (qint64 sent = 0; sent < endlessBodyBytes && !m_stop;) {
+        pollfd connection{fd, POLLOUT, 0};
+        if (poll(&connection, 1, 50) <= 0)
+            continue;
+        const ssize_t written = send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+        if (written <= 0)
+            return; // the client went away
+        sent += written;
+    }
 }

@@ -11,11 +11,14 @@
 
 // A small HTTP server on 127.0.0.1 (a free port) that runs on its own thread and records the
 // request line of every request exactly as it came over the wire ("GET /path?query HTTP/1.1").
-// It answers "200 OK" with a short body, or, when told so, reads the request and never answers.
+// It answers "200 OK" with a short body, or, when told so, reads the request and never answers, or
+// answers "200 OK" without a length and sends a body far larger than any client should keep
+// (endlessBodyBytes, or until the client goes away).
 class LoopbackHttpServer
 {
 public:
-    enum class Mode { Answer, NeverAnswer };
+    enum class Mode { Answer, NeverAnswer, Endless };
+    static constexpr qint64 endlessBodyBytes = 64 * 1024 * 1024;
 
     explicit LoopbackHttpServer(Mode mode = Mode::Answer);
     ~LoopbackHttpServer();
@@ -36,6 +39,7 @@ public:
 private:
     void serve();
     void handle(int fd);
+    void sendEndlessAnswer(int fd);
 
     Mode m_mode;
     int m_listenFd = -1;

@@ -14,19 +14,10 @@
 
 namespace {
 
-// The user-info dictionary as one line: "{key = value; ...}".
-QString describe(const QVariantMap& info)
-{
-    QStringList parts;
-    for (auto it = info.constBegin(); it != info.constEnd(); ++it)
-        parts.append(it.key() + QStringLiteral(" = ") + it.value().toString());
-    return QLatin1Char('{') + parts.join(QStringLiteral("; ")) + QLatin1Char('}');
-}
-
 void logFailure(const QString& path, const Error& error)
 {
     writeLog(QStringLiteral("删除文件失败: %1, 错误域: %2, 错误码: %3, 详情: %4")
-                 .arg(path, error.domain(), QString::number(error.code()), describe(error.userInfo())));
+                 .arg(path, error.domain(), QString::number(error.code()), error.userInfoDescription()));
 }
 
 Error trashRootRefusal(const QString& path)

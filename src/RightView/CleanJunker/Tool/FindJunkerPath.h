@@ -57,7 +57,7 @@ public:
     // ---- Application junk ----
 
     // Identifiers and names whose folders are never application junk (system services whose data
-    // must stay, and this program itself). Built once, shared, never changed.
+    // must stay, and this program itself and its own folders). Built once, shared, never changed.
     static const QSet<QString>& excludedUserCacheDirNames();
 
     // Whether an identifier looks like the bundle identifier of an application that is gone: it

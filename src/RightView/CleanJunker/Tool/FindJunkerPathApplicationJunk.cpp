@@ -9,6 +9,7 @@
 #include "Public/CommUti.h"
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
+#include "Public/PzFeatureTracker.h"
 #include "RightView/CleanJunker/Tool/ChatOwners.h"
 #include "RightView/CleanJunker/Tool/QvJunkApplicationIndex.h"
 
@@ -491,6 +492,8 @@ const QSet<QString>& FindJunkerPath::excludedUserCacheDirNames()
             set.insert(BundleInfo::bundleIdentifier());
         if (!BundleInfo::bundleName().isEmpty())
             set.insert(BundleInfo::bundleName());
+        // The program's own usage counters: never a leftover of some removed application.
+        set.insert(PzFeatureTracker::folderName);
         return set;
     }();
     return names;
