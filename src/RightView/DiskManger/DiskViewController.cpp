@@ -1,5 +1,6 @@
 #include "RightView/DiskManger/DiskViewController.h"
 
+#include "LeftView/PageIds.h"
 #include "Platform/Dispatch.h"
 #include "Platform/MountedVolumes.h"
 #include "Public/CommUti.h"
@@ -16,7 +17,7 @@ DiskViewController::DiskViewController() = default;
 
 DiskViewController::~DiskViewController() = default;
 
-int DiskViewController::getViewID() { return 8; }
+int DiskViewController::getViewID() { return PageId::Disk; }
 
 bool DiskViewController::isCanClick() { return m_isCanClick; }
 
