@@ -2,30 +2,24 @@
 
 #include "About/KwPreferenceWindowController.h"
 #include "About/UpdateWindowController.h"
-#include "LeftView/Colors.h"
 #include "LeftView/LeftView.h"
 #include "LeftView/LeftViewCtl.h"
-#include "LeftView/TemplateImage.h"
+#include "LeftView/PageIds.h"
 #include "LeftView/ViewMan.h"
 #include "MainWindow.h"
 #include "Platform/HttpClient.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Workspace.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/LinkUrl.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/ReportUrls.h"
-#include "RightView/Brower/InternetViewController.h"
+#include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 #include "RightView/DiskManger/DiskViewController.h"
-#include "RightView/Duplicate/DuplicateViewController.h"
-#include "RightView/FileErase/FileShareController.h"
-#include "RightView/LagFiles/LagFileViewController.h"
 #include "RightView/QuickLink/HightActionViewController.h"
-#include "RightView/QuitApps/TaskManagerViewController.h"
-#include "RightView/StarupItems/StartupItemsViewController.h"
-#include "RightView/Uninstall/UninstallViewController.h"
 #include "Tab/StatusBarView.h"
 
 #include <QApplication>
@@ -34,7 +28,6 @@
 #include <QProxyStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <thread>
 
 namespace {
 constexpr int installReportTimeoutMs = 15000;
@@ -66,7 +59,7 @@ const QString kIsFirstTimeKey = QStringLiteral("IsFristTime");
 
 const QString AppDelegate::themeChangedNotification = QStringLiteral("AppleInterfaceThemeChangedNotification");
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(PageTable pages) : m_pages(std::move(pages)) {}
 
 AppDelegate::~AppDelegate()
 {
@@ -136,7 +129,7 @@ void AppDelegate::awakeFromNib()
 {
     createLeftView();
     creatrRightView();
-    ViewMan::returnViewMan()->showView(0);
+    ViewMan::returnViewMan()->showView(PageId::CleanJunker);
     m_titleLabel->raise();
     m_window->raiseTitleBarControls();
 }
@@ -164,7 +157,7 @@ void AppDelegate::creatrRightView()
     const QRect bounds = content->rect();
     const int paneWidth = m_aLeftView ? m_aLeftView->width() : LeftViewCtl::kPaneWidth;
     const QRect pageFrame(paneWidth, bounds.y(), bounds.width() - paneWidth, bounds.height());
-    for (int id = 0; id < 10; ++id) {
+    for (int id = 0; id < PageId::count; ++id) {
         std::shared_ptr<ViewDelegate> page = createViewWith(id);
         if (!page)
             continue;
@@ -177,57 +170,20 @@ void AppDelegate::creatrRightView()
     }
 }
 
-std::shared_ptr<ViewDelegate> AppDelegate::makePageController(int id)
-{
-    switch (id) {
-    case 0:
-        return std::make_shared<CleanJunkerViewController>();
-    case 1:
-        return std::make_shared<TaskManagerViewController>();
-    case 2:
-        return std::make_shared<UninstallViewController>();
-    case 3:
-        return std::make_shared<InternetViewController>();
-    case 4:
-        return std::make_shared<DuplicateViewController>();
-    case 5:
-        return std::make_shared<LagFileViewController>();
-    case 6:
-        return std::make_shared<FileShareController>();
-    case 7:
-        return std::make_shared<StartupItemsViewController>();
-    case 8:
-        return std::make_shared<DiskViewController>();
-    case 9:
-        return std::make_shared<HightActionViewController>();
-    default:
-        return nullptr;
-    }
-}
-
-std::shared_ptr<ViewDelegate> AppDelegate::getInterView() { return makePageController(3); }
-
-std::shared_ptr<ViewDelegate> AppDelegate::getSwitchManager() { return makePageController(9); }
-
 std::shared_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
-    if (id < 0 || id > 9)
+    if (id < 0 || id >= PageId::count || !m_pages[size_t(id)])
         return nullptr;
-    std::shared_ptr<ViewDelegate> page;
-    if (id == 3)
-        page = getInterView();
-    else if (id == 9)
-        page = getSwitchManager();
-    else
-        page = makePageController(id);
+    std::shared_ptr<ViewDelegate> page = m_pages[size_t(id)]();
 
-    if (id == 0) {
+    // The three pages the delegate talks to itself.
+    if (id == PageId::CleanJunker) {
         m_fastCleanVC = std::dynamic_pointer_cast<CleanJunkerViewController>(page);
-    } else if (id == 8) {
+    } else if (id == PageId::Disk) {
         m_diskVC = std::dynamic_pointer_cast<DiskViewController>(page);
         if (m_diskVC)
-            std::thread([diskPage = m_diskVC] { loadDiskView(diskPage); }).detach();
-    } else if (id == 9) {
+            m_lifeToken.deliverOnMain([diskPage = m_diskVC] { loadDiskView(diskPage); });
+    } else if (id == PageId::HightAction) {
         m_hightAVC = std::dynamic_pointer_cast<HightActionViewController>(page);
     }
     return page;
@@ -406,13 +362,13 @@ void AppDelegate::showMainWindow()
 void AppDelegate::optimizeButtonAction()
 {
     if (m_leftViewCtl)
-        m_leftViewCtl->setSelectCellWithID(0);
-    ViewMan::returnViewMan()->showView(0);
+        m_leftViewCtl->setSelectCellWithID(PageId::CleanJunker);
+    ViewMan::returnViewMan()->showView(PageId::CleanJunker);
 }
 
 void AppDelegate::freeUpButtonAction()
 {
     if (m_leftViewCtl)
-        m_leftViewCtl->setSelectCellWithID(1);
-    ViewMan::returnViewMan()->showView(1);
+        m_leftViewCtl->setSelectCellWithID(PageId::TaskManager);
+    ViewMan::returnViewMan()->showView(PageId::TaskManager);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageTable.h"
+#include "Platform/BackgroundWork.h"
 #include "Tab/StatusBarViewDelegate.h"
 
 #include <QObject>
@@ -17,8 +19,8 @@ class StatusBarView;
 class UpdateWindowController;
 class ViewDelegate;
 
-// The application delegate: builds the main window's content (the navigation pane and the ten
-// feature pages), gives the window its look, runs the first-launch step, creates the status item,
+// The application delegate: builds the main window's content (the navigation pane and the pages of
+// its page table), gives the window its look, runs the first-launch step, creates the status item,
 // serves the application menu and the status item's call-backs, and sends the usage report when
 // the program ends. Main thread.
 class AppDelegate : public QObject, public StatusBarViewDelegate
@@ -26,7 +28,8 @@ class AppDelegate : public QObject, public StatusBarViewDelegate
     Q_OBJECT
 
 public:
-    AppDelegate();
+    // pages says how each page is made; tests hand in pages of their own.
+    explicit AppDelegate(PageTable pages = productPageTable());
     ~AppDelegate() override;
 
     // Sends the one-time install report (the usage id) to the report host and returns at once;
@@ -37,15 +40,15 @@ public:
     // placeholder and the menu) and its content, then applicationDidFinishLaunching.
     void loadMainLayout();
 
-    // Builds the window's content: the pane, the ten pages in id order, page 0 shown.
+    // Builds the window's content: the pane, the pages in id order, page 0 shown.
     void awakeFromNib();
     void createLeftView();
     void creatrRightView();
-    // The controller of page id, made and kept as the page table says; nullptr outside 0 to 9.
+    // The controller of page id, made by the page table; nullptr outside 0 to 9 and where the table
+    // makes no page. Pages 0, 8 and 9 are also kept (fastCleanVC, diskVC, hightAVC), and making
+    // page 8 starts its first volume scan on the main queue's next turn.
     std::shared_ptr<ViewDelegate> createViewWith(int id);
-    std::shared_ptr<ViewDelegate> getInterView();
-    std::shared_ptr<ViewDelegate> getSwitchManager();
-    // The disk page's first volume scan; runs on a background thread of its own.
+    // The disk page's first volume scan.
     static void loadDiskView(const std::shared_ptr<DiskViewController>& diskPage);
 
     // The window's look, the tool-tip delay, the first-launch step, the title and the status item.
@@ -89,10 +92,6 @@ public:
     // The notification the desktop's appearance changes are announced with.
     static const QString themeChangedNotification; // "AppleInterfaceThemeChangedNotification"
 
-protected:
-    // Makes the bare controller of page id (0 to 9). Tests hand in pages that record their calls.
-    virtual std::shared_ptr<ViewDelegate> makePageController(int id);
-
 private:
     void buildMenu();
     void noteAppearanceChange();
@@ -106,6 +105,9 @@ private:
     std::shared_ptr<CleanJunkerViewController> m_fastCleanVC;
     std::shared_ptr<HightActionViewController> m_hightAVC;
     std::shared_ptr<DiskViewController> m_diskVC;
+    const PageTable m_pages;
     int m_themeObserver = 0;
     bool m_appearanceChangePending = false;
+    // Work posted to the main queue after the delegate is gone is dropped; declared last.
+    LifeToken m_lifeToken;
 };

@@ -1,10 +1,10 @@
 #include "About/KwPreferenceWindowController.h"
 
-#include "LeftView/Colors.h"
-#include "LeftView/TemplateImage.h"
 #include "Platform/Workspace.h"
+#include "Public/Colors.h"
 #include "Public/LinkUrl.h"
 #include "Public/MovableByBackground.h"
+#include "Public/TemplateImage.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 #include "About/UpdateWindowController.h"
 
-#include "LeftView/Colors.h"
 #include "Platform/Dispatch.h"
 #include "Platform/HttpClient.h"
 #include "Platform/Log.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Workspace.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/LinkUrl.h"
 #include "Public/MovableByBackground.h"

@@ -1,6 +1,6 @@
 #include "Auth/PermissionPromptWindow.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/MovableByBackground.h"
 
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "LeftView/LeftCellViewCtr.h"
 
-#include "LeftView/Colors.h"
 #include "LeftView/LeftCellItem.h"
 #include "LeftView/LeftCellView.h"
 #include "LeftView/LeftCellViewDelegate.h"
-#include "LeftView/TemplateImage.h"
 #include "LeftView/ViewMan.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
+#include "Public/TemplateImage.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "LeftView/LeftView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "LeftView/LeftViewCtl.h"
 
-#include "LeftView/Colors.h"
 #include "LeftView/LeftCellItem.h"
 #include "LeftView/LeftCellView.h"
 #include "LeftView/LeftCellViewCtr.h"
 #include "LeftView/LeftView.h"
 #include "LeftView/ViewMan.h"
+#include "Public/Colors.h"
 
 #include <QLabel>
 

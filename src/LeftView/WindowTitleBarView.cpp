@@ -1,6 +1,6 @@
 #include "LeftView/WindowTitleBarView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

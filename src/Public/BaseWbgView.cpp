@@ -1,6 +1,6 @@
 #include "Public/BaseWbgView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Public/CProgressView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QLinearGradient>
 #include <QPainter>

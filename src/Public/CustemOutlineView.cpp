@@ -1,6 +1,6 @@
 #include "Public/CustemOutlineView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/CustomHeaderCell.h"
 
 #include <QItemSelectionModel>

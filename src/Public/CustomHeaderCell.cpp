@@ -1,6 +1,6 @@
 #include "Public/CustomHeaderCell.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/ListRowStyle.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Public/CustomTableView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/ListRowStyle.h"
 

@@ -1,6 +1,6 @@
 #include "Public/ListRowStyle.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "Public/NfAttachedWindow.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/NfAttachedWindowDelegate.h"
 

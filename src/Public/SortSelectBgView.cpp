@@ -1,6 +1,6 @@
 #include "Public/SortSelectBgView.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

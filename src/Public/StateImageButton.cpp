@@ -1,6 +1,6 @@
 #include "Public/StateImageButton.h"
 
-#include "LeftView/TemplateImage.h"
+#include "Public/TemplateImage.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

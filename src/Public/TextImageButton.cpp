@@ -1,6 +1,6 @@
 #include "Public/TextImageButton.h"
 
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 
 #include <QLabel>
 #include <QMouseEvent>

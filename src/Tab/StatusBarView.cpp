@@ -1,6 +1,6 @@
 #include "Tab/StatusBarView.h"
 
-#include "LeftView/TemplateImage.h"
+#include "Public/TemplateImage.h"
 #include "Tab/StatusBarViewDelegate.h"
 
 #include <QApplication>

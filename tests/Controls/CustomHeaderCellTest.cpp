@@ -1,5 +1,5 @@
 // The shared header's drawing: separators, the title's place and the sort triangle.
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/CustomTableView.h"
 

@@ -1,7 +1,7 @@
 // The shared list look over the five list views: the highlighted row, no platform selection
 // highlight, and the shared header.
-#include "LeftView/Colors.h"
 #include "Public/BgTableView.h"
+#include "Public/Colors.h"
 #include "Public/CustemOutlineView.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/CustomTableView.h"

@@ -1,5 +1,5 @@
-#include "LeftView/Colors.h"
 #include "Public/BaseWbgView.h"
+#include "Public/Colors.h"
 #include "Public/SortSelectBgView.h"
 #include "WidgetProbe.h"
 

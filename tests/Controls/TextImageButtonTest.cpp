@@ -1,4 +1,4 @@
-#include "LeftView/Colors.h"
+#include "Public/Colors.h"
 #include "Public/TextImageButton.h"
 #include "WidgetProbe.h"
 

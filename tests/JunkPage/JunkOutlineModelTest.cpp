@@ -1,9 +1,9 @@
 #include "RightView/CleanJunker/JunkNodeImage.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
-#include "LeftView/TemplateImage.h"
-#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "Public/LagImageATextCell.h"
+#include "Public/TemplateImage.h"
+#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "LeftView/LeftCellViewCtr.h"
 #include "LeftView/LeftView.h"
 #include "LeftView/LeftViewCtl.h"
+#include "LeftView/PageIds.h"
 #include "MainWindow.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/SingleInstanceGuard.h"
@@ -77,41 +78,28 @@ public:
     }
 };
 
-class TestAppDelegate : public AppDelegate
+template <class Page>
+PageFactory recorded(StartLog* log, const std::function<bool()>& paneBuilt)
 {
-public:
-    StartLog log;
+    return [=] { return std::make_shared<Page>(log, paneBuilt); };
+}
 
-protected:
-    std::shared_ptr<ViewDelegate> makePageController(int id) override
-    {
-        const auto paneBuilt = [this] { return leftViewCtl() && leftViewCtl()->cellObjs().size() == 10; };
-        switch (id) {
-        case 0:
-            return std::make_shared<RecordedPage<CleanJunkerViewController>>(&log, paneBuilt);
-        case 1:
-            return std::make_shared<RecordedPage<TaskManagerViewController>>(&log, paneBuilt);
-        case 2:
-            return std::make_shared<RecordedPage<UninstallViewController>>(&log, paneBuilt);
-        case 3:
-            return std::make_shared<RecordedPage<InternetViewController>>(&log, paneBuilt);
-        case 4:
-            return std::make_shared<RecordedPage<DuplicateViewController>>(&log, paneBuilt);
-        case 5:
-            return std::make_shared<RecordedPage<LagFileViewController>>(&log, paneBuilt);
-        case 6:
-            return std::make_shared<RecordedPage<FileShareController>>(&log, paneBuilt);
-        case 7:
-            return std::make_shared<RecordedPage<StartupItemsViewController>>(&log, paneBuilt);
-        case 8:
-            return std::make_shared<RecordedPage<DiskViewController>>(&log, paneBuilt);
-        case 9:
-            return std::make_shared<RecordedQuickActions>(&log, paneBuilt);
-        default:
-            return nullptr;
-        }
-    }
-};
+// The program's ten pages, each writing down in log what it saw.
+PageTable recordedPages(StartLog* log, const std::function<bool()>& paneBuilt)
+{
+    PageTable table;
+    table[PageId::CleanJunker] = recorded<RecordedPage<CleanJunkerViewController>>(log, paneBuilt);
+    table[PageId::TaskManager] = recorded<RecordedPage<TaskManagerViewController>>(log, paneBuilt);
+    table[PageId::Uninstall] = recorded<RecordedPage<UninstallViewController>>(log, paneBuilt);
+    table[PageId::Internet] = recorded<RecordedPage<InternetViewController>>(log, paneBuilt);
+    table[PageId::Duplicate] = recorded<RecordedPage<DuplicateViewController>>(log, paneBuilt);
+    table[PageId::LagFile] = recorded<RecordedPage<LagFileViewController>>(log, paneBuilt);
+    table[PageId::FileShare] = recorded<RecordedPage<FileShareController>>(log, paneBuilt);
+    table[PageId::StartupItems] = recorded<RecordedPage<StartupItemsViewController>>(log, paneBuilt);
+    table[PageId::Disk] = recorded<RecordedPage<DiskViewController>>(log, paneBuilt);
+    table[PageId::HightAction] = recorded<RecordedQuickActions>(log, paneBuilt);
+    return table;
+}
 
 class AppDelegateTest : public ShellTest
 {
@@ -142,8 +130,11 @@ protected:
         return selected;
     }
 
+    StartLog log;
     FakeMountedVolumes volumes;
-    TestAppDelegate delegate;
+    AppDelegate delegate{recordedPages(&log, [this] {
+        return delegate.leftViewCtl() && delegate.leftViewCtl()->cellObjs().size() == 10;
+    })};
 };
 
 } // namespace
@@ -152,8 +143,8 @@ TEST_F(AppDelegateTest, StartUpBuildsThePaneThenTheTenPagesInOrderAndShowsOnlyTh
 {
     launch();
 
-    EXPECT_EQ(delegate.log.loads, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_TRUE(delegate.log.paneBuiltBeforePages);
+    EXPECT_EQ(log.loads, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(log.paneBuiltBeforePages);
     ASSERT_EQ(ViewMan::returnViewMan()->viewObjs().size(), 10);
     EXPECT_EQ(shownPageIds(), QList<int>{0});
     EXPECT_EQ(selectedCells(), QList<int>{0});
@@ -182,6 +173,37 @@ TEST_F(AppDelegateTest, StartUpBuildsThePaneThenTheTenPagesInOrderAndShowsOnlyTh
     ASSERT_NE(delegate.statusBarV(), nullptr);
     EXPECT_EQ(delegate.statusBarV()->trayIcon(), nullptr);
     EXPECT_EQ(delegate.statusBarV()->delegate(), &delegate);
+}
+
+TEST_F(AppDelegateTest, EveryPageOfTheProgramsTableAnswersTheIdItIsListedUnder)
+{
+    const PageTable table = productPageTable();
+    for (int id = 0; id < PageId::count; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(table[size_t(id)]);
+        const std::shared_ptr<ViewDelegate> page = table[size_t(id)]();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->getViewID(), id);
+    }
+}
+
+TEST_F(AppDelegateTest, APlaceTheTableMakesNoPageForIsSkipped)
+{
+    PageTable table = recordedPages(&log, [] { return true; });
+    table[PageId::Internet] = nullptr;               // no factory
+    table[PageId::LagFile] = [] { return nullptr; }; // a factory that makes nothing
+    AppDelegate sparse(table);
+    sparse.loadMainLayout();
+
+    EXPECT_EQ(log.loads, (QList<int>{0, 1, 2, 4, 6, 7, 8, 9}));
+    QList<int> registered;
+    for (const auto& page : ViewMan::returnViewMan()->viewObjs())
+        registered.append(page->getViewID());
+    EXPECT_EQ(registered, (QList<int>{0, 1, 2, 4, 6, 7, 8, 9}));
+    EXPECT_EQ(shownPageIds(), QList<int>{0});
+    EXPECT_EQ(sparse.createViewWith(-1), nullptr);
+    EXPECT_EQ(sparse.createViewWith(PageId::count), nullptr);
+    EXPECT_EQ(sparse.createViewWith(PageId::Internet), nullptr);
 }
 
 TEST_F(AppDelegateTest, StatusItemSwitchesPagesWithoutAskingTheBusyPage)
@@ -264,9 +286,9 @@ TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
         const int openedBefore = int(workspace.opened().size());
         FakeHttpClient http;
 
-        TestAppDelegate first;
+        AppDelegate first;
         first.firstLaunchStep();
-        TestAppDelegate second; // the next launch
+        AppDelegate second; // the next launch
         second.firstLaunchStep();
 
         const QList<QUrl> opened = workspace.opened().mid(openedBefore);
@@ -325,9 +347,9 @@ TEST_F(AppDelegateTest, AppearanceChangeRefreshesTheStatusIconAndTheQuickActions
     QCoreApplication::sendEvent(delegate.window(), &theme);
     QEvent palette(QEvent::ApplicationPaletteChange);
     QCoreApplication::sendEvent(delegate.window(), &palette);
-    EXPECT_TRUE(spinUntil([&] { return delegate.log.darkModeCalls > 0; }));
+    EXPECT_TRUE(spinUntil([&] { return log.darkModeCalls > 0; }));
     spinFor(50);
-    EXPECT_EQ(delegate.log.darkModeCalls, 1);
+    EXPECT_EQ(log.darkModeCalls, 1);
     EXPECT_FALSE(delegate.statusBarV()->tabBarIconImage().isNull());
 }
 

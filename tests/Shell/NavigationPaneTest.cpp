@@ -1,11 +1,12 @@
-#include "LeftView/Colors.h"
 #include "LeftView/LeftCellItem.h"
 #include "LeftView/LeftCellView.h"
 #include "LeftView/LeftCellViewCtr.h"
 #include "LeftView/LeftView.h"
 #include "LeftView/LeftViewCtl.h"
-#include "LeftView/TemplateImage.h"
 #include "Platform/SystemVersion.h"
+#include "Public/Colors.h"
+#include "Public/LocalizedString.h"
+#include "Public/TemplateImage.h"
 #include "Shell/ShellFixture.h"
 
 #include <QLabel>

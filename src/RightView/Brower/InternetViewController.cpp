@@ -1,6 +1,8 @@
 #include "RightView/Brower/InternetViewController.h"
 
-int InternetViewController::getViewID() { return 3; }
+#include "LeftView/PageIds.h"
+
+int InternetViewController::getViewID() { return PageId::Internet; }
 
 bool InternetViewController::isCanClick() { return m_isCanClick; }
 

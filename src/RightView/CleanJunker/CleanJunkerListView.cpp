@@ -1,8 +1,8 @@
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 
-#include "LeftView/Colors.h"
-#include "LeftView/TemplateImage.h"
+#include "Public/Colors.h"
 #include "Public/OnlyImageButton.h"
+#include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/FastTypeViewDelegate.h"
 #include "RightView/CleanJunker/junkView.h"
 

@@ -2,9 +2,9 @@
 
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Auth/FullDiskAccessViewController.h"
-#include "LeftView/Colors.h"
 #include "Platform/Dispatch.h"
 #include "Public/CProgressView.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/CommUtiGraphics.h"
 #include "Public/OnlyImageButton.h"

@@ -2,9 +2,9 @@
 // result shown when it is over.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
-#include "LeftView/Colors.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Log.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/CommUtiGraphics.h"
 #include "Public/GetAuthorization.h"

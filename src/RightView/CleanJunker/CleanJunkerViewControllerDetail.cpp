@@ -3,14 +3,14 @@
 // of the application-junk category.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
-#include "LeftView/Colors.h"
-#include "LeftView/TemplateImage.h"
 #include "Platform/Workspace.h"
+#include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/LagImageATextCell.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/SocialOutlineView.h"
+#include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 #include "RightView/CleanJunker/QvApplicationJunkNameCell.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"

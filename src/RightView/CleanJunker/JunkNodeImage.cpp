@@ -1,6 +1,6 @@
 #include "RightView/CleanJunker/JunkNodeImage.h"
 
-#include "LeftView/TemplateImage.h"
+#include "Public/TemplateImage.h"
 
 #include <QApplication>
 #include <QFileIconProvider>

@@ -1,7 +1,7 @@
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
-#include "LeftView/TemplateImage.h"
 #include "Public/LagImageATextCell.h"
+#include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/JunkNodeImage.h"
 
 #include <QFile>

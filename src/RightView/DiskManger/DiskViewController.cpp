@@ -1,5 +1,6 @@
 #include "RightView/DiskManger/DiskViewController.h"
 
+#include "LeftView/PageIds.h"
 #include "Platform/Dispatch.h"
 #include "Platform/MountedVolumes.h"
 #include "Public/CommUti.h"
@@ -12,11 +13,11 @@ constexpr int kScanStartIntervalMs = 2000;
 
 } // namespace
 
-DiskViewController::DiskViewController() : m_lifeToken(std::make_shared<int>(0)) {}
+DiskViewController::DiskViewController() = default;
 
 DiskViewController::~DiskViewController() = default;
 
-int DiskViewController::getViewID() { return 8; }
+int DiskViewController::getViewID() { return PageId::Disk; }
 
 bool DiskViewController::isCanClick() { return m_isCanClick; }
 
@@ -25,11 +26,7 @@ void DiskViewController::changeBeginValue() { scanStartFlag = false; }
 void DiskViewController::getallVolumes()
 {
     if (!isMainThread()) {
-        std::weak_ptr<int> alive = m_lifeToken;
-        dispatchAsyncMain([this, alive] {
-            if (alive.lock())
-                startScanOnMain();
-        });
+        m_lifeToken.deliverOnMain([this] { startScanOnMain(); });
         return;
     }
     startScanOnMain();
@@ -47,15 +44,9 @@ void DiskViewController::startScanOnMain()
     m_selectVolume.reset();
     m_allVolumeArr = VolumeList();
 
-    std::weak_ptr<int> alive = m_lifeToken;
-    dispatchAsyncGlobal([this, alive] {
-        VolumeList found = enumerateVolumes();
-        dispatchAsyncMain([this, alive, found = std::move(found)] {
-            if (!alive.lock())
-                return;
-            m_allVolumeArr = found;
-            m_isScanV = false;
-        });
+    m_lifeToken.runInBackground([] { return enumerateVolumes(); }, [this](VolumeList found) {
+        m_allVolumeArr = std::move(found);
+        m_isScanV = false;
     });
 }
 

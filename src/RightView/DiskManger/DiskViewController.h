@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/BackgroundWork.h"
 #include "RightView/DiskManger/VolumeObj.h"
 #include "RightView/PageViewController.h"
 
@@ -46,6 +47,6 @@ private:
     bool m_isCanClick = false;
     std::shared_ptr<VolumeObj> m_selectVolume;
     VolumeList m_allVolumeArr;
-    // Work that comes back to the main queue after the page is gone finds this expired.
-    std::shared_ptr<int> m_lifeToken;
+    // Work that comes back to the main queue after the page is gone is dropped; declared last.
+    LifeToken m_lifeToken;
 };

@@ -1,6 +1,8 @@
 #include "RightView/Duplicate/DuplicateViewController.h"
 
-int DuplicateViewController::getViewID() { return 4; }
+#include "LeftView/PageIds.h"
+
+int DuplicateViewController::getViewID() { return PageId::Duplicate; }
 
 bool DuplicateViewController::isCanClick() { return m_isCanClick; }
 

@@ -1,6 +1,8 @@
 #include "RightView/FileErase/FileShareController.h"
 
-int FileShareController::getViewID() { return 6; }
+#include "LeftView/PageIds.h"
+
+int FileShareController::getViewID() { return PageId::FileShare; }
 
 bool FileShareController::isCanClick() { return m_isCanClick; }
 

@@ -1,5 +1,7 @@
 #include "RightView/LagFiles/LagFileViewController.h"
 
-int LagFileViewController::getViewID() { return 5; }
+#include "LeftView/PageIds.h"
+
+int LagFileViewController::getViewID() { return PageId::LagFile; }
 
 bool LagFileViewController::isCanClick() { return true; }

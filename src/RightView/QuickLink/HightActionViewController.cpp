@@ -1,9 +1,11 @@
 #include "RightView/QuickLink/HightActionViewController.h"
 
+#include "LeftView/PageIds.h"
+
 #include <QLabel>
 #include <QStyle>
 
-int HightActionViewController::getViewID() { return 9; }
+int HightActionViewController::getViewID() { return PageId::HightAction; }
 
 bool HightActionViewController::isCanClick() { return m_isCanClick; }
 

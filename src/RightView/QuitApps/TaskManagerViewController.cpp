@@ -1,5 +1,7 @@
 #include "RightView/QuitApps/TaskManagerViewController.h"
 
-int TaskManagerViewController::getViewID() { return 1; }
+#include "LeftView/PageIds.h"
+
+int TaskManagerViewController::getViewID() { return PageId::TaskManager; }
 
 bool TaskManagerViewController::isCanClick() { return true; }

@@ -1,5 +1,7 @@
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
-int StartupItemsViewController::getViewID() { return 7; }
+#include "LeftView/PageIds.h"
+
+int StartupItemsViewController::getViewID() { return PageId::StartupItems; }
 
 bool StartupItemsViewController::isCanClick() { return true; }

@@ -1,5 +1,7 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 
-int UninstallViewController::getViewID() { return 2; }
+#include "LeftView/PageIds.h"
+
+int UninstallViewController::getViewID() { return PageId::Uninstall; }
 
 bool UninstallViewController::isCanClick() { return true; }

@@ -1,4 +1,4 @@
-#include "LeftView/TemplateImage.h"
+#include "Public/TemplateImage.h"
 
 #include <QPainter>
 
