@@ -8,13 +8,13 @@ const FolderListingCache::Listing& FolderListingCache::listing(const QString& fo
 {
     auto found = m_listings.find(folder);
     if (found != m_listings.end())
-        return *found;
+        return found->second;
     Listing listing;
     for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
         listing.byLowerCaseName.insert(entry.name.toLower(), listing.names.size());
         listing.names.append(entry.name);
     }
-    return *m_listings.insert(folder, std::move(listing));
+    return m_listings.emplace(folder, std::move(listing)).first->second;
 }
 
 const QStringList& FolderListingCache::namesIn(const QString& folder) { return listing(folder).names; }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 
 // The listings of the folders one related-files search looks in, each folder read once however
 // many names are looked up in it. A name lookup is a hash lookup of the entry names in lower case.
@@ -26,5 +27,6 @@ private:
     };
     const Listing& listing(const QString& folder);
 
-    QHash<QString, Listing> m_listings;
+    // Node-based, so a listing handed out stays where it is while others are added.
+    std::unordered_map<QString, Listing> m_listings;
 };
