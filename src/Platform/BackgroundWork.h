@@ -11,7 +11,26 @@
 //
 // A receiver owns a LifeToken as a member (declared last, so it dies first). Everything delivered
 // through the token is dropped once the receiver is gone; the work itself still runs to its end, so
-// it must not touch the receiver, only what it was given.
+// it must not touch the receiver, only what it was given. Work that delivers several results (rows
+// found one by one) takes a LifeWatch, a copy that may outlive the receiver.
+
+class LifeWatch
+{
+public:
+    explicit LifeWatch(std::weak_ptr<char> alive) : m_alive(std::move(alive)) {}
+
+    // Runs block on the main thread later, if the owner still lives then. Any thread.
+    void deliverOnMain(std::function<void()> block) const
+    {
+        dispatchAsyncMain([alive = m_alive, block = std::move(block)] {
+            if (alive.lock())
+                block();
+        });
+    }
+
+private:
+    std::weak_ptr<char> m_alive;
+};
 
 class LifeToken
 {
@@ -20,14 +39,12 @@ public:
     LifeToken(const LifeToken&) = delete;
     LifeToken& operator=(const LifeToken&) = delete;
 
-    // Runs block on the main thread later, if the owner still lives then. Any thread.
-    void deliverOnMain(std::function<void()> block) const
-    {
-        dispatchAsyncMain([alive = std::weak_ptr<char>(m_alive), block = std::move(block)] {
-            if (alive.lock())
-                block();
-        });
-    }
+    // A watch of the owner's life, to hand to work that runs on another thread.
+    LifeWatch watch() const { return LifeWatch(m_alive); }
+
+    // Runs block on the main thread later, if the owner still lives then. Any thread, as long as
+    // the owner is known to live at the call (elsewhere, use a LifeWatch).
+    void deliverOnMain(std::function<void()> block) const { watch().deliverOnMain(std::move(block)); }
 
     // Runs work on the global queue; then, on the main thread and only while the owner lives,
     // deliver(result) (or deliver() for work that answers nothing).

@@ -28,8 +28,11 @@ QList<DirectoryEnumerator::Entry> listOpenFolder(int fd, const QString& path)
         entry.name = QFile::decodeName(raw);
         entry.path = PathNames::join(path, entry.name);
         struct stat info;
-        if (fstatat(dirfd(dir), raw, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        if (fstatat(dirfd(dir), raw, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.mode = info.st_mode;
+            entry.device = quint64(info.st_dev);
+            entry.inode = quint64(info.st_ino);
+        }
         entries.append(entry);
     }
     closedir(dir);
@@ -63,6 +66,18 @@ QList<DirectoryEnumerator::Entry> DirectoryEnumerator::contentsOfDirectory(const
     if (fd < 0)
         return {};
     return listOpenFolder(fd, path);
+}
+
+DirectoryEnumerator::Entry DirectoryEnumerator::describeFollowingLinks(const QString& path)
+{
+    Entry entry;
+    struct stat info;
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        entry.mode = info.st_mode;
+        entry.device = quint64(info.st_dev);
+        entry.inode = quint64(info.st_ino);
+    }
+    return entry;
 }
 
 void DirectoryEnumerator::enumerateDeeply(const QString& root, bool skipHidden,

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <sys/types.h>
 
@@ -15,6 +16,8 @@ public:
         QString path; // the folder's path joined with the name
         QString name;
         mode_t mode = 0; // 0 when the entry vanished before it could be described
+        quint64 device = 0;
+        quint64 inode = 0;
         bool isDirectory() const;
         bool isRegularFile() const;
         bool isSymbolicLink() const;
@@ -26,6 +29,11 @@ public:
     // symbolic link is listed through the link, as a listing by path is. Nothing when the folder
     // cannot be listed.
     static QList<Entry> contentsOfDirectory(const QString& path);
+
+    // What path leads to once every symbolic link is followed, as a test by path sees it: the
+    // target's mode, device and inode (mode 0 when nothing is there, a dangling link included).
+    // path and name are left empty.
+    static Entry describeFollowingLinks(const QString& path);
 
     // Walks the tree below root, depth first, in listing order. visit is called for every entry
     // (names beginning with "." are left out, with their subtrees, when skipHidden is set) and

@@ -1,7 +1,516 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 
 #include "LeftView/PageIds.h"
+#include "Public/TemplateImage.h"
+#include "Platform/Dispatch.h"
+#include "Platform/PathNames.h"
+#include "Public/CommUti.h"
+#include "Public/CustomHeaderCell.h"
+#include "Public/CustomTableView.h"
+#include "Public/OnlyImageButton.h"
+#include "Public/TextImageButton.h"
+#include "RightView/Uninstall/ImageTextCell.h"
+#include "RightView/Uninstall/UninstallCell.h"
+#include "RightView/Uninstall/UninstallTableModel.h"
+#include "RightView/Uninstall/UninstallView.h"
+#include "RightView/Uninstall/YbRelatedFilesWindowController.h"
+#include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRunnable>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 640;
+constexpr int kTableTop = 64;
+constexpr int kBottomBarHeight = 72;
+
+// Shows a busy cursor while a walk holds the main thread.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+UninstallPageServices UninstallPageServices::platformServices()
+{
+    UninstallPageServices services;
+    services.searchPaths = {CommUti::applicationPaths(), CommUti::widgetPaths(), CommUti::pluginPaths()};
+    services.relatedFiles = [](const QString& path) { return RelatedAppFilesScanner::relatedFilesToApplicationAtPath(path); };
+    services.isThere = &UninstallLists::itemExists;
+    services.runWindow = [](YbRelatedFilesWindowController& window) { window.exec(); };
+    return services;
+}
+
+UninstallViewController::UninstallViewController() : UninstallViewController(UninstallPageServices::platformServices())
+{
+}
+
+UninstallViewController::UninstallViewController(UninstallPageServices services) : m_services(std::move(services))
+{
+    while (m_services.searchPaths.size() < 3)
+        m_services.searchPaths.append(QStringList());
+    m_relatedFilesScanQueue.setObjectName(QStringLiteral("com.velmora.Pomvex.related-files-scan"));
+    m_relatedFilesScanQueue.setMaxThreadCount(2);
+}
+
+UninstallViewController::~UninstallViewController()
+{
+    m_walker->setStop(true);
+    m_relatedFilesScanQueue.clear();
+    if (m_checkBoxCell)
+        m_checkBoxCell->setDelegate(nullptr);
+    delete m_relatedFilesWinController;
+}
 
 int UninstallViewController::getViewID() { return PageId::Uninstall; }
 
 bool UninstallViewController::isCanClick() { return true; }
+
+QAbstractButton* UninstallViewController::segmentButton(int segment) const
+{
+    return m_segments ? m_segments->button(segment) : nullptr;
+}
+
+// ---- Set-up ----
+
+void UninstallViewController::loadView(QWidget* view)
+{
+    view->resize(kPageWidth, kPageHeight);
+    auto* background = new UninstallView(view);
+    background->setGeometry(0, 0, kPageWidth, kPageHeight);
+
+    m_typeSegment = new QWidget(view);
+    m_typeSegment->setGeometry(24, 18, 270, 30);
+    auto* segmentLayout = new QHBoxLayout(m_typeSegment);
+    segmentLayout->setContentsMargins(0, 0, 0, 0);
+    segmentLayout->setSpacing(0);
+    m_segments = new QButtonGroup(m_typeSegment);
+    m_segments->setExclusive(true);
+    const QString titles[] = {QStringLiteral("应用程序"), QStringLiteral("小工具"), QStringLiteral("插件")};
+    for (int segment = 0; segment < 3; ++segment) {
+        auto* button = new QPushButton(titles[segment], m_typeSegment);
+        button->setCheckable(true);
+        button->setChecked(segment == 0);
+        segmentLayout->addWidget(button);
+        m_segments->addButton(button, segment);
+    }
+    QObject::connect(m_segments, &QButtonGroup::idClicked, m_typeSegment, [this](int id) { segmentClickAction(id); });
+
+    m_searchBar = new QLineEdit(view);
+    m_searchBar->setGeometry(kPageWidth - 300, 18, 220, 30);
+    m_searchBar->setPlaceholderText(QStringLiteral("搜索"));
+    m_searchBar->setClearButtonEnabled(true);
+    // Only the user's edits filter: a tab switch writes into the field without filtering.
+    QObject::connect(m_searchBar, &QLineEdit::textEdited, m_searchBar,
+                     [this](const QString& text) { controlTextDidChange(text); });
+
+    m_refButton = new OnlyImageButton(view);
+    m_refButton->setGeometry(kPageWidth - 64, 21, 24, 24);
+    m_refButton->setToolTip(QStringLiteral("刷新"));
+    QObject::connect(m_refButton, &QAbstractButton::clicked, m_refButton, [this] { refButtonAction(); });
+
+    m_listViewTabel = new CustomTableView(view);
+    m_listViewTabel->setGeometry(0, kTableTop, kPageWidth, kPageHeight - kTableTop - kBottomBarHeight);
+    m_listViewTabel->setFrameShape(QFrame::NoFrame);
+    m_listViewTabel->setShowGrid(false);
+    m_listViewTabel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listViewTabel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_listViewTabel->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listViewTabel->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listViewTabel->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listViewTabel->verticalHeader()->hide();
+    m_listViewTabel->verticalHeader()->setDefaultSectionSize(UninstallTableModel::kRowHeight);
+    m_listViewTabel->setRowNum(m_selectRow);
+
+    m_model = new UninstallTableModel(&m_lists, m_listViewTabel);
+    m_model->setSizeRequest([this](const YbAppItemPtr& record) { sizeOnDemand(record); });
+    m_listViewTabel->setModel(m_model);
+    m_listViewTabel->_setupHeaderCell();
+    QHeaderView* header = m_listViewTabel->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(UninstallTableModel::CheckBoxColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(UninstallTableModel::NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(UninstallTableModel::VersionColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(UninstallTableModel::SizeColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(UninstallTableModel::UninstallColumn, QHeaderView::Fixed);
+    header->resizeSection(UninstallTableModel::CheckBoxColumn, 56);
+    header->resizeSection(UninstallTableModel::VersionColumn, 110);
+    header->resizeSection(UninstallTableModel::SizeColumn, 110);
+    header->resizeSection(UninstallTableModel::UninstallColumn, 64);
+    QObject::connect(header, &QHeaderView::sectionClicked, m_listViewTabel,
+                     [this](int column) { tableViewDidClickTableColumn(column); });
+
+    m_checkBoxCell = new CheckButtonCell(m_listViewTabel);
+    m_checkBoxCell->setDelegate(this);
+    m_listViewTabel->setItemDelegateForColumn(UninstallTableModel::CheckBoxColumn, m_checkBoxCell);
+    m_listViewTabel->setItemDelegateForColumn(UninstallTableModel::NameColumn, new ImageTextCell(m_listViewTabel));
+    m_listViewTabel->setItemDelegateForColumn(UninstallTableModel::UninstallColumn, new UninstallCell(m_listViewTabel));
+
+    QObject::connect(m_listViewTabel, &QAbstractItemView::pressed, m_listViewTabel, [this](const QModelIndex& index) {
+        m_selectRow = index.row();
+        m_listViewTabel->setRowNum(m_selectRow);
+    });
+    QObject::connect(m_listViewTabel, &QAbstractItemView::clicked, m_listViewTabel, [this](const QModelIndex& index) {
+        if (index.column() == UninstallTableModel::UninstallColumn)
+            oneAppRemove(index.row());
+    });
+    QObject::connect(m_listViewTabel->selectionModel(), &QItemSelectionModel::selectionChanged, m_listViewTabel,
+                     [this] {
+                         if (!m_listViewTabel->selectionModel()->hasSelection())
+                             m_selectRow = -1;
+                     });
+
+    // The select-all box in the table's header.
+    auto* selectAll = new QToolButton(header);
+    selectAll->setAutoRaise(true);
+    selectAll->setIconSize(QSize(16, 16));
+    selectAll->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; }"));
+    selectAll->setGeometry(24, 5, 16, 16);
+    m_selectAllBut = selectAll;
+    QObject::connect(selectAll, &QAbstractButton::clicked, selectAll, [this] { selectAllButtonAction(); });
+
+    m_selectCountLabel = new QLabel(view);
+    m_selectCountLabel->setGeometry(kPageWidth - 480, kPageHeight - 54, 300, 36);
+    m_selectCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_selectCountLabel->setTextFormat(Qt::RichText);
+
+    m_uninstallButton = new TextImageButton(QRect(kPageWidth - 164, kPageHeight - 58, 140, 44), view);
+}
+
+void UninstallViewController::viewDidLoad()
+{
+    m_refButton->setImageFromFileNormalName(QStringLiteral("btn_refresh"), QStringLiteral("btn_refresh_press"),
+                                            QStringLiteral("btn_refresh_hover"), QStringLiteral("btn_refresh_disable"));
+    m_uninstallButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
+                                                  QStringLiteral("new_btn_scan_press"),
+                                                  QStringLiteral("new_btn_scan_disable"));
+    m_uninstallButton->setTextWithName(QStringLiteral("卸载"));
+    m_uninstallButton->setButtonEnabled(false);
+    QObject::connect(m_uninstallButton, &QAbstractButton::clicked, m_uninstallButton,
+                     [this] { uninstallAppButtonAction(); });
+    setSelectAllImage(QStringLiteral("checkbox-unsel"));
+    changeSelectAllButtonState();
+    begimScanFile();
+}
+
+void UninstallViewController::setControlsEnabled(bool enabled)
+{
+    if (m_typeSegment)
+        m_typeSegment->setEnabled(enabled);
+    if (m_refButton)
+        m_refButton->setEnabled(enabled);
+}
+
+void UninstallViewController::setNameColumnTitle(const QString& title)
+{
+    if (m_model)
+        m_model->setNameColumnTitle(title);
+}
+
+void UninstallViewController::setSelectAllImage(const QString& name)
+{
+    m_selectAllImageName = name;
+    if (m_selectAllBut)
+        m_selectAllBut->setIcon(QIcon(imageNamed(name)));
+}
+
+void UninstallViewController::reloadTable()
+{
+    if (m_model)
+        m_model->reload();
+    if (m_listViewTabel)
+        m_listViewTabel->_setupHeaderCell();
+}
+
+// ---- Scans ----
+
+void UninstallViewController::begimScanFile() { getApplications(); }
+
+void UninstallViewController::getApplications()
+{
+    setControlsEnabled(false);
+    m_isScan = true;
+    const LifeWatch alive = m_life.watch();
+    dispatchAsyncGlobal([this, alive, walker = m_walker, paths = m_services.searchPaths] {
+        walker->resetDiscoveredApplicationPaths();
+        alive.deliverOnMain([this] { m_lists.foundList(UninstallLists::ApplicationsTab).clear(); });
+        YbAppItemList widgets;
+        YbAppItemList plugins;
+        for (int tab = 0; tab < 3; ++tab) {
+            alive.deliverOnMain([this, tab] { m_lists.chosenList(tab).clear(); });
+            for (const QString& folder : paths.at(tab)) {
+                if (tab == UninstallLists::ApplicationsTab)
+                    walker->applicationsInPath(folder, [&](const YbAppItemPtr& record) {
+                        alive.deliverOnMain([this, record] { addApplication(record); });
+                    });
+                else if (tab == UninstallLists::WidgetsTab)
+                    walker->widgetsInPath(folder, widgets);
+                else
+                    walker->pluginsInPath(folder, plugins);
+            }
+        }
+        alive.deliverOnMain([this, widgets, plugins] {
+            m_lists.foundList(UninstallLists::WidgetsTab) = widgets;
+            m_lists.foundList(UninstallLists::PluginsTab) = plugins;
+            m_isScan = false;
+            changeSelectAllButtonState();
+            setControlsEnabled(true);
+            setNameColumnTitle(
+                UninstallLists::startupScanTitle(m_lists.foundList(UninstallLists::ApplicationsTab).size()));
+            if (m_listViewTabel)
+                m_listViewTabel->_setupHeaderCell();
+        });
+    });
+}
+
+void UninstallViewController::addApplication(const YbAppItemPtr& record)
+{
+    if (m_lists.appsType() == UninstallLists::ApplicationsTab && m_model)
+        m_model->appendRow([&] { m_lists.appendApplication(record); });
+    else
+        m_lists.appendApplication(record);
+    queueRelatedFiles(record);
+}
+
+void UninstallViewController::queueRelatedFiles(const YbAppItemPtr& record)
+{
+    const LifeWatch alive = m_life.watch();
+    m_relatedFilesScanQueue.start(QRunnable::create([this, alive, record, path = record->path,
+                                                     related = m_services.relatedFiles] {
+        const std::optional<YbAppItemList> files = related ? related(path) : std::nullopt;
+        const QString size = RelatedAppFilesScanner::sizeOfRelatedItems(files.value_or(YbAppItemList()));
+        alive.deliverOnMain([this, record, files, size] {
+            record->relatedFiles = files;
+            record->setSize(size);
+            if (m_model)
+                m_model->refreshSize(record);
+        });
+    }));
+}
+
+void UninstallViewController::sizeOnDemand(const YbAppItemPtr& record)
+{
+    record->bIsGetSize = true;
+    record->setSize(UninstallItemWalker::sizingText());
+    struct Sized {
+        std::optional<YbAppItemList> files;
+        QString size;
+    };
+    m_life.runInBackground(
+        [path = record->path, related = m_services.relatedFiles] {
+            Sized sized;
+            if (PathNames::extension(path).toLower() == QLatin1String("app") && related) {
+                sized.files = related(path);
+                sized.size = RelatedAppFilesScanner::sizeOfRelatedItems(sized.files.value_or(YbAppItemList()));
+            } else {
+                sized.size = RelatedAppFilesScanner::getFileSizeItem(path);
+            }
+            return sized;
+        },
+        [this, record](Sized sized) {
+            if (sized.files)
+                record->relatedFiles = sized.files;
+            record->setSize(sized.size);
+            if (m_model)
+                m_model->refreshSize(record);
+        });
+}
+
+void UninstallViewController::refButtonAction()
+{
+    BusyCursor busy;
+    const int tab = m_lists.appsType();
+    // Only the applications are sized on the queue, and only their refresh makes new records: the
+    // other tabs leave the applications' sizing alone.
+    if (tab == UninstallLists::ApplicationsTab)
+        m_relatedFilesScanQueue.clear();
+    m_lists.setShowListArr({});
+    reloadTable();
+
+    const QStringList& folders = m_services.searchPaths.at(tab);
+    if (tab == UninstallLists::ApplicationsTab) {
+        m_lists.chosenList(tab).clear();
+        m_lists.foundList(tab).clear();
+        m_walker->resetDiscoveredApplicationPaths();
+        const LifeWatch alive = m_life.watch();
+        for (const QString& folder : folders)
+            m_walker->applicationsInPath(folder, [this, &alive](const YbAppItemPtr& record) {
+                alive.deliverOnMain([this, record] { addApplication(record); });
+            });
+    } else {
+        YbAppItemList found;
+        for (const QString& folder : folders) {
+            if (tab == UninstallLists::WidgetsTab)
+                m_walker->widgetsInPath(folder, found);
+            else
+                m_walker->pluginsInPath(folder, found);
+        }
+        m_lists.chosenList(tab).clear();
+        m_lists.foundList(tab) = found;
+        m_lists.setShowListArr(found);
+        reloadTable();
+    }
+    changeSelectAllButtonState();
+}
+
+// ---- Tabs, search, sort ----
+
+void UninstallViewController::segmentClickAction(int segment)
+{
+    if (segment < 0 || segment > 2)
+        return;
+    if (m_searchBar && !m_searchBar->text().isEmpty()) {
+        m_searchBar->setText(QStringLiteral(" "));
+        m_searchBar->setFocus();
+    }
+    if (QAbstractButton* button = segmentButton(segment))
+        button->setChecked(true);
+    setNameColumnTitle(m_lists.switchTab(segment));
+    reloadTable();
+    changeSelectAllButtonState();
+}
+
+void UninstallViewController::controlTextDidChange(const QString& text)
+{
+    setNameColumnTitle(m_lists.search(text));
+    reloadTable();
+    changeSelectAllButtonState();
+}
+
+void UninstallViewController::tableViewDidClickTableColumn(int column)
+{
+    if (m_isScan)
+        return;
+    bool ascending = false;
+    if (!m_lists.sortByColumn(UninstallTableModel::columnIdentifier(column), &ascending))
+        return;
+    reloadTable();
+    auto* header = m_listViewTabel ? qobject_cast<CustomHeaderCell*>(m_listViewTabel->horizontalHeader()) : nullptr;
+    if (header) {
+        if (m_sortedColumn >= 0)
+            header->setSortAscending(m_sortedColumn, true, 1);
+        header->setSortAscending(column, ascending, 0);
+        header->viewport()->update();
+    }
+    m_sortedColumn = column;
+}
+
+// ---- Choice ----
+
+void UninstallViewController::clickButtonAction(CheckButtonCell*, const QModelIndex& index) { toggleRow(index.row()); }
+
+void UninstallViewController::toggleRow(int row)
+{
+    if (m_isScan)
+        return;
+    if (m_lists.toggleChoice(row) && m_model)
+        m_model->refreshChoice();
+    changeSelectAllButtonState();
+}
+
+void UninstallViewController::selectAllButtonAction()
+{
+    m_lists.selectAll();
+    if (m_model)
+        m_model->refreshChoice();
+    changeSelectAllButtonState();
+}
+
+QString UninstallViewController::labelMarkup(const UninstallLists::SelectionState& state)
+{
+    const qsizetype bold = state.boldPart.isEmpty() ? -1 : state.label.indexOf(state.boldPart);
+    if (bold < 0)
+        return state.label.toHtmlEscaped();
+    return state.label.left(bold).toHtmlEscaped() + QStringLiteral("<span style=\"font-weight:bold; font-size:14px\">")
+        + state.boldPart.toHtmlEscaped() + QStringLiteral("</span>")
+        + state.label.mid(bold + state.boldPart.size()).toHtmlEscaped();
+}
+
+void UninstallViewController::changeSelectAllButtonState()
+{
+    const UninstallLists::SelectionState state = m_lists.selectionState();
+    if (m_uninstallButton)
+        m_uninstallButton->setButtonEnabled(state.uninstallEnabled);
+    setSelectAllImage(state.headerImage);
+    if (m_selectCountLabel)
+        m_selectCountLabel->setText(labelMarkup(state));
+}
+
+// ---- Uninstall ----
+
+YbAppItemList UninstallViewController::preparedFiles(const YbAppItemPtr& record)
+{
+    if (record->relatedFiles)
+        return *record->relatedFiles;
+    const YbAppItemList files =
+        m_services.relatedFiles ? m_services.relatedFiles(record->path).value_or(YbAppItemList()) : YbAppItemList();
+    record->relatedFiles = files;
+    record->bIsGetSize = true;
+    record->setSize(RelatedAppFilesScanner::sizeOfRelatedItems(files));
+    if (m_model)
+        m_model->refreshSize(record);
+    return files;
+}
+
+void UninstallViewController::uninstallAppButtonAction()
+{
+    if (m_isScan)
+        return;
+    m_isUninsatllOne = false;
+    const YbAppItemList records = m_lists.chosenList();
+    QList<YbAppItemList> groups;
+    for (const YbAppItemPtr& record : records)
+        groups.append(preparedFiles(record));
+    m_uninstallingRecords = records;
+    openRelatedFilesWindow(groups);
+}
+
+void UninstallViewController::oneAppRemove(int row)
+{
+    if (m_isScan)
+        return;
+    const YbAppItemPtr record = m_lists.recordAt(row);
+    if (!record)
+        return;
+    m_isUninsatllOne = true;
+    m_uninstallingRecords = {record};
+    openRelatedFilesWindow({preparedFiles(record)});
+}
+
+void UninstallViewController::openRelatedFilesWindow(QList<YbAppItemList> groups)
+{
+    delete m_relatedFilesWinController;
+    QWidget* parent = m_listViewTabel ? m_listViewTabel->window() : nullptr;
+    auto* window = new YbRelatedFilesWindowController(std::move(groups),
+                                                      m_services.makeDeletion ? m_services.makeDeletion() : nullptr,
+                                                      parent);
+    window->setDelegate(this);
+    m_relatedFilesWinController = window;
+    if (m_services.runWindow)
+        m_services.runWindow(*window);
+}
+
+void UninstallViewController::completeCleanRelatedFiles()
+{
+    m_lists.completeUninstall(m_uninstallingRecords, m_isUninsatllOne,
+                              m_services.isThere ? m_services.isThere : &UninstallLists::itemExists);
+    m_uninstallingRecords.clear();
+    changeSelectAllButtonState();
+    reloadTable();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RightView/Uninstall/Tool/UninstallProgressDelegate.h"
+#include "RightView/Uninstall/Tool/YbAppItem.h"
+#include "RightView/Uninstall/Tool/YvbDeleteExecutorDelegate.h"
+
+#include <QString>
+#include <memory>
+
+// Where the related-files window hands an uninstall over once the user confirmed it: the delete
+// executor and its progress window. The window calls, on the main thread and in this order:
+// executeDelete with the checked items (each path once), then showProgress, which runs the progress
+// window modally; while it runs, the window feeds it with changeLabel and changeProgressValue from
+// the reports it hears.
+class RelatedFilesDeletion
+{
+public:
+    virtual ~RelatedFilesDeletion() = default;
+
+    // Starts removing items one by one, in this order, off the main thread, and returns at once.
+    // Each item is reported exactly once to reports, as long as that listener lives (it is held
+    // weakly: a listener that is gone hears nothing and the run still goes to its end).
+    virtual void executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> reports) = 0;
+
+    // Shows the progress window modally and returns once the user closed it; closing it (OK or the
+    // close box) calls end->uninstallEnd() first. end outlives the call.
+    virtual void showProgress(UninstallProgressDelegate* end) = 0;
+
+    // The bar's value in per cent and the path of the item just reported; from 100 on the window
+    // shows its end view.
+    virtual void changeProgressValue(int percent, const QString& path) = 0;
+    // The end view's message.
+    virtual void changeLabel(const QString& message) = 0;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "RightView/Uninstall/Tool/YbAppItem.h"
+
+#include <QSet>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// The walks that find what the uninstaller lists: application bundles in the application folders,
+// widgets and plug-ins in the Library folders. Each walk lists a folder and goes down into every
+// entry that leads to a folder, symbolic links followed, at any depth; it keeps the (device, inode)
+// of the folders on its way down, and never enters one of them again below itself, so a link back
+// to a folder above ends there instead of going round.
+//
+// One walker serves one scan, on one thread at a time; setStop may be called from any thread.
+class UninstallItemWalker
+{
+public:
+    using ApplicationFound = std::function<void(const YbAppItemPtr& record)>;
+
+    // Applications in folder: every entry that leads to a folder and whose extension is exactly
+    // "app". Its canonical path (standardized, links resolved) must not contain "/Contents/" (a
+    // bundle inside another bundle) nor have been found before in this scan; the record of the
+    // path as it was reached (flag 1) is left out when its identifier begins with "com.apple.",
+    // else it is given bIsGetSize set and the size "计算中…" and handed to found. Application
+    // bundles are never entered.
+    void applicationsInPath(const QString& folder, const ApplicationFound& found);
+
+    // Widgets in folder: every entry whose extension is exactly "wdgt" (whatever it is), as a
+    // record of flag 1; they are not entered.
+    void widgetsInPath(const QString& folder, YbAppItemList& widgets);
+
+    // Plug-ins in folder: every entry whose extension is exactly "app", "plugin", "webplugin",
+    // "component", "mdimporter", "qlgenerator", "dictionary" or "safariextz", as a record of flag
+    // 1; they are not entered.
+    void pluginsInPath(const QString& folder, YbAppItemList& plugins);
+
+    // The canonical paths of the applications found since the last reset.
+    const QSet<QString>& discoveredApplicationPaths() const { return m_discoveredApplicationPaths; }
+    void resetDiscoveredApplicationPaths() { m_discoveredApplicationPaths.clear(); }
+
+    // Ends every walk before its next entry once set.
+    void setStop(bool stop) { m_stop.store(stop, std::memory_order_relaxed); }
+    bool isStopped() const { return m_stop.load(std::memory_order_relaxed); }
+
+    // The text a row shows while its size is computed.
+    static QString sizingText();
+
+private:
+    // Lists folder and hands each entry to take, which answers whether the entry was taken (and
+    // so not entered); entries not taken that lead to a folder are walked.
+    void walk(const QString& folder, const std::function<bool(const QString& path, const QString& name,
+                                                                 bool leadsToFolder)>& take);
+    void walkFolder(const QString& folder, std::pair<quint64, quint64> folderId,
+                    const std::function<bool(const QString& path, const QString& name, bool leadsToFolder)>& take);
+
+    QSet<QString> m_discoveredApplicationPaths;
+    std::vector<std::pair<quint64, quint64>> m_folderPath; // (device, inode) of the folders walked into
+    std::atomic<bool> m_stop{false};
+};
