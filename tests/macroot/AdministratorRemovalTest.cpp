@@ -5,7 +5,6 @@
 // tests/macroot/root.txt.
 
 #include "Platform/AdministratorScript.h"
-#include "Platform/AlertPresenter.h"
 #include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
@@ -233,7 +232,8 @@ TEST(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheCommand
         // The command ran, as root, and its own checks refused the item.
         const QString name = QFileInfo(c.path).fileName();
         const QString folder = QFileInfo(c.path).path();
-        EXPECT_EQ(brokerLog().mid(logged).last(),
+        const QStringList added = brokerLog().mid(logged);
+        EXPECT_EQ(added.isEmpty() ? QString() : added.last(),
                   QStringLiteral("pkexec for uid 501: the removal of '%1' in '%2' as root: exit status %3")
                       .arg(name, folder, c.swap ? "1" : "0"));
     }
