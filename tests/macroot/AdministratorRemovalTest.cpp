@@ -1,0 +1,280 @@
+// The administrator removal on a Mac-shaped disk, as the junk cleaner uses the guarded deleter: one
+// cleanup session per clean, one removal per item, on a worker. The system's polkit is the run's
+// broker (scripts/macroot-enter): the pkexec and pkcheck stand-ins ask it, its authentication agent
+// answers as each test tells it, and what it grants runs as root. The logs are root's, in
+// tests/macroot/root.txt.
+
+#include "Platform/AdministratorScript.h"
+#include "Platform/ProcessRunner.h"
+#include "Public/GetAuthorization.h"
+#include "support/FakeAlertPresenter.h"
+#include "support/WorkerThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString installer = QStringLiteral("/Library/Logs/Installer/");
+
+// The agent's answers for this run, one word per prompt, the last for every later prompt.
+void answerPrompts(const QByteArray& answers)
+{
+    QFile file(QStringLiteral("/run/macroot/agent/answers"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(answers), answers.size());
+}
+
+// The broker's log so far, line by line.
+QStringList brokerLog()
+{
+    QFile file(QStringLiteral("/run/macroot/broker/log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no broker log)")};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The prompts the agent answered, as the broker logged them.
+QStringList prompts() { return brokerLog().filter(QRegularExpression(QStringLiteral("^prompt "))); }
+
+bool entryExists(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+QString deviceAndInode(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    return QStringLiteral("%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+}
+
+// One clean, as the junk cleaner runs it: the items removed in turn inside one cleanup session, on
+// a worker, the main loop serving the prompts. Each item's outcome: "removed", or the error as
+// "domain code message".
+QStringList clean(GetAuthorization* deleter, const QStringList& paths)
+{
+    QStringList outcomes;
+    onWorker([&] {
+        deleter->beginCleanupAuthorizationSession();
+        for (const QString& path : paths) {
+            Error error;
+            outcomes.append(deleter->deleteItemAtPath(path, &error)
+                                ? QStringLiteral("removed")
+                                : QStringLiteral("%1 %2 %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
+        }
+        deleter->endCleanupAuthorizationSession();
+    });
+    return outcomes;
+}
+
+// The administrator removal with something done to the disk first: after the deleter examined the
+// item and before the command runs.
+class MeddledScript : public AdministratorScript
+{
+public:
+    explicit MeddledScript(std::function<void()> meddle) : m_meddle(std::move(meddle)) {}
+
+    bool executeOpen(const QStringList& values, QVariantMap* errorInfo) override
+    {
+        if (m_meddle)
+            m_meddle();
+        return m_script.executeOpen(values, errorInfo);
+    }
+
+private:
+    std::function<void()> m_meddle;
+    PkexecAdministratorScript m_script;
+};
+
+} // namespace
+
+TEST(AdministratorRemoval, RemovesRootsLogsAfterAGrant)
+{
+    answerPrompts("grant");
+    FakeAlertPresenter alerts;
+    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(), {installer + "install.log", installer + "update.log"}),
+              QStringList({"removed", "removed"}));
+
+    EXPECT_FALSE(entryExists(installer + "install.log"));
+    EXPECT_FALSE(entryExists(installer + "update.log"));
+    EXPECT_TRUE(entryExists(installer + "old"));
+    EXPECT_TRUE(QFileInfo(installer).isDir());
+    // The right once, then the administrator's password for each removal.
+    EXPECT_EQ(brokerLog(), QStringList({
+        "prompt 1: pkcheck for uid 501: grant",
+        "prompt 2: pkexec for uid 501: grant",
+        "pkexec for uid 501: the removal of 'install.log' in '/Library/Logs/Installer' as root: exit status 0",
+        "prompt 3: pkexec for uid 501: grant",
+        "pkexec for uid 501: the removal of 'update.log' in '/Library/Logs/Installer' as root: exit status 0",
+    }));
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST(AdministratorRemoval, NamesReachTheCommandWhole)
+{
+    // Names a shell would split, expand, glob or take for options; beside them the names a split
+    // would reach.
+    answerPrompts("grant");
+    FakeAlertPresenter alerts;
+    const QStringList names = {"old install.log", "--help", "-r", "it's \"quoted\".log", "two\nlines.log", "*",
+                               "$(touch pwned) `id`;.log"};
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(installer + name);
+    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(), paths), QStringList(names.size(), "removed"));
+
+    EXPECT_EQ(QDir(installer).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"install.log", "lines.log", "old", "two", "update.log"}));
+    EXPECT_TRUE(brokerLog().contains(
+        "pkexec for uid 501: the removal of 'two\\nlines.log' in '/Library/Logs/Installer' as root: exit status 0"));
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST(AdministratorRemoval, RefusalsKeepTheLogsAndTheNextRemovalAsksAgain)
+{
+    answerPrompts("refuse cancel grant refuse");
+    FakeAlertPresenter alerts;
+    const QString notAuthorized =
+        QStringLiteral("GetAuthorizationError 1004 Not authorized to run the command as administrator.");
+    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(),
+                    {installer + "install.log", installer + "install.log", installer + "install.log",
+                     installer + "update.log"}),
+              QStringList({"OvAuthorizationError 1003 授权失败: -60005", "OvAuthorizationError 1003 用户取消了授权",
+                           notAuthorized, notAuthorized}));
+
+    EXPECT_TRUE(entryExists(installer + "install.log"));
+    EXPECT_TRUE(entryExists(installer + "update.log"));
+    // A refused right, or a dismissed one, is asked for again; a refused password ends nothing.
+    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkcheck for uid 501: refuse", "prompt 2: pkcheck for uid 501: cancel",
+                                      "prompt 3: pkcheck for uid 501: grant", "prompt 4: pkexec for uid 501: refuse",
+                                      "prompt 5: pkexec for uid 501: refuse"}));
+}
+
+TEST(AdministratorRemoval, ACancelEndsTheAdministratorRemovalsOfThatCleanOnly)
+{
+    answerPrompts("grant cancel grant");
+    FakeAlertPresenter alerts;
+    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    const QString cancelled = QStringLiteral("GetAuthorizationError 1003 用户取消了管理员删除授权");
+    const QStringList logs = {installer + "install.log", installer + "update.log"};
+
+    // The password prompt dismissed once: the clean's later administrator removal asks nothing.
+    EXPECT_EQ(clean(deleter, logs), QStringList({cancelled, cancelled}));
+    EXPECT_TRUE(entryExists(logs[0]));
+    EXPECT_TRUE(entryExists(logs[1]));
+    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkcheck for uid 501: grant", "prompt 2: pkexec for uid 501: cancel"}));
+
+    // The next clean asks again.
+    EXPECT_EQ(clean(deleter, logs), QStringList({"removed", "removed"}));
+    EXPECT_FALSE(entryExists(logs[0]));
+    EXPECT_FALSE(entryExists(logs[1]));
+    EXPECT_EQ(prompts().mid(2), QStringList({"prompt 3: pkexec for uid 501: grant", "prompt 4: pkexec for uid 501: grant"}));
+}
+
+TEST(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheCommand)
+{
+    answerPrompts("grant");
+    FakeAlertPresenter alerts;
+    const auto move = [](const char* from, const char* to) { ASSERT_EQ(::rename(from, to), 0) << from; };
+    const auto makeFolder = [](const char* path) { ASSERT_EQ(::mkdir(path, 0755), 0) << path; };
+    const struct {
+        const char* path;
+        std::function<void()> swap; // none: the control, removed as examined
+        QStringList kept;
+    } cases[] = {
+        {"/Library/Logs/Spool/sent", nullptr, {}},
+        {"/Library/Logs/Spool/queue",
+         [&] {
+             move("/Library/Logs/Spool/queue", "/Library/Logs/Spool/queue.old");
+             makeFolder("/Library/Logs/Spool/queue");
+         },
+         {"/Library/Logs/Spool/queue.old/job.log", "/Library/Logs/Spool/queue"}},
+        {"/Library/Logs/Spool/outbox",
+         [&] {
+             move("/Library/Logs/Spool/outbox", "/Library/Logs/Spool/outbox.old");
+             ASSERT_EQ(::symlink("/Library/Logs/Installer", "/Library/Logs/Spool/outbox"), 0);
+         },
+         {"/Library/Logs/Spool/outbox.old/job.log", "/Library/Logs/Spool/outbox", "/Library/Logs/Installer/install.log"}},
+        {"/Library/Logs/Print/queue",
+         [&] {
+             move("/Library/Logs/Print", "/Library/Logs/Print.old");
+             makeFolder("/Library/Logs/Print");
+             makeFolder("/Library/Logs/Print/queue");
+         },
+         {"/Library/Logs/Print.old/queue/job.log", "/Library/Logs/Print/queue"}},
+    };
+
+    std::function<void()> swap;
+    GetAuthorizationServices services = GetAuthorizationServices::platformServices();
+    services.makeAdministratorScript = [&] { return std::make_unique<MeddledScript>(swap); };
+    GetAuthorization deleter(services);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        swap = c.swap;
+        const qsizetype logged = brokerLog().size();
+        EXPECT_EQ(clean(&deleter, {c.path}),
+                  QStringList(c.swap ? "GetAuthorizationError 1004 管理员删除失败" : "removed"));
+        for (const QString& path : c.kept)
+            EXPECT_TRUE(entryExists(path)) << qPrintable(path);
+        if (!c.swap) {
+            EXPECT_FALSE(entryExists(c.path));
+        }
+        // The command ran, as root, and its own checks refused the item.
+        const QString name = QFileInfo(c.path).fileName();
+        const QString folder = QFileInfo(c.path).path();
+        const QStringList added = brokerLog().mid(logged);
+        EXPECT_EQ(added.isEmpty() ? QString() : added.last(),
+                  QStringLiteral("pkexec for uid 501: the removal of '%1' in '%2' as root: exit status %3")
+                      .arg(name, folder, c.swap ? "1" : "0"));
+    }
+}
+
+TEST(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
+{
+    answerPrompts("grant");
+    const QString log = QStringLiteral("/private/var/log/system.log");
+    const QStringList values = {"/private/var/log", "system.log", deviceAndInode("/private/var/log"), deviceAndInode(log)};
+    const QStringList removal = QStringList{"/bin/sh"} + AdministratorScript::shellArguments(values);
+    const QStringList touch = {"/bin/sh", "-c", "touch /private/var/log/pwned"};
+    const QList<QStringList> refused = {
+        touch,
+        touch + QStringList{"sh"} + values,               // another command, the same values
+        QStringList{"/bin/bash"} + removal.mid(1),        // another shell
+        removal + QStringList{"/private/var/log/asl"},    // a fifth value
+        QStringList{"/bin/sh"} + AdministratorScript::shellArguments(values.mid(0, 3)),
+        QStringList{"--user", "root"} + removal,          // an option of pkexec's
+        QStringList{"/usr/bin/env", "X=1"} + removal,     // through another program
+        {"/bin/rm", "-f", log},
+        {},
+    };
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProcessResult result = runProcess(PkexecAdministratorScript::pkexecPath, arguments);
+        EXPECT_EQ(result.exitCode, 127);
+        EXPECT_EQ(result.errorOutput, "Error executing command as another user: Not authorized\n");
+    }
+    EXPECT_TRUE(entryExists(log));
+    EXPECT_FALSE(entryExists("/private/var/log/pwned"));
+    // Refused before any prompt, each logged.
+    const QStringList lines = brokerLog();
+    ASSERT_EQ(lines.size(), refused.size());
+    EXPECT_EQ(lines.first(),
+              "pkexec for uid 501: refused, not the administrator removal: ['/bin/sh', '-c', 'touch /private/var/log/pwned']");
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith("pkexec for uid 501: refused, not the administrator removal: [")) << qPrintable(line);
+
+    // The command itself, with the same values, runs.
+    const ProcessResult granted = runProcess(PkexecAdministratorScript::pkexecPath, removal);
+    EXPECT_EQ(granted.exitCode, 0) << granted.errorOutput.constData();
+    EXPECT_FALSE(entryExists(log));
+}
