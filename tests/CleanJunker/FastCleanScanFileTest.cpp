@@ -1,6 +1,5 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
-#include "Platform/Dispatch.h"
 #include "Platform/PrivacyProtection.h"
 #include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"

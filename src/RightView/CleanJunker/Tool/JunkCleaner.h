@@ -34,7 +34,7 @@ public:
     static JunkCleaner* shareInstall();
 
     explicit JunkCleaner(Services services);
-    // A page's test may stand in a cleaner of its own for clean().
+    // Virtual so that a test of the page can give it a cleaner whose clean() follows a script.
     virtual ~JunkCleaner() = default;
     JunkCleaner(const JunkCleaner&) = delete;
     JunkCleaner& operator=(const JunkCleaner&) = delete;
