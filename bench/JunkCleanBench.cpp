@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     // Before the deleter is first made: its rules take the home folder in when they are built.
     ::setenv("HOME", QFile::encodeName(home).constData(), 1);
 
-    FastCleanScanFile scanner;
+    FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
     std::vector<double> cleanMs;
     std::vector<double> rmMs;
     bool failed = false;
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
             failed = true;
             break;
         }
-        KwTreeNode::NodeList categories = scanner.beginScan();
+        KwTreeNode::NodeList categories = scanner.beginScan().categories;
         if (quint64(categories[0]->nodeSize()) != bytes) {
             std::fprintf(stderr, "the scan found %lld bytes of system junk, %llu expected\n",
                          static_cast<long long>(categories[0]->nodeSize()), static_cast<unsigned long long>(bytes));

@@ -1,4 +1,4 @@
-// Times a whole junk scan (FastCleanScanFile::beginScan, the six categories, with a delegate that
+// Times a whole junk scan (FastCleanScanFile::beginScan, the six categories, with a sink that
 // hears every report on the main thread, as the page does) against `du -s` over the same roots:
 // 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
 // Prints both figures, their ratio and the heap per tree node, held after the scan and at its peak.
@@ -33,11 +33,11 @@ constexpr int Files = 200000;
 constexpr int Rounds = 5;
 
 // Hears the reports as the page does: the path line takes the latest path.
-class Listener : public FastCleanScanFileDelegate
+class Listener
 {
 public:
-    void getProgress(int index) override { lastCategory = index; }
-    void getPath(const QString& path) override
+    void getProgress(int index) { lastCategory = index; }
+    void getPath(const QString& path)
     {
         lastPath = path;
         ++paths;
@@ -69,8 +69,11 @@ Scan scanOnce(FastCleanScanFile& scanner, Listener& listener)
     QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
-    dispatchAsyncGlobal([&] {
-        scan.categories = scanner.beginScan();
+    FastCleanScanFile::Sink sink;
+    sink.categoryFinished = [&listener](int category) { listener.getProgress(category); };
+    sink.pathVisited = [&listener](const QString& path) { listener.getPath(path); };
+    dispatchAsyncGlobal([&, sink] {
+        scan.categories = scanner.beginScan(sink).categories;
         scan.scanMs = double(timer.nsecsElapsed()) / 1e6;
         // Queued behind every report of the scan.
         dispatchAsyncMain([&loop] { loop.quit(); });
@@ -103,11 +106,8 @@ int main(int argc, char** argv)
     if (!expected)
         return 1;
 
-    FastCleanScanFile scanner;
+    FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
     Listener listener;
-    scanner.setDelegate(&listener);
-    scanner.setProgressSEL(&FastCleanScanFileDelegate::getProgress);
-    scanner.setPathSEL(&FastCleanScanFileDelegate::getPath);
 
     const QStringList duArguments{QStringLiteral("-s"), QStringLiteral("--"), root};
     // Warm the cache with one pass of each; the first scan also gives the memory figure.
@@ -136,7 +136,6 @@ int main(int argc, char** argv)
         duMs.push_back(BenchTree::timeDu(duArguments, &duFailed));
     }
     const qint64 pathsHeard = listener.paths;
-    scanner.setDelegate(nullptr);
     BenchTree::remove(home);
 
     const double scanTime = BenchTree::median(scanMs);

@@ -46,6 +46,18 @@ public:
     // the owner is known to live at the call (elsewhere, use a LifeWatch).
     void deliverOnMain(std::function<void()> block) const { watch().deliverOnMain(std::move(block)); }
 
+    // fn, wrapped to do nothing once the owner is gone: for a callback that someone else calls
+    // later, such as an engine's progress sink. The wrapper is called on the main thread, where the
+    // owner is destroyed.
+    template <typename Fn>
+    auto ifAlive(Fn fn) const
+    {
+        return [alive = std::weak_ptr<char>(m_alive), fn = std::move(fn)](auto&&... args) {
+            if (alive.lock())
+                fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     // Runs work on the global queue; then, on the main thread and only while the owner lives,
     // deliver(result) (or deliver() for work that answers nothing).
     template <typename Work, typename Deliver>

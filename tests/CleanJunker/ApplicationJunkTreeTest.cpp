@@ -46,6 +46,8 @@ quint64 allocatedSize(const QString& path)
 class StoppingScanner : public FastCleanScanFile
 {
 public:
+    StoppingScanner() : FastCleanScanFile(Services::sharedServices()) {}
+
     int stopAfterReports = -1;
 
 protected:
@@ -243,7 +245,7 @@ TEST_F(ApplicationJunkTreeTest, ALeftoverFolderThatCannotBeListedIsNotShown)
 
     const int shown = runAsNobody([&] {
         KwTreeNode node;
-        FastCleanScanFile scanner;
+        FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
         scanner.scanApplicationTargets({locked}, &node);
         return int(node.detailChildren().size());
     });

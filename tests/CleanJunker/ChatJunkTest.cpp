@@ -39,7 +39,7 @@ protected:
     }
 
     TempHome home;
-    FastCleanScanFile scanner;
+    FastCleanScanFile scanner{FastCleanScanFile::Services::sharedServices()};
     KwTreeNode category;
 };
 
@@ -181,26 +181,6 @@ TEST_F(ChatJunkTest, QQAccountCacheIsOneUnselectedNodeMeasuredWhole)
     EXPECT_EQ(childTitled(*qq, "Pic")->detailChildren().front()->selectState(), 0);
     EXPECT_EQ(total, 1000u);
     EXPECT_EQ(qq->nodeSize(), 1000);
-}
-
-TEST(ChatJunkStateTest, ParentStateFollowsFullySelectedChildrenOnly)
-{
-    struct Case {
-        std::vector<qint32> children;
-        qint32 expected;
-    };
-    const Case cases[] = {{{1, 1, 2}, 2}, {{2, 2}, 0}, {{1, 1}, 1}, {{0, 1}, 2}, {{0, 0}, 0}, {{}, 2}};
-    for (const Case& item : cases) {
-        KwTreeNode parent;
-        parent.setSelectState(2);
-        for (qint32 state : item.children) {
-            auto child = std::make_unique<KwTreeNode>();
-            child->setSelectState(state);
-            parent.appendChild(std::move(child));
-        }
-        FastCleanScanFile::updateParentStateForNode(&parent);
-        EXPECT_EQ(parent.selectState(), item.expected) << item.children.size() << " children";
-    }
 }
 
 TEST(ChatJunkStateTest, UpdateNodeStatesWorksBottomUpAndLeavesTheGivenNode)

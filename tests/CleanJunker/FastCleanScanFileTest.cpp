@@ -2,7 +2,7 @@
 
 #include "Platform/PrivacyProtection.h"
 #include "Public/CommUti.h"
-#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 
 #include "support/ApplicationJunkHome.h"
 #include "support/QtPrinters.h"
@@ -39,27 +39,28 @@ void collectLeaves(const KwTreeNode& node, QHash<QString, qint64>& leaves)
     }
 }
 
-// Records the reports in the order they arrive, and whether they arrived on the main thread.
-class RecordingDelegate : public FastCleanScanFileDelegate
-{
-public:
+// Records the reports of the scans it is the sink of, in the order they arrive, and whether they
+// arrived on the main thread. Shared with the sink, so a report that comes late finds it.
+struct Recorder {
     QStringList events;
     QList<int> progress;
     bool offMainThread = false;
 
-    void getProgress(int index) override
+    static FastCleanScanFile::Sink sinkOf(const std::shared_ptr<Recorder>& recorder)
     {
-        note();
-        progress.append(index);
-        events.append(QStringLiteral("progress %1").arg(index));
-    }
-    void getPath(const QString& path) override
-    {
-        note();
-        events.append(path);
+        FastCleanScanFile::Sink sink;
+        sink.categoryFinished = [recorder](int category) {
+            recorder->note();
+            recorder->progress.append(category);
+            recorder->events.append(QStringLiteral("progress %1").arg(category));
+        };
+        sink.pathVisited = [recorder](const QString& path) {
+            recorder->note();
+            recorder->events.append(path);
+        };
+        return sink;
     }
 
-private:
     void note()
     {
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -67,63 +68,56 @@ private:
     }
 };
 
-// A scanner that asks itself to stop at the first path reported below a given folder.
+// A scanner that records the paths it visits and asks itself to stop at the first one below a
+// given folder.
 class StoppingScanner : public FastCleanScanFile
 {
 public:
+    StoppingScanner() : FastCleanScanFile(Services::sharedServices()) {}
+
     QString stopBelow;
+    QStringList visited;
 
 protected:
     void reportVisitedPath(const QString& path) override
     {
         FastCleanScanFile::reportVisitedPath(path);
+        visited.append(path);
         if (!stopBelow.isEmpty() && path.startsWith(stopBelow + QLatin1Char('/')))
             setBeStop(true);
     }
 };
 
+// Runs the main loop until recorder has heard count category reports (they arrive in batches, a
+// moment after they were made).
+void waitForCategories(const Recorder& recorder, qsizetype count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (recorder.progress.size() < count && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 class FastCleanScanFileTest : public ::testing::Test
 {
 protected:
-    FastCleanScanFileTest()
-    {
-        scanner.setDelegate(&delegate);
-        scanner.setProgressSEL(&FastCleanScanFileDelegate::getProgress);
-        scanner.setPathSEL(&FastCleanScanFileDelegate::getPath);
-    }
-    ~FastCleanScanFileTest() override
-    {
-        // Reports still on their way must not reach the delegate once it is gone.
-        scanner.setDelegate(nullptr);
-        PrivacyProtection::setOverride(std::nullopt);
-    }
+    ~FastCleanScanFileTest() override { PrivacyProtection::setOverride(std::nullopt); }
 
-    // Runs the main loop until the delegate has heard count reports (they arrive in batches, a
-    // moment after they were made).
-    void waitForReports(qsizetype count)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (delegate.events.size() < count && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
     quint64 scanRoots(int category, const QStringList& roots)
     {
         return scanner.scanCategoryRoots(category, roots, &categoryNode);
     }
+    // A whole scan reporting to recorder, once its six category reports have arrived.
     KwTreeNode::NodeList scanAll()
     {
-        const QList<int> before = delegate.progress;
-        KwTreeNode::NodeList result = scanner.beginScan();
-        QElapsedTimer timer;
-        timer.start();
-        while (delegate.progress.size() < before.size() + 6 && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        recorder = std::make_shared<Recorder>();
+        KwTreeNode::NodeList result = scanner.beginScan(Recorder::sinkOf(recorder)).categories;
+        waitForCategories(*recorder, 6);
         return result;
     }
 
     ApplicationJunkHome home;
-    RecordingDelegate delegate;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     StoppingScanner scanner;
     KwTreeNode categoryNode;
 };
@@ -134,7 +128,7 @@ TEST_F(FastCleanScanFileTest, RootsInsideAScannedRootAreNotScannedAgain)
     home.writeFile("ab/g", QByteArray(20, 'g'));
 
     const quint64 total =
-        scanRoots(FindJunkerPath::SystemJunk, {home.file("a/b"), home.file("a"), home.file("ab"), home.file("a")});
+        scanRoots(JunkCategory::SystemJunk, {home.file("a/b"), home.file("a"), home.file("ab"), home.file("a")});
 
     // Shortest first: "a" takes "a/b" in; "ab" is a root of its own; the repeat is dropped.
     EXPECT_EQ(titles(categoryNode), QStringList({"a", "ab"}));
@@ -150,7 +144,7 @@ TEST_F(FastCleanScanFileTest, AFileUnderTwoRootsShowsOnce)
     home.writeFile("a/b/f", QByteArray(10, 'f'));
     home.writeFile("c/g", QByteArray(20, 'g'));
 
-    const quint64 total = scanRoots(FindJunkerPath::SystemJunk, {home.file("a/b"), home.file("a") + "/", home.file("c")});
+    const quint64 total = scanRoots(JunkCategory::SystemJunk, {home.file("a/b"), home.file("a") + "/", home.file("c")});
 
     EXPECT_EQ(total, 30u);
     EXPECT_EQ(titles(categoryNode), QStringList({"c", "a"}));
@@ -161,7 +155,7 @@ TEST_F(FastCleanScanFileTest, AFileRootIsARootNodeWithOneLeafOfTheSameName)
 {
     const QString file = home.writeFile("logs/daily.out", QByteArray(3000, 'l'));
 
-    const quint64 total = scanRoots(FindJunkerPath::SystemJunk, {file});
+    const quint64 total = scanRoots(JunkCategory::SystemJunk, {file});
 
     ASSERT_EQ(titles(categoryNode), QStringList({"daily.out"}));
     const KwTreeNode& root = *categoryNode.detailChildren().front();
@@ -174,8 +168,7 @@ TEST_F(FastCleanScanFileTest, AFileRootIsARootNodeWithOneLeafOfTheSameName)
     EXPECT_EQ(leaf.nodeSize(), 3000);
     EXPECT_EQ(leaf.selectState(), 1);
     EXPECT_EQ(total, 3000u);
-    waitForReports(1);
-    EXPECT_EQ(delegate.events, QStringList({file}));
+    EXPECT_EQ(scanner.visited, QStringList({file}));
 }
 
 TEST_F(FastCleanScanFileTest, RootsWithNothingToShowAddNoNodeAndNoBytes)
@@ -188,7 +181,7 @@ TEST_F(FastCleanScanFileTest, RootsWithNothingToShowAddNoNodeAndNoBytes)
     const QString package = home.file("Tool.bundle");
     const QString missing = home.file("missing");
 
-    EXPECT_EQ(scanRoots(FindJunkerPath::SystemJunk, {empty, link, package, missing}), 0u);
+    EXPECT_EQ(scanRoots(JunkCategory::SystemJunk, {empty, link, package, missing}), 0u);
     EXPECT_TRUE(categoryNode.detailChildren().empty());
 }
 
@@ -199,7 +192,7 @@ TEST_F(FastCleanScanFileTest, LeftoversOfRemovedApplicationsAreLeftToTheirCatego
     home.writeFile("logs/kept.log", "k");
     scanner.setResidualRoots({home.file("logs/com.gone.tool"), leftoverFile});
 
-    scanRoots(FindJunkerPath::SystemJunk, {home.file("logs"), leftoverFile});
+    scanRoots(JunkCategory::SystemJunk, {home.file("logs"), leftoverFile});
 
     ASSERT_EQ(titles(categoryNode), QStringList({"logs"}));
     EXPECT_EQ(titles(*categoryNode.detailChildren().front()), QStringList({"kept.log"}));
@@ -210,10 +203,10 @@ TEST_F(FastCleanScanFileTest, DefaultStatesFollowTheCategory)
     home.writeFile("junk/f", "f");
     const QString trash = home.makeDir(".Trash");
     home.writeFile(".Trash/old", "o");
-    for (const auto& [category, state] : {std::pair{FindJunkerPath::SystemJunk, 1}, {FindJunkerPath::MailAttachments, 1},
-                                          {FindJunkerPath::DeveloperJunk, 0}, {FindJunkerPath::Trash, 0}}) {
+    for (const auto& [category, state] : {std::pair{JunkCategory::SystemJunk, 1}, {JunkCategory::MailAttachments, 1},
+                                          {JunkCategory::DeveloperJunk, 0}, {JunkCategory::Trash, 0}}) {
         KwTreeNode node;
-        const QString root = category == FindJunkerPath::Trash ? trash : home.file("junk");
+        const QString root = category == JunkCategory::Trash ? trash : home.file("junk");
         scanner.scanCategoryRoots(category, {root}, &node);
         ASSERT_EQ(node.detailChildren().size(), 1u) << category;
         const KwTreeNode& rootNode = *node.detailChildren().front();
@@ -230,35 +223,67 @@ TEST_F(FastCleanScanFileTest, AScanReturnsSixCategoriesAndReportsEachOnTheMainTh
     KwTreeNode::NodeList result;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        result = scanner.beginScan();
+        result = scanner.beginScan(Recorder::sinkOf(recorder)).categories;
         done = true;
     });
     while (!done)
         QCoreApplication::processEvents();
     worker.join();
-    QElapsedTimer timer;
-    timer.start();
-    while (delegate.progress.size() < 6 && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitForCategories(*recorder, 6);
 
     ASSERT_EQ(result.size(), 6u);
     QStringList names;
     for (const auto& category : result)
         names.append(category->title());
-    EXPECT_EQ(names, FastCleanScanFile::getName());
-    EXPECT_EQ(result[0]->subTitle(), FastCleanScanFile::subName().at(0));
+    EXPECT_EQ(names, QStringList({"系统垃圾", "应用程序垃圾", "电子邮件附件", "废纸篓", "Xcode垃圾文件", "社交工具垃圾"}));
+    EXPECT_EQ(result[0]->subTitle(), "删除所有系统垃圾文件、无用的临时文件/缓存/日志等。");
+    EXPECT_EQ(result[5]->subTitle(), "删除QQ、微信、钉钉等社交工具的缓存文件。");
+    EXPECT_EQ(result[5]->image(), KwTreeNode::Image::resource("ic_media@2x.png"));
     EXPECT_EQ(result[0]->image(), KwTreeNode::Image::resource("icon_system@2x.png"));
     EXPECT_EQ(result[0]->selectState(), 1);
     EXPECT_EQ(result[0]->nodeSize(), 100);
     EXPECT_EQ(result[0]->size(), CommUti::convertVolSpace(100));
     EXPECT_EQ(result[2]->nodeSize(), 200);
 
-    EXPECT_FALSE(delegate.offMainThread);
-    EXPECT_EQ(delegate.progress, QList<int>({0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(recorder->offMainThread);
+    EXPECT_EQ(recorder->progress, QList<int>({0, 1, 2, 3, 4, 5}));
     // A category's paths are reported before the category is.
-    EXPECT_LT(delegate.events.indexOf(report), delegate.events.indexOf("progress 0"));
-    EXPECT_GT(delegate.events.indexOf(home.file(mailDownloads + "/attachment.pdf")),
-              delegate.events.indexOf("progress 1"));
+    EXPECT_LT(recorder->events.indexOf(report), recorder->events.indexOf("progress 0"));
+    EXPECT_GT(recorder->events.indexOf(home.file(mailDownloads + "/attachment.pdf")),
+              recorder->events.indexOf("progress 1"));
+}
+
+TEST_F(FastCleanScanFileTest, TwoCallersOfOneScannerEachHearTheirOwnScanOnly)
+{
+    const QString report = home.writeFile("Library/Logs/DiagnosticReports/crash.ips", QByteArray(100, 'c'));
+    auto first = std::make_shared<Recorder>();
+    auto second = std::make_shared<Recorder>();
+
+    std::atomic<int> done{0};
+    std::thread one([&] {
+        scanner.beginScan(Recorder::sinkOf(first));
+        ++done;
+    });
+    std::thread two([&] {
+        scanner.beginScan(Recorder::sinkOf(second));
+        ++done;
+    });
+    while (done < 2)
+        QCoreApplication::processEvents();
+    one.join();
+    two.join();
+    waitForCategories(*first, 6);
+    waitForCategories(*second, 6);
+    // Time for a report that went astray to arrive.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    for (const Recorder* recorder : {first.get(), second.get()}) {
+        EXPECT_EQ(recorder->progress, QList<int>({0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(recorder->events.count(report), 1);
+    }
 }
 
 TEST_F(FastCleanScanFileTest, WithoutFullDiskAccessGuardedRootsAreLeftOut)
@@ -300,7 +325,7 @@ TEST_F(FastCleanScanFileTest, AStopDuringACategoryReturnsSixNodesAndSixReports)
         EXPECT_TRUE(result[index]->detailChildren().empty()) << index;
         EXPECT_EQ(result[index]->nodeSize(), 0) << index;
     }
-    EXPECT_EQ(delegate.progress, QList<int>({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(recorder->progress, QList<int>({0, 1, 2, 3, 4, 5}));
 
     // The next scan starts afresh.
     scanner.stopBelow.clear();

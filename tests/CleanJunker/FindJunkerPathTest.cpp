@@ -1,6 +1,7 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include "Platform/PlatformFolders.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 
 #include "support/FakeMountedVolumes.h"
 #include "support/FakeRunningApplications.h"
@@ -47,7 +48,7 @@ TEST_F(FindJunkerPathTest, TheFilterDropsPathsUnderExcludedSystemRootsByPlainPre
 TEST_F(FindJunkerPathTest, SystemJunkRootsComeInTheirFixedOrder)
 {
     QStringList roots;
-    FindJunkerPath::folderPath(FindJunkerPath::SystemJunk, roots);
+    FindJunkerPath::folderPath(JunkCategory::SystemJunk, roots);
     const QStringList expected{
         "/Library/Logs/CreativeCloud/",
         "/Library/Logs/Adobe/",
@@ -71,12 +72,12 @@ TEST_F(FindJunkerPathTest, SystemJunkRootsComeInTheirFixedOrder)
 TEST_F(FindJunkerPathTest, MailTrashAndOtherCategories)
 {
     QStringList mail;
-    FindJunkerPath::folderPath(FindJunkerPath::MailAttachments, mail);
+    FindJunkerPath::folderPath(JunkCategory::MailAttachments, mail);
     EXPECT_EQ(mail, QStringList{expand("~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads")});
 
     // The start volume has no volume trash; "/Volumes/Data" has one for the real user id.
     QStringList trash;
-    FindJunkerPath::folderPath(FindJunkerPath::Trash, trash);
+    FindJunkerPath::folderPath(JunkCategory::Trash, trash);
     EXPECT_EQ(trash, QStringList({"/Volumes/Data/.Trashes/" + uid(), expand("~/.Trash"),
                                   expand("~/Library/Mobile Documents/.Trash")}));
 
@@ -85,7 +86,7 @@ TEST_F(FindJunkerPathTest, MailTrashAndOtherCategories)
     FindJunkerPath::trashPaths(trash);
     EXPECT_EQ(trash, QStringList({expand("~/.Trash"), expand("~/Library/Mobile Documents/.Trash")}));
 
-    for (int category : {int(FindJunkerPath::ApplicationJunk), int(FindJunkerPath::ChatJunk), 6, -1}) {
+    for (int category : {int(JunkCategory::ApplicationJunk), int(JunkCategory::ChatJunk), 6, -1}) {
         QStringList untouched{"x"};
         FindJunkerPath::folderPath(category, untouched);
         EXPECT_EQ(untouched, QStringList{"x"}) << category;
@@ -97,7 +98,7 @@ TEST_F(FindJunkerPathTest, DeveloperRootsFollowTheLoginNameNotTheEnvironment)
     const QByteArray savedUser = qgetenv("USER");
     qputenv("USER", "../../somebody-else");
     QStringList roots;
-    FindJunkerPath::folderPath(FindJunkerPath::DeveloperJunk, roots);
+    FindJunkerPath::folderPath(JunkCategory::DeveloperJunk, roots);
     qputenv("USER", savedUser);
 
     const QString user = "/Users/" + PlatformFolders::loginName();

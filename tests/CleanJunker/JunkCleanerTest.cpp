@@ -87,7 +87,7 @@ protected:
     FakeAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
     FastCleanFileNode remover{deleter.get()};
-    JunkCleaner cleaner{&remover, deleter.get()};
+    JunkCleaner cleaner{{&remover, deleter.get()}};
     QStringList logLines;   // everything logged
     QStringList cleanLines; // the clean's own lines
     QStringList locked;

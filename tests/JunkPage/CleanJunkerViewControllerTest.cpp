@@ -3,12 +3,14 @@
 
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Auth/FullDiskAccessAuthorizer.h"
 #include "LeftView/ViewMan.h"
 #include "Platform/PrivacyProtection.h"
 #include "Platform/SystemVersion.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
 #include "RightView/CleanJunker/CleanJunkerListView.h"
+#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "support/QtPrinters.h"
 #include "support/UiEvents.h"
@@ -53,6 +55,18 @@ std::unique_ptr<KwTreeNode> category(const QString& title, qint64 size)
     return root;
 }
 
+// A cleaner that runs the test's script instead of removing anything.
+class ScriptedCleaner : public JunkCleaner
+{
+public:
+    using Script = std::function<Result(const std::vector<KwTreeNode*>& categories)>;
+
+    ScriptedCleaner() : JunkCleaner(Services{}) {}
+    Result clean(const std::vector<KwTreeNode*>& categories) override { return script(categories); }
+
+    Script script = [](const std::vector<KwTreeNode*>&) { return Result{}; };
+};
+
 // Six categories as a scan of a small disk leaves them; the leaves are real files in the home.
 //  0 system junk: Logs/{a.log 2048, b.log 1024}, selected
 //  1 application junk: Alpha.app (Cache.db 4096, selected), Beta.app (b.db 8192, not selected),
@@ -73,6 +87,21 @@ protected:
     {
         PrivacyProtection::setOverride(std::nullopt);
         SystemVersion::setOverride(std::nullopt);
+    }
+
+    // A page works with the test's scanner and cleaner and with prompt as its full-disk-access
+    // prompt.
+    CleanJunkerViewController::Services services(std::function<int()> prompt = [] {
+        ADD_FAILURE() << "unexpected full-disk-access prompt";
+        return 0;
+    })
+    {
+        CleanJunkerViewController::Services services;
+        services.scanner = &scanner;
+        services.cleaner = &cleaner;
+        services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+        services.fullDiskAccessPrompt = std::move(prompt);
+        return services;
     }
 
     QString file(const QString& relative, qint64 size)
@@ -165,7 +194,9 @@ protected:
 
     TempHome home;
     RecordingWorkspace workspace;
-    CleanJunkerViewController page;
+    FastCleanScanFile scanner{FastCleanScanFile::Services::sharedServices()};
+    ScriptedCleaner cleaner;
+    CleanJunkerViewController page{services()};
     KwTreeNode* aLog = nullptr;
 };
 
@@ -292,6 +323,27 @@ TEST_F(JunkPageTest, ProgressGrowsBySixthsAndThePathLineKeepsAHumanPace)
     EXPECT_TRUE(spinUntil([&] { return page.pathLabel()->text() == "/Users/demo/Library/Caches/999"; }, 1000));
 }
 
+TEST_F(JunkPageTest, ToolTipsShowPathsLiterallyEvenWhenTheyLookLikeMarkup)
+{
+    const QString path = QStringLiteral("/x/<h1>big</h1>&amp;");
+
+    // The scan's path line.
+    page.getView();
+    page.getPath(path);
+    EXPECT_EQ(shownToolTip(page.pathLabel()->toolTip()), QStringLiteral("/x/<h1>big</h1>&amp;"));
+
+    // A line of the detail outline.
+    KwTreeNode::NodeList trees = cannedTrees();
+    add(trees[0]->detailChildren()[0].get(), QStringLiteral("big"), 10, 1, path);
+    page.setAllTypeArr(std::move(trees));
+    page.addDetailView();
+    page.detailButtonAction(0);
+    const QModelIndex big = line("big", line("Logs"));
+    ASSERT_TRUE(big.isValid());
+    EXPECT_EQ(shownToolTip(page.outlineModel()->data(big, Qt::ToolTipRole).toString()),
+              QStringLiteral("/x/<h1>big</h1>&amp;"));
+}
+
 TEST_F(JunkPageTest, FullDiskAccessPromptGatesTheScanWhereTheSystemGuardsPrivateFolders)
 {
     struct Case {
@@ -308,15 +360,14 @@ TEST_F(JunkPageTest, FullDiskAccessPromptGatesTheScanWhereTheSystemGuardsPrivate
         {{10, 15, 7}, true, 0, 1, true},  // closed: the scan goes on without full disk access
     };
     for (const Case& c : cases) {
-        CleanJunkerViewController scanPage;
-        scanPage.getView()->show();
         SystemVersion::setOverride(c.version);
         PrivacyProtection::setOverride(c.guarded);
         int prompts = 0;
-        scanPage.setFullDiskAccessPrompt([&] {
+        CleanJunkerViewController scanPage(services([&] {
             ++prompts;
             return c.answer;
-        });
+        }));
+        scanPage.getView()->show();
         click(scanPage.scanBut());
         EXPECT_EQ(prompts, c.prompts);
         EXPECT_EQ(scanPage.isScanning(), c.scans);
@@ -328,7 +379,7 @@ TEST_F(JunkPageTest, FullDiskAccessPromptGatesTheScanWhereTheSystemGuardsPrivate
 
 TEST_F(JunkPageTest, NavigationMayLeaveDuringAScanAndScanningTwiceShowsTheSecondScansSixRows)
 {
-    auto scanPage = std::make_shared<CleanJunkerViewController>();
+    auto scanPage = std::make_shared<CleanJunkerViewController>(services());
     ViewMan::returnViewMan()->viewInit();
     ViewMan::returnViewMan()->addView(scanPage);
     scanPage->getView()->show();
@@ -480,7 +531,7 @@ TEST_F(JunkPageTest, OpenColumnOpensFoldersAndRevealsFiles)
 
 TEST_F(JunkPageTest, CleaningKeepsThePageBusyUntilItsCompletionAndThenShowsWhatIsLeft)
 {
-    auto busyPage = std::make_shared<CleanJunkerViewController>();
+    auto busyPage = std::make_shared<CleanJunkerViewController>(services());
     ViewMan::returnViewMan()->viewInit();
     ViewMan::returnViewMan()->addView(busyPage);
     busyPage->getView()->show();
@@ -492,14 +543,14 @@ TEST_F(JunkPageTest, CleaningKeepsThePageBusyUntilItsCompletionAndThenShowsWhatI
     std::atomic<bool> release{false};
     std::atomic<bool> sawDetachedOutline{false};
     JunkOutlineModel* model = busyPage->outlineModel();
-    busyPage->setCleanWork([&](const std::vector<KwTreeNode*>& categories) {
+    cleaner.script = [&](const std::vector<KwTreeNode*>& categories) {
         while (!release)
             QThread::msleep(5);
         // What a clean of a.log does to the tree.
         KwTreeNode* logs = categories[0]->detailChildren()[0].get();
         logs->removeChild(logs->detailChildren()[0].get());
         return JunkCleaner::Result{2048, 0};
-    });
+    };
 
     click(busyPage->cleanBut());
     sawDetachedOutline = model->category() == nullptr;
@@ -558,7 +609,7 @@ TEST_F(JunkPageTest, ResultTextNamesTheFailuresWhenThereAreAny)
     };
     for (const Case& c : cases) {
         showOverview();
-        page.setCleanWork([&](const std::vector<KwTreeNode*>&) { return c.result; });
+        cleaner.script = [&](const std::vector<KwTreeNode*>&) { return c.result; };
         page.beginCleanFile();
         ASSERT_TRUE(spinUntil([&] { return page.isCanClick(); }));
         EXPECT_EQ(shownText(page.totalSizeLabel()), c.text);
@@ -571,10 +622,10 @@ TEST_F(JunkPageTest, AFailingCleanStillRestoresThePageAndReportsWhatIsGoneFromDi
 {
     showOverview();
     // The clean removes a.log, then breaks off; b.log and the rest of the selection stay.
-    page.setCleanWork([&](const std::vector<KwTreeNode*>&) -> JunkCleaner::Result {
+    cleaner.script = [&](const std::vector<KwTreeNode*>&) -> JunkCleaner::Result {
         QFile::remove(home.file("junk/Logs/a.log"));
         throw std::runtime_error("out of memory");
-    });
+    };
     page.beginCleanFile();
 
     ASSERT_TRUE(spinUntil([&] { return page.isCanClick(); }));
@@ -592,16 +643,16 @@ TEST_F(JunkPageTest, PageGoneBeforeItsCleanEndsIsLeftAlone)
     std::atomic<bool> release{false};
     std::atomic<bool> treesAlive{false};
     {
-        CleanJunkerViewController shortLived;
+        CleanJunkerViewController shortLived(services());
         shortLived.setAllTypeArr(cannedTrees());
         shortLived.addDetailView();
-        shortLived.setCleanWork([&](const std::vector<KwTreeNode*>& categories) {
+        cleaner.script = [&](const std::vector<KwTreeNode*>& categories) {
             while (!release)
                 QThread::msleep(5);
             // The trees are still there to be walked.
             treesAlive = categories.size() == 6 && categories[0]->title() == "系统垃圾";
             return JunkCleaner::Result{};
-        });
+        };
         shortLived.beginCleanFile();
     }
     release = true;

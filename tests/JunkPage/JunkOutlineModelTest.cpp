@@ -1,10 +1,11 @@
 #include "RightView/CleanJunker/JunkNodeImage.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "Public/LagImageATextCell.h"
 #include "Public/TemplateImage.h"
-#include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "support/QtPrinters.h"
+#include "support/UiEvents.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,7 +200,7 @@ TEST_F(ApplicationJunkTree, ShowsTheNoteOfRunningApplicationsOnlyAndBoldGroupTit
         EXPECT_EQ(font.bold(), c.bold);
         for (int column = 0; column < model.columnCount(); ++column) {
             const QModelIndex cell = model.indexForNode(c.node, column);
-            EXPECT_EQ(model.data(cell, Qt::ToolTipRole).toString(), c.toolTip);
+            EXPECT_EQ(shownToolTip(model.data(cell, Qt::ToolTipRole).toString()), c.toolTip);
             EXPECT_EQ(model.data(cell, Qt::SizeHintRole).toSize().height(), 50);
             EXPECT_EQ(JunkOutlineModel::rowHeight(c.node, true), 50);
         }
@@ -233,8 +234,9 @@ TEST_F(PlainJunkTree, RowHeightsSubtitlesAndToolTipsFollowThePath)
         EXPECT_EQ(JunkOutlineModel::rowHeight(c.node, false), c.height);
         EXPECT_EQ(nameData(c.node, Qt::SizeHintRole).toSize().height(), c.height);
         EXPECT_EQ(nameData(c.node, LagImageATextCell::SubtitleRole), c.subtitle);
-        EXPECT_EQ(nameData(c.node, Qt::ToolTipRole).toString(), c.toolTip);
-        EXPECT_EQ(model.data(model.indexForNode(c.node, JunkOutlineModel::SizeColumn), Qt::ToolTipRole).toString(),
+        EXPECT_EQ(shownToolTip(nameData(c.node, Qt::ToolTipRole).toString()), c.toolTip);
+        EXPECT_EQ(shownToolTip(
+                      model.data(model.indexForNode(c.node, JunkOutlineModel::SizeColumn), Qt::ToolTipRole).toString()),
                   c.toolTip);
         const QVariant title = nameData(c.node, Qt::DisplayRole);
         ASSERT_TRUE(title.isValid());
@@ -393,8 +395,9 @@ TEST(JunkNodeImage, FindsNamedImagesAmongTheApplicationsImages)
               resource.cacheKey());
 
     // Every category's icon is there.
-    for (const QString& name : FastCleanScanFile::getIcon())
-        EXPECT_FALSE(JunkNodeImage::pixmapFor(KwTreeNode::Image::resource(name)).isNull()) << name.toStdString();
+    for (const JunkCategory& category : JunkCategory::all())
+        EXPECT_FALSE(JunkNodeImage::pixmapFor(KwTreeNode::Image::resource(category.icon)).isNull())
+            << category.icon.toStdString();
 
     // The system images are there, shipped or from the desktop style.
     for (const char* name : {"Folder", "Caution", "MultipleDocuments"})

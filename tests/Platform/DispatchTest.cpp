@@ -2,6 +2,7 @@
 #include "Platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -118,4 +119,17 @@ TEST(BackgroundWork, DeliversTheResultOnTheMainThreadOnlyWhileTheReceiverLives)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(lateDelivery);
+}
+
+TEST(BackgroundWork, ACallbackGuardedByTheTokenRunsOnlyWhileTheReceiverLives)
+{
+    QStringList heard;
+    std::function<void(const QString&)> callback;
+    {
+        LifeToken receiver;
+        callback = receiver.ifAlive([&](const QString& text) { heard.append(text); });
+        callback(QStringLiteral("while alive"));
+    }
+    callback(QStringLiteral("after the receiver went"));
+    EXPECT_EQ(heard, QStringList({QStringLiteral("while alive")}));
 }

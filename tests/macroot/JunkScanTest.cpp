@@ -115,6 +115,13 @@ QStringList withHome(QStringList paths)
     return paths;
 }
 
+// A whole scan of the disk by a scanner of the test's own.
+KwTreeNode::NodeList scanDisk()
+{
+    FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
+    return scanner.beginScan().categories;
+}
+
 bool entryExists(const QString& path)
 {
     struct stat st {};
@@ -125,7 +132,7 @@ bool entryExists(const QString& path)
 
 TEST(JunkScan, SixCategoriesShowTheJunkOfTheDisk)
 {
-    const KwTreeNode::NodeList categories = FastCleanScanFile::shareInstall()->beginScan();
+    const KwTreeNode::NodeList categories = scanDisk();
     ASSERT_EQ(categories.size(), 6u);
 
     EXPECT_EQ(outline(*categories[0]), QStringList({
@@ -245,7 +252,7 @@ TEST(JunkScan, SixCategoriesShowTheJunkOfTheDisk)
 TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
 {
     const QSet<QString> before = diskEntries();
-    KwTreeNode::NodeList categories = FastCleanScanFile::shareInstall()->beginScan();
+    KwTreeNode::NodeList categories = scanDisk();
 
     EXPECT_EQ(cleanSelection(categories), QStringList());
 
@@ -288,7 +295,7 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
 
 TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNotShown)
 {
-    KwTreeNode::NodeList categories = FastCleanScanFile::shareInstall()->beginScan();
+    KwTreeNode::NodeList categories = scanDisk();
     for (auto& category : categories)
         selectSubtree(category.get(), 0);
     selectSubtree(categories[3].get(), 1);
@@ -321,7 +328,7 @@ TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNot
 
 TEST(JunkScan, LeftoversOfARemovedApplicationGoOnlyWhenChosen)
 {
-    KwTreeNode::NodeList categories = FastCleanScanFile::shareInstall()->beginScan();
+    KwTreeNode::NodeList categories = scanDisk();
     KwTreeNode* section = childTitled(*categories[1], QStringLiteral("已卸载应用残留文件（疑似）"));
     ASSERT_TRUE(section);
     KwTreeNode* pixelmint = childTitled(*section, QStringLiteral("com.pixelmint.editor"));
@@ -357,7 +364,7 @@ TEST(JunkScan, CachesOfARunningApplicationAreShownUnselected)
     running.start(program, {QStringLiteral("60")});
     ASSERT_TRUE(running.waitForStarted());
 
-    KwTreeNode::NodeList categories = FastCleanScanFile::shareInstall()->beginScan();
+    KwTreeNode::NodeList categories = scanDisk();
     running.kill();
     running.waitForFinished();
 

@@ -51,3 +51,13 @@ inline QString shownText(const QLabel* label)
     document.setHtml(label->text());
     return document.toPlainText();
 }
+
+// What a tool tip shows: a text that looks like markup is drawn as rich text, as Qt's tool tips do.
+inline QString shownToolTip(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}

@@ -14,11 +14,13 @@
 #include "RightView/CleanJunker/JunkNodeImage.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "RightView/CleanJunker/junkView.h"
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,12 +41,6 @@ QRect flipped(int x, int y, int width, int height, int parentHeight = kPageHeigh
 // The first row's place; each further row is one row height lower.
 constexpr int kRowX = 48;
 constexpr int kFirstRowY = 510;
-
-// The categories, by their index in the scan's result.
-enum Category { SystemJunk = 0, ApplicationJunk, MailAttachments, Trash, DeveloperJunk, ChatJunk };
-
-// The scanner reports a finished category as (index + 1) × this per cent.
-constexpr double kProgressStep = 16.7;
 
 // The path line is repainted at most this often.
 constexpr int kPathIntervalMs = 100;
@@ -90,17 +86,28 @@ QWidget* makeScreen(QWidget* root)
 
 } // namespace
 
-CleanJunkerViewController::CleanJunkerViewController()
-    : m_allTypeArr(std::make_shared<KwTreeNode::NodeList>()), m_lifeToken(std::make_shared<int>(0))
+CleanJunkerViewController::Services CleanJunkerViewController::Services::sharedServices()
+{
+    Services services;
+    services.scanner = FastCleanScanFile::shareInstall();
+    services.cleaner = JunkCleaner::shareInstall();
+    services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    services.fullDiskAccessPrompt = [] {
+        FullDiskAccessViewController prompt;
+        return prompt.runModal();
+    };
+    return services;
+}
+
+CleanJunkerViewController::CleanJunkerViewController() : CleanJunkerViewController(Services::sharedServices()) {}
+
+CleanJunkerViewController::CleanJunkerViewController(Services services)
+    : m_allTypeArr(std::make_shared<KwTreeNode::NodeList>()), m_services(std::move(services))
 {
 }
 
 CleanJunkerViewController::~CleanJunkerViewController()
 {
-    // A scan still running must not report to a page that is gone.
-    FastCleanScanFile* scanner = FastCleanScanFile::shareInstall();
-    if (scanner->delegate() == this)
-        scanner->setDelegate(nullptr);
     if (m_outlineModel)
         m_outlineModel->setCategory(nullptr, false);
     // The rows go with the view, which may already be gone with its window.
@@ -155,7 +162,7 @@ void CleanJunkerViewController::buildScanScreen(QWidget* root)
     m_pathTimer->setSingleShot(true);
     m_pathTimer->setInterval(kPathIntervalMs);
     QObject::connect(m_pathTimer, &QTimer::timeout, m_scanView, [this] {
-        if (m_pathLabel && m_pathLabel->toolTip() != m_pendingPath) {
+        if (m_pathLabel && m_shownPath != m_pendingPath) {
             showPath();
             m_pathTimer->start();
         }
@@ -270,7 +277,7 @@ void CleanJunkerViewController::showScreen(QWidget* screen)
 
 int CleanJunkerViewController::getAuthorizationStatus()
 {
-    return FullDiskAccessAuthorizer::sharedInstance()->getAuthorization();
+    return m_services.fullDiskAccess->getAuthorization();
 }
 
 void CleanJunkerViewController::beginScanFile()
@@ -281,14 +288,7 @@ void CleanJunkerViewController::beginScanFile()
 
     if (CommUti::getSystemVersion() >= kFullDiskAccessSince
         && getAuthorizationStatus() != FullDiskAccessAuthorizer::Granted) {
-        int answer = FullDiskAccessViewController::Closed;
-        if (m_fullDiskAccessPrompt) {
-            answer = m_fullDiskAccessPrompt();
-        } else {
-            FullDiskAccessViewController prompt;
-            answer = prompt.runModal();
-        }
-        if (answer == FullDiskAccessViewController::SettingsOpened)
+        if (m_services.fullDiskAccessPrompt() == FullDiskAccessViewController::SettingsOpened)
             return;
     }
 
@@ -297,19 +297,13 @@ void CleanJunkerViewController::beginScanFile()
     setAllTypeArr({});
     removeRows();
 
-    FastCleanScanFile* scanner = FastCleanScanFile::shareInstall();
-    scanner->setDelegate(this);
-    scanner->setProgressSEL(&FastCleanScanFileDelegate::getProgress);
-    scanner->setPathSEL(&FastCleanScanFileDelegate::getPath);
-
-    std::weak_ptr<int> alive = m_lifeToken;
-    dispatchAsyncGlobal([this, alive] {
-        auto found = std::make_shared<KwTreeNode::NodeList>(FastCleanScanFile::shareInstall()->beginScan());
-        dispatchAsyncMain([this, alive, found] {
-            if (alive.lock())
-                scanEnded(std::move(*found));
-        });
-    });
+    // The reports of this scan come to this page alone, and only while it lives.
+    FastCleanScanFile::Sink sink;
+    sink.categoryFinished = m_life.ifAlive([this](int category) { getProgress(category); });
+    sink.pathVisited = m_life.ifAlive([this](const QString& path) { getPath(path); });
+    FastCleanScanFile* scanner = m_services.scanner;
+    m_life.runInBackground([scanner, sink] { return scanner->beginScan(sink); },
+                           [this](FastCleanScanFile::Result result) { scanEnded(std::move(result.categories)); });
 }
 
 void CleanJunkerViewController::scanEnded(KwTreeNode::NodeList categories)
@@ -323,8 +317,7 @@ void CleanJunkerViewController::getProgress(int index)
 {
     if (!m_progressView)
         return;
-    const double percent = (index + 1) * kProgressStep;
-    m_progressView->changeProgressValue(float(percent));
+    m_progressView->changeProgressValue(float(JunkCategory::progressAfter(index)));
 }
 
 void CleanJunkerViewController::getPath(const QString& path)
@@ -345,10 +338,13 @@ void CleanJunkerViewController::showPath()
         return;
     const QFontMetrics metrics(m_pathLabel->font());
     m_pathLabel->setText(metrics.elidedText(m_pendingPath, Qt::ElideMiddle, m_pathLabel->width()));
-    m_pathLabel->setToolTip(m_pendingPath);
+    // A tool tip that looks like markup is drawn as rich text: this one always shows the path's
+    // own characters, "<" and "&" included.
+    m_pathLabel->setToolTip(m_pendingPath.isEmpty() ? QString() : Qt::convertFromPlainText(m_pendingPath));
+    m_shownPath = m_pendingPath;
 }
 
-void CleanJunkerViewController::stopButtonAction() { FastCleanScanFile::shareInstall()->setBeStop(true); }
+void CleanJunkerViewController::stopButtonAction() { m_services.scanner->setBeStop(true); }
 
 void CleanJunkerViewController::backHomeButtonAction()
 {
@@ -384,11 +380,7 @@ int CleanJunkerViewController::categoryCount() const
 void CleanJunkerViewController::addDetailView()
 {
     if (!isMainThread()) {
-        std::weak_ptr<int> alive = m_lifeToken;
-        dispatchAsyncMain([this, alive] {
-            if (alive.lock())
-                addDetailView();
-        });
+        m_life.deliverOnMain([this] { addDetailView(); });
         return;
     }
     getView();
@@ -399,7 +391,7 @@ void CleanJunkerViewController::addDetailView()
     m_totalSize = 0;
 
     const KwTreeNode::NodeList& categories = *m_allTypeArr;
-    for (int i = 0; i < int(categories.size()); ++i) {
+    for (int i = 0; i < int(categories.size()) && i < JunkCategory::Count; ++i) {
         KwTreeNode* node = categories[size_t(i)].get();
         auto* row = new CleanJunkerListView(m_detailView);
         row->setDelegate(this);
@@ -413,10 +405,12 @@ void CleanJunkerViewController::addDetailView()
         row->subTitleLabel()->setToolTip(node->subTitle());
         row->sizeLabel()->setText(node->size());
 
-        // The first check state: system junk and mail attachments wholly selected with their whole
-        // size, application junk as its leaves are, the trash and developer junk not selected, and
-        // the chat applications partly selected whatever their leaves, counting the selected ones.
-        if (i == ApplicationJunk) {
+        // The first check state, as the category's table entry says: system junk and mail
+        // attachments wholly selected with their whole size, application junk as its leaves are,
+        // the trash and developer junk not selected, and the chat applications partly selected
+        // whatever their leaves, counting the selected ones.
+        switch (JunkCategory::at(i).firstCheck) {
+        case JunkCategory::FirstCheck::AsItsLeaves: {
             qint32 selected = 0;
             qint32 leaves = 0;
             quint64 selectedSize = 0;
@@ -427,19 +421,25 @@ void CleanJunkerViewController::addDetailView()
                                   : whole       ? QStringLiteral("checkbox-checked")
                                                 : QStringLiteral("checkbox-halfchecked"));
             m_totalSize += qint64(selectedSize);
-        } else if (i == ChatJunk) {
+            break;
+        }
+        case JunkCategory::FirstCheck::HalfChecked: {
             quint64 selectedSize = 0;
             JunkSelection::collectSelectedStats(node, nullptr, &selectedSize);
             row->setBSelect(false);
             row->setCheckBoxImage(QStringLiteral("checkbox-halfchecked"));
             m_totalSize += qint64(selectedSize);
-        } else if (i == Trash || i == DeveloperJunk) {
+            break;
+        }
+        case JunkCategory::FirstCheck::Unchecked:
             row->setBSelect(false);
             row->setCheckBoxImage(QStringLiteral("checkbox-unsel"));
-        } else {
+            break;
+        case JunkCategory::FirstCheck::Whole:
             row->setBSelect(true);
             row->setCheckBoxImage(QStringLiteral("checkbox-checked"));
             m_totalSize += node->nodeSize();
+            break;
         }
 
         if (!node->detailChildren().empty()) {

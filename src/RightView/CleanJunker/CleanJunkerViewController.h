@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/BackgroundWork.h"
 #include "Public/CProgressView.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/LagImageATextCell.h"
@@ -10,7 +11,6 @@
 #include "RightView/CleanJunker/QvApplicationJunkNameCell.h"
 #include "RightView/CleanJunker/junkView.h"
 #include "RightView/CleanJunker/FastTypeViewDelegate.h"
-#include "RightView/CleanJunker/Tool/FastCleanScanFileDelegate.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 #include "RightView/PageViewController.h"
@@ -29,6 +29,8 @@
 #include <vector>
 
 class CleanJunkerListView;
+class FastCleanScanFile;
+class FullDiskAccessAuthorizer;
 
 // The junk cleaner, the home page (page 0). Four screens, one in front at a time:
 //  - landing (mainView): the scan button;
@@ -37,28 +39,38 @@ class CleanJunkerListView;
 //    what is selected, the clean button, the back-home button and, after a clean, its result;
 //  - category detail (subDetailView): the tree of one category, where lines are chosen one by one.
 //
-// The scan runs on the global queue and hands its six category trees back on the main queue; the
-// page owns the trees from then on. A clean runs on the global queue too and changes the trees
-// without locks: while it runs every control that could reach them is disabled and the detail
-// outline is detached from them, and navigation may not leave the page (isCanClick answers false)
-// until the clean's completion is back on the main queue, which it always is, also when the clean
-// fails with an exception.
+// The page works through the engines of its Services: the scan runs on the global queue
+// (runInBackground), its reports reach the page through the scan's sink, and its six category trees
+// come back on the main queue; the page owns the trees from then on. A clean runs on the global
+// queue too and changes the trees without locks: while it runs every control that could reach them
+// is disabled and the detail outline is detached from them, and navigation may not leave the page
+// (isCanClick answers false) until the clean's completion is back on the main queue, which it
+// always is, also when the clean fails with an exception. Nothing comes back once the page is gone.
 //
 // Everything here belongs to the main thread.
 class CleanJunkerViewController : public PageViewController,
                                   public FastTypeViewDelegate,
-                                  public FastCleanScanFileDelegate,
                                   public CheckButtonCellDelegate
 {
 public:
-    // The clean's work over the category roots, run on the worker thread. The page uses a
-    // JunkCleaner over the shared remover and guarded deleter unless another is set.
-    using CleanWork = std::function<JunkCleaner::Result(const std::vector<KwTreeNode*>& categories)>;
-    // The full-disk-access prompt: runs modally and answers 1 (the user went to the settings) or 0
-    // (closed). The page shows FullDiskAccessViewController unless another is set.
-    using FullDiskAccessPrompt = std::function<int()>;
+    // What the page works with. None is owned; all must outlive the page and whatever it started
+    // (a scan or a clean still running when the page goes).
+    struct Services {
+        FastCleanScanFile* scanner = nullptr;
+        JunkCleaner* cleaner = nullptr; // its clean runs on the worker thread
+        FullDiskAccessAuthorizer* fullDiskAccess = nullptr;
+        // The full-disk-access prompt: runs modally and answers 1 (the user went to the settings)
+        // or 0 (closed).
+        std::function<int()> fullDiskAccessPrompt;
 
+        // The program's own: the shared scanner, cleaner and full-disk-access tester, and the
+        // prompt window FullDiskAccessViewController.
+        static Services sharedServices();
+    };
+
+    // The page over sharedServices().
     CleanJunkerViewController();
+    explicit CleanJunkerViewController(Services services);
     ~CleanJunkerViewController() override;
 
     int getViewID() override;
@@ -71,11 +83,12 @@ public:
     // private folders (the answer 1 ends here, the landing screen staying), then shows the scanning
     // screen, drops the previous scan's rows and trees and scans on the global queue.
     void beginScanFile();
-    // The scanner finished category index: the bar shows (index + 1) × 16.7 per cent, clamped.
-    void getProgress(int index) override;
+    // The scanner finished category index: the bar shows JunkCategory::progressAfter(index) per
+    // cent, clamped.
+    void getProgress(int index);
     // The scanner visited path. The path line is repainted at most ten times a second; the latest
-    // path is always the one shown in the end.
-    void getPath(const QString& path) override;
+    // path is always the one shown in the end. Its tool tip shows the whole path as it is.
+    void getPath(const QString& path);
     // The stop button: the scanner skips what is left and returns the six categories.
     void stopButtonAction();
     // The back-home button: back to the landing screen. The rows stay until the next scan.
@@ -173,11 +186,6 @@ public:
     JunkOutlineModel* outlineModel() const { return m_outlineModel; }
     QAbstractButton* selectAllButton() const { return m_selectAllButton; }
 
-    // Replaces the clean's work (nullptr: the real clean).
-    void setCleanWork(CleanWork work) { m_cleanWork = std::move(work); }
-    // Replaces the full-disk-access prompt (nullptr: the real window).
-    void setFullDiskAccessPrompt(FullDiskAccessPrompt prompt) { m_fullDiskAccessPrompt = std::move(prompt); }
-
     // The landing screen's text colours: dark for titles (20 points or more), grey for the rest.
     // Walks every widget below view.
     static void styleLandingLabelsInView(QWidget* view);
@@ -260,9 +268,9 @@ private:
     // The path line's pace: the latest path waits for the timer when one was shown just before.
     QPointer<QTimer> m_pathTimer;
     QString m_pendingPath;
+    QString m_shownPath;
 
-    CleanWork m_cleanWork;
-    FullDiskAccessPrompt m_fullDiskAccessPrompt;
-    // Work that comes back to the main queue after the page is gone finds this expired.
-    std::shared_ptr<int> m_lifeToken;
+    const Services m_services;
+    // Work that comes back to the main queue after the page is gone is dropped. Last, so it goes first.
+    LifeToken m_life;
 };

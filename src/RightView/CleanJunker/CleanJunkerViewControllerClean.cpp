@@ -2,18 +2,15 @@
 // result shown when it is over.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
-#include "Platform/Dispatch.h"
 #include "Platform/Log.h"
 #include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/CommUtiGraphics.h"
-#include "Public/GetAuthorization.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/TextImageButton.h"
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
-#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "RightView/CleanJunker/junkView.h"
 
@@ -43,8 +40,7 @@ bool entryExists(const QString& path)
 // exception, its own counts are lost; what it achieved is then read from the disk instead: each
 // chosen item that is gone counts as removed, each one still there as failed, and at least one
 // failure is reported, since the clean did not finish.
-JunkCleaner::Result runClean(const std::vector<KwTreeNode*>& categories,
-                             const CleanJunkerViewController::CleanWork& work)
+JunkCleaner::Result runClean(JunkCleaner& cleaner, const std::vector<KwTreeNode*>& categories)
 {
     std::vector<ChosenItem> chosen;
     try {
@@ -54,9 +50,6 @@ JunkCleaner::Result runClean(const std::vector<KwTreeNode*>& categories,
             for (const KwTreeNode* leaf : leaves)
                 chosen.push_back({leaf->path(), leaf->nodeSize()});
         }
-        if (work)
-            return work(categories);
-        JunkCleaner cleaner(FastCleanFileNode::shareInstall(), GetAuthorization::sharedAuthorization());
         return cleaner.clean(categories);
     } catch (const std::exception& error) {
         writeLog(QStringLiteral("[清理] 清理中断: %1").arg(QString::fromLocal8Bit(error.what())));
@@ -110,15 +103,9 @@ void CleanJunkerViewController::beginCleanFile()
         categories.push_back((*m_allTypeArr)[size_t(i)].get());
     // The worker holds the trees too, so they outlive the page should it go first.
     std::shared_ptr<KwTreeNode::NodeList> trees = m_allTypeArr;
-    std::weak_ptr<int> alive = m_lifeToken;
-    CleanWork work = m_cleanWork;
-    dispatchAsyncGlobal([this, alive, trees, categories, work] {
-        const JunkCleaner::Result result = runClean(categories, work);
-        dispatchAsyncMain([this, alive, trees, result] {
-            if (alive.lock())
-                cleanFinished(result);
-        });
-    });
+    JunkCleaner* cleaner = m_services.cleaner;
+    m_life.runInBackground([cleaner, trees, categories] { return runClean(*cleaner, categories); },
+                           [this](JunkCleaner::Result result) { cleanFinished(result); });
 }
 
 void CleanJunkerViewController::cleanFinished(const JunkCleaner::Result& result)

@@ -13,6 +13,7 @@
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 #include "RightView/CleanJunker/QvApplicationJunkNameCell.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 
 #include <QFile>
@@ -25,8 +26,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr int kApplicationJunk = 1;
 
 // Where the outline starts below the page's top: under the window's title, the back button, the
 // category's title and the selection label.
@@ -177,7 +176,7 @@ void CleanJunkerViewController::detailButtonAction(qint32 tag)
         return;
     KwTreeNode* root = (*m_allTypeArr)[size_t(tag)].get();
     m_selectTreeNode = root;
-    m_showingApplicationJunk = tag == kApplicationJunk;
+    m_showingApplicationJunk = tag == JunkCategory::ApplicationJunk;
     showScreen(m_subDetailView);
 
     m_socialOutlineView->setItemDelegateForColumn(

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QSize>
+#include <QTextDocument>
 #include <sys/stat.h>
 
 namespace {
@@ -176,8 +177,12 @@ QVariant JunkOutlineModel::data(const QModelIndex& index, int role) const
         return QVariant();
 
     switch (role) {
-    case Qt::ToolTipRole:
-        return node->path().isEmpty() ? node->subTitle() : node->path();
+    case Qt::ToolTipRole: {
+        // A tool tip that looks like markup is drawn as rich text: this one always shows the
+        // path's or subtitle's own characters, "<" and "&" included.
+        const QString text = node->path().isEmpty() ? node->subTitle() : node->path();
+        return text.isEmpty() ? text : Qt::convertFromPlainText(text);
+    }
     case Qt::SizeHintRole:
         return QSize(-1, rowHeight(node, m_applicationJunk));
     default:

@@ -48,7 +48,7 @@ bool entryIsThere(const QString& path, Error* error)
 FastCleanFileNode* FastCleanFileNode::shareInstall()
 {
     // A function-local static is made once, thread-safely, and never released.
-    static FastCleanFileNode* const instance = new FastCleanFileNode(nullptr);
+    static FastCleanFileNode* const instance = new FastCleanFileNode(GetAuthorization::sharedAuthorization());
     return instance;
 }
 
@@ -56,7 +56,7 @@ FastCleanFileNode::FastCleanFileNode(GetAuthorization* deleter) : m_deleter(dele
 
 GetAuthorization* FastCleanFileNode::deleter() const
 {
-    return m_deleter ? m_deleter : GetAuthorization::sharedAuthorization();
+    return m_deleter;
 }
 
 bool FastCleanFileNode::deleteItem(const QString& path, Error* error)

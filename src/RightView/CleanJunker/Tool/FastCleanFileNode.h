@@ -15,7 +15,8 @@ public:
     // The process-wide instance, working through the shared deleter.
     static FastCleanFileNode* shareInstall();
 
-    // An instance working through another deleter (tests build one with fakes).
+    // An instance working through deleter, which it does not own and which must outlive it (tests
+    // build one over fakes).
     explicit FastCleanFileNode(GetAuthorization* deleter);
     FastCleanFileNode(const FastCleanFileNode&) = delete;
     FastCleanFileNode& operator=(const FastCleanFileNode&) = delete;
@@ -40,5 +41,5 @@ private:
     // The deletion shared by removeFile and deleteWithAuthorization.
     bool deleteItem(const QString& path, Error* error);
 
-    GetAuthorization* m_deleter = nullptr; // nullptr: the shared deleter, looked up when used
+    GetAuthorization* const m_deleter;
 };

@@ -7,31 +7,31 @@
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 
 #include <QFile>
 #include <algorithm>
 #include <vector>
 #include <sys/stat.h>
 
-// The delegate, its two operations and the reports on their way to the main thread. Shared with
-// the blocks queued there, so a report never reaches a scanner that is gone and always reads the
-// delegate of the moment.
+// One scan's sink and the reports on their way to it. Shared with the blocks queued on the main
+// thread, so a report never reaches a scanner that is gone.
 //
 // A scan can visit hundreds of thousands of paths, and waking the main thread for each one would
 // cost the scan more than the walk itself. So the reports wait in one list, and a block queued when
 // the list was empty hands all that have gathered by then (about reportIntervalMs later) to the
-// delegate. Every report still arrives, on the main thread, in the order it was made, and the scan
+// sink. Every report still arrives, on the main thread, in the order it was made, and the scan
 // never waits for the main thread.
 struct FastCleanScanFile::Reports {
     struct Report {
-        int index = -1; // a finished category, or -1 for a visited path
+        int category = -1; // a finished category, or -1 for a visited path
         QString path;
     };
 
-    mutable std::mutex mutex;
-    FastCleanScanFileDelegate* delegate = nullptr;
-    ProgressSelector progressSEL = nullptr;
-    PathSelector pathSEL = nullptr;
+    explicit Reports(Sink receiver) : sink(std::move(receiver)) {}
+
+    const Sink sink; // read on the main thread only
+    std::mutex mutex;
     std::vector<Report> pending;
 
     static constexpr int reportIntervalMs = 50;
@@ -48,28 +48,20 @@ struct FastCleanScanFile::Reports {
             dispatchAfter(reportIntervalMs, [reports] { reports->deliver(); });
     }
 
-    // On the main thread: hands the gathered reports to the delegate of the moment.
+    // On the main thread: hands the gathered reports to the sink.
     void deliver()
     {
         std::vector<Report> batch;
-        FastCleanScanFileDelegate* receiver = nullptr;
-        ProgressSelector onProgress = nullptr;
-        PathSelector onPath = nullptr;
         {
             std::lock_guard lock(mutex);
             batch.swap(pending);
-            receiver = delegate;
-            onProgress = progressSEL;
-            onPath = pathSEL;
         }
-        if (!receiver)
-            return;
         for (const Report& report : batch) {
-            if (report.index >= 0) {
-                if (onProgress)
-                    (receiver->*onProgress)(report.index);
-            } else if (onPath) {
-                (receiver->*onPath)(report.path);
+            if (report.category >= 0) {
+                if (sink.categoryFinished)
+                    sink.categoryFinished(report.category);
+            } else if (sink.pathVisited) {
+                sink.pathVisited(report.path);
             }
         }
     }
@@ -120,84 +112,41 @@ bool containsProtectedDataText(const QString& path)
 
 } // namespace
 
+FastCleanScanFile::Services FastCleanScanFile::Services::sharedServices()
+{
+    Services services;
+    services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    return services;
+}
+
 FastCleanScanFile* FastCleanScanFile::shareInstall()
 {
     // A function-local static is made once, thread-safely; the scanner lives for the whole run.
-    static FastCleanScanFile* const scanner = new FastCleanScanFile;
+    static FastCleanScanFile* const scanner = new FastCleanScanFile(Services::sharedServices());
     return scanner;
 }
 
-FastCleanScanFile::FastCleanScanFile() : m_reports(std::make_shared<Reports>()) {}
+FastCleanScanFile::FastCleanScanFile(Services services) : m_services(services) {}
 
-FastCleanScanFileDelegate* FastCleanScanFile::delegate() const
+void FastCleanScanFile::reportVisitedPath(const QString& path)
 {
-    std::lock_guard lock(m_reports->mutex);
-    return m_reports->delegate;
+    if (m_reports)
+        Reports::post(m_reports, {-1, path});
 }
 
-void FastCleanScanFile::setDelegate(FastCleanScanFileDelegate* delegate)
+void FastCleanScanFile::postProgress(int category)
 {
-    std::lock_guard lock(m_reports->mutex);
-    m_reports->delegate = delegate;
-}
-
-FastCleanScanFile::ProgressSelector FastCleanScanFile::progressSEL() const
-{
-    std::lock_guard lock(m_reports->mutex);
-    return m_reports->progressSEL;
-}
-
-void FastCleanScanFile::setProgressSEL(ProgressSelector selector)
-{
-    std::lock_guard lock(m_reports->mutex);
-    m_reports->progressSEL = selector;
-}
-
-FastCleanScanFile::PathSelector FastCleanScanFile::pathSEL() const
-{
-    std::lock_guard lock(m_reports->mutex);
-    return m_reports->pathSEL;
-}
-
-void FastCleanScanFile::setPathSEL(PathSelector selector)
-{
-    std::lock_guard lock(m_reports->mutex);
-    m_reports->pathSEL = selector;
-}
-
-void FastCleanScanFile::reportVisitedPath(const QString& path) { Reports::post(m_reports, {-1, path}); }
-
-void FastCleanScanFile::postProgress(int index) { Reports::post(m_reports, {index, QString()}); }
-
-QStringList FastCleanScanFile::getName()
-{
-    return {QStringLiteral("系统垃圾"),     QStringLiteral("应用程序垃圾"),  QStringLiteral("电子邮件附件"),
-            QStringLiteral("废纸篓"),       QStringLiteral("Xcode垃圾文件"), QStringLiteral("社交工具垃圾")};
-}
-
-QStringList FastCleanScanFile::subName()
-{
-    return {QStringLiteral("删除所有系统垃圾文件、无用的临时文件/缓存/日志等。"),
-            QStringLiteral("按应用整理缓存、浏览器缓存和日志，保留备份与个人数据。"),
-            QStringLiteral("删除无用的电子邮件附件。"),
-            QStringLiteral("清空废纸篓。"),
-            QStringLiteral("删除Xcode的垃圾文件。"),
-            QStringLiteral("删除QQ、微信、钉钉等社交工具的缓存文件。")};
-}
-
-QStringList FastCleanScanFile::getIcon()
-{
-    return {QStringLiteral("icon_system@2x.png"), QStringLiteral("icon_app@2x.png"),
-            QStringLiteral("icon_email@2x.png"),  QStringLiteral("icon_trash@2x.png"),
-            QStringLiteral("ic_xcode@2x.png"),    QStringLiteral("ic_media@2x.png")};
+    if (m_reports)
+        Reports::post(m_reports, {category, QString()});
 }
 
 QString FastCleanScanFile::displayNameForPath(const QString& path) { return PathStandardizer::lastComponent(path); }
 
-KwTreeNode::NodeList FastCleanScanFile::beginScan()
+FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
 {
     std::lock_guard scanLock(m_scanMutex);
     setBeStop(false);
+    m_reports = std::make_shared<Reports>(std::move(sink));
 
     const ApplicationJunkTargets targets =
         FindJunkerPath::applicationJunkTargetsForHomeDirectory(PlatformFolders::homeDirectory());
@@ -208,17 +157,13 @@ KwTreeNode::NodeList FastCleanScanFile::beginScan()
     }
     setResidualRoots(std::move(leftovers));
 
-    const QStringList names = getName();
-    const QStringList descriptions = subName();
-    const QStringList icons = getIcon();
-    const bool fullDiskAccess =
-        FullDiskAccessAuthorizer::sharedInstance()->authorizationStatus() == FullDiskAccessAuthorizer::Granted;
+    const bool fullDiskAccess = m_services.fullDiskAccess->authorizationStatus() == FullDiskAccessAuthorizer::Granted;
 
-    KwTreeNode::NodeList categories;
-    for (int index = 0; index < 6; ++index) {
+    Result result;
+    for (const JunkCategory& category : JunkCategory::all()) {
         QStringList roots;
-        if (index != FindJunkerPath::ApplicationJunk)
-            FindJunkerPath::folderPath(index, roots);
+        if (category.roots == JunkCategory::Roots::FolderTable || category.roots == JunkCategory::Roots::TrashFolders)
+            FindJunkerPath::folderPath(category.id, roots);
         if (!fullDiskAccess) {
             // Without full disk access, reading guarded data would only bring up the system's
             // refusals; such roots are left out. The test looks at the standardized form.
@@ -230,28 +175,36 @@ KwTreeNode::NodeList FastCleanScanFile::beginScan()
             roots = kept;
         }
 
-        auto category = std::make_unique<KwTreeNode>();
-        category->setTitle(names.at(index));
-        category->setSubTitle(descriptions.at(index));
-        category->setImage(KwTreeNode::Image::resource(icons.at(index)));
+        auto node = std::make_unique<KwTreeNode>();
+        node->setTitle(category.title);
+        node->setSubTitle(category.subTitle);
+        node->setImage(KwTreeNode::Image::resource(category.icon));
 
         quint64 total = 0;
         if (!beStop()) {
-            if (index == FindJunkerPath::ChatJunk)
-                total = scanSocialTools(category.get());
-            else if (index == FindJunkerPath::ApplicationJunk)
-                total = scanApplicationTargets(targets, category.get());
-            else
-                total = scanCategoryRoots(index, roots, category.get());
+            switch (category.roots) {
+            case JunkCategory::Roots::ChatTable:
+                total = scanSocialTools(node.get());
+                break;
+            case JunkCategory::Roots::ApplicationTargets:
+                total = scanApplicationTargets(targets, node.get());
+                break;
+            case JunkCategory::Roots::FolderTable:
+            case JunkCategory::Roots::TrashFolders:
+                total = scanCategoryRoots(category.id, roots, node.get());
+                break;
+            }
         }
         // The path list is complete: give back what it reserved for growth.
-        category->children().squeeze();
-        category->setNodeSize(qint64(total));
-        category->setSize(CommUti::convertVolSpace(total));
-        categories.push_back(std::move(category));
-        postProgress(index);
+        node->children().squeeze();
+        node->setNodeSize(qint64(total));
+        node->setSize(CommUti::convertVolSpace(total));
+        result.categories.push_back(std::move(node));
+        postProgress(category.id);
     }
-    return categories;
+    // Reports already posted still reach the sink; the scan keeps no hold on it.
+    m_reports.reset();
+    return result;
 }
 
 quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& givenRoots, KwTreeNode* categoryNode)
@@ -273,14 +226,15 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     for (const QString& root : std::as_const(roots))
         plainRoots.append(withoutTrailingSlash(root));
 
-    const qint32 defaultState =
-        category == FindJunkerPath::SystemJunk || category == FindJunkerPath::MailAttachments ? 1 : 0;
+    const JunkCategory& kind = JunkCategory::at(category);
+    const bool trash = kind.roots == JunkCategory::Roots::TrashFolders;
+    const qint32 defaultState = kind.rootState.value_or(0);
     QStringList scannedFolders;
     QSet<QString> seenPaths;
     quint64 total = 0;
     for (qsizetype index = 0; index < roots.size(); ++index) {
         const QString& root = roots.at(index);
-        if (category != FindJunkerPath::Trash && FindJunkerPath::isBelongRunningApp(root))
+        if (!trash && FindJunkerPath::isBelongRunningApp(root))
             continue;
         bool inside = false;
         for (const QString& folder : scannedFolders) {
@@ -305,7 +259,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         quint64 size = 0;
         if (S_ISDIR(status.st_mode)) {
             scannedFolders.append(root);
-            if (category == FindJunkerPath::Trash)
+            if (trash)
                 size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());
             else if (sharesPathsWithAnotherRoot(plainRoots, index))
                 size = recursiveScanDir(root, rootNode.get(), seenPaths, FindJunkerPath::excludedUserCacheDirNames(),

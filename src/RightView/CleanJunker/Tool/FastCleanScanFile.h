@@ -1,21 +1,22 @@
 #pragma once
 
 #include "RightView/CleanJunker/Tool/ApplicationJunkTarget.h"
-#include "RightView/CleanJunker/Tool/FastCleanScanFileDelegate.h"
 #include "RightView/CleanJunker/Tool/JunkWalk.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
-// The junk scanner: one scan walks the six junk categories in a fixed order (system junk,
-// application junk, mail attachments, trash, developer junk, chat applications) and returns one
-// tree of KwTreeNode per category, with sizes and first check states. While it runs it reports
-// each visited path and each finished category to its delegate on the main thread; setBeStop cuts
-// a scan short.
+class FullDiskAccessAuthorizer;
+
+// The junk scanner: one scan walks the six junk categories of JunkCategory in their order and
+// returns one tree of KwTreeNode per category, with sizes and first check states. While it runs it
+// tells the caller's sink each visited path and each finished category, on the main thread;
+// setBeStop cuts a scan short.
 //
 // A scan runs on the calling thread (the page uses a worker). One scan at a time: a second caller
 // waits for the running scan to end. Reports are posted to the main queue without waiting for it,
@@ -23,39 +24,46 @@
 class FastCleanScanFile : public JunkWalk
 {
 public:
-    using ProgressSelector = void (FastCleanScanFileDelegate::*)(int index);
-    using PathSelector = void (FastCleanScanFileDelegate::*)(const QString& path);
+    // What the scanner works with.
+    struct Services {
+        // Decides whether the guarded folders (mail, browser data) are read at all.
+        FullDiskAccessAuthorizer* fullDiskAccess = nullptr;
 
-    // The process-wide scanner, made on first use from any thread and never released.
+        // The program's own: the shared full-disk-access tester.
+        static Services sharedServices();
+    };
+
+    // Where one scan's reports go, always on the main thread, in the order they were made: all
+    // paths of a category before the category. Either may be empty. The sink belongs to the scan
+    // it was given to, so callers of one scanner never hear each other's scans; a caller that may
+    // be gone before the last report must guard its functions itself (LifeToken::ifAlive).
+    struct Sink {
+        // A category is complete: its id, 0 to 5 (also for a category a stop left empty).
+        std::function<void(int category)> categoryFinished;
+        // A path the scan has just visited.
+        std::function<void(const QString& path)> pathVisited;
+    };
+
+    struct Result {
+        KwTreeNode::NodeList categories; // the six category nodes, in JunkCategory order
+    };
+
+    // The process-wide scanner over sharedServices(), made on first use from any thread and never
+    // released.
     static FastCleanScanFile* shareInstall();
 
-    FastCleanScanFile();
+    explicit FastCleanScanFile(Services services);
     ~FastCleanScanFile() override = default;
 
-    // The receiver of the reports, not owned. A report reads it when it is delivered, so a report
-    // still queued when the delegate is unset does nothing.
-    FastCleanScanFileDelegate* delegate() const;
-    void setDelegate(FastCleanScanFileDelegate* delegate);
-    // The delegate's operation that hears the index of a finished category; nothing when unset.
-    ProgressSelector progressSEL() const;
-    void setProgressSEL(ProgressSelector selector);
-    // The delegate's operation that hears a visited path; nothing when unset.
-    PathSelector pathSEL() const;
-    void setPathSEL(PathSelector selector);
-
-    // Runs a whole scan and answers the six category nodes in index order. Never fails: what
-    // cannot be read is absent from the trees. A stop request made before the call has no effect.
-    KwTreeNode::NodeList beginScan();
-
-    // The categories' titles, descriptions and image names, in index order.
-    static QStringList getName();
-    static QStringList subName();
-    static QStringList getIcon();
+    // Runs a whole scan, reporting to sink. Never fails: what cannot be read is absent from the
+    // trees. A stop request made before the call has no effect.
+    Result beginScan(Sink sink = {});
 
     // The title of a root node: the path's last component.
     static QString displayNameForPath(const QString& path);
 
-    // Builds category 0, 2, 3 or 4 under categoryNode from its root paths: repeated roots once,
+    // Builds a category whose roots come from FindJunkerPath's tables (JunkCategory::FolderTable or
+    // TrashFolders: 0, 2, 3 or 4) under categoryNode from its root paths: repeated roots once,
     // shortest first, a root inside a folder root already scanned skipped; one node per root with
     // something to show. Answers the bytes added.
     quint64 scanCategoryRoots(int category, const QStringList& roots, KwTreeNode* categoryNode);
@@ -86,12 +94,9 @@ public:
     // One leaf per entry of folder, in node's state, each sized with all it holds.
     void scanDirectoryContents(const QString& folder, KwTreeNode* node);
 
-    // Recomputes the states of all nodes below node from their children, bottom up; node itself
-    // keeps its state.
+    // Recomputes the states of all nodes below node from their children, bottom up, by
+    // ParentSelectState::partlyChildCountsAsUnselected; node itself keeps its state.
     static void updateNodeStates(KwTreeNode* node);
-    // A node with children: 1 when all of them are selected, 0 when none is, else 2 (a partly
-    // selected child counts as not selected). A node without children keeps its state.
-    static void updateParentStateForNode(KwTreeNode* node);
 
     // The folders of the chat-application table under home, "~" expanded. They belong to the
     // chat-application category alone.
@@ -108,8 +113,10 @@ private:
                                    KwTreeNode* categoryNode, ApplicationGroups& groups);
     KwTreeNode* leftoverTypeNodeFor(const ApplicationJunkTarget& target, qint32 state, bool running,
                                     KwTreeNode* categoryNode, ApplicationGroups& groups);
-    void postProgress(int index);
+    void postProgress(int category);
 
+    const Services m_services;
     std::mutex m_scanMutex; // one scan at a time
+    // The running scan's reports; none outside a scan, when visited paths go nowhere.
     std::shared_ptr<Reports> m_reports;
 };

@@ -9,6 +9,7 @@
 #include "Public/CommUti.h"
 #include "Public/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "RightView/CleanJunker/Tool/ParentSelectState.h"
 
 #include <QFile>
 #include <algorithm>
@@ -319,21 +320,6 @@ void FastCleanScanFile::updateNodeStates(KwTreeNode* node)
     for (const auto& child : node->detailChildren()) {
         if (!child->detailChildren().empty())
             updateNodeStates(child.get());
-        updateParentStateForNode(child.get());
+        child->setSelectState(ParentSelectState::partlyChildCountsAsUnselected(*child));
     }
-}
-
-void FastCleanScanFile::updateParentStateForNode(KwTreeNode* node)
-{
-    const auto& children = node->detailChildren();
-    if (children.empty())
-        return;
-    const auto selected = std::count_if(children.cbegin(), children.cend(),
-                                        [](const auto& child) { return child->selectState() == 1; });
-    if (selected == qsizetype(children.size()))
-        node->setSelectState(1);
-    else if (selected == 0)
-        node->setSelectState(0);
-    else
-        node->setSelectState(2);
 }

@@ -5,6 +5,7 @@
 #include "Public/KwDiskVolums.h"
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/XcodeCacheScanner.h"
 
 
@@ -42,7 +43,7 @@ void FindJunkerPath::folderPath(int category, QStringList& array)
 {
     const QString home = PlatformFolders::homeDirectory();
     switch (category) {
-    case SystemJunk:
+    case JunkCategory::SystemJunk:
         getSubPathFilesWithPath(QStringLiteral("/Library/Logs/CreativeCloud/"), array);
         getSubPathFilesWithPath(QStringLiteral("/Library/Logs/Adobe/"), array);
         array.append(QStringLiteral("/Library/Logs/adobegc.log"));
@@ -56,15 +57,15 @@ void FindJunkerPath::folderPath(int category, QStringList& array)
                                  "/Library/Logs/DiagnosticReports"})
             getSubPathFilesWithPath(QString::fromUtf8(root), array);
         break;
-    case MailAttachments:
+    case JunkCategory::MailAttachments:
         // The user domain has one Library folder.
         array.append(PlatformFolders::userLibraryDirectory()
                      + QStringLiteral("/Containers/com.apple.mail/Data/Library/Mail Downloads"));
         break;
-    case Trash:
+    case JunkCategory::Trash:
         trashPaths(array);
         break;
-    case DeveloperJunk:
+    case JunkCategory::DeveloperJunk:
         scanXcode(array);
         break;
     default:

@@ -22,10 +22,8 @@ class FindJunkerPath
 public:
     FindJunkerPath() = delete;
 
-    // Categories of a junk scan.
-    enum Category { SystemJunk = 0, ApplicationJunk = 1, MailAttachments = 2, Trash = 3, DeveloperJunk = 4, ChatJunk = 5 };
-
-    // Appends the roots of the category (0, 2, 3 or 4) to array; other categories add nothing.
+    // Appends the roots of the category (a JunkCategory id: 0, 2, 3 or 4) to array; other
+    // categories add nothing.
     static void folderPath(int category, QStringList& array);
 
     // Appends path, as given, unless its standardized form begins with an excluded system root.

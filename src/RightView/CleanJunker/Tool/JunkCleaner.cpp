@@ -65,14 +65,26 @@ qint64 sumIntoNode(KwTreeNode* node, bool residual)
 
 } // namespace
 
-JunkCleaner::JunkCleaner(FastCleanFileNode* remover, GetAuthorization* deleter)
-    : m_remover(remover), m_deleter(deleter)
+JunkCleaner::Services JunkCleaner::Services::sharedServices()
 {
+    Services services;
+    services.remover = FastCleanFileNode::shareInstall();
+    services.deleter = GetAuthorization::sharedAuthorization();
+    return services;
 }
+
+JunkCleaner* JunkCleaner::shareInstall()
+{
+    // A function-local static is made once, thread-safely, and never released.
+    static JunkCleaner* const cleaner = new JunkCleaner(Services::sharedServices());
+    return cleaner;
+}
+
+JunkCleaner::JunkCleaner(Services services) : m_services(services) {}
 
 JunkCleaner::Result JunkCleaner::clean(const std::vector<KwTreeNode*>& categories)
 {
-    const CleanupSession session(m_deleter);
+    const CleanupSession session(m_services.deleter);
     Result result;
     for (KwTreeNode* root : categories) {
         if (root)
@@ -96,7 +108,7 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
         // An item that was already gone (removed with another category's folder, or by the user
         // since the scan) leaves the tree like a removed one, but this clean freed nothing for it.
         const bool wasThere = entryIsThere(path);
-        if (m_remover->removeFile(path)) {
+        if (m_services.remover->removeFile(path)) {
             removed.push_back(leaf);
             if (wasThere)
                 result.cleanTotalSize += bytes;
@@ -154,7 +166,7 @@ void JunkCleaner::removeEmptyDirectoryForNode(const KwTreeNode* node)
     if (!node || node->path().isEmpty() || !DirectoryEnumerator::isEmptyDirectory(node->path()))
         return;
     // rmdir, not a recursive removal: a file written into the folder since it was listed stays.
-    m_remover->removeEmptyFolder(node->path());
+    m_services.remover->removeEmptyFolder(node->path());
 }
 
 qint64 JunkCleaner::calculateTotalSize(KwTreeNode* node)

@@ -16,15 +16,28 @@ class KwTreeNode;
 class JunkCleaner
 {
 public:
+    // What the cleaner works with. Neither is owned; both must outlive the cleaner.
+    struct Services {
+        FastCleanFileNode* remover = nullptr; // deletes each item, through deleter
+        GetAuthorization* deleter = nullptr;  // the guarded deleter whose cleanup session is open during clean()
+
+        // The program's own: FastCleanFileNode::shareInstall() over the shared deleter.
+        static Services sharedServices();
+    };
+
     struct Result {
         qint64 cleanTotalSize = 0;   // bytes of the leaves that were really removed
         qint64 cleanFailedCount = 0; // leaves whose removal failed
     };
 
-    // remover deletes each item (FastCleanFileNode::shareInstall() in the application); deleter is
-    // the guarded deleter whose cleanup session is open during clean(). Neither is owned; both must
-    // outlive the cleaner.
-    JunkCleaner(FastCleanFileNode* remover, GetAuthorization* deleter);
+    // The process-wide cleaner over sharedServices(), made on first use and never released.
+    static JunkCleaner* shareInstall();
+
+    explicit JunkCleaner(Services services);
+    // Virtual so that a test of the page can give it a cleaner whose clean() follows a script.
+    virtual ~JunkCleaner() = default;
+    JunkCleaner(const JunkCleaner&) = delete;
+    JunkCleaner& operator=(const JunkCleaner&) = delete;
 
     // Cleans the given category roots in order. For each: recomputes its states, collects its
     // selected leaves that have a path, removes each (one this clean removed adds its nodeSize to
@@ -34,7 +47,7 @@ public:
     // itself) and recomputes the sizes.
     // The cleanup session is opened first and closed on every way out; an exception is passed on
     // to the caller after the session was closed.
-    Result clean(const std::vector<KwTreeNode*>& categories);
+    virtual Result clean(const std::vector<KwTreeNode*>& categories);
 
     // Appends the leaves below node that are selected and have a path, depth-first in child order.
     // Inner nodes are never taken, nor node itself: these are the leaves the selection counts.
@@ -66,6 +79,5 @@ private:
     // is left without children (node itself always stays).
     bool pruneRemovedLeaves(KwTreeNode* node, const std::unordered_set<const KwTreeNode*>& removed, bool topLevel);
 
-    FastCleanFileNode* m_remover;
-    GetAuthorization* m_deleter;
+    const Services m_services;
 };

@@ -2,25 +2,12 @@
 
 #include "Platform/LocalizedCompare.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
+#include "RightView/CleanJunker/Tool/ParentSelectState.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
-
-// The state a node with children takes from them: 1 when all are 1, 0 when none is 1 or 2,
-// otherwise 2. Partly selected children make the parent partly selected.
-qint32 stateFromChildren(const KwTreeNode* node)
-{
-    bool all = true;
-    bool some = false;
-    for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren()) {
-        const qint32 state = child->selectState();
-        all = all && state == 1;
-        some = some || state == 1 || state == 2;
-    }
-    return all ? 1 : some ? 2 : 0;
-}
 
 void collectStats(const KwTreeNode* node, qint32* selectCount, quint64* selectSize, qint32* totalCount)
 {
@@ -88,14 +75,14 @@ qint32 JunkSelection::refreshSelectionStateForNode(KwTreeNode* node)
         return node->selectState();
     for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren())
         refreshSelectionStateForNode(child.get());
-    node->setSelectState(stateFromChildren(node));
+    node->setSelectState(ParentSelectState::partlyChildMakesParentPartly(*node));
     return node->selectState();
 }
 
 void JunkSelection::updateParentNodeStates(KwTreeNode* node)
 {
     for (KwTreeNode* parent = node ? node->parentNode() : nullptr; parent; parent = parent->parentNode())
-        parent->setSelectState(stateFromChildren(parent));
+        parent->setSelectState(ParentSelectState::partlyChildMakesParentPartly(*parent));
 }
 
 void JunkSelection::toggleCategory(KwTreeNode* root)

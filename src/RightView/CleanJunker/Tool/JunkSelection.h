@@ -27,12 +27,13 @@ public:
     // Downwards: every node below node, inner nodes and leaves, gets state; node itself keeps its own.
     static void setChildrenSelectState(qint32 state, KwTreeNode* node);
 
-    // Full recomputation from the leaves up: a leaf keeps its state; a node with children becomes 1
-    // when every child is 1, else 2 when some child is 1 or 2, else 0. Answers node's new state.
+    // Full recomputation from the leaves up: a leaf keeps its state; a node with children takes
+    // ParentSelectState::partlyChildMakesParentPartly (1 when every child is 1, else 2 when some
+    // child is 1 or 2, else 0). Answers node's new state.
     static qint32 refreshSelectionStateForNode(KwTreeNode* node);
 
-    // Upwards: node's parent becomes 0 when no child of it is 1 or 2, 1 when every child is 1, else
-    // 2; then the parent's parent, and so on to the root. Nothing when node has no parent.
+    // Upwards: node's parent takes ParentSelectState::partlyChildMakesParentPartly, then the
+    // parent's parent, and so on to the root. Nothing when node has no parent.
     static void updateParentNodeStates(KwTreeNode* node);
 
     // The check box of a category's overview row: when every direct child of root is 1 (also when
