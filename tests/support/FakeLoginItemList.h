@@ -32,6 +32,8 @@ public:
     void setSnapshotFails(bool fails) { m_snapshotFails = fails; }
     void setRemovalFails(bool fails) { m_removalFails = fails; }
     int snapshots() const { return m_snapshots; }
+    // Runs at the start of every snapshot, on the thread taking it (set it before the list is used).
+    std::function<void()> beforeSnapshot;
 
     // Tells the observers that the list changed.
     void notifyChanged()
@@ -44,6 +46,8 @@ public:
 
     std::optional<QList<Item>> snapshot() override
     {
+        if (beforeSnapshot)
+            beforeSnapshot();
         std::lock_guard lock(m_mutex);
         ++m_snapshots;
         if (m_snapshotFails)
