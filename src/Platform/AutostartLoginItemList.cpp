@@ -235,20 +235,23 @@ QUrl AutostartLoginItemList::itemOfEntry(const Entry& entry)
 
 QString AutostartLoginItemList::execValue(const QStringList& arguments)
 {
-    QStringList quoted;
+    // The characters that make an argument need quotes.
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
+    QStringList words;
     for (const QString& argument : arguments) {
-        QString word = QStringLiteral("\"");
+        const bool quoted =
+            argument.isEmpty() || std::any_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); });
+        QString word;
         for (const QChar c : argument) {
-            if (QStringLiteral("\"`$\\").contains(c))
+            if (quoted && QStringLiteral("\"`$\\").contains(c))
                 word += QLatin1Char('\\');
             word += c;
             if (c == QLatin1Char('%'))
                 word += c;
         }
-        word += QLatin1Char('"');
-        quoted.append(word);
+        words.append(quoted ? QLatin1Char('"') + word + QLatin1Char('"') : word);
     }
-    return escapeValue(quoted.join(QLatin1Char(' ')));
+    return escapeValue(words.join(QLatin1Char(' ')));
 }
 
 QString AutostartLoginItemList::entryFileName(const QString& name)

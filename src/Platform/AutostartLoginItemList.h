@@ -45,7 +45,8 @@ public:
     static std::optional<Entry> parseEntry(const QByteArray& text);
     // The entry's item: nothing when it names none or what it names does not exist.
     static QUrl itemOfEntry(const Entry& entry);
-    // The "Exec" value that starts these arguments, quoted and escaped as written in the file.
+    // The "Exec" value that starts these arguments as written in the file: an argument quoted when
+    // it holds a character the desktop-entry rules reserve, "%" doubled, the value's escapes.
     static QString execValue(const QStringList& arguments);
     // The file name of a new entry for an item named name: the name with every character other
     // than ASCII letters, digits, ".", "_" and "-" made "_", leading dots dropped, plus ".desktop".
