@@ -31,7 +31,7 @@ TEST(StartupItemRemoval, GoesByWhereTheRecordCameFromNeverByTheShapeOfItsPath)
     FakeAlertPresenter alerts; // answers nothing: a path the rules would ask about is refused
     // The local domain outside the home folder, where the deleter's rules refuse what it holds.
     QTemporaryDir local(QDir::currentPath() + QStringLiteral("/local-XXXXXX"));
-    StartupItemsServices services = f.services();
+    StartupItemSources::Services services = f.services();
     services.folders.localLibrary = local.path() + "/Library";
     QDir().mkpath(services.folders.localLibrary + "/LaunchDaemons");
     QDir().mkpath(services.folders.localLibrary + "/PrivilegedHelperTools");
@@ -51,7 +51,7 @@ TEST(StartupItemRemoval, GoesByWhereTheRecordCameFromNeverByTheShapeOfItsPath)
     sources->scanLaunchAgents();
     sources->scanLaunchDaemons();
     const JtLoginStartItemList shown = *sources->refreshedList();
-    StartupItemRemover remover(services, sources);
+    StartupItemRemover remover(f.removal(sources.get()));
 
     const struct {
         QString path;
@@ -90,7 +90,7 @@ TEST(StartupItemRemoval, ALoginItemCountsAsRemovedOnlyWhenAnEntryWent)
     f.loginItems.addPath(app);
     auto sources = std::make_shared<StartupItemSources>(f.services());
     const JtLoginStartItemPtr record = sources->refreshedList()->first();
-    StartupItemRemover remover(f.services(), sources);
+    StartupItemRemover remover(f.removal(sources.get()));
 
     f.loginItems.setRemovalFails(true);
     EXPECT_FALSE(remover.removeLoginItem(record));
@@ -123,7 +123,7 @@ TEST(StartupItemRemoval, AListedFileGoesOnlyWhileItIsTheEntryListed)
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(replaced).constData()), 0);
     QFile::remove(gone);
 
-    StartupItemRemover remover(f.services(), sources);
+    StartupItemRemover remover(f.removal(sources.get()));
     const StartupItemRemover::Result result = remover.removeItems(agents);
     EXPECT_EQ(describe(result.removed), describe({withPath(agents, gone), withPath(agents, link)}));
     EXPECT_EQ(describe(result.failed), describe({withPath(agents, replaced)}));

@@ -5,6 +5,7 @@
 // guarded deleter over that home and a login-item list in memory.
 
 #include "Platform/PropertyList.h"
+#include "RightView/StarupItems/Tool/StartupItemRemover.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeLoginItemList.h"
@@ -29,14 +30,11 @@ struct StartupItemsFixture {
         return folders;
     }
 
-    StartupItemsServices services()
+    StartupItemSources::Services services() { return {folders(), &loginItems}; }
+
+    StartupItemRemover::Services removal(StartupItemSources* sources)
     {
-        StartupItemsServices services;
-        services.folders = folders();
-        services.loginItems = &loginItems;
-        services.deleter = deleter.get();
-        services.files = &harness.files;
-        return services;
+        return {&loginItems, deleter.get(), &harness.files, sources};
     }
 
     // A launch property list at path (relative to the home folder) with its keys.

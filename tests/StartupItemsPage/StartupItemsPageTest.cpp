@@ -82,11 +82,12 @@ protected:
         return path;
     }
 
-    StartupItemsPageServices services()
+    StartupItemsViewController::Services services()
     {
-        StartupItemsPageServices s;
-        s.engine = f.services();
-        s.engine.folders.localLibrary = local.path() + "/Library";
+        StartupItemsViewController::Services s;
+        s.sources = f.services();
+        s.sources.folders.localLibrary = local.path() + "/Library";
+        s.removal = f.removal(nullptr);
         s.openPanel = [this](QWidget*, LoginItemOpenPanel::Done done) {
             ++panels;
             done(panelAnswer);

@@ -59,7 +59,7 @@ QStringList shownLines(StartupItemSources& sources)
 
 TEST(StartupItems, ListsLoginItemsAgentsDaemonsAndHelperToolsOfTheDisk)
 {
-    auto sources = std::make_shared<StartupItemSources>(StartupItemsServices::platformServices());
+    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::sharedServices());
     sources->scanLaunchAgents();
     sources->scanLaunchDaemons();
     EXPECT_EQ(shownLines(*sources),
@@ -82,12 +82,13 @@ TEST(StartupItems, ListsLoginItemsAgentsDaemonsAndHelperToolsOfTheDisk)
 
 TEST(StartupItems, RemovingEachKindTouchesOnlyWhatItsSourceAllows)
 {
-    const StartupItemsServices services = StartupItemsServices::platformServices();
-    auto sources = std::make_shared<StartupItemSources>(services);
+    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::sharedServices());
     sources->scanLaunchAgents();
     sources->scanLaunchDaemons();
     const JtLoginStartItemList shown = *sources->refreshedList();
-    StartupItemRemover remover(services, sources);
+    StartupItemRemover::Services removal = StartupItemRemover::Services::sharedServices();
+    removal.sources = sources.get();
+    StartupItemRemover remover(removal);
     const QSet<QString> before = diskEntries({"/Users/demo", "/Library", "/Applications"});
 
     const StartupItemRemover::Result result = remover.removeItems(shown);
@@ -128,7 +129,7 @@ TEST(StartupItems, RemovingEachKindTouchesOnlyWhatItsSourceAllows)
 
 TEST(StartupItems, AnAddedLoginItemIsAnAutostartEntryThatOpensIt)
 {
-    auto sources = std::make_shared<StartupItemSources>(StartupItemsServices::platformServices());
+    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::sharedServices());
     EXPECT_EQ(sources->addLoginItems({QUrl::fromLocalFile(QStringLiteral("/Applications/Quillpad.app"))}), 1);
     EXPECT_EQ(autostartEntries(), QStringList({"Quillpad.app.desktop", "later.desktop", "lumen-notes.desktop",
                                                "settings.desktop"}));

@@ -24,33 +24,35 @@ constexpr int kBottomBarHeight = 72;
 
 } // namespace
 
-StartupItemsPageServices StartupItemsPageServices::platformServices()
+StartupItemsViewController::Services StartupItemsViewController::Services::sharedServices()
 {
-    StartupItemsPageServices services;
-    services.engine = StartupItemsServices::platformServices();
+    Services services;
+    services.sources = StartupItemSources::Services::sharedServices();
+    services.removal = StartupItemRemover::Services::sharedServices();
     services.openPanel = [](QWidget* parent, LoginItemOpenPanel::Done done) {
         LoginItemOpenPanel::beginSheet(parent, std::move(done));
     };
     return services;
 }
 
-StartupItemsViewController::StartupItemsViewController()
-    : StartupItemsViewController(StartupItemsPageServices::platformServices())
-{
-}
+StartupItemsViewController::StartupItemsViewController() : StartupItemsViewController(Services::sharedServices()) {}
 
-StartupItemsViewController::StartupItemsViewController(StartupItemsPageServices services)
+StartupItemsViewController::StartupItemsViewController(Services services)
     : m_services(std::move(services)),
-      m_sources(std::make_shared<StartupItemSources>(m_services.engine)),
-      m_remover(m_services.engine, m_sources)
+      m_sources(std::make_shared<StartupItemSources>(m_services.sources)),
+      m_remover([this] {
+          StartupItemRemover::Services removal = m_services.removal;
+          removal.sources = m_sources.get();
+          return removal;
+      }())
 {
 }
 
 StartupItemsViewController::~StartupItemsViewController()
 {
-    m_sources->setStop(true);
-    if (m_observerToken && m_services.engine.loginItems)
-        m_services.engine.loginItems->removeObserver(m_observerToken);
+    m_sources->setBeStop(true);
+    if (m_observerToken && m_services.sources.loginItems)
+        m_services.sources.loginItems->removeObserver(m_observerToken);
     if (m_checkBoxCell)
         m_checkBoxCell->setDelegate(nullptr);
 }
@@ -162,8 +164,8 @@ void StartupItemsViewController::reloadTable()
 
 void StartupItemsViewController::getAllItmes()
 {
-    if (m_services.engine.loginItems && !m_observerToken)
-        m_observerToken = m_services.engine.loginItems->addObserver([this] { loginItemsListDidChange(); });
+    if (m_services.sources.loginItems && !m_observerToken)
+        m_observerToken = m_services.sources.loginItems->addObserver([this] { loginItemsListDidChange(); });
     m_life.runInBackground(
         [sources = m_sources] {
             sources->scanLaunchAgents();

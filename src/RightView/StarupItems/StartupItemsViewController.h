@@ -18,17 +18,6 @@
 #include <functional>
 #include <memory>
 
-// What the startup-items page works with. platformServices() gives the real ones; tests give
-// folders of their own, a login-item list and a deleter, and a stand-in for the open panel.
-struct StartupItemsPageServices {
-    StartupItemsServices engine;
-    // Shows the add button's panel over the page's window and returns; done gets the chosen items,
-    // or nothing after a cancel.
-    std::function<void(QWidget* parent, LoginItemOpenPanel::Done done)> openPanel;
-
-    static StartupItemsPageServices platformServices();
-};
-
 // The startup items (page 7): one table of the login items, launch agents, launch daemons and
 // privileged helper tools, with a check box, icon, name and path, kind and remove button per row, a
 // select-all box in the header, the "移除" button for the chosen rows and the add button for new
@@ -42,8 +31,20 @@ struct StartupItemsPageServices {
 class StartupItemsViewController : public PageViewController, public CheckButtonCellDelegate
 {
 public:
+    // What the page works with. sharedServices() gives the program's own; tests give folders of
+    // their own, a login-item list and a deleter, and a stand-in for the open panel.
+    struct Services {
+        StartupItemSources::Services sources;
+        StartupItemRemover::Services removal; // its sources is set to the page's own engine
+        // Shows the add button's panel over the page's window and returns; done gets the chosen
+        // items, or nothing after a cancel.
+        std::function<void(QWidget* parent, LoginItemOpenPanel::Done done)> openPanel;
+
+        static Services sharedServices();
+    };
+
     StartupItemsViewController();
-    explicit StartupItemsViewController(StartupItemsPageServices services);
+    explicit StartupItemsViewController(Services services);
     ~StartupItemsViewController() override;
 
     int getViewID() override;
@@ -95,7 +96,7 @@ private:
     void setSelectAllImage(const QString& name);
     void reloadTable();
 
-    StartupItemsPageServices m_services;
+    Services m_services;
     std::shared_ptr<StartupItemSources> m_sources;
     StartupItemRemover m_remover;
     StartupItemLists m_lists;

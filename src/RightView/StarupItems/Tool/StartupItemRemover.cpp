@@ -7,10 +7,16 @@
 
 #include <sys/stat.h>
 
-StartupItemRemover::StartupItemRemover(StartupItemsServices services, std::shared_ptr<StartupItemSources> sources)
-    : m_services(std::move(services)), m_sources(std::move(sources))
+StartupItemRemover::Services StartupItemRemover::Services::sharedServices()
 {
+    Services services;
+    services.loginItems = &LoginItemList::shared();
+    services.deleter = GetAuthorization::sharedAuthorization();
+    services.files = &FileOperations::shared();
+    return services;
 }
+
+StartupItemRemover::StartupItemRemover(Services services) : m_services(services) {}
 
 bool StartupItemRemover::removeLoginItem(const JtLoginStartItemPtr& record)
 {
@@ -20,8 +26,8 @@ bool StartupItemRemover::removeLoginItem(const JtLoginStartItemPtr& record)
         return removeListEntries(*record);
     if (!removeListedFile(*record))
         return false;
-    if (m_sources)
-        m_sources->forget(record);
+    if (m_services.sources)
+        m_services.sources->forget(record);
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "RightView/StarupItems/Tool/JtLoginStartItem.h"
-#include "RightView/StarupItems/Tool/StartupItemsServices.h"
 
-#include <memory>
-
+class FileOperations;
+class GetAuthorization;
+class LoginItemList;
 class StartupItemSources;
 
 // Removes startup items, by where each record came from: a login item loses its entries in the
@@ -19,7 +19,18 @@ public:
         JtLoginStartItemList failed;
     };
 
-    StartupItemRemover(StartupItemsServices services, std::shared_ptr<StartupItemSources> sources);
+    // What removals go through. sharedServices() gives the program's own; the caller sets sources
+    // to the engine whose lists the records came from.
+    struct Services {
+        LoginItemList* loginItems = nullptr;  // the session's login items
+        GetAuthorization* deleter = nullptr;  // the one door through which listed files go
+        FileOperations* files = nullptr;      // looks at a listed file again before its removal
+        StartupItemSources* sources = nullptr; // where a removed agent, daemon or tool is forgotten
+
+        static Services sharedServices();
+    };
+
+    explicit StartupItemRemover(Services services);
 
     // Removes one record. A login item: every entry of the list that opens the record's path is
     // removed; true when at least one removal succeeded (false when none matched or the list
@@ -36,6 +47,5 @@ private:
     // The one place where a listed file is handed to the guarded deleter.
     bool removeListedFile(const JtLoginStartItem& record);
 
-    StartupItemsServices m_services;
-    std::shared_ptr<StartupItemSources> m_sources;
+    Services m_services;
 };

@@ -51,7 +51,12 @@ bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 } // namespace
 
-StartupItemSources::StartupItemSources(StartupItemsServices services) : m_services(std::move(services)) {}
+StartupItemSources::Services StartupItemSources::Services::sharedServices()
+{
+    return {StartupItemFolders::platformFolders(), &LoginItemList::shared()};
+}
+
+StartupItemSources::StartupItemSources(Services services) : m_services(std::move(services)) {}
 
 // ---- Naming ----
 
@@ -124,9 +129,8 @@ std::optional<QString> StartupItemSources::findAppBundleFromPath(const QString& 
         for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
             if (!entry.name.endsWith(kAppSuffix))
                 continue;
-            struct stat info;
-            const QString candidate = join(entry.path, QStringLiteral("Contents/MacOS/") + name);
-            if (::lstat(QFile::encodeName(candidate).constData(), &info) == 0)
+            const QFileInfo candidate(join(entry.path, QStringLiteral("Contents/MacOS/") + name));
+            if (candidate.exists() || candidate.isSymLink())
                 return entry.path;
         }
     }
@@ -149,14 +153,14 @@ QString StartupItemSources::loginItemPath(const QUrl& url)
 
 // ---- Scans ----
 
-JtLoginStartItemPtr StartupItemSources::recordForPropertyList(const QString& path, const QString& label, int kind) const
+JtLoginStartItemPtr StartupItemSources::recordForPropertyList(const QString& path, const QString& label,
+                                                              const StartupSource& source) const
 {
-    auto record = std::make_shared<JtLoginStartItem>(kind == LaunchDaemonKind ? JtLoginStartItem::Source::LaunchDaemon
-                                                                             : JtLoginStartItem::Source::LaunchAgent);
+    auto record = std::make_shared<JtLoginStartItem>(source.source);
     record->path = path;
     record->bundleID = label;
-    record->isSystemApp = kind == LaunchDaemonKind;
-    record->subName = getItemTypeString(kind);
+    record->isSystemApp = source.source == JtLoginStartItem::Source::LaunchDaemon;
+    record->subName = getItemTypeString(source.kind);
     if (const std::optional<QString> program = getProgramPathFromPlist(path)) {
         if (const std::optional<QString> application = findAppBundleFromPath(*program)) {
             record->name = displayName(*application);
@@ -175,7 +179,30 @@ JtLoginStartItemPtr StartupItemSources::recordForPropertyList(const QString& pat
     return record;
 }
 
-void StartupItemSources::scanDirectory(const QString& folder, JtLoginStartItemList& list, int kind)
+void StartupItemSources::scanSource(const StartupSource& source, JtLoginStartItemList& list)
+{
+    if (!source.folder)
+        return;
+    const QString folder = (m_services.folders.*source.folder)();
+    switch (source.read) {
+    case StartupSource::Read::PropertyLists:
+        scanDirectory(folder, list, source);
+        break;
+    case StartupSource::Read::SupportFolder:
+        scanAppSupportHelpers(folder, list, source);
+        break;
+    case StartupSource::Read::ApplicationLoginItems:
+        scanInstalledAppLoginItems(folder, list, source);
+        break;
+    case StartupSource::Read::HelperTools:
+        scanPrivilegedHelperTools(folder, list);
+        break;
+    case StartupSource::Read::SessionLoginItems:
+        break;
+    }
+}
+
+void StartupItemSources::scanDirectory(const QString& folder, JtLoginStartItemList& list, const StartupSource& source)
 {
     if (isStopped() || !isFolder(folder))
         return;
@@ -190,14 +217,15 @@ void StartupItemSources::scanDirectory(const QString& folder, JtLoginStartItemLi
         const QString path = join(folder, entry.name);
         if (known.contains(path))
             continue;
-        JtLoginStartItemPtr record = recordForPropertyList(path, withoutExtension(entry.name), kind);
+        JtLoginStartItemPtr record = recordForPropertyList(path, withoutExtension(entry.name), source);
         record->listing = listingOf(entry);
         list.append(record);
         known.insert(path);
     }
 }
 
-void StartupItemSources::scanAppSupportHelpers(const QString& folder, JtLoginStartItemList& list, int kind)
+void StartupItemSources::scanAppSupportHelpers(const QString& folder, JtLoginStartItemList& list,
+                                               const StartupSource& source)
 {
     if (!isFolder(folder))
         return;
@@ -207,46 +235,26 @@ void StartupItemSources::scanAppSupportHelpers(const QString& folder, JtLoginSta
         if (entry.name.startsWith(QLatin1Char('.')))
             continue;
         for (const char* agents : {"Library/LaunchAgents", "Library/Application Support/Library/LaunchAgents"})
-            scanDirectory(join(entry.path, QLatin1String(agents)), list, kind);
+            scanDirectory(join(entry.path, QLatin1String(agents)), list, source);
     }
 }
 
-void StartupItemSources::scanInstalledAppLoginItems(JtLoginStartItemList& list)
+void StartupItemSources::scanInstalledAppLoginItems(const QString& folder, JtLoginStartItemList& list,
+                                                    const StartupSource& source)
 {
-    const StartupItemFolders& folders = m_services.folders;
-    for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folders.applications)) {
+    for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
         if (isStopped())
             return;
         if (!entry.name.endsWith(kAppSuffix))
             continue;
-        // Only applications of the shared folder are looked at, in both folders.
-        for (const QString& applications : {folders.applications, folders.userApplications()})
-            scanDirectory(join(applications, entry.name + QStringLiteral("/Contents/Library/LoginItems")), list,
-                          LaunchAgentKind);
+        // Only applications of this folder are looked at, here and in the user's folder.
+        for (const QString& applications : {folder, m_services.folders.userApplications()})
+            scanDirectory(join(applications, entry.name + QStringLiteral("/Contents/Library/LoginItems")), list, source);
     }
 }
 
-void StartupItemSources::scanLaunchAgents()
+void StartupItemSources::scanPrivilegedHelperTools(const QString& folder, JtLoginStartItemList& list)
 {
-    std::lock_guard lock(m_agentsLock);
-    const StartupItemFolders& folders = m_services.folders;
-    scanDirectory(folders.userLaunchAgents(), m_launchAgentsList, LaunchAgentKind);
-    scanDirectory(folders.localLaunchAgents(), m_launchAgentsList, LaunchAgentKind);
-    for (const QString& folder : folders.supportFolders())
-        scanAppSupportHelpers(folder, m_launchAgentsList, LaunchAgentKind);
-    scanInstalledAppLoginItems(m_launchAgentsList);
-}
-
-void StartupItemSources::scanLaunchDaemons()
-{
-    std::lock_guard lock(m_daemonsLock);
-    scanDirectory(m_services.folders.launchDaemons(), m_launchDaemonsList, LaunchDaemonKind);
-    scanPrivilegedHelperTools(m_launchDaemonsList);
-}
-
-void StartupItemSources::scanPrivilegedHelperTools(JtLoginStartItemList& list)
-{
-    const QString folder = m_services.folders.privilegedHelperTools();
     if (isStopped() || !isFolder(folder))
         return;
     QSet<QString> known;
@@ -264,6 +272,25 @@ void StartupItemSources::scanPrivilegedHelperTools(JtLoginStartItemList& list)
         record->listing = listingOf(entry);
         list.append(record);
         known.insert(entry.path);
+    }
+}
+
+void StartupItemSources::scanLaunchAgents()
+{
+    std::lock_guard lock(m_agentsLock);
+    for (const StartupSource& source : StartupSource::table()) {
+        if (source.source == JtLoginStartItem::Source::LaunchAgent)
+            scanSource(source, m_launchAgentsList);
+    }
+}
+
+void StartupItemSources::scanLaunchDaemons()
+{
+    std::lock_guard lock(m_daemonsLock);
+    for (const StartupSource& source : StartupSource::table()) {
+        if (source.source == JtLoginStartItem::Source::LaunchDaemon
+            || source.source == JtLoginStartItem::Source::PrivilegedHelperTool)
+            scanSource(source, m_launchDaemonsList);
     }
 }
 

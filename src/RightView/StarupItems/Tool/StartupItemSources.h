@@ -1,7 +1,8 @@
 #pragma once
 
 #include "RightView/StarupItems/Tool/JtLoginStartItem.h"
-#include "RightView/StarupItems/Tool/StartupItemsServices.h"
+#include "RightView/StarupItems/Tool/StartupItemFolders.h"
+#include "RightView/StarupItems/Tool/StartupSource.h"
 
 #include <QList>
 #include <QString>
@@ -10,9 +11,12 @@
 #include <mutex>
 #include <optional>
 
+class LoginItemList;
+
 // Reads the four sources of startup items into records: the session's login items, the launch
 // agents (the agent folders of both domains, those inside the support folders' subfolders and the
-// applications' login-item folders), the launch daemons and the privileged helper tools.
+// applications' login-item folders), the launch daemons and the privileged helper tools, as the
+// table of StartupSource lists them.
 //
 // Agents and daemons are scanned once, into two source lists; each list has its own lock, held by
 // its scan for the whole run and by the merge while it reads the list, never both at once. Every
@@ -24,7 +28,15 @@ public:
     // Kind numbers of the kind texts.
     enum Kind { LoginItemKind = 0, LaunchAgentKind = 1, LaunchDaemonKind = 2, PreferencePaneKind = 3 };
 
-    explicit StartupItemSources(StartupItemsServices services);
+    // What the sources are read from. sharedServices() gives the program's own.
+    struct Services {
+        StartupItemFolders folders;
+        LoginItemList* loginItems = nullptr; // the session's login items
+
+        static Services sharedServices();
+    };
+
+    explicit StartupItemSources(Services services);
 
     // The first scan, on a worker: fills the agents' list, then the daemons' list (daemons, then
     // helper tools). A scan adds only paths its list does not hold yet.
@@ -52,7 +64,7 @@ public:
     JtLoginStartItemList launchDaemonsList() const;
 
     // A stopped engine ends its scans early and scans no more.
-    void setStop(bool stop) { m_stop.store(stop); }
+    void setBeStop(bool stop) { m_stop.store(stop); }
     bool isStopped() const { return m_stop.load(); }
 
     // ---- the naming rules ----
@@ -80,16 +92,20 @@ public:
     static QString loginItemPath(const QUrl& url);
 
 private:
-    // One record per property list of folder that the list does not hold yet, of the given kind.
-    void scanDirectory(const QString& folder, JtLoginStartItemList& list, int kind);
+    // Reads the source's folder into list.
+    void scanSource(const StartupSource& source, JtLoginStartItemList& list);
+    // One record per property list of folder that the list does not hold yet.
+    void scanDirectory(const QString& folder, JtLoginStartItemList& list, const StartupSource& source);
     // The agent folders inside each subfolder of a support folder.
-    void scanAppSupportHelpers(const QString& folder, JtLoginStartItemList& list, int kind);
-    // The property lists in the login-item folders of the applications.
-    void scanInstalledAppLoginItems(JtLoginStartItemList& list);
-    void scanPrivilegedHelperTools(JtLoginStartItemList& list);
-    JtLoginStartItemPtr recordForPropertyList(const QString& path, const QString& label, int kind) const;
+    void scanAppSupportHelpers(const QString& folder, JtLoginStartItemList& list, const StartupSource& source);
+    // The property lists in the login-item folders of the folder's applications, and of the
+    // applications of the same names in the user's applications folder.
+    void scanInstalledAppLoginItems(const QString& folder, JtLoginStartItemList& list, const StartupSource& source);
+    void scanPrivilegedHelperTools(const QString& folder, JtLoginStartItemList& list);
+    JtLoginStartItemPtr recordForPropertyList(const QString& path, const QString& label,
+                                              const StartupSource& source) const;
 
-    StartupItemsServices m_services;
+    Services m_services;
     mutable std::mutex m_agentsLock;
     JtLoginStartItemList m_launchAgentsList;
     mutable std::mutex m_daemonsLock;

@@ -1,10 +1,7 @@
-#include "RightView/StarupItems/Tool/StartupItemsServices.h"
+#include "RightView/StarupItems/Tool/StartupItemFolders.h"
 
-#include "Platform/FileOperations.h"
-#include "Platform/LoginItemList.h"
 #include "Platform/PathNames.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/GetAuthorization.h"
 
 using PathNames::join;
 
@@ -22,12 +19,24 @@ QString StartupItemFolders::userLaunchAgents() const { return join(home, QString
 
 QString StartupItemFolders::localLaunchAgents() const { return join(localLibrary, QStringLiteral("LaunchAgents")); }
 
-QStringList StartupItemFolders::supportFolders() const
+QString StartupItemFolders::userApplicationSupport() const
 {
-    return {join(home, QStringLiteral("Library/Application Support")),
-            join(localLibrary, QStringLiteral("Application Support")),
-            join(home, QStringLiteral("Library/Application Services")),
-            join(localLibrary, QStringLiteral("Application Services"))};
+    return join(home, QStringLiteral("Library/Application Support"));
+}
+
+QString StartupItemFolders::localApplicationSupport() const
+{
+    return join(localLibrary, QStringLiteral("Application Support"));
+}
+
+QString StartupItemFolders::userApplicationServices() const
+{
+    return join(home, QStringLiteral("Library/Application Services"));
+}
+
+QString StartupItemFolders::localApplicationServices() const
+{
+    return join(localLibrary, QStringLiteral("Application Services"));
 }
 
 QString StartupItemFolders::launchDaemons() const { return join(localLibrary, QStringLiteral("LaunchDaemons")); }
@@ -42,14 +51,4 @@ QString StartupItemFolders::userApplications() const { return join(home, QString
 QStringList StartupItemFolders::applicationFolders() const
 {
     return {applications, systemApplications, userApplications()};
-}
-
-StartupItemsServices StartupItemsServices::platformServices()
-{
-    StartupItemsServices services;
-    services.folders = StartupItemFolders::platformFolders();
-    services.loginItems = &LoginItemList::shared();
-    services.deleter = GetAuthorization::sharedAuthorization();
-    services.files = &FileOperations::shared();
-    return services;
 }
