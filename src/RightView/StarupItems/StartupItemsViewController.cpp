@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 640;
-constexpr int kTableTop = 20;
+constexpr int kTableTop = 56; // below the window's title bar
 constexpr int kBottomBarHeight = 72;
 
 } // namespace
