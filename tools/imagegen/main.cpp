@@ -196,6 +196,21 @@ Painter backButton(QColor disc, QColor edge, QColor ink)
     };
 }
 
+// A round add button: a disc with a hairline edge and a plus.
+Painter addButton(QColor disc, QColor edge, QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        p.setPen(QPen(edge, 1));
+        p.setBrush(disc);
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        const double w = r.width();
+        const double h = r.height();
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(w * 0.5, h * 0.3), QPointF(w * 0.5, h * 0.7));
+        p.drawLine(QPointF(w * 0.3, h * 0.5), QPointF(w * 0.7, h * 0.5));
+    };
+}
+
 // The "open in the file manager" mark of the detail lists: a magnifier.
 Painter magnifier(QColor ink)
 {
@@ -443,6 +458,12 @@ const std::vector<ImageEntry>& images()
         {"btn_detail_back_hover", backSize, backButton(rgb(240, 240, 255), rgb(170, 168, 245), kBlue)},
         {"btn_detail_back_disable", backSize, backButton(rgb(244, 244, 247), rgb(220, 220, 226), rgb(190, 190, 198))},
         {"ic_open", box, magnifier(rgb(120, 120, 134))},
+
+        // The startup items' add button.
+        {"btn_add", backSize, addButton(kWhite, rgb(200, 200, 208), kBlue)},
+        {"btn_add_press", backSize, addButton(rgb(226, 226, 234), rgb(190, 190, 198), rgb(55, 69, 220))},
+        {"btn_add_hover", backSize, addButton(rgb(240, 240, 255), rgb(170, 168, 245), kBlue)},
+        {"btn_add_disable", backSize, addButton(rgb(244, 244, 247), rgb(220, 220, 226), rgb(190, 190, 198))},
         {"icon_system@2x", categorySize, categoryIcon(Category::System, rgb(74, 120, 245))},
         {"icon_app@2x", categorySize, categoryIcon(Category::App, rgb(120, 92, 240))},
         {"icon_email@2x", categorySize, categoryIcon(Category::Email, rgb(245, 150, 50))},

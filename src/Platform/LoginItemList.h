@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+// The session's login items: what the desktop opens when the user logs in. The Linux backend is
+// the desktop's autostart list (AutostartLoginItemList); tests install a fake.
+class LoginItemList
+{
+public:
+    // One entry as a snapshot shows it.
+    struct Item {
+        QString id; // the backend's own name for the entry
+        QUrl url;   // the file or folder the entry opens; empty when the entry does not resolve
+    };
+
+    virtual ~LoginItemList() = default;
+
+    // The entries in the list's order; nothing when the list cannot be read. Any thread.
+    virtual std::optional<QList<Item>> snapshot() = 0;
+
+    // Takes the entry out of the list. Answers whether it went.
+    virtual bool removeItem(const Item& item) = 0;
+
+    // Adds an entry for url (a local file or folder) at the end of the list. Answers whether it was
+    // added.
+    virtual bool insertItemLast(const QUrl& url) = 0;
+
+    // Calls observer on the main thread whenever the list may have changed, by this process or
+    // another, until removeObserver with the answered token. Main thread only.
+    virtual int addObserver(std::function<void()> observer) = 0;
+    virtual void removeObserver(int token) = 0;
+
+    static LoginItemList& shared();
+    static void setShared(LoginItemList* list); // nullptr restores the autostart backend
+};

@@ -1,0 +1,3 @@
+#include "RightView/StarupItems/Tool/JtLoginStartItem.h"
+
+JtLoginStartItem::JtLoginStartItem(Source itemSource) : source(itemSource), date(QDateTime::currentDateTime()) {}
