@@ -60,8 +60,9 @@ TEST(Hashing, BoundarySizesUnderShortReads)
         EXPECT_EQ(item.md5_1k, crcOf(content.left(1024))) << size;
         ASSERT_TRUE(hasher.getMD5(item)) << size;
         EXPECT_EQ(item.md5, crcOf(content)) << size;
-        if (size < 1024)
+        if (size < 1024) {
             EXPECT_EQ(item.md5, item.md5_1k);
+        }
     }
 }
 
