@@ -69,7 +69,7 @@ protected:
             };
             return d;
         };
-        s.chooseFolder = [this](QWidget*) { return chosenFolder; };
+        s.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
         s.confirmDelete = [this](QWidget*, MarkSureDeleteWCDelegate* delegate) {
             ++confirmations;
             if (confirmDeletion)

@@ -18,13 +18,14 @@ DuplicationLeftCell::DuplicationLeftCell(const QRect& frame, const QPixmap& imag
     m_title = new QLabel(title, this);
     m_title->setGeometry(50, 10, 80, 20);
     QFont light = m_title->font();
-    light.setPointSize(12);
+    light.setPixelSize(13);
+    light.setWeight(QFont::Light);
     m_title->setFont(light);
     m_sizeF = new QLabel(size, this);
-    m_sizeF->setGeometry(135, 10, 60, 20);
+    m_sizeF->setGeometry(130, 10, 64, 20);
     m_sizeF->setAlignment(Qt::AlignCenter);
     QFont small = m_sizeF->font();
-    small.setPointSize(10);
+    small.setPixelSize(10);
     m_sizeF->setFont(small);
     m_sizeF->setStyleSheet(QStringLiteral("background: #ececf0; border-radius: 9px; color: black;"));
     setHiglightImage(rowNumber == 0);

@@ -36,12 +36,13 @@ DuplicatePageServices DuplicatePageServices::platformServices()
     services.homeFolder = PlatformFolders::homeDirectory();
     services.makeFrontEnd = [] { return std::make_shared<DuplicateFilesOpt>(); };
     services.deletionServices = &DuplicateDeletionServices::platformServices;
-    services.chooseFolder = [](QWidget* parent) {
+    services.chooseFolder = [](QWidget* parent, const QString& startFolder) {
         QFileDialog panel(parent ? parent->window() : nullptr, QStringLiteral("选择搜索路径"));
         panel.setOption(QFileDialog::DontUseNativeDialog, true);
         panel.setOption(QFileDialog::ShowDirsOnly, true);
         panel.setFileMode(QFileDialog::Directory);
         panel.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+        panel.setDirectory(startFolder);
         panel.setWindowModality(Qt::WindowModal);
         if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
             return QString();
@@ -144,7 +145,7 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
                                              QStringLiteral("btn_detail_back_hover"), QStringLiteral("btn_detail_back_disable"));
     QObject::connect(m_backToHome, &QAbstractButton::clicked, m_backToHome, [this] { backButtonAction(); });
     m_titleLabel = new QLabel(m_detailView);
-    m_titleLabel->setGeometry(60, 14, kPageWidth - 80, 28);
+    m_titleLabel->setGeometry(60, 14, kPageWidth - 120, 28);
     m_titleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_titleLabel->setTextFormat(Qt::RichText);
     m_titleLabel->setText(m_searchPath.toHtmlEscaped());
@@ -215,7 +216,7 @@ void SameFileDeleteViewController::clickScanBtn()
 {
     if (!m_services.chooseFolder)
         return;
-    const QString path = m_services.chooseFolder(m_fristView);
+    const QString path = m_services.chooseFolder(m_fristView, m_searchPath);
     if (path.isEmpty())
         return;
     updatePathString(path);

@@ -41,7 +41,7 @@ struct DuplicatePageServices {
     // The checks and the removal of the deletion.
     std::function<DuplicateDeletionServices()> deletionServices;
     // The folder panel: the first chosen folder, or empty when it ended without one.
-    std::function<QString(QWidget* parent)> chooseFolder;
+    std::function<QString(QWidget* parent, const QString& startFolder)> chooseFolder;
     // Runs the delete confirmation window modally with the screen as its delegate.
     std::function<void(QWidget* parent, MarkSureDeleteWCDelegate* delegate)> confirmDelete;
     // The walk options handed to every search: hidden entries and system folders stay out.
