@@ -82,3 +82,16 @@ TEST(Crc64, SplitFeedGivesTheWholeBuffersCrc)
         EXPECT_EQ(all, whole) << split;
     }
 }
+
+TEST(Crc64, LongBuffersEqualTheByteStep)
+{
+    QByteArray data(70000, Qt::Uninitialized);
+    QRandomGenerator random(99);
+    for (char& c : data)
+        c = char(random.bounded(256));
+    for (int length : {127, 128, 129, 191, 200, 255, 256, 1000, 4096, 65537, 70000}) {
+        const QByteArray part = data.left(length);
+        EXPECT_EQ(crc::crc64(bytes(part), quint32(length)), byteWise(part)) << length;
+        EXPECT_EQ(crc::crc64(bytes(data) + 3, quint32(length - 3)), byteWise(data.mid(3, length - 3))) << length;
+    }
+}

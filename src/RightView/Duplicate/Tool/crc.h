@@ -8,9 +8,9 @@
 // The CRC of "123456789" is 0xCAA717168609F281.
 //
 // crc64_tab is the byte table of that polynomial (entry 1 is 0x7AD870C830358979, entry 128 is
-// 0x95AC9329AC4BC9B5). The bulk of a buffer is folded eight bytes at a time with tables derived
-// from it, which gives the same value as the byte-wise step
-// crc = (crc >> 8) ^ crc64_tab[(crc ^ b) & 0xFF].
+// 0x95AC9329AC4BC9B5). The bulk of a buffer is folded with carry-less multiplication where the
+// processor has it, else eight bytes at a time with tables derived from crc64_tab; both give the
+// value of the byte-wise step crc = (crc >> 8) ^ crc64_tab[(crc ^ b) & 0xFF].
 extern const quint64 crc64_tab[256];
 
 class crc
