@@ -1,6 +1,7 @@
 // The duplicate page end to end on a fixture folder: search, result, choice and deletion.
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
+#include "RightView/Duplicate/MarkSureDeleteWC.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeScanFileSystem.h"
 #include "support/TempHome.h"
@@ -259,4 +260,45 @@ TEST_F(DuplicatePageTest, LongPathsAreShortenedAndProgressNeverMovesBack)
     EXPECT_EQ(screen->titleLabel()->toolTip(), "/Users/demo/Documents/abcdefgh");
     screen->updatePathString("/Users/demo/Documents/abc"); // 25 characters
     EXPECT_EQ(screen->titleLabel()->text(), "/Users/demo/Documents/abc");
+
+    const QList<QPair<quint64, float>> steps = {{5, 0}, {6, 6}, {40, 40}, {30, 40}, {50, 50}};
+    for (const auto& [value, shown] : steps) {
+        screen->showPrograssValue(value);
+        EXPECT_EQ(screen->progressMark(), shown) << value;
+    }
+    EXPECT_GT(screen->progressView()->fValue(), 0);
+}
+
+TEST_F(DuplicatePageTest, TheConfirmationWindowCountsAndTellsItsDelegate)
+{
+    struct Recorder : MarkSureDeleteWCDelegate {
+        int confirmed = 0;
+        void deleteFileButtonAction() override { ++confirmed; }
+    } recorder;
+    auto counters = [&] {
+        QFile file(home.file("Library/Application Support/com.velmora.tracker/stats.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        MarkSureDeleteWC window;
+        window.setDelegate(&recorder);
+        EXPECT_EQ(window.cancelButton()->textField()->text(), "取消");
+        EXPECT_EQ(window.okButton()->textField()->text(), "删除");
+        window.cancelButtonAction();
+    }
+    EXPECT_EQ(recorder.confirmed, 0);
+    EXPECT_FALSE(counters().contains("big_file_delete"));
+    MarkSureDeleteWC window;
+    window.setDelegate(&recorder);
+    window.okButtonAction();
+    EXPECT_EQ(recorder.confirmed, 1);
+    EXPECT_TRUE(counters().contains("\"big_file_delete\": 1"));
+
+    // The remove button counts before the window, also when the user then cancels.
+    confirmDeletion = false;
+    DuplicateViewController page(services());
+    page.getView();
+    page.sameFileDeleteVC()->removeBtnClicked();
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_TRUE(counters().contains("\"duplicate_file_delete\": 1"));
 }

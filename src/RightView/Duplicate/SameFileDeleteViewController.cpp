@@ -322,9 +322,12 @@ void SameFileDeleteViewController::getPathForSreachDuplicate()
 
 void SameFileDeleteViewController::getPrograss()
 {
-    if (!m_duplicateOpt)
-        return;
-    const quint64 value = m_duplicateOpt->getProgress();
+    if (m_duplicateOpt)
+        showPrograssValue(m_duplicateOpt->getProgress());
+}
+
+void SameFileDeleteViewController::showPrograssValue(quint64 value)
+{
     if (value < 6 || float(value) < m_progressMark)
         return;
     if (m_animation)

@@ -88,6 +88,9 @@ public:
     void searchBtnClicked();
     void getPathForSreachDuplicate();
     void getPrograss();
+    // Moves the bars to a progress value: below 6 nothing moves, and they never move back within
+    // a search.
+    void showPrograssValue(quint64 value);
     void stopScanBtnClicked();
     void backButtonAction();
 
