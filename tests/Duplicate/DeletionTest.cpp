@@ -33,7 +33,7 @@ protected:
 
     DuplicateDeletion deletion()
     {
-        DuplicateDeletionServices services;
+        DuplicateDeletion::Services services;
         services.fileSystem = &ScanFileSystem::shared();
         services.remove = [this](const QByteArray& path, const ScanStatus&) {
             removed << QFile::decodeName(path);
@@ -99,9 +99,11 @@ TEST_F(DuplicateDeletionTest, AllCopiesCheckedLeavesTheLastOne)
     DuplicateDeletion run = deletion();
     std::atomic<bool> stop{false};
     std::vector<Outcome> outcomes;
-    run.run({item(copyA, {{copyB, true}}), item(copyB, {{copyA, true}})}, stop,
-            [&](size_t, Outcome outcome) { outcomes.push_back(outcome); });
+    const DuplicateDeletion::Result result = run.run({item(copyA, {{copyB, true}}), item(copyB, {{copyA, true}})}, stop,
+                                                     {[&](size_t, Outcome outcome) { outcomes.push_back(outcome); }});
     EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::Removed, Outcome::LastCopy}));
+    EXPECT_EQ(result.removed, 1u);
+    EXPECT_EQ(result.kept, (std::vector<std::pair<size_t, Outcome>>{{1, Outcome::LastCopy}}));
     EXPECT_TRUE(exists(b));
 }
 

@@ -28,7 +28,7 @@ TEST(ResultTree, GroupsNamesLeavesAndSizes)
     fs.addFile("/r/notes", "same");
     fs.addFile("/r/notes-copy", "same");
     fs.addFile("/r/apps/B2.app/f", "bundle");
-    DuplicateFilesOpt front(fs);
+    DuplicateFilesOpt front({&fs});
     front.beginSearchAtPath("/r", 0);
     EXPECT_EQ(front.getProgress(), 100u);
     const std::shared_ptr<SimpleTreeNode> root = front.getDuplicateFiles();
@@ -62,10 +62,10 @@ TEST(ResultTree, NothingFoundStartedTwiceAndNeverStarted)
     FakeScanFileSystem fs;
     fs.addFile("/r/a", "1");
     fs.addFile("/r/b", "22");
-    DuplicateFilesOpt never(fs);
+    DuplicateFilesOpt never({&fs});
     EXPECT_FALSE(never.getDuplicateFiles());
     EXPECT_EQ(never.getProgress(), 0u);
-    DuplicateFilesOpt front(fs);
+    DuplicateFilesOpt front({&fs});
     front.beginSearchAtPath("/r", 0);
     EXPECT_FALSE(front.getDuplicateFiles());
     lines.clear();
@@ -79,7 +79,7 @@ TEST(ResultTree, AStopBeforeTheDriverExistsStillStopsIt)
     FakeScanFileSystem fs;
     fs.addFile("/r/a", "same");
     fs.addFile("/r/b", "same");
-    DuplicateFilesOpt front(fs);
+    DuplicateFilesOpt front({&fs});
     front.stopSearch();
     front.beginSearchAtPath("/r", 0);
     EXPECT_FALSE(front.getDuplicateFiles());

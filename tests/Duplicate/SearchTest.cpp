@@ -57,7 +57,7 @@ TEST(Search, ThreeCopiesAndAFileOfTheSameSize)
     fs.addFile("/r/B", same);
     fs.addFile("/r/C", same);
     fs.addFile("/r/D", pattern(5000, 2));
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(duplicates(finder), (QStringList{"/r/B", "/r/C", "/r/A"}));
     EXPECT_EQ(finder.fileProgress(), 100u);
@@ -74,7 +74,7 @@ TEST(Search, FilesThatDifferInTheirFirstKiBAreReadNoFurther)
     fs.addFile("/r/one", pattern(100000, 1));
     fs.addFile("/r/two", pattern(100000, 2));
     fs.addFile("/r/alone", pattern(777, 3));
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     EXPECT_TRUE((finder.searchDuplicateFileAtPath("/r", 0), true));
     EXPECT_TRUE(duplicates(finder).isEmpty());
     EXPECT_EQ(fs.bytesRead.value("/r/one"), 1024);
@@ -94,7 +94,7 @@ TEST(Search, GroupsKeepWalkOrderAndSplitByContent)
     fs.addFile("/r/x2", x);
     fs.addFile("/r/y2", y);
     fs.addFile("/r/small2", "tiny");
-    duplicateFind finder(fs, 3);
+    duplicateFind finder({&fs, 3});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(duplicates(finder), (QStringList{"/r/x2", "/r/x1", "/r/y2", "/r/y1", "/r/small2", "/r/small1"}));
 }
@@ -109,7 +109,7 @@ TEST(Search, UnreadableFilesAreNeverCopies)
     fs.addFile("/r/ok2", same);
     fs.find("/r/locked1")->unreadable = true;
     fs.find("/r/locked2")->unreadable = true;
-    duplicateFind finder(fs, 2);
+    duplicateFind finder({&fs, 2});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(duplicates(finder), (QStringList{"/r/ok2", "/r/ok1"}));
 }
@@ -119,7 +119,7 @@ TEST(Search, HardLinksAreOneFile)
     FakeScanFileSystem fs;
     fs.addFile("/r/a", pattern(2000, 1));
     fs.addHardLink("/r/b", "/r/a");
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_TRUE(duplicates(finder).isEmpty());
 }
@@ -139,7 +139,7 @@ TEST(Search, BundlesMatchAsWholes)
     fs.addFile("/r/apps/Z.app/Contents/a", one);
     fs.addFile("/r/apps/Z.app/Contents/b", two.left(400));
     fs.addFile("/r/apps/Z.app/Contents/c", two.left(400));
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(bundleGroups(finder), (QList<QStringList>{{"Y.app", "X.app"}}));
     EXPECT_TRUE(duplicates(finder).isEmpty());
@@ -153,7 +153,7 @@ TEST(Search, EveryMemberPairsWithADistinctMember)
     fs.addFile("/r/apps/X.app/b", one);
     fs.addFile("/r/apps/Y.app/a", one);
     fs.addFile("/r/apps/Y.app/b", pattern(1500, 2));
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_TRUE(bundleGroups(finder).isEmpty());
 }
@@ -165,7 +165,7 @@ TEST(Search, BundlesWithUnreadableMembersNeverMatch)
     fs.addFile("/r/apps/Y.app/a", pattern(1500, 2));
     fs.find("/r/apps/X.app/a")->unreadable = true;
     fs.find("/r/apps/Y.app/a")->unreadable = true;
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_TRUE(bundleGroups(finder).isEmpty());
 }
@@ -177,7 +177,7 @@ TEST(Search, BundleLinksCompareByTheirTargets)
         fs.addFile(QByteArray("/r/apps/") + bundle + "/Versions/A/lib", pattern(1200, 4));
         fs.addLink(QByteArray("/r/apps/") + bundle + "/lib", qstrcmp(bundle, "Z.app") ? "Versions/A/lib" : "Versions/B/lib");
     }
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(bundleGroups(finder), (QList<QStringList>{{"Y.app", "X.app"}}));
 }
@@ -186,13 +186,13 @@ TEST(Search, ASingleCandidateAndNoCandidate)
 {
     FakeScanFileSystem fs;
     fs.addFile("/r/only", "x");
-    duplicateFind one(fs, 1);
+    duplicateFind one({&fs, 1});
     one.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(one.fileProgress(), 100u);
     EXPECT_TRUE(duplicates(one).isEmpty());
 
     fs.addFolder("/empty");
-    duplicateFind none(fs, 1);
+    duplicateFind none({&fs, 1});
     none.searchDuplicateFileAtPath("/empty", 0);
     EXPECT_EQ(none.getProgress(), 50u); // the bundle pass counts as done, the file pass never ran
 }
@@ -205,7 +205,7 @@ TEST(Search, AStopBeforeTheScanLeavesNoGroups)
     fs.addFile("/r/b", same);
     fs.addFile("/r/apps/X.app/f", same);
     fs.addFile("/r/apps/Y.app/f", same);
-    duplicateFind finder(fs, 1);
+    duplicateFind finder({&fs, 1});
     finder.stopSearch();
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_TRUE(duplicates(finder).isEmpty());

@@ -56,13 +56,13 @@ private:
 class DuplicatePageTest : public ::testing::Test
 {
 protected:
-    DuplicatePageServices services()
+    SameFileDeleteViewController::Services services()
     {
-        DuplicatePageServices s;
+        SameFileDeleteViewController::Services s;
         s.homeFolder = home.path();
         s.makeFrontEnd = [] { return std::make_shared<DuplicateFilesOpt>(); };
         s.deletionServices = [this] {
-            DuplicateDeletionServices d;
+            DuplicateDeletion::Services d;
             d.fileSystem = &ScanFileSystem::shared();
             d.remove = [this](const QByteArray& path, const ScanStatus&) {
                 removed << QFile::decodeName(path);
@@ -206,11 +206,11 @@ TEST_F(DuplicatePageTest, AStoppedSearchNeverDeliversIntoTheNextOne)
     std::shared_ptr<void> release(nullptr, [&](void*) { gated.open(); });
     home.writeFile("new/one.txt", "copy");
     home.writeFile("new/two.txt", "copy");
-    DuplicatePageServices s = services();
+    SameFileDeleteViewController::Services s = services();
     int made = 0;
     s.makeFrontEnd = [&] {
         // The first search runs on the gated tree, the second on the disk.
-        return ++made == 1 ? std::make_shared<DuplicateFilesOpt>(gated) : std::make_shared<DuplicateFilesOpt>();
+        return ++made == 1 ? std::make_shared<DuplicateFilesOpt>(duplicateFind::Services{&gated}) : std::make_shared<DuplicateFilesOpt>();
     };
     DuplicateViewController page(s);
     page.getView();

@@ -23,7 +23,7 @@ bool entryExists(const QString& path)
 TEST(DuplicatePage, FindsAndDeletesTheCopiesOfAFolder)
 {
     FakeAlertPresenter alerts;
-    DuplicatePageServices services = DuplicatePageServices::platformServices();
+    SameFileDeleteViewController::Services services = SameFileDeleteViewController::Services::sharedServices();
     services.chooseFolder = [](QWidget*, const QString&) { return QStringLiteral("/Users/demo/Dup"); };
     services.confirmDelete = [](QWidget*, MarkSureDeleteWCDelegate* delegate) { delegate->deleteFileButtonAction(); };
     services.detailDelayMs = 0;

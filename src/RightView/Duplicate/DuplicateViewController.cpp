@@ -2,9 +2,9 @@
 
 #include "LeftView/PageIds.h"
 
-DuplicateViewController::DuplicateViewController() : DuplicateViewController(DuplicatePageServices::platformServices()) {}
+DuplicateViewController::DuplicateViewController() : DuplicateViewController(SameFileDeleteViewController::Services::sharedServices()) {}
 
-DuplicateViewController::DuplicateViewController(DuplicatePageServices services) : m_services(std::move(services)) {}
+DuplicateViewController::DuplicateViewController(SameFileDeleteViewController::Services services) : m_services(std::move(services)) {}
 
 DuplicateViewController::~DuplicateViewController() = default;
 

@@ -12,7 +12,7 @@ class DuplicateViewController : public PageViewController, public SameFileDelete
 {
 public:
     DuplicateViewController();
-    explicit DuplicateViewController(DuplicatePageServices services);
+    explicit DuplicateViewController(SameFileDeleteViewController::Services services);
     ~DuplicateViewController() override;
 
     int getViewID() override;
@@ -33,7 +33,7 @@ protected:
 private:
     void show(QWidget* which);
 
-    DuplicatePageServices m_services;
+    SameFileDeleteViewController::Services m_services;
     std::unique_ptr<SameFileDeleteViewController> m_sameFileDeleteVC;
     bool m_isCanClick = false;
 };

@@ -30,12 +30,12 @@ constexpr int kBottomBar = 72;
 
 } // namespace
 
-DuplicatePageServices DuplicatePageServices::platformServices()
+SameFileDeleteViewController::Services SameFileDeleteViewController::Services::sharedServices()
 {
-    DuplicatePageServices services;
+    Services services;
     services.homeFolder = PlatformFolders::homeDirectory();
     services.makeFrontEnd = [] { return std::make_shared<DuplicateFilesOpt>(); };
-    services.deletionServices = &DuplicateDeletionServices::platformServices;
+    services.deletionServices = &DuplicateDeletion::Services::sharedServices;
     services.chooseFolder = [](QWidget* parent, const QString& startFolder) {
         QFileDialog panel(parent ? parent->window() : nullptr, QStringLiteral("选择搜索路径"));
         panel.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -56,7 +56,7 @@ DuplicatePageServices DuplicatePageServices::platformServices()
     return services;
 }
 
-SameFileDeleteViewController::SameFileDeleteViewController(DuplicatePageServices services)
+SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteViewController::Services services)
     : m_services(std::move(services))
 {
     m_searchPath = m_services.homeFolder;

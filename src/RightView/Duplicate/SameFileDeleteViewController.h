@@ -31,30 +31,6 @@
 
 class SameFileDeleteViewControllerDelegate;
 
-// What the duplicate screen works with. platformServices() gives the real ones; tests give a file
-// system of their own, scripted panels and no delays.
-struct DuplicatePageServices {
-    // The folder searched first (the user's home).
-    QString homeFolder;
-    // A new scan front end for each search.
-    std::function<std::shared_ptr<DuplicateFilesOpt>()> makeFrontEnd;
-    // The checks and the removal of the deletion.
-    std::function<DuplicateDeletionServices()> deletionServices;
-    // The folder panel: the first chosen folder, or empty when it ended without one.
-    std::function<QString(QWidget* parent, const QString& startFolder)> chooseFolder;
-    // Runs the delete confirmation window modally with the screen as its delegate.
-    std::function<void(QWidget* parent, MarkSureDeleteWCDelegate* delegate)> confirmDelete;
-    // The walk options handed to every search: hidden entries and system folders stay out.
-    _SEARCH_OPTION searchOption{false, false};
-    // Delays in milliseconds: progress poll, result view, start view after a stop, deletion start.
-    int pollMs = 100;
-    int detailDelayMs = 1000;
-    int stopDelayMs = 1500;
-    int removeDelayMs = 500;
-
-    static DuplicatePageServices platformServices();
-};
-
 // The duplicate screen: the start view (a drop target and "添加"), the progress view of a running
 // search, and the detail view with the result outline, its categories, the check boxes and the
 // deletion.
@@ -68,7 +44,31 @@ class SameFileDeleteViewController : public DragOneFileViewDelegate,
                                      public CheckButtonCellDelegate
 {
 public:
-    explicit SameFileDeleteViewController(DuplicatePageServices services = DuplicatePageServices::platformServices());
+    // What the duplicate screen works with. sharedServices() gives the real ones; tests give a file
+    // system of their own, scripted panels and no delays.
+    struct Services {
+        // The folder searched first (the user's home).
+        QString homeFolder;
+        // A new scan front end for each search.
+        std::function<std::shared_ptr<DuplicateFilesOpt>()> makeFrontEnd;
+        // The checks and the removal of the deletion.
+        std::function<DuplicateDeletion::Services()> deletionServices;
+        // The folder panel: the first chosen folder, or empty when it ended without one.
+        std::function<QString(QWidget* parent, const QString& startFolder)> chooseFolder;
+        // Runs the delete confirmation window modally with the screen as its delegate.
+        std::function<void(QWidget* parent, MarkSureDeleteWCDelegate* delegate)> confirmDelete;
+        // The walk options handed to every search: hidden entries and system folders stay out.
+        _SEARCH_OPTION searchOption{false, false};
+        // Delays in milliseconds: progress poll, result view, start view after a stop, deletion start.
+        int pollMs = 100;
+        int detailDelayMs = 1000;
+        int stopDelayMs = 1500;
+        int removeDelayMs = 500;
+
+        static Services sharedServices();
+    };
+
+    explicit SameFileDeleteViewController(Services services = Services::sharedServices());
     ~SameFileDeleteViewController() override;
 
     // Builds the three views (owned by parent once placed).
@@ -155,7 +155,7 @@ private:
     void deleteUpView(const QString& name);
     void deleteFinished();
 
-    DuplicatePageServices m_services;
+    Services m_services;
     SameFileDeleteViewControllerDelegate* m_delegate = nullptr;
     DuplicateResult m_result;
     QString m_searchPath;

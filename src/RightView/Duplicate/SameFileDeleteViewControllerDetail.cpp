@@ -261,13 +261,13 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     }
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_bStopDelTask = stop;
-    const DuplicateDeletionServices services = m_services.deletionServices ? m_services.deletionServices()
-                                                                           : DuplicateDeletionServices::platformServices();
+    const DuplicateDeletion::Services services = m_services.deletionServices ? m_services.deletionServices()
+                                                                           : DuplicateDeletion::Services::sharedServices();
     const LifeWatch watch = m_life.watch();
     m_life.runInBackground(
         [this, items, nodes, stop, services, watch] {
             DuplicateDeletion deletion(services);
-            deletion.run(items, *stop, [&](size_t index, DuplicateDeletion::Outcome outcome) {
+            deletion.run(items, *stop, {[&](size_t index, DuplicateDeletion::Outcome outcome) {
                 const TreeNodePtr node = nodes[index];
                 const QString path = items[index].copy.displayPath();
                 watch.deliverOnMain([this, node, path, outcome] {
@@ -280,7 +280,7 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
                         m_keptReport << QStringLiteral("%1：%2").arg(path, reasonText(outcome));
                     }
                 });
-            });
+            }});
         },
         [this] { deleteFinished(); });
 }

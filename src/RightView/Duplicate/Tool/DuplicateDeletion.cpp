@@ -14,9 +14,9 @@ constexpr qint64 compareChunk = 1 << 20;
 
 } // namespace
 
-DuplicateDeletionServices DuplicateDeletionServices::platformServices()
+DuplicateDeletion::Services DuplicateDeletion::Services::sharedServices()
 {
-    DuplicateDeletionServices services;
+    Services services;
     services.fileSystem = &ScanFileSystem::shared();
     // The guarded deleter's removal by path; the checks above it stand for the scan's identity.
     services.remove = [](const QByteArray& path, const ScanStatus&) {
@@ -48,7 +48,7 @@ bool DuplicateCopy::operator==(const DuplicateCopy& other) const
     return file == other.file && bundle == other.bundle;
 }
 
-DuplicateDeletion::DuplicateDeletion(DuplicateDeletionServices services) : m_services(std::move(services))
+DuplicateDeletion::DuplicateDeletion(Services services) : m_services(std::move(services))
 {
     if (!m_services.fileSystem)
         m_services.fileSystem = &ScanFileSystem::shared();
@@ -69,18 +69,26 @@ QString DuplicateDeletion::outcomeText(Outcome outcome)
     return QString();
 }
 
-void DuplicateDeletion::run(const std::vector<Item>& items, const std::atomic<bool>& stop,
-                            const std::function<void(size_t, Outcome)>& report)
+DuplicateDeletion::Result DuplicateDeletion::run(const std::vector<Item>& items, const std::atomic<bool>& stop,
+                                                 const Sink& sink)
 {
+    Result result;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (stop.load())
-            return;
+        if (stop.load()) {
+            result.stopped = true;
+            break;
+        }
         const Outcome outcome = removeOne(items[i]);
-        if (outcome != Outcome::Removed)
+        if (outcome == Outcome::Removed) {
+            ++result.removed;
+        } else {
+            result.kept.emplace_back(i, outcome);
             writeLog(QStringLiteral("duplicate kept (%1): %2").arg(outcomeText(outcome), items[i].copy.displayPath()));
-        if (report)
-            report(i, outcome);
+        }
+        if (sink.itemDone)
+            sink.itemDone(i, outcome);
     }
+    return result;
 }
 
 DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item)

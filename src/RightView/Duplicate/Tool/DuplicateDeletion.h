@@ -11,15 +11,6 @@
 #include <set>
 #include <vector>
 
-// What the deletion of duplicates works through. platformServices() gives the real ones.
-struct DuplicateDeletionServices {
-    ScanFileSystem* fileSystem = nullptr;
-    // Removes one listed file or bundle through the guarded deleter; YES when it is gone.
-    std::function<bool(const QByteArray& path, const ScanStatus& listed)> remove;
-
-    static DuplicateDeletionServices platformServices();
-};
-
 // One copy of a duplicate group as the scan listed it: a file or a bundle.
 struct DuplicateCopy {
     FileItemPtr file;
@@ -48,17 +39,38 @@ public:
         Failed,  // the guarded deleter did not remove it
     };
 
+    // What the deletion works through. sharedServices() gives the real ones.
+    struct Services {
+        ScanFileSystem* fileSystem = nullptr;
+        // Removes one listed file or bundle through the guarded deleter; YES when it is gone. The
+        // listing's identity goes with the path.
+        std::function<bool(const QByteArray& path, const ScanStatus& listed)> remove;
+
+        static Services sharedServices();
+    };
+
+    // Told of each item's outcome, in order, on the deletion's thread.
+    struct Sink {
+        std::function<void(size_t index, Outcome outcome)> itemDone;
+    };
+
+    struct Result {
+        size_t removed = 0;
+        // The items kept, by index, with why.
+        std::vector<std::pair<size_t, Outcome>> kept;
+        bool stopped = false;
+    };
+
     struct Item {
         DuplicateCopy copy;
         // The other copies of its group, each with whether it is checked too.
         std::vector<std::pair<DuplicateCopy, bool>> others;
     };
 
-    explicit DuplicateDeletion(DuplicateDeletionServices services = DuplicateDeletionServices::platformServices());
+    explicit DuplicateDeletion(Services services = Services::sharedServices());
 
-    // Removes the items in order until stop is set; report hears each outcome in order.
-    void run(const std::vector<Item>& items, const std::atomic<bool>& stop,
-             const std::function<void(size_t index, Outcome outcome)>& report);
+    // Removes the items in order until stop is set.
+    Result run(const std::vector<Item>& items, const std::atomic<bool>& stop, const Sink& sink = {});
     // One item, after the checks.
     Outcome removeOne(const Item& item);
 
@@ -75,7 +87,7 @@ private:
     // The one call through which every removal goes.
     bool removeThroughDeleter(const DuplicateCopy& copy);
 
-    DuplicateDeletionServices m_services;
+    Services m_services;
     std::set<DuplicateCopy> m_removed;
     std::vector<char> m_bufferOne;
     std::vector<char> m_bufferTwo;

@@ -3,7 +3,7 @@
 #include "Platform/Log.h"
 #include "RightView/Duplicate/Tool/duplicateFind.h"
 
-DuplicateFilesOpt::DuplicateFilesOpt(ScanFileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+DuplicateFilesOpt::DuplicateFilesOpt(duplicateFind::Services services) : m_services(services) {}
 
 DuplicateFilesOpt::~DuplicateFilesOpt() = default;
 
@@ -16,7 +16,7 @@ void DuplicateFilesOpt::beginSearchAtPath(const QString& path, quint64 limitSize
         return;
     }
     writeLog(QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(path).arg(limitSize));
-    auto finder = std::make_shared<duplicateFind>(m_fileSystem);
+    auto finder = std::make_shared<duplicateFind>(m_services);
     finder->setSearchOption(m_option.searchHiddenFile, m_option.searchSystemDirectory);
     {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -2,6 +2,7 @@
 
 #include "Platform/ScanFileSystem.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
+#include "RightView/Duplicate/Tool/duplicateFind.h"
 #include "RightView/Duplicate/Tool/SimpleTreeNode.h"
 #include "RightView/Duplicate/Tool/fileAttrbItem.h"
 
@@ -10,8 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class duplicateFind;
 
 // The two walk options: include hidden entries; include the system folders when "/" is searched.
 struct _SEARCH_OPTION {
@@ -30,7 +29,7 @@ struct _SEARCH_OPTION {
 class DuplicateFilesOpt
 {
 public:
-    explicit DuplicateFilesOpt(ScanFileSystem& fileSystem = ScanFileSystem::shared());
+    explicit DuplicateFilesOpt(duplicateFind::Services services = duplicateFind::Services::sharedServices());
     ~DuplicateFilesOpt();
 
     void setSearchOption(const _SEARCH_OPTION& option);
@@ -47,7 +46,7 @@ public:
     static std::vector<std::vector<FileItemPtr>> splitRuns(const std::vector<FileItemPtr>& records);
 
 private:
-    ScanFileSystem& m_fileSystem;
+    duplicateFind::Services m_services;
     std::shared_ptr<duplicateFind> m_findDuplicate;
     std::vector<FileItemPtr> m_findArray;
     std::vector<AppGroup> m_findAppArray;

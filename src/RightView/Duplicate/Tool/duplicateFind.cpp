@@ -9,9 +9,12 @@
 #include <thread>
 #include <unordered_map>
 
-duplicateFind::duplicateFind(ScanFileSystem& fileSystem, int hashThreads)
-    : m_fileSystem(fileSystem),
-      m_hashThreads(hashThreads > 0 ? hashThreads : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)))
+duplicateFind::Services duplicateFind::Services::sharedServices() { return {&ScanFileSystem::shared(), 0}; }
+
+duplicateFind::duplicateFind(Services services)
+    : m_fileSystem(services.fileSystem ? *services.fileSystem : ScanFileSystem::shared()),
+      m_hashThreads(services.hashThreads > 0 ? services.hashThreads
+                                             : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)))
 {
 }
 

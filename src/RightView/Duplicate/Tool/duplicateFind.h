@@ -28,8 +28,15 @@ class getFileList;
 class duplicateFind
 {
 public:
-    // hashThreads 0: up to four, as the machine has cores.
-    explicit duplicateFind(ScanFileSystem& fileSystem = ScanFileSystem::shared(), int hashThreads = 0);
+    // What a scan works through. sharedServices() gives the platform's file system.
+    struct Services {
+        ScanFileSystem* fileSystem = nullptr;
+        int hashThreads = 0; // 0: up to four, as the machine has cores
+
+        static Services sharedServices();
+    };
+
+    explicit duplicateFind(Services services = Services::sharedServices());
     ~duplicateFind();
 
     void setSearchOption(bool searchHidden, bool searchSystem);
