@@ -263,24 +263,26 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     m_bStopDelTask = stop;
     const DuplicateDeletion::Services services = m_services.deletionServices ? m_services.deletionServices()
                                                                            : DuplicateDeletion::Services::sharedServices();
+    // What each item's outcome does to the result, on the main thread while the screen lives.
+    const std::function<void(const TreeNodePtr&, const QString&, DuplicateDeletion::Outcome)> apply =
+        [this](const TreeNodePtr& node, const QString& path, DuplicateDeletion::Outcome outcome) {
+            deleteUpView(path);
+            if (outcome == DuplicateDeletion::Outcome::Removed) {
+                m_result.refreshOutlineView(static_cast<SimpleTreeNode*>(node.get()));
+                showSameFileSize();
+                reloadOutline();
+            } else {
+                m_keptReport << QStringLiteral("%1：%2").arg(path, reasonText(outcome));
+            }
+        };
     const LifeWatch watch = m_life.watch();
     m_life.runInBackground(
-        [this, items, nodes, stop, services, watch] {
+        [items, nodes, stop, services, watch, apply] {
             DuplicateDeletion deletion(services);
             deletion.run(items, *stop, {[&](size_t index, DuplicateDeletion::Outcome outcome) {
-                const TreeNodePtr node = nodes[index];
-                const QString path = items[index].copy.displayPath();
-                watch.deliverOnMain([this, node, path, outcome] {
-                    deleteUpView(path);
-                    if (outcome == DuplicateDeletion::Outcome::Removed) {
-                        m_result.refreshOutlineView(static_cast<SimpleTreeNode*>(node.get()));
-                        showSameFileSize();
-                        reloadOutline();
-                    } else {
-                        m_keptReport << QStringLiteral("%1：%2").arg(path, reasonText(outcome));
-                    }
-                });
-            }});
+                             watch.deliverOnMain([apply, node = nodes[index], path = items[index].copy.displayPath(),
+                                                  outcome] { apply(node, path, outcome); });
+                         }});
         },
         [this] { deleteFinished(); });
 }
