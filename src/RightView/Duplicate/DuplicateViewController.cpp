@@ -2,8 +2,58 @@
 
 #include "LeftView/PageIds.h"
 
+DuplicateViewController::DuplicateViewController() : DuplicateViewController(SameFileDeleteViewController::Services::sharedServices()) {}
+
+DuplicateViewController::DuplicateViewController(SameFileDeleteViewController::Services services) : m_services(std::move(services)) {}
+
+DuplicateViewController::~DuplicateViewController() = default;
+
 int DuplicateViewController::getViewID() { return PageId::Duplicate; }
 
 bool DuplicateViewController::isCanClick() { return m_isCanClick; }
 
-void DuplicateViewController::viewDidLoad() { m_isCanClick = true; }
+void DuplicateViewController::loadView(QWidget* view)
+{
+    view->resize(800, 640);
+    m_sameFileDeleteVC = std::make_unique<SameFileDeleteViewController>(m_services);
+    m_sameFileDeleteVC->setDelegate(this);
+    m_sameFileDeleteVC->loadViews(view);
+}
+
+void DuplicateViewController::viewDidLoad()
+{
+    m_isCanClick = true;
+    show(m_sameFileDeleteVC->fristView());
+}
+
+void DuplicateViewController::show(QWidget* which)
+{
+    for (QWidget* view : {m_sameFileDeleteVC->fristView(), m_sameFileDeleteVC->progressageView(),
+                          m_sameFileDeleteVC->detailView()})
+        if (view) {
+            if (view == which) {
+                view->setGeometry(0, 0, view->parentWidget()->width(), view->parentWidget()->height());
+                view->show();
+                view->raise();
+            } else {
+                view->hide();
+            }
+        }
+}
+
+QWidget* DuplicateViewController::shownView() const
+{
+    if (!m_sameFileDeleteVC)
+        return nullptr;
+    for (QWidget* view : {m_sameFileDeleteVC->fristView(), m_sameFileDeleteVC->progressageView(),
+                          m_sameFileDeleteVC->detailView()})
+        if (view && !view->isHidden())
+            return view;
+    return nullptr;
+}
+
+void DuplicateViewController::changeToProgressView() { show(m_sameFileDeleteVC->progressageView()); }
+
+void DuplicateViewController::changeToDetailView() { show(m_sameFileDeleteVC->detailView()); }
+
+void DuplicateViewController::backButtonAction() { show(m_sameFileDeleteVC->fristView()); }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <memory>
+#include <sys/types.h>
+#include <vector>
+
+// What one look at an entry found: its kind, size, modification time and identity (device, file
+// number and the kernel's mount id). A type of 0 means nothing was there.
+struct ScanStatus {
+    mode_t type = 0; // the file-type bits of the mode (S_IFMT)
+    quint64 size = 0;
+    qint64 mtimeNs = 0; // nanoseconds since the epoch
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 mountId = 0; // 0 when the kernel does not tell
+
+    bool exists() const { return type != 0; }
+    bool isDirectory() const;
+    bool isRegularFile() const;
+    bool isSymbolicLink() const;
+    // The same device, file number and kind.
+    bool isSameEntry(const ScanStatus& now) const;
+    // The same entry with the same size and modification time: nothing says its content changed.
+    bool isUnchanged(const ScanStatus& now) const;
+};
+
+// One entry of a folder listing, described without following a final link.
+struct ScanEntry {
+    QByteArray name;
+    ScanStatus status;
+};
+
+// A file opened for reading. read() is one raw read: it may answer fewer bytes than asked for
+// before the end, 0 at the end, and -1 with error() set (EINTR included); the caller loops.
+class ScanReader
+{
+public:
+    virtual ~ScanReader() = default;
+    virtual qint64 read(char* buffer, qint64 length) = 0;
+    // The errno of the last failed read.
+    virtual int error() const = 0;
+    // What the opened file is (fstat on the descriptor, taken when it was opened).
+    virtual const ScanStatus& status() const = 0;
+};
+
+// The file-system calls of the duplicate finder's walk, hashing and pre-removal checks. Paths are
+// the file system's bytes. The Linux backend lists with getdents and statx relative to the opened
+// folder; tests install an in-memory tree with a fixed listing order.
+class ScanFileSystem
+{
+public:
+    virtual ~ScanFileSystem() = default;
+
+    // The entries of a folder in the order the file system hands them out ("." and ".." never),
+    // each described without following a link. A folder given through a symbolic link is listed
+    // through it. false with *errorCode (errno) when the folder cannot be listed.
+    virtual bool listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode) = 0;
+
+    // The entry at path, following a final link or not; type 0 when nothing is there (a dangling
+    // link followed included).
+    virtual ScanStatus status(const QByteArray& path, bool followLinks) = 0;
+
+    // The path with every link and "." or ".." resolved; empty when it cannot be resolved.
+    virtual QByteArray resolvedPath(const QByteArray& path) = 0;
+
+    // The target text of a symbolic link; false when path is no link or cannot be read.
+    virtual bool readLink(const QByteArray& path, QByteArray* target) = 0;
+
+    // Opens a regular file for reading without following a final link and without blocking on
+    // anything that is not a regular file; null with *errorCode when that fails (ELOOP for a link,
+    // EINVAL for anything but a regular file).
+    virtual std::unique_ptr<ScanReader> openFile(const QByteArray& path, int* errorCode) = 0;
+
+    static ScanFileSystem& shared();
+    static void setShared(ScanFileSystem* fileSystem); // nullptr restores the Linux backend
+};
+
+class LinuxScanFileSystem : public ScanFileSystem
+{
+public:
+    bool listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode) override;
+    ScanStatus status(const QByteArray& path, bool followLinks) override;
+    QByteArray resolvedPath(const QByteArray& path) override;
+    bool readLink(const QByteArray& path, QByteArray* target) override;
+    std::unique_ptr<ScanReader> openFile(const QByteArray& path, int* errorCode) override;
+};

@@ -1,0 +1,80 @@
+#include "RightView/Duplicate/DragOneFileView.h"
+
+#include "Platform/Log.h"
+#include "RightView/Duplicate/DragOneFileViewDelegate.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace {
+
+const QString tiffType = QStringLiteral("image/tiff");
+
+} // namespace
+
+DragOneFileView::DragOneFileView(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
+
+bool DragOneFileView::acceptsDrag(const QMimeData* data)
+{
+    return data && (data->hasFormat(tiffType) || data->hasUrls());
+}
+
+bool DragOneFileView::performDragOperation(const QMimeData* data)
+{
+    if (data && data->hasFormat(tiffType)) {
+        if (data->data(tiffType).isEmpty()) {
+            writeLog(QStringLiteral("Error: MyNSView performDragOperation zPasteboardData == nil"));
+            return false;
+        }
+        update();
+        return true;
+    }
+    if (data && data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        if (urls.isEmpty() || !urls.first().isLocalFile())
+            return false;
+        const QString path = urls.first().toLocalFile();
+        if (!QFileInfo(path).isDir())
+            return false;
+        viewDragAction(path);
+        return true;
+    }
+    writeLog(QStringLiteral("Error MyNSView performDragOperation"));
+    return false;
+}
+
+void DragOneFileView::viewDragAction(const QString& path)
+{
+    if (m_delegate)
+        m_delegate->viewDragAction(path);
+}
+
+void DragOneFileView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptsDrag(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void DragOneFileView::dropEvent(QDropEvent* event)
+{
+    if (performDragOperation(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    update();
+}
+
+void DragOneFileView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (m_delegate && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_delegate->selectFileButtonAction();
+}

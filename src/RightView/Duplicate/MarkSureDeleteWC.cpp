@@ -1,0 +1,43 @@
+#include "RightView/Duplicate/MarkSureDeleteWC.h"
+
+#include "Public/PzFeatureTracker.h"
+#include "Public/TextImageButton.h"
+#include "RightView/Duplicate/MarkSureDeleteWCDelegate.h"
+
+#include <QLabel>
+
+MarkSureDeleteWC::MarkSureDeleteWC(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MarkSureDeleteWC"));
+    setWindowTitle(QStringLiteral("删除"));
+    setFixedSize(360, 160);
+    auto* message = new QLabel(QStringLiteral("确定要删除所选文件吗？"), this);
+    message->setGeometry(24, 30, 312, 40);
+    message->setAlignment(Qt::AlignCenter);
+
+    m_cancelButton = new TextImageButton(QRect(60, 100, 110, 32), this);
+    m_cancelButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
+                                               QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
+    m_cancelButton->setTextWithName(QStringLiteral("取消"));
+    m_cancelButton->setButtonEnabled(true);
+    connect(m_cancelButton, &TextImageButton::clicked, this, [this] { cancelButtonAction(); });
+
+    m_okButton = new TextImageButton(QRect(190, 100, 110, 32), this);
+    m_okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
+                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
+    m_okButton->setTextWithName(QStringLiteral("删除"));
+    m_okButton->setButtonEnabled(true);
+    connect(m_okButton, &TextImageButton::clicked, this, [this] { okButtonAction(); });
+}
+
+void MarkSureDeleteWC::cancelButtonAction() { closeWindow(); }
+
+void MarkSureDeleteWC::okButtonAction()
+{
+    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("big_file_delete"));
+    if (m_delegate)
+        m_delegate->deleteFileButtonAction();
+    closeWindow();
+}
+
+void MarkSureDeleteWC::closeWindow() { done(0); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class MarkSureDeleteWCDelegate;
+class TextImageButton;
+
+// The modal delete confirmation shared by the duplicate and large-file screens: "取消" closes it,
+// "删除" counts "big_file_delete" (whichever screen opened it), tells the delegate and closes it.
+class MarkSureDeleteWC : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit MarkSureDeleteWC(QWidget* parent = nullptr);
+
+    MarkSureDeleteWCDelegate* delegate() const { return m_delegate; }
+    void setDelegate(MarkSureDeleteWCDelegate* delegate) { m_delegate = delegate; }
+    TextImageButton* cancelButton() const { return m_cancelButton; }
+    TextImageButton* okButton() const { return m_okButton; }
+
+    void cancelButtonAction();
+    void okButtonAction();
+    void closeWindow();
+
+private:
+    MarkSureDeleteWCDelegate* m_delegate = nullptr;
+    QPointer<TextImageButton> m_cancelButton;
+    QPointer<TextImageButton> m_okButton;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Platform/ScanFileSystem.h"
+#include "RightView/Duplicate/Tool/AppAttrbItem.h"
+#include "RightView/Duplicate/Tool/fileAttrbItem.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+// One copy of a duplicate group as the scan listed it: a file or a bundle.
+struct DuplicateCopy {
+    FileItemPtr file;
+    AppItemPtr bundle;
+
+    QByteArray path() const;
+    QString displayPath() const;
+    const ScanStatus& listed() const;
+    bool operator<(const DuplicateCopy& other) const;
+    bool operator==(const DuplicateCopy& other) const;
+};
+
+// The removal of checked duplicates, on the deletion's worker. Right before a copy is removed it
+// must still be the entry the scan listed, unchanged (device, file number, size and modification
+// time; for a bundle, every member too), and another copy of its group that is not removed must
+// still be there unchanged with the same content byte for byte; copies the user left unchecked are
+// tried first as that keeper. Otherwise the copy is kept and reported, so no deletion ever removes
+// the last copy of a group.
+class DuplicateDeletion
+{
+public:
+    enum class Outcome {
+        Removed, // gone
+        Changed, // no longer the copy the scan listed, or its content differs from the keeper's
+        LastCopy, // no other copy of its group is left unchanged to keep
+        Failed,  // the guarded deleter did not remove it
+    };
+
+    // What the deletion works through. sharedServices() gives the real ones.
+    struct Services {
+        ScanFileSystem* fileSystem = nullptr;
+        // Removes one listed file or bundle through the guarded deleter; YES when it is gone. The
+        // listing's identity goes with the path.
+        std::function<bool(const QByteArray& path, const ScanStatus& listed)> remove;
+
+        static Services sharedServices();
+    };
+
+    // Told of each item's outcome, in order, on the deletion's thread.
+    struct Sink {
+        std::function<void(size_t index, Outcome outcome)> itemDone;
+    };
+
+    struct Result {
+        size_t removed = 0;
+        // The items kept, by index, with why.
+        std::vector<std::pair<size_t, Outcome>> kept;
+        bool stopped = false;
+    };
+
+    struct Item {
+        DuplicateCopy copy;
+        // The other copies of its group, each with whether it is checked too.
+        std::vector<std::pair<DuplicateCopy, bool>> others;
+    };
+
+    explicit DuplicateDeletion(Services services = Services::sharedServices());
+
+    // Removes the items in order until stop is set.
+    Result run(const std::vector<Item>& items, const std::atomic<bool>& stop, const Sink& sink = {});
+    // One item, after the checks.
+    Outcome removeOne(const Item& item);
+
+    // Whether the copy is still as listed (a bundle: its folder and every member).
+    bool isUnchanged(const DuplicateCopy& copy);
+    // Byte-for-byte equality of two copies as they are now, each still the entry listed.
+    bool sameContent(const DuplicateCopy& one, const DuplicateCopy& other);
+    bool sameFileContent(const fileAttrbItem& one, const fileAttrbItem& other);
+
+    static QString outcomeText(Outcome outcome);
+
+private:
+    bool sameBundleContent(const AppAttrbItem& one, const AppAttrbItem& other);
+    // The one call through which every removal goes.
+    bool removeThroughDeleter(const DuplicateCopy& copy);
+
+    Services m_services;
+    std::set<DuplicateCopy> m_removed;
+    std::vector<char> m_bufferOne;
+    std::vector<char> m_bufferTwo;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Platform/ScanFileSystem.h"
+#include "RightView/Duplicate/Tool/fileAttrbItem.h"
+
+#include <QByteArray>
+#include <vector>
+
+// The duplicate finder's hashing object: reads a record's file and stores its two checksums on the
+// record, and matches a reference file against the remaining candidates of its size. One object
+// serves one thread at a time (its buffer is reused for every file).
+//
+// Reads go on until the end of the file: a short read is no end, an interrupted one is retried, a
+// failed one fails the checksum. The file read must still be the entry the walk listed (same device
+// and file number), and its bytes must number exactly its recorded size; otherwise the checksum
+// fails and the field keeps 0.
+class algorithm
+{
+public:
+    static constexpr qint64 bufferSize = 0x400000; // 4 MiB
+    static constexpr qint64 headSize = 1024;
+
+    explicit algorithm(ScanFileSystem& fileSystem = ScanFileSystem::shared());
+
+    // The file's length from the opened file's own attributes; 0, with "open file failed:%@"
+    // logged, when it cannot be opened.
+    quint64 getFileSize(const QByteArray& path);
+    // The first-KiB checksum into md5_1k ("open file:%@ failed" when the file cannot be opened).
+    bool getMD5_1K(fileAttrbItem& item);
+    // The whole-file checksum into md5: NO for an empty file, a file that cannot be opened ("open
+    // file failed:%@"), a failed read, or a byte count other than the recorded size. A file shorter
+    // than 1 KiB whose first-KiB checksum is known takes that value without a second read (it was
+    // read to its end).
+    bool getMD5(fileAttrbItem& item);
+    // YES at once when md5 is known, else getMD5.
+    bool getSingleMd5WithData(fileAttrbItem& item);
+    // Computes each whole-file checksum still missing; YES when both are known and equal.
+    bool compareWholeFile(fileAttrbItem& one, fileAttrbItem& other);
+
+    // The first-KiB and whole-file checksums when not known yet and not failed before. A failure is
+    // remembered on the record, so a file is read at most once per checksum in a scan.
+    bool ensureHead(fileAttrbItem& item);
+    bool ensureWhole(fileAttrbItem& item);
+
+    // Appends every record of list whose size equals the reference's. YES.
+    static bool findFileWithSize(const std::vector<FileItemPtr>& list, std::vector<FileItemPtr>& out,
+                                 const fileAttrbItem& reference);
+    // Fills out with the same-size records whose two checksums equal the reference's, in order,
+    // then the reference, and takes them out of sameSize. A candidate whose checksum cannot be
+    // computed is passed over. The reference's whole file is read only once a candidate shares its
+    // first KiB. NO when a checksum of the reference cannot be computed.
+    bool findFileWithMd5(std::vector<FileItemPtr>& sameSize, std::vector<FileItemPtr>& out,
+                         const FileItemPtr& reference);
+    // Both steps for one reference against the remaining candidates. NO for a missing reference,
+    // when no candidate has its size, or when the checksum step answered NO.
+    bool getDuplicateFile(const FileItemPtr& reference, const std::vector<FileItemPtr>& remaining,
+                          std::vector<FileItemPtr>& out);
+
+    // Reads up to length bytes, looping over short and interrupted reads until the end: the count
+    // read, or -1 when a read failed.
+    static qint64 readFully(ScanReader& reader, char* buffer, qint64 length);
+
+private:
+    // Opens the record's file when it is still the entry listed; null otherwise (logged as
+    // message with the path when the open itself failed).
+    std::unique_ptr<ScanReader> openListed(const fileAttrbItem& item, const char* message);
+
+    ScanFileSystem& m_fileSystem;
+    std::vector<char> m_Buf;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Platform/ScanFileSystem.h"
+#include "RightView/Duplicate/Tool/FindDuplicateApp.h"
+#include "RightView/Duplicate/Tool/fileAttrbItem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class getFileList;
+
+// One duplicate scan of a folder, run from start to end on the caller's thread: the walk, the
+// bundle pass, then the file pass. Files are duplicates when they have the same size, the same
+// CRC-64 of their first KiB and the same CRC-64 of their whole content.
+//
+// The file pass keeps candidates in buckets of equal size in walk order, so a file is compared only
+// with files of its size, and a file alone in its size is never read. The checksums a bucket needs
+// are computed up front on a few threads (first KiB of every file that shares its size, the whole
+// content of every file that also shares its first KiB); the groups are then formed in walk order
+// exactly as one reference after the other would form them.
+//
+// Groups are one flat list of runs: a group's duplicates in walk order, then its reference (the
+// first of them in the walk). Progress, the current path and the stop may be used from any thread.
+class duplicateFind
+{
+public:
+    // What a scan works through. sharedServices() gives the platform's file system.
+    struct Services {
+        ScanFileSystem* fileSystem = nullptr;
+        int hashThreads = 0; // 0: up to four, as the machine has cores
+
+        static Services sharedServices();
+    };
+
+    explicit duplicateFind(Services services = Services::sharedServices());
+    ~duplicateFind();
+
+    void setSearchOption(bool searchHidden, bool searchSystem);
+    // Runs the whole scan; nothing when the path is no folder. Logs "findDuplicate result:%d".
+    void searchDuplicateFileAtPath(const QString& path, quint64 limittedSize);
+    // The scan: YES when it ran (also when stopped); NO when the folder cannot be listed or held no
+    // candidate.
+    bool _searchDuplicateFile();
+
+    // (bundle progress + file progress) / 2, each 0 to 100.
+    quint64 getProgress() const;
+    void stopSearch();
+    QString getCurrentSearchPath();
+
+    bool getAllDuplicateFile(std::vector<FileItemPtr>& out) const;
+    void getAllAppDuplicateDir(std::vector<AppGroup>& out) const;
+    // The bundle pass over the given bundle paths.
+    bool getDuplicateApp(const std::vector<QByteArray>& paths);
+
+    quint64 fileProgress() const { return m_iProgress.load(); }
+    quint64 appProgress() const { return m_iAppProgress.load(); }
+
+private:
+    // Computes, on up to m_hashThreads threads, the checksums the grouping will ask for.
+    void hashBuckets(const std::vector<std::vector<FileItemPtr>>& buckets);
+    void setCurrentPath(const QString& path);
+
+    ScanFileSystem& m_fileSystem;
+    int m_hashThreads;
+    QString m_path;
+    std::vector<FileItemPtr> m_allFileArray;
+    std::vector<AppGroup> m_allAppArray;
+    std::vector<FileItemPtr> m_newFileArray;
+    quint64 m_allFileCount = 0;
+    std::atomic<quint64> m_iProgress{0};
+    std::atomic<quint64> m_iAppProgress{0};
+    quint64 m_limittedSize = 0;
+    std::vector<QByteArray> DirectoryArray;
+    std::atomic<bool> m_Stop{false};
+    bool m_bSearchHiddenFile = false;
+    bool m_bSearchSystemDirectory = false;
+
+    // Guards the walker and finder pointers and the current path.
+    mutable std::mutex m_lock;
+    getFileList* m_fileList = nullptr;
+    FindDuplicateApp* m_findDuplicateApp = nullptr;
+    QString m_CurrentSearchPath;
+};

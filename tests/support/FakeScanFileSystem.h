@@ -1,0 +1,231 @@
+#pragma once
+
+#include "Platform/ScanFileSystem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+// An in-memory file tree for the duplicate finder's walk, hashing and checks: folders list their
+// entries in the order they were added, every entry has its own file number unless it is a hard
+// link, and reads can be scripted (at most n bytes per read, an EINTR or a failure at a given read).
+class FakeScanFileSystem : public ScanFileSystem
+{
+public:
+    struct Node {
+        mode_t type = S_IFREG;
+        QByteArray content;  // a file's bytes
+        QByteArray target;   // a link's target
+        QList<QByteArray> children; // a folder's entry names, in listing order
+        quint64 inode = 0;
+        qint64 mtimeNs = 1'000'000'000;
+        bool unreadable = false;
+    };
+
+    // How reads behave: at most maxChunk bytes per read (0: no limit); readErrors maps the index of
+    // a read (from 0, counted over the whole file system) to an errno that read answers with -1.
+    qint64 maxChunk = 0;
+    QMap<int, int> readErrors;
+    int readCount = 0;
+    // Opens and bytes read, per path.
+    QMap<QByteArray, int> opens;
+    QMap<QByteArray, qint64> bytesRead;
+
+    FakeScanFileSystem() { m_nodes["/"] = std::make_shared<Node>(node(S_IFDIR)); }
+
+    void addFolder(const QByteArray& path) { add(path, node(S_IFDIR)); }
+    void addFile(const QByteArray& path, const QByteArray& content, qint64 mtimeNs = 1'000'000'000)
+    {
+        Node file = node(S_IFREG);
+        file.content = content;
+        file.mtimeNs = mtimeNs;
+        add(path, file);
+    }
+    void addLink(const QByteArray& path, const QByteArray& target)
+    {
+        Node link = node(S_IFLNK);
+        link.target = target;
+        add(path, link);
+    }
+    // A second name for an existing file: the same node.
+    void addHardLink(const QByteArray& path, const QByteArray& existing)
+    {
+        ensureParents(path);
+        m_nodes[path] = m_nodes.value(existing);
+        m_nodes[parentOf(path)]->children.append(nameOf(path));
+    }
+    void remove(const QByteArray& path)
+    {
+        m_nodes[parentOf(path)]->children.removeAll(nameOf(path));
+        m_nodes.remove(path);
+    }
+    Node* find(const QByteArray& path) { return m_nodes.value(path).get(); }
+
+    bool listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode) override
+    {
+        const QByteArray real = resolve(path, true);
+        Node* folder = find(real);
+        if (!folder || folder->type != S_IFDIR || folder->unreadable) {
+            if (errorCode)
+                *errorCode = folder ? (folder->type == S_IFDIR ? EACCES : ENOTDIR) : ENOENT;
+            return false;
+        }
+        for (const QByteArray& name : folder->children)
+            entries.push_back({name, statusOf(join(real, name))});
+        return true;
+    }
+
+    ScanStatus status(const QByteArray& path, bool followLinks) override
+    {
+        return statusOf(resolve(path, followLinks));
+    }
+
+    QByteArray resolvedPath(const QByteArray& path) override
+    {
+        const QByteArray real = resolve(path, true);
+        return find(real) ? real : QByteArray();
+    }
+
+    bool readLink(const QByteArray& path, QByteArray* target) override
+    {
+        Node* link = find(resolve(path, false));
+        if (!link || link->type != S_IFLNK)
+            return false;
+        *target = link->target;
+        return true;
+    }
+
+    std::unique_ptr<ScanReader> openFile(const QByteArray& path, int* errorCode) override
+    {
+        const QByteArray real = resolve(path, false);
+        Node* file = find(real);
+        auto fail = [&](int code) {
+            if (errorCode)
+                *errorCode = code;
+            return nullptr;
+        };
+        if (!file)
+            return fail(ENOENT);
+        if (file->type == S_IFLNK)
+            return fail(ELOOP);
+        if (file->type != S_IFREG)
+            return fail(EINVAL);
+        if (file->unreadable)
+            return fail(EACCES);
+        ++opens[path];
+        return std::make_unique<Reader>(*this, path, m_nodes.value(real), statusOf(real));
+    }
+
+private:
+    class Reader : public ScanReader
+    {
+    public:
+        Reader(FakeScanFileSystem& owner, QByteArray path, std::shared_ptr<Node> file, ScanStatus status)
+            : m_owner(owner), m_path(std::move(path)), m_file(std::move(file)), m_status(status)
+        {
+        }
+        qint64 read(char* buffer, qint64 length) override
+        {
+            const int index = m_owner.readCount++;
+            if (m_owner.readErrors.contains(index)) {
+                m_error = m_owner.readErrors.value(index);
+                return -1;
+            }
+            qint64 n = std::min<qint64>(length, m_file->content.size() - m_offset);
+            if (m_owner.maxChunk > 0)
+                n = std::min(n, m_owner.maxChunk);
+            std::memcpy(buffer, m_file->content.constData() + m_offset, size_t(n));
+            m_offset += n;
+            m_owner.bytesRead[m_path] += n;
+            return n;
+        }
+        int error() const override { return m_error; }
+        const ScanStatus& status() const override { return m_status; }
+
+    private:
+        FakeScanFileSystem& m_owner;
+        QByteArray m_path;
+        std::shared_ptr<Node> m_file;
+        ScanStatus m_status;
+        qint64 m_offset = 0;
+        int m_error = 0;
+    };
+
+    Node node(mode_t type) { Node n; n.type = type; n.inode = m_nextInode++; return n; }
+    static QByteArray parentOf(const QByteArray& path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        return slash <= 0 ? QByteArray("/") : path.left(slash);
+    }
+    static QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+    static QByteArray join(const QByteArray& folder, const QByteArray& name)
+    {
+        return folder == "/" ? "/" + name : folder + "/" + name;
+    }
+    void ensureParents(const QByteArray& path)
+    {
+        const QByteArray parent = parentOf(path);
+        if (!m_nodes.contains(parent))
+            add(parent, node(S_IFDIR));
+    }
+    void add(const QByteArray& path, const Node& entry)
+    {
+        ensureParents(path);
+        if (m_nodes.contains(path))
+            return;
+        m_nodes[path] = std::make_shared<Node>(entry);
+        m_nodes[parentOf(path)]->children.append(nameOf(path));
+    }
+    ScanStatus statusOf(const QByteArray& real)
+    {
+        Node* entry = find(real);
+        ScanStatus status;
+        if (!entry)
+            return status;
+        status.type = entry->type;
+        status.size = entry->type == S_IFREG ? quint64(entry->content.size())
+                                             : (entry->type == S_IFLNK ? quint64(entry->target.size()) : 4096);
+        status.mtimeNs = entry->mtimeNs;
+        status.device = 1;
+        status.inode = entry->inode;
+        status.mountId = 1;
+        return status;
+    }
+    // The path with its folders' links resolved, and the final one too when followLast is set.
+    QByteArray resolve(const QByteArray& path, bool followLast, int depth = 0)
+    {
+        if (depth > 16)
+            return {};
+        QByteArray current = "/";
+        const QList<QByteArray> parts = path.split('/');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QByteArray& part = parts[i];
+            if (part.isEmpty() || part == ".")
+                continue;
+            if (part == "..") {
+                current = parentOf(current);
+                continue;
+            }
+            QByteArray next = join(current, part);
+            Node* entry = find(next);
+            const bool last = i == parts.size() - 1;
+            if (entry && entry->type == S_IFLNK && (!last || followLast)) {
+                const QByteArray target = entry->target.startsWith('/') ? entry->target : join(current, entry->target);
+                next = resolve(target, true, depth + 1);
+                if (next.isEmpty())
+                    return {};
+            }
+            current = next;
+        }
+        return current;
+    }
+
+    QMap<QByteArray, std::shared_ptr<Node>> m_nodes;
+    quint64 m_nextInode = 100;
+};
