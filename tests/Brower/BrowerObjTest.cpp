@@ -124,3 +124,22 @@ TEST(BrowerObjTest, TheBrowserTableTriesTheEdgeChannelsFirst)
     EXPECT_FALSE(BrowserTable::rowForDisplayName("google chrome"));
     EXPECT_FALSE(BrowserTable::rowForDisplayName("Lumen Notes"));
 }
+
+TEST(BrowerObjTest, AnEntrysNameIsShownAsTitleAndSubtitle)
+{
+    const struct {
+        const char* name;
+        const char* title;
+        const char* subtitle;
+    } cases[] = {
+        {"Google Chrome - Work", "Google Chrome", "Work"},
+        {"Safari.app", "Safari", ""},
+        {"Firefox - alice/ab.default - release", "Firefox", "alice/ab.default - release"},
+        {"Chromium.app -  Default ", "Chromium", "Default"},
+    };
+    for (const auto& c : cases) {
+        const auto [title, subtitle] = BrowerObj::titleAndSubtitle(c.name);
+        EXPECT_EQ(title, c.title) << c.name;
+        EXPECT_EQ(subtitle, c.subtitle) << c.name;
+    }
+}

@@ -1,6 +1,6 @@
 // The clean: what each routine removes or deletes, chosen by browser key, and what it never touches.
 
-#include "BrowserHarness.h"
+#include "support/BrowserHarness.h"
 
 #include "RightView/Brower/Tool/BrowserCleaner.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"

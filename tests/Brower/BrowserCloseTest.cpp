@@ -1,6 +1,6 @@
 // Which running applications the clean closes, and the close–wait–kill sequence on real processes.
 
-#include "BrowserHarness.h"
+#include "support/BrowserHarness.h"
 
 #include "RightView/Brower/Tool/BrowserCleaner.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"

@@ -1,7 +1,7 @@
 // What the scan shows for each category: counts by browser key, sizes of the data paths, refused
 // and failed counts.
 
-#include "BrowserHarness.h"
+#include "support/BrowserHarness.h"
 
 #include "RightView/Brower/Tool/BrowserCounter.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"

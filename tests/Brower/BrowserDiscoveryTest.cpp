@@ -1,6 +1,6 @@
 // Discovery of browsers and profiles on a fixture disk.
 
-#include "BrowserHarness.h"
+#include "support/BrowserHarness.h"
 
 #include "RightView/Brower/Tool/BrowserDiscovery.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"

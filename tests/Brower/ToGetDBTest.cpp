@@ -1,7 +1,7 @@
 // The database operations against databases with the browsers' own table layouts: what each delete
 // leaves, what each count answers, how the files are opened, and the access question.
 
-#include "BrowserHarness.h"
+#include "support/BrowserHarness.h"
 
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 #include "RightView/Brower/Tool/ToGetDB.h"

@@ -30,3 +30,13 @@ void BrowerObj::recomputeState(BrowerObj& entry)
     }
     entry.isSelect = checked == 0 ? 0 : checked == entry.chrArr.size() ? 1 : 2;
 }
+
+std::pair<QString, QString> BrowerObj::titleAndSubtitle(const QString& name)
+{
+    QString shown = name;
+    shown.remove(QStringLiteral(".app"));
+    const qsizetype split = shown.indexOf(QStringLiteral(" - "));
+    if (split < 0)
+        return {shown, QString()};
+    return {shown.left(split).trimmed(), shown.mid(split + 3).trimmed()};
+}

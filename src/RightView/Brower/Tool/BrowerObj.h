@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <utility>
 
 class BrowerObj;
 // The page's list owns its entries and each entry its categories; parObj only leads back up.
@@ -59,6 +60,10 @@ public:
     static BrowerObjPtr makeCategory(BrowerObj* entry, const QString& key);
 
     bool isEntry() const { return parObj == nullptr; }
+
+    // How the list shows an entry's name: every ".app" taken out, then split at the first " - "
+    // into a title and a subtitle, each trimmed; without " - " the whole name is the title.
+    static std::pair<QString, QString> titleAndSubtitle(const QString& name);
 
     // The check-box click: a record in state 1 goes to 0, one in 0 or 2 to 1. A category's entry
     // then takes the state of its categories (recomputeState); an entry gives its new state to all
