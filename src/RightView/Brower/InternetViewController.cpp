@@ -74,7 +74,12 @@ BrowserPageServices BrowserPageServices::platformServices()
         return prompt.runModal();
     };
     services.engine.activateApp = [] {
-        if (QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : nullptr) {
+        QWidget* window = QApplication::activeWindow();
+        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+            if (!window && topLevel->isVisible())
+                window = topLevel;
+        }
+        if (window) {
             window->raise();
             window->activateWindow();
         }
