@@ -38,7 +38,7 @@ struct PageHarness {
         makeDatabase(home.file("Library/Application Support/Firefox/Profiles/ab.default-release/places.sqlite"),
                      firefoxPlaces);
 
-        BrowserPageServices services;
+        InternetViewController::Services services;
         services.engine = browsers.services();
         services.engine.runMainLoop = [](int ms) {
             QEventLoop loop;

@@ -60,7 +60,7 @@ TEST(BrowserClean, CountsAndClearsWhatTheRealBrowserWrote)
 
     // Every kind of data is allowed when asked.
     FakeAlertPresenter alerts({0, 0, 0, 0});
-    BrowserCleanerServices services = BrowserCleanerServices::platformServices();
+    BrowserCleanerServices services = BrowserCleanerServices::sharedServices();
     services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
     const QStringList before = namesIn(profile);
     const BrowerObjList entries = BrowserScanner(services).getBrowserArr().browserArr;

@@ -65,10 +65,10 @@ QWidget* makeView(QWidget* parent, const QRect& frame, bool white)
 
 } // namespace
 
-BrowserPageServices BrowserPageServices::platformServices()
+InternetViewController::Services InternetViewController::Services::sharedServices()
 {
-    BrowserPageServices services;
-    services.engine = BrowserCleanerServices::platformServices();
+    Services services;
+    services.engine = BrowserCleanerServices::sharedServices();
     services.engine.askFullDiskAccess = [] {
         FullDiskAccessViewController prompt;
         return prompt.runModal();
@@ -89,9 +89,9 @@ BrowserPageServices BrowserPageServices::platformServices()
     return services;
 }
 
-InternetViewController::InternetViewController() : InternetViewController(BrowserPageServices::platformServices()) {}
+InternetViewController::InternetViewController() : InternetViewController(Services::sharedServices()) {}
 
-InternetViewController::InternetViewController(BrowserPageServices services)
+InternetViewController::InternetViewController(Services services)
     : m_services(std::move(services)), m_scanner(std::make_shared<BrowserScanner>(m_services.engine))
 {
 }

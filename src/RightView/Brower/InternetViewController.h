@@ -23,20 +23,6 @@
 class BrowserScanner;
 class QTimer;
 
-// What the browser page works with. platformServices() gives the real ones; tests give fixture
-// folders and stand-ins for the dialogs.
-struct BrowserPageServices {
-    BrowserCleanerServices engine;
-    // Runs the close dialog modally (the page keeps the dialog between runs).
-    std::function<void(CloseBrowerWindowController& dialog)> runCloseDialog;
-    // Counts a usage event.
-    std::function<void(const QString& event)> logFeatureUse;
-    // How long after asking running browsers to quit the scan starts.
-    int scanDelayMs = 1000;
-
-    static BrowserPageServices platformServices();
-};
-
 // The browser cleaner (page 3): a start view with the scan button; the scan, which first asks to
 // close running browsers, then finds browsers and profiles and counts every category on a worker;
 // the result, with the entries on the left and the selected entry's categories with their counts
@@ -50,8 +36,23 @@ class InternetViewController : public PageViewController,
                                public CloseBrowerWindowControllerDelegate
 {
 public:
+    // What the page works with. sharedServices() gives the real ones; tests give fixture folders
+    // and stand-ins for the dialogs.
+    struct Services {
+        BrowserCleanerServices engine;
+        // Runs the close dialog modally (the page keeps the dialog between runs).
+        std::function<void(CloseBrowerWindowController& dialog)> runCloseDialog;
+        // Counts a usage event.
+        std::function<void(const QString& event)> logFeatureUse;
+        // How long after asking running browsers to quit the scan starts.
+        int scanDelayMs = 1000;
+
+        static Services sharedServices();
+    };
+
+    // The page over sharedServices().
     InternetViewController();
-    explicit InternetViewController(BrowserPageServices services);
+    explicit InternetViewController(Services services);
     ~InternetViewController() override;
 
     int getViewID() override;
@@ -107,7 +108,7 @@ private:
     void setControlsEnabled(bool enabled);
     void reloadTables();
 
-    BrowserPageServices m_services;
+    Services m_services;
     std::shared_ptr<BrowserScanner> m_scanner;
     BrowerObjList m_browserArr;
     int m_broSelectIndex = 0;

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-BrowserCleanerServices BrowserCleanerServices::platformServices()
+BrowserCleanerServices BrowserCleanerServices::sharedServices()
 {
     BrowserCleanerServices services;
     services.applicationPaths = BrowserDiscovery::applicationPaths(PlatformFolders::homeDirectory());

@@ -9,7 +9,7 @@ class GetAuthorization;
 class RunningApplications;
 class ToGetDB;
 
-// What the browser cleaner's engines work with. platformServices() gives the real ones; tests give
+// What the browser cleaner's engines work with. sharedServices() gives the real ones; tests give
 // fixture folders, a deleter of their own and stand-ins for what would show a window.
 struct BrowserCleanerServices {
     // The folders searched for browsers, in order.
@@ -35,5 +35,5 @@ struct BrowserCleanerServices {
     // Lets the main loop handle events for up to ms milliseconds while the clean waits.
     std::function<void(int ms)> runMainLoop;
 
-    static BrowserCleanerServices platformServices();
+    static BrowserCleanerServices sharedServices();
 };
