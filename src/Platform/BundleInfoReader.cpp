@@ -64,4 +64,10 @@ QString bundleIdentifier(const QString& bundlePath)
     return info ? bundleIdentifier(*info) : QString();
 }
 
+QString displayName(const QString& bundlePath)
+{
+    const QString name = PathNames::lastComponent(bundlePath);
+    return PathNames::extension(name) == QLatin1String("app") ? PathNames::withoutExtension(name) : name;
+}
+
 } // namespace BundleInfoReader

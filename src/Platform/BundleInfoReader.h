@@ -22,6 +22,10 @@ std::optional<QVariantMap> infoDictionary(const QString& bundlePath);
 QString bundleIdentifier(const QString& bundlePath);
 QString bundleIdentifier(const QVariantMap& info);
 
+// The name the file manager shows for the bundle at bundlePath: its folder's name without the
+// ".app" extension (other names as they stand).
+QString displayName(const QString& bundlePath);
+
 // The top-level dictionary of the property-list file at path, read as described above. With
 // followFinalLink unset, a file that is a symbolic link counts as absent.
 std::optional<QVariantMap> readDictionaryFile(const QString& path, bool followFinalLink);

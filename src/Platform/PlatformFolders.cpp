@@ -55,6 +55,8 @@ QString homeDirectory()
     return real.isEmpty() ? QDir::cleanPath(home) : real;
 }
 
+QString usersRoot() { return QStringLiteral("/Users"); }
+
 QString userLibraryDirectory() { return homeDirectory() + QStringLiteral("/Library"); }
 QString localLibraryDirectory() { return QStringLiteral("/Library"); }
 QString applicationSupportDirectory() { return userLibraryDirectory() + QStringLiteral("/Application Support"); }

@@ -12,6 +12,10 @@ namespace PlatformFolders {
 // the program runs in a sandbox container ("APP_SANDBOX_CONTAINER_ID" set).
 QString homeDirectory();
 
+// The folder holding the users' folders, as a Mac lays them out: "/Users". The browser cleaner
+// names its users' folders from it and the login name.
+QString usersRoot();
+
 QString userLibraryDirectory();        // <home>/Library
 QString localLibraryDirectory();       // /Library
 QString applicationSupportDirectory(); // <home>/Library/Application Support

@@ -3,6 +3,7 @@
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/PlatformFolders.h"
+#include "Platform/ProcessHandle.h"
 
 #include <QFile>
 #include <QSet>
@@ -52,7 +53,9 @@ public:
             if (bundle.isEmpty() || seen.contains(bundle))
                 continue;
             seen.insert(bundle);
-            applications.append({BundleInfoReader::bundleIdentifier(bundle), bundle});
+            const qint64 pid = entry.name.toLongLong();
+            applications.append({BundleInfoReader::bundleIdentifier(bundle), bundle, BundleInfoReader::displayName(bundle),
+                                 pid, ProcessHandle::startTimeOf(pid)});
         }
         return applications;
     }

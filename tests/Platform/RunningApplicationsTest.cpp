@@ -1,4 +1,5 @@
 #include "Platform/RunningApplications.h"
+#include "Platform/ProcessHandle.h"
 #include "support/BundleFixture.h"
 #include "support/TempHome.h"
 
@@ -37,7 +38,11 @@ TEST(RunningApplicationsTest, LinuxBackendFindsAProgramRunningFromABundle)
     process.start(program, {"30"});
     ASSERT_TRUE(process.waitForStarted());
     const QList<RunningApplication> running = RunningApplications::shared().runningApplications();
+    const qint64 pid = process.processId();
+    const quint64 startTime = ProcessHandle::startTimeOf(pid);
     process.kill();
     process.waitForFinished();
-    EXPECT_TRUE(running.contains(RunningApplication{"com.example.sleeper", bundle}));
+    EXPECT_NE(startTime, 0u);
+    EXPECT_TRUE(running.contains(
+        RunningApplication{"com.example.sleeper", bundle, "Sleeper", pid, startTime}));
 }

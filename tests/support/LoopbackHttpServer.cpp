@@ -50,6 +50,13 @@ void LoopbackHttpServer::setAnswerBody(const QByteArray& body)
     m_answerBody = body;
 }
 
+void LoopbackHttpServer::setAnswerType(const QByteArray& contentType, const QByteArray& extraHeaders)
+{
+    std::lock_guard lock(m_mutex);
+    m_contentType = contentType;
+    m_extraHeaders = extraHeaders;
+}
+
 QStringList LoopbackHttpServer::requestLines() const
 {
     std::lock_guard lock(m_mutex);
@@ -106,11 +113,15 @@ void LoopbackHttpServer::handle(int fd)
         return;
     }
     QByteArray body;
+    QByteArray type;
+    QByteArray extraHeaders;
     {
         std::lock_guard lock(m_mutex);
         body = m_answerBody;
+        type = m_contentType;
+        extraHeaders = m_extraHeaders;
     }
-    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n" + extraHeaders + "Content-Length: "
         + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     for (qsizetype sent = 0; sent < answer.size();) {
         const ssize_t written = send(fd, answer.constData() + sent, size_t(answer.size() - sent), MSG_NOSIGNAL);

@@ -31,6 +31,9 @@ public:
 
     // The body of every later "200 OK" answer ("ok" until set).
     void setAnswerBody(const QByteArray& body);
+    // The content type of every later "200 OK" answer ("text/plain" until set), and header lines
+    // added to it (each ending in "\r\n"; none until set).
+    void setAnswerType(const QByteArray& contentType, const QByteArray& extraHeaders = QByteArray());
 
     QStringList requestLines() const;
     // Waits until at least count requests came in; answers whether they did within timeoutMs.
@@ -51,4 +54,6 @@ private:
     mutable std::condition_variable m_received;
     QStringList m_requestLines;
     QByteArray m_answerBody = "ok";
+    QByteArray m_contentType = "text/plain";
+    QByteArray m_extraHeaders;
 };

@@ -1,0 +1,38 @@
+#include "RightView/Brower/Tool/BrowserCleanerServices.h"
+
+#include "Platform/FileOperations.h"
+#include "Platform/PlatformFolders.h"
+#include "Platform/RunningApplications.h"
+#include "Public/CommUti.h"
+#include "Public/GetAuthorization.h"
+#include "RightView/Brower/Tool/BrowserDiscovery.h"
+#include "RightView/Brower/Tool/ToGetDB.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+BrowserCleanerServices BrowserCleanerServices::sharedServices()
+{
+    BrowserCleanerServices services;
+    services.applicationPaths = BrowserDiscovery::applicationPaths(PlatformFolders::homeDirectory());
+    services.loginName = CommUti::userName();
+    services.userFolder = PlatformFolders::usersRoot() + QLatin1Char('/') + services.loginName;
+    services.historyTempPath = PlatformFolders::resourcePath(QStringLiteral("HistoryTemp.plist"));
+    services.database = ToGetDB::returnToGetDB();
+    services.files = &FileOperations::shared();
+    services.deleter = GetAuthorization::sharedAuthorization();
+    services.running = &RunningApplications::shared();
+    services.isWritable = [](const QString& folder) {
+        const QFileInfo info(folder);
+        return info.isDir() && info.isWritable();
+    };
+    services.askFullDiskAccess = [] { return 0; };
+    services.activateApp = [] {};
+    services.runMainLoop = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    return services;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FileOperations;
+class GetAuthorization;
+class RunningApplications;
+class ToGetDB;
+
+// What the browser cleaner's engines work with. sharedServices() gives the real ones; tests give
+// fixture folders, a deleter of their own and stand-ins for what would show a window.
+struct BrowserCleanerServices {
+    // The folders searched for browsers, in order.
+    QStringList applicationPaths;
+    // The user's folder, "/Users/<login name>": every browser path of the cleaner lies in it.
+    QString userFolder;
+    QString loginName;
+    // The property list naming each browser's categories (the resource "HistoryTemp.plist").
+    QString historyTempPath;
+
+    ToGetDB* database = nullptr;
+    FileOperations* files = nullptr;
+    GetAuthorization* deleter = nullptr; // every removal of the clean goes through it
+    RunningApplications* running = nullptr;
+
+    // Whether the process may write into the folder (a missing folder is not writable).
+    std::function<bool(const QString& folder)> isWritable;
+    // Shows the full-disk-access prompt and answers how it ended: 1 when the user went to the
+    // settings (the clean stops), 0 otherwise.
+    std::function<int()> askFullDiskAccess;
+    // Brings the program to the front.
+    std::function<void()> activateApp;
+    // Lets the main loop handle events for up to ms milliseconds while the clean waits.
+    std::function<void(int ms)> runMainLoop;
+
+    static BrowserCleanerServices sharedServices();
+};

@@ -1,0 +1,143 @@
+#include "RightView/Brower/Tool/BrowserDatabase.h"
+
+#include "Platform/FileOperations.h"
+#include "Platform/PathNames.h"
+#include "Platform/PlatformFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int busyTimeoutMs = 1000;
+
+// Finalizes a prepared statement on every way out.
+struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    ~Statement() { sqlite3_finalize(statement); }
+};
+
+// Copies the regular file at source to destination, which must not exist yet.
+bool copyRegularFile(const QString& source, const QString& destination)
+{
+    return BrowserDatabase::isDatabaseFile(source) && QFile::copy(source, destination);
+}
+
+} // namespace
+
+BrowserDatabase::~BrowserDatabase()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+bool BrowserDatabase::isDatabaseFile(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    ItemStatus status;
+    return FileOperations::shared().itemStatus(path, &status, nullptr) && S_ISREG(status.mode);
+}
+
+bool BrowserDatabase::usesWriteAheadLog(const QString& path)
+{
+    // Bytes 18 and 19 of the header: the file format's write and read versions, 2 in WAL mode.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && (header.at(18) == 2 || header.at(19) == 2);
+}
+
+std::unique_ptr<BrowserDatabase> BrowserDatabase::open(const QString& path, bool writable)
+{
+    // No SQLITE_OPEN_CREATE and no SQLITE_OPEN_URI: a missing file is never made, and a name
+    // beginning with "file:" is a name like any other.
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOFOLLOW;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    std::unique_ptr<BrowserDatabase> database(new BrowserDatabase);
+    database->m_db = db;
+    database->m_openedPath = path;
+    return database;
+}
+
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopyOf(const QString& path)
+{
+    auto folder = std::make_unique<QTemporaryDir>(PlatformFolders::temporaryDirectory() + QStringLiteral("/browser-db-XXXXXX"));
+    if (!folder->isValid())
+        return nullptr;
+    const QString copy = folder->filePath(QStringLiteral("tamsel_back_") + PathNames::lastComponent(path));
+    if (!copyRegularFile(path, copy))
+        return nullptr;
+    // The log and its index belong to the database: without them the copy would miss what is
+    // not yet written back. They may not exist.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        copyRegularFile(path + suffix, copy + suffix);
+    std::unique_ptr<BrowserDatabase> database = open(copy, false);
+    if (database)
+        database->m_copyFolder = std::move(folder);
+    return database;
+}
+
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openForReading(const QString& path)
+{
+    if (!isDatabaseFile(path))
+        return nullptr;
+    return usesWriteAheadLog(path) ? openCopyOf(path) : open(path, false);
+}
+
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopy(const QString& path)
+{
+    return isDatabaseFile(path) ? openCopyOf(path) : nullptr;
+}
+
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openForWriting(const QString& path)
+{
+    return isDatabaseFile(path) ? open(path, true) : nullptr;
+}
+
+std::optional<int> BrowserDatabase::firstValue(const QString& sql)
+{
+    Statement statement;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement.statement, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    if (sqlite3_step(statement.statement) != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int(statement.statement, 0);
+}
+
+std::optional<qint64> BrowserDatabase::sumOfFirstColumn(const QString& sql)
+{
+    Statement statement;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement.statement, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    qint64 sum = 0;
+    while (sqlite3_step(statement.statement) == SQLITE_ROW)
+        sum += sqlite3_column_int64(statement.statement, 0);
+    return sum;
+}
+
+bool BrowserDatabase::runEach(const QStringList& statements)
+{
+    const bool inTransaction = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool allRan = inTransaction;
+    for (const QString& sql : statements) {
+        Statement statement;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement.statement, nullptr) != SQLITE_OK
+            || sqlite3_step(statement.statement) != SQLITE_DONE)
+            allRan = false;
+    }
+    if (inTransaction && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        allRan = false;
+    }
+    return allRan;
+}

@@ -1,0 +1,17 @@
+#include "RightView/Brower/Tool/ChromiumManager.h"
+
+ChromiumManager* ChromiumManager::sharedManager()
+{
+    static ChromiumManager* const instance = new ChromiumManager;
+    return instance;
+}
+
+QString ChromiumManager::getBrowserDefaultPath() const
+{
+    return getUserHomeDirectory() + QStringLiteral("/Library/Application Support/Chromium/Default");
+}
+
+QString ChromiumManager::getCachePath() const
+{
+    return getUserHomeDirectory() + QStringLiteral("/Library/Caches/Chromium/Default/Cache");
+}

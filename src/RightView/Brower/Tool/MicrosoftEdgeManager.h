@@ -1,0 +1,33 @@
+#pragma once
+
+#include "RightView/Brower/Tool/BaseBrowerManager.h"
+
+#include <QtGlobal>
+
+// Where a channel of Microsoft Edge keeps the data of its default profile. Channels: 0 stable,
+// 1 Beta, 2 Dev, 3 Canary; any other number is the stable channel's folder.
+class MicrosoftEdgeManager : public BaseBrowerManager
+{
+public:
+    // One instance per channel number, made on its first request; safe on any thread.
+    static MicrosoftEdgeManager* sharedManagerForChannel(qint64 channel);
+
+    qint64 channel() const { return m_channel; }
+    // "Microsoft Edge Beta", "Microsoft Edge Dev", "Microsoft Edge Canary", else "Microsoft Edge".
+    QString folderName() const;
+
+    QString getBrowserDefaultPath() const override;
+    QString getBrowserDefaultTypeString() const override { return folderName(); }
+    QString getBundleIdentifier() const override { return QStringLiteral("com.microsoft.edgemac"); }
+    QString getHistoryDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/History"); }
+    QString getCookiesDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Cookies"); }
+    QString getPasswordDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Login Data"); }
+    QString getCachePath() const override;
+    QString getLocalStoragePath() const override { return getBrowserDefaultPath() + QStringLiteral("/Local Storage"); }
+    QString getSessionPath() const override { return getBrowserDefaultPath(); }
+
+private:
+    explicit MicrosoftEdgeManager(qint64 channel) : m_channel(channel) {}
+
+    qint64 m_channel;
+};

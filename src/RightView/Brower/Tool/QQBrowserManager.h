@@ -1,0 +1,24 @@
+#pragma once
+
+#include "RightView/Brower/Tool/BaseBrowerManager.h"
+
+// Where QQ Browser keeps the data of its default profile. Its saved passwords are in the profile's
+// "Login Data", as the browser page reads them.
+class QQBrowserManager : public BaseBrowerManager
+{
+public:
+    static QQBrowserManager* sharedManager();
+
+    QString getBrowserDefaultPath() const override;
+    QString getBrowserDefaultTypeString() const override { return QStringLiteral("QQ Browser"); }
+    QString getBundleIdentifier() const override { return QStringLiteral("com.tencent.QQBrowser2"); }
+    QString getHistoryDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/History"); }
+    QString getCookiesDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Cookies"); }
+    QString getPasswordDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Login Data"); }
+    QString getCachePath() const override;
+    QString getLocalStoragePath() const override { return getBrowserDefaultPath() + QStringLiteral("/Local Storage"); }
+    QString getSessionPath() const override { return getBrowserDefaultPath(); }
+
+private:
+    QQBrowserManager() = default;
+};
