@@ -234,7 +234,7 @@ TEST_F(FileOperationsTest, RemovesOnlyWhatIsDeletable)
         {rootsFile, false, false},  // sticky folder, someone else's entry
         {closedFile, false, false}, // no write right on the folder
         {home.file("sticky/missing"), false, false},
-        {throughLink, true, false}, // deletable, but no removal through a linked folder
+        {throughLink, false, false}, // a linked folder is not walked through, not even to look
         {ownFile, true, true},
     };
     const int answer = runAsNobody([&] {
