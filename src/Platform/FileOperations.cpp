@@ -1,6 +1,7 @@
 #include "Platform/FileOperations.h"
 
 #include "Platform/FileTree.h"
+#include "Platform/ListedItem.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 
@@ -136,15 +137,31 @@ Error FileOperations::changeError(int errnum, const QString& path)
 
 // ---- By path ---------------------------------------------------------------------------------------
 
-bool FileOperations::openParent(const QString& path, OpenFolder* folder, QByteArray* name, Error* error)
+bool FileOperations::openParent(const QByteArray& path, OpenFolder* folder, QByteArray* name, Error* error)
 {
-    const QByteArray standard = PhysicalPath::standardForm(QFile::encodeName(path));
+    const QByteArray standard = PhysicalPath::standardForm(path);
     if (standard.isEmpty() || standard == "/") {
-        setError(error, Error::posix(standard.isEmpty() ? ENOENT : EBUSY, path));
+        setError(error, Error::posix(standard.isEmpty() ? ENOENT : EBUSY, text(path)));
         return false;
     }
     *name = PhysicalPath::nameOf(standard);
     return openFolder(PhysicalPath::folderOf(standard), folder, error);
+}
+
+bool FileOperations::openParent(const QString& path, OpenFolder* folder, QByteArray* name, Error* error)
+{
+    return openParent(QFile::encodeName(path), folder, name, error);
+}
+
+bool FileOperations::listItem(const QByteArray& path, ListedItem* item, Error* error)
+{
+    OpenFolder folder;
+    QByteArray name;
+    ItemStatus status;
+    if (!openParent(path, &folder, &name, error) || !entryStatus(folder, name, &status, error))
+        return false;
+    *item = ListedItem(path, status.identity());
+    return true;
 }
 
 bool FileOperations::isDeletableFile(const QString& path)

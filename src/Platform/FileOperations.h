@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 class OpenFolder;
+struct ListedItem;
 
 // What lstat says about one entry: a final symbolic link is described, never followed.
 struct ItemStatus {
@@ -93,6 +94,10 @@ public:
     virtual void restoreEntryAttributes(const OpenFolder& folder, const QByteArray& name,
                                         const SavedAttributes& saved) = 0;
 
+    // The entry at path as a listing records it: its path's bytes and its identity now, the entry
+    // reached as a removal reaches it (no link followed on the way, the entry itself not followed).
+    bool listItem(const QByteArray& path, ListedItem* item, Error* error);
+
     // The same operations for an entry given by its path: the folder holding it is opened, then
     // the operation acts on the entry in it, whatever it is now.
     bool isDeletableFile(const QString& path);
@@ -120,6 +125,7 @@ public:
 
 private:
     // Opens the folder holding the entry at path and gives the entry's name.
+    bool openParent(const QByteArray& path, OpenFolder* folder, QByteArray* name, Error* error);
     bool openParent(const QString& path, OpenFolder* folder, QByteArray* name, Error* error);
 };
 

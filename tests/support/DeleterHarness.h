@@ -55,6 +55,16 @@ public:
         runOnce(beforeRemoval);
         return LinuxFileOperations::removeEntry(folder, name, expected, error);
     }
+    // The folders emptied through these operations, by path.
+    QStringList emptiedFolders;
+    bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                          Error* error) override
+    {
+        const bool removed = LinuxFileOperations::removeEmptyEntry(folder, name, expected, error);
+        if (removed)
+            emptiedFolders.append(QFile::decodeName(folder.path() + '/' + name));
+        return removed;
+    }
 
 private:
     static void runOnce(std::function<void()>& hook)
