@@ -1,9 +1,11 @@
 #include "Platform/PhysicalPath.h"
 
 #include <QByteArrayList>
+#include <QHash>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,11 +53,28 @@ QByteArray PhysicalPath::standardForm(const QByteArray& path)
 
 QByteArray PhysicalPath::topLevelLinkTarget(const QByteArray& top)
 {
-    struct stat status {};
-    if (top.lastIndexOf('/') != 0 || ::lstat(top.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+    if (top.lastIndexOf('/') != 0)
         return QByteArray();
+    // Only the system places entries in "/", and it does not move them during a run: each is
+    // looked at once.
+    static std::mutex lock;
+    static QHash<QByteArray, QByteArray> known;
+    {
+        const std::lock_guard guard(lock);
+        const auto found = known.constFind(top);
+        if (found != known.constEnd())
+            return *found;
+    }
+    QByteArray resolved;
+    struct stat status {};
     char target[PATH_MAX];
-    return ::realpath(top.constData(), target) ? QByteArray(target) : QByteArray();
+    if (::lstat(top.constData(), &status) != 0)
+        return resolved; // nothing there (yet): asked again next time
+    if (S_ISLNK(status.st_mode) && ::realpath(top.constData(), target))
+        resolved = QByteArray(target);
+    const std::lock_guard guard(lock);
+    known.insert(top, resolved);
+    return resolved;
 }
 
 QByteArray PhysicalPath::resolvedPath(const QByteArray& path)

@@ -2,6 +2,7 @@
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 #include "support/TestPrivileges.h"
 #include "support/WorkerThread.h"
 

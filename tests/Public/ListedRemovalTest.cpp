@@ -6,6 +6,7 @@
 #include "Platform/OpenFolder.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
