@@ -116,9 +116,15 @@ public:
     // deleteItemAtPath): YES when it was removed or nothing was there. A folder that has gained an
     // entry stays (ENOTEMPTY), and anything that is no folder is refused (ENOTDIR).
     bool deleteEmptyFolderAtPath(const QString& path, Error* error = nullptr);
+    // The same for a folder listed earlier, only while it is still the folder listed.
     RemovalOutcome deleteEmptyListedFolder(const ListedItem& folder, Error* error = nullptr);
+
+    // The administrator removal of a whole item lying directly in a real trash folder.
     bool deleteTrashItemAsAdministrator(const QString& path, Error* error = nullptr);
+    // The rules, then the plain removal; only when that fails, the entry's locks and owner bits
+    // are lifted for one more try (and put back when it fails too).
     bool synFastRemovePath(const QString& path);
+    // The rules (1002), then the plain removal alone, with no fallback; its error handed back.
     bool deleteFileWithSecureMethod(const QString& path, Error* error = nullptr);
     bool deleteItemsAtPaths(const QStringList& paths, const std::function<void(qint64, qint64)>& progress,
                             Error* error = nullptr);
