@@ -39,8 +39,10 @@ void listTree(FileOperations& files, const QByteArray& folder, std::vector<Liste
     ListedFolder batch;
     if (!files.listItem(folder, &batch.folder, nullptr))
         return;
+    // In the folder's own order, as a scan meets the entries (and as rm does).
     const QDir dir(QFile::decodeName(folder));
-    for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    const QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& info : dir.entryInfoList(filters, QDir::Unsorted)) {
         const QByteArray name = QFile::encodeName(info.fileName());
         ListedItem item;
         if (!files.listItem(folder + '/' + name, &item, nullptr))

@@ -253,10 +253,11 @@ bool FileTree::status(int folderFd, const QByteArray& name, ItemStatus* status)
 bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QByteArray& name,
                            const ItemIdentity& expected, Failure* failure)
 {
-    const QByteArray path = (folderPath == "/" ? QByteArray() : folderPath) + '/' + name;
+    // The entry's path is made only for a message: most removals need none.
+    const auto pathOf = [&] { return (folderPath == "/" ? QByteArray() : folderPath) + '/' + name; };
     const auto failWith = [&](int errnum) {
         failure->errnum = errnum;
-        failure->path = path;
+        failure->path = pathOf();
         return false;
     };
     ItemStatus now;
@@ -281,7 +282,7 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
         return failWith(ESTALE); // swapped between the look and the open
     }
     Walk walk(true, nullptr);
-    walk.run(folderFd, name, path, fd, opened.identity());
+    walk.run(folderFd, name, pathOf(), fd, opened.identity());
     if (walk.failure.errnum == 0)
         return true;
     *failure = walk.failure;

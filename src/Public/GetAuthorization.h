@@ -167,6 +167,7 @@ private:
         QString resolved;     // R
         QByteArray physical;  // the standard form the removal walks (PhysicalPath)
         QByteArray name;      // its last component
+        QString nameText;     // the same as text, when already decoded
         OpenFolder ownFolder; // the folder opened for this path alone
         const OpenFolder* folder = nullptr; // the folder holding the entry; nullptr when it could not be opened
         Error folderError;                  // why it could not

@@ -171,6 +171,7 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
         PathFacts facts;
         facts.folder = &folder;
         facts.name = entry.name;
+        facts.nameText = nameText;
         facts.physical = physicalFolder + '/' + entry.name;
         facts.standardized = joined(folderS, nameText);
         // A listed entry is judged as it was listed; the removal acts only while it still is.

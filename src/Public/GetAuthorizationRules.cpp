@@ -161,7 +161,9 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
     }
 
     const bool inBundle = context.folderInBundle
-                              ? *context.folderInBundle || KwPathContainsProtectedBundle(QFile::decodeName(facts.name))
+                              ? *context.folderInBundle
+                                    || KwPathContainsProtectedBundle(facts.nameText.isNull() ? QFile::decodeName(facts.name)
+                                                                                             : facts.nameText)
                               : KwPathContainsProtectedBundle(S) || KwPathContainsProtectedBundle(R);
     if (inBundle)
         return Verdict::Refused;
