@@ -1,15 +1,22 @@
-// Times the guarded deleter's recursive removal (FileOperations::removeItem: openat/unlinkat, never
-// following links, one device) against `rm -rf` on the same generated tree (200,000 files in 20,000
-// folders), each on a fresh copy with a warm cache, and prints both figures and their ratio.
+// Times the guarded deleter's removals against `rm -rf` on the same generated tree (200,000 files in
+// 20,000 folders), each on a fresh copy with a warm cache, and prints the figures and their ratios:
+//   - FileOperations::removeItem, the recursive removal of one item (openat/unlinkat, never
+//     following links, a bounded number of open folders, one mount);
+//   - GetAuthorization::deleteListedEntries, a folder at a time as a clean of listed entries does
+//     it: each folder judged, checked and opened once, its listed files removed when they are still
+//     the ones listed, its emptied folders removed with rmdir, the deepest folders first.
 //
 //   RemoveItemBench [folder]   the trees are made in new folders inside folder (default: the
 //                              build folder)
 #include "BenchTree.h"
 
 #include "Platform/FileOperations.h"
+#include "Platform/ListedFolder.h"
 #include "Platform/ProcessRunner.h"
+#include "Public/GetAuthorization.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,17 +32,43 @@ constexpr int Folders = 20000;
 constexpr int Files = 200000;
 constexpr int Rounds = 3;
 
-// Makes a fresh tree, warms the cache over it, and answers the milliseconds the removal took, or a
-// negative value when the tree could not be made or was not removed.
-double timeRemoval(const QByteArray& base, const std::function<bool(const QString&)>& remove)
+// The listing of a tree as a clean hands it to the deleter: one batch per folder, the deepest first,
+// each with its files and the folders below it that the batches before it emptied.
+void listTree(FileOperations& files, const QByteArray& folder, std::vector<ListedFolder>& batches)
 {
-    const QString root = BenchTree::makeWorkFolder(base, "remove-bench");
+    ListedFolder batch;
+    if (!files.listItem(folder, &batch.folder, nullptr))
+        return;
+    // In the folder's own order, as a scan meets the entries (and as rm does).
+    const QDir dir(QFile::decodeName(folder));
+    const QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& info : dir.entryInfoList(filters, QDir::Unsorted)) {
+        const QByteArray name = QFile::encodeName(info.fileName());
+        ListedItem item;
+        if (!files.listItem(folder + '/' + name, &item, nullptr))
+            continue;
+        const bool isFolder = info.isDir() && !info.isSymLink();
+        if (isFolder)
+            listTree(files, folder + '/' + name, batches);
+        batch.entries.push_back(ListedFolder::Entry{name, item.identity, isFolder});
+    }
+    batches.push_back(std::move(batch));
+}
+
+// Makes a fresh tree in home, warms the cache over it, and answers the milliseconds the removal took,
+// or a negative value when the tree could not be made or was not removed. prepare runs untimed.
+double timeRemoval(const QByteArray& home, const std::function<void(const QString&)>& prepare,
+                   const std::function<bool(const QString&)>& remove)
+{
+    const QString root = BenchTree::makeWorkFolder(home, "remove-bench");
     if (root.isEmpty())
         return -1;
     if (!BenchTree::create(root, Folders, Files)) {
         BenchTree::remove(root);
         return -1;
     }
+    if (prepare)
+        prepare(root);
     runProcess(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--"), root});
 
     QElapsedTimer timer;
@@ -55,33 +88,68 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QByteArray base = BenchTree::baseFolder(argc, argv);
-    // The removal walks from "/" without following links, so the folder must be a physical path.
-    const QByteArray physical = QFile::encodeName(QFileInfo(QFile::decodeName(base)).canonicalFilePath());
+    // The trees lie in a home folder of their own, so the deleter's rules let them go without asking.
+    const QString homePath = BenchTree::makeWorkFolder(
+        QFile::encodeName(QFileInfo(QFile::decodeName(base)).canonicalFilePath()), "remove-bench-home");
+    if (homePath.isEmpty())
+        return 1;
+    const QByteArray home = QFile::encodeName(homePath);
+    ::setenv("HOME", home.constData(), 1); // before the deleter is made: its rules take the home in
+    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    FileOperations& files = FileOperations::shared();
 
-    const auto removeItem = [](const QString& root) { return FileOperations::shared().removeItem(root, nullptr); };
+    const auto removeItem = [&](const QString& root) { return files.removeItem(root, nullptr); };
+    std::vector<ListedFolder> batches;
+    const auto listBatches = [&](const QString& root) {
+        batches.clear();
+        listTree(files, QFile::encodeName(root), batches);
+        // The tree's own folder, emptied last, from the folder holding it.
+        ListedFolder top;
+        files.listItem(home, &top.folder, nullptr);
+        top.entries.push_back(ListedFolder::Entry{QFile::encodeName(QFileInfo(root).fileName()),
+                                                  batches.back().folder.identity, true});
+        batches.push_back(std::move(top));
+    };
+    const auto removeBatches = [&](const QString&) {
+        bool all = true;
+        for (const ListedFolder& batch : batches) {
+            deleter->deleteListedEntries(batch, [&](qsizetype, RemovalOutcome outcome, const Error&) {
+                all = all && outcome == RemovalOutcome::Removed;
+            });
+        }
+        return all;
+    };
     const auto rmRf = [](const QString& root) {
         const ProcessResult rm = runProcess(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
         return rm.started && rm.exitCode == 0;
     };
 
     std::vector<double> ours;
+    std::vector<double> batched;
     std::vector<double> rm;
     for (int round = 0; round < Rounds; ++round) {
         std::printf("round %d of %d: %d files in %d folders\n", round + 1, Rounds, Files, Folders);
         std::fflush(stdout);
-        const double a = timeRemoval(physical, removeItem);
-        const double b = timeRemoval(physical, rmRf);
-        if (a < 0 || b < 0) {
+        const double a = timeRemoval(home, nullptr, removeItem);
+        const double b = timeRemoval(home, listBatches, removeBatches);
+        const double c = timeRemoval(home, nullptr, rmRf);
+        if (a < 0 || b < 0 || c < 0) {
             std::fprintf(stderr, "a tree could not be made or was not removed\n");
+            BenchTree::remove(homePath);
             return 1;
         }
         ours.push_back(a);
-        rm.push_back(b);
+        batched.push_back(b);
+        rm.push_back(c);
     }
+    BenchTree::remove(homePath);
     const double removeMs = BenchTree::median(ours);
+    const double batchMs = BenchTree::median(batched);
     const double rmMs = BenchTree::median(rm);
-    std::printf("removeItem: %.1f ms (median of %d)\n", removeMs, Rounds);
-    std::printf("rm -rf:     %.1f ms (median of %d)\n", rmMs, Rounds);
+    std::printf("removeItem:          %.1f ms (median of %d)\n", removeMs, Rounds);
+    std::printf("deleteListedEntries: %.1f ms (median of %d)\n", batchMs, Rounds);
+    std::printf("rm -rf:              %.1f ms (median of %d)\n", rmMs, Rounds);
     std::printf("ratio removeItem / rm -rf: %.2f (target: at most 1.20)\n", removeMs / rmMs);
+    std::printf("ratio deleteListedEntries / rm -rf: %.2f (target: at most 1.20)\n", batchMs / rmMs);
     return 0;
 }

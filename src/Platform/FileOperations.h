@@ -1,20 +1,27 @@
 #pragma once
 
 #include "Platform/Error.h"
+#include "Platform/ItemIdentity.h"
 
+#include <QByteArray>
 #include <QString>
 #include <sys/types.h>
+
+class OpenFolder;
+struct ListedItem;
 
 // What lstat says about one entry: a final symbolic link is described, never followed.
 struct ItemStatus {
     quint64 device = 0;
     quint64 inode = 0;
+    quint64 mountId = 0; // the kernel's id of the mount the entry is on; 0 when it does not tell
     mode_t mode = 0;
     uid_t owner = 0;
     qint64 size = 0;
 
     bool isSymbolicLink() const;
     bool isDirectory() const;
+    ItemIdentity identity() const;
 };
 
 // The mode and flags an entry had before a removal widened them, so they can be put back when the
@@ -30,54 +37,77 @@ struct SavedAttributes {
 
 // The file-system operations the guarded deleter needs.
 //
-// Errors: queries (itemStatus) answer the POSIX error as it is (domain NSPOSIXErrorDomain, code
-// errno). Operations that change the disk answer EACCES and EPERM as the file manager does, as
-// NSCocoaErrorDomain 513 ("write not permitted") with the POSIX error as its underlying error; any
-// other errno stays a POSIX error.
+// Errors: queries (itemStatus, entryStatus, openFolder) answer the POSIX error as it is (domain
+// NSPOSIXErrorDomain, code errno). Operations that change the disk answer EACCES and EPERM as the
+// file manager does, as NSCocoaErrorDomain 513 ("write not permitted") with the POSIX error as its
+// underlying error; any other errno stays a POSIX error. ESTALE says the entry is no longer the one
+// that was expected (isChangedItem).
 //
-// Paths handed to the changing operations must be physical: no symbolic link among their folders.
-// The folder holding the entry is reached by walking down from "/" one component at a time without
-// following links, so a folder swapped for a link after the caller's check is refused (ELOOP or
-// ENOTDIR) instead of followed. The entry itself is never followed either.
+// Entries are reached without following links: a folder is opened from the standard form of its
+// path (PhysicalPath) one component at a time, never through a link (a link where a folder should
+// be: ELOOP), and the operations on an entry act relative to the open folder that holds it, so a
+// folder swapped for a link after a check is never followed. The entry itself is never followed
+// either: a link is removed as the link it is.
 class FileOperations
 {
 public:
     virtual ~FileOperations() = default;
 
-    // lstat of the entry.
+    // lstat of the entry at path.
     virtual bool itemStatus(const QString& path, ItemStatus* status, Error* error) = 0;
+
+    // Opens the folder at path (any form: it is brought to its standard form first).
+    virtual bool openFolder(const QByteArray& path, OpenFolder* folder, Error* error) = 0;
+
+    // lstat of the entry name in the folder.
+    virtual bool entryStatus(const OpenFolder& folder, const QByteArray& name, ItemStatus* status, Error* error) = 0;
 
     // The file manager's "is deletable": the entry exists, the process may write and search its
     // folder, and when that folder is sticky the process is root or owns the entry or the folder.
-    virtual bool isDeletableFile(const QString& path) = 0;
+    virtual bool isDeletableEntry(const OpenFolder& folder, const QByteArray& name) = 0;
 
-    // Removes the entry: a file or link is unlinked, a folder is emptied and removed, working
-    // relative to opened folders and never following a link. Folders on another file system than
-    // the entry's own folder are not entered (EXDEV). Entries that can be removed are removed even
-    // when another fails; the first failure is answered.
-    virtual bool removeItem(const QString& path, Error* error) = 0;
+    // Removes the entry name of the folder when it is still the entry expected names (unknown:
+    // whatever is there; ESTALE otherwise): a file or link is unlinked, a folder is emptied and
+    // removed, never following a link and with a bounded number of open descriptors however deep
+    // it is. A mount point inside the entry is not entered (EXDEV): it stays, with what is mounted
+    // there. Entries that can be removed are removed even when another fails; the first failure is
+    // answered.
+    virtual bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                             Error* error) = 0;
 
-    // Removes the entry as removeItem does when isDeletableFile says it may go. *attempted tells
-    // whether it did say so, that is whether the removal was tried. The Linux backend looks at the
-    // entry and its folder once for both.
-    virtual bool removeItemIfDeletable(const QString& path, bool* attempted, Error* error);
-
-    // Removes the entry only when it is an empty folder (rmdir): a folder that has gained an entry
-    // meanwhile stays with it (ENOTEMPTY), and a file or link is refused (ENOTDIR).
-    virtual bool removeEmptyFolder(const QString& path, Error* error) = 0;
+    // Removes the entry name only when it is an empty folder (rmdir) and still the one expected
+    // names: a folder that has gained an entry meanwhile stays with it (ENOTEMPTY), and a file or
+    // link is refused (ENOTDIR).
+    virtual bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                                  Error* error) = 0;
 
     // Adds the owner bits a removal needs (read, write and search on a folder, write on anything
     // else) to the entry itself. A symbolic link is never changed. Answers whether the mode changed;
-    // *saved then holds the old mode.
-    virtual bool widenOwnerPermissions(const QString& path, SavedAttributes* saved) = 0;
+    // *saved then holds the old mode and the entry it belongs to.
+    virtual bool widenEntryPermissions(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) = 0;
 
     // Clears the immutable and append-only flags of a file or folder (never through a link).
     // Answers whether the flags changed; *saved then holds the old flags.
-    virtual bool clearLockFlags(const QString& path, SavedAttributes* saved) = 0;
+    virtual bool clearEntryLockFlags(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) = 0;
 
-    // Puts back what widenOwnerPermissions and clearLockFlags changed, when the same entry is still
-    // there.
-    virtual void restoreAttributes(const QString& path, const SavedAttributes& saved) = 0;
+    // Puts back what the two above changed, only while the same entry is still there.
+    virtual void restoreEntryAttributes(const OpenFolder& folder, const QByteArray& name,
+                                        const SavedAttributes& saved) = 0;
+
+    // The entry at path as a listing records it: its path's bytes and its identity now, the entry
+    // reached as a removal reaches it (no link followed on the way, the entry itself not followed).
+    bool listItem(const QByteArray& path, ListedItem* item, Error* error);
+
+    // The same operations for an entry given by its path: the folder holding it is opened, then
+    // the operation acts on the entry in it, whatever it is now.
+    bool isDeletableFile(const QString& path);
+    bool removeItem(const QString& path, Error* error);
+    // removeItem when isDeletableFile says the entry may go; *attempted tells whether it did.
+    bool removeItemIfDeletable(const QString& path, bool* attempted, Error* error);
+    bool removeEmptyFolder(const QString& path, Error* error);
+    bool widenOwnerPermissions(const QString& path, SavedAttributes* saved);
+    bool clearLockFlags(const QString& path, SavedAttributes* saved);
+    void restoreAttributes(const QString& path, const SavedAttributes& saved);
 
     // The process-wide instance (the Linux backend unless a test installed another).
     static FileOperations& shared();
@@ -85,22 +115,33 @@ public:
 
     // "Already gone": the error of a status query that says no entry is there (ENOENT, ENOTDIR).
     static bool isNoSuchItem(const Error& error);
+    // The entry is not the one that was expected any more (ESTALE).
+    static bool isChangedItem(const Error& error);
     // A permission refusal: Cocoa 513, or POSIX EACCES or EPERM, on the error or along its chain of
     // underlying errors.
     static bool isPermissionError(const Error& error);
     // The error of an operation that changes the disk (see the mapping above).
     static Error changeError(int errnum, const QString& path);
+
+private:
+    // Opens the folder holding the entry at path and gives the entry's name.
+    bool openParent(const QByteArray& path, OpenFolder* folder, QByteArray* name, Error* error);
+    bool openParent(const QString& path, OpenFolder* folder, QByteArray* name, Error* error);
 };
 
 class LinuxFileOperations : public FileOperations
 {
 public:
     bool itemStatus(const QString& path, ItemStatus* status, Error* error) override;
-    bool isDeletableFile(const QString& path) override;
-    bool removeItem(const QString& path, Error* error) override;
-    bool removeItemIfDeletable(const QString& path, bool* attempted, Error* error) override;
-    bool removeEmptyFolder(const QString& path, Error* error) override;
-    bool widenOwnerPermissions(const QString& path, SavedAttributes* saved) override;
-    bool clearLockFlags(const QString& path, SavedAttributes* saved) override;
-    void restoreAttributes(const QString& path, const SavedAttributes& saved) override;
+    bool openFolder(const QByteArray& path, OpenFolder* folder, Error* error) override;
+    bool entryStatus(const OpenFolder& folder, const QByteArray& name, ItemStatus* status, Error* error) override;
+    bool isDeletableEntry(const OpenFolder& folder, const QByteArray& name) override;
+    bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                     Error* error) override;
+    bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                          Error* error) override;
+    bool widenEntryPermissions(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) override;
+    bool clearEntryLockFlags(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) override;
+    void restoreEntryAttributes(const OpenFolder& folder, const QByteArray& name,
+                                const SavedAttributes& saved) override;
 };

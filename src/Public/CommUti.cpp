@@ -1,5 +1,7 @@
 #include "Public/CommUti.h"
 
+#include "Platform/FileOperations.h"
+#include "Platform/FileTree.h"
 #include "Platform/NetworkReachability.h"
 #include "Platform/OwnFile.h"
 #include "Platform/PlatformFolders.h"
@@ -10,11 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVariantMap>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -58,142 +55,6 @@ double leadingNumber(const QString& text)
         }
     }
     return bytes.mid(start, i - start).toDouble(); // QByteArray::toDouble always uses the C locale
-}
-
-// ---- Folder-tree size ----
-
-// One folder of the walk. Its whole listing is read when it is entered, so its descriptor can be
-// closed while the walk is deeper down and opened again through ".." on the way back.
-struct WalkLevel {
-    int fd = -1;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::vector<char> listing; // getdents64 records; kept per depth and reused
-    size_t used = 0;
-    size_t next = 0;
-};
-
-// At most this many folders of the current branch stay open; the ones nearer the top are closed
-// and reopened when the walk comes back to them, so the depth of a tree has no limit.
-constexpr int MaxOpenLevels = 64;
-constexpr size_t ListingChunk = 32 * 1024;
-constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// Reads the folder's records. A read error ends the listing with what was read so far.
-void readListing(WalkLevel& level)
-{
-    level.used = 0;
-    level.next = 0;
-    for (;;) {
-        if (level.listing.size() - level.used < ListingChunk)
-            level.listing.resize(std::max(level.listing.size() * 2, level.used + ListingChunk));
-        const ssize_t n = ::getdents64(level.fd, level.listing.data() + level.used, level.listing.size() - level.used);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        level.used += size_t(n);
-    }
-}
-
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-quint64 treeSize(const QByteArray& path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return 0;
-    if (!S_ISDIR(st.st_mode))
-        return quint64(st.st_size);
-
-    const int rootFd = ::open(path.constData(), DirectoryFlags);
-    if (rootFd < 0)
-        return 0;
-    if (::fstat(rootFd, &st) != 0) {
-        ::close(rootFd);
-        return 0;
-    }
-    const dev_t rootDevice = st.st_dev;
-
-    std::vector<WalkLevel> levels(1);
-    levels[0].fd = rootFd;
-    levels[0].dev = st.st_dev;
-    levels[0].ino = st.st_ino;
-    readListing(levels[0]);
-    size_t depth = 0;
-    size_t lowestOpen = 0; // the open levels are always lowestOpen ... depth
-    quint64 total = 0;
-
-    for (;;) {
-        WalkLevel& level = levels[depth];
-        if (level.next >= level.used) {
-            // This folder is done: back to its parent.
-            if (depth == 0) {
-                ::close(level.fd);
-                break;
-            }
-            WalkLevel& parent = levels[depth - 1];
-            if (parent.fd < 0) {
-                parent.fd = ::openat(level.fd, "..", DirectoryFlags);
-                struct stat parentStat {};
-                if (parent.fd < 0 || ::fstat(parent.fd, &parentStat) != 0 || parentStat.st_dev != parent.dev
-                    || parentStat.st_ino != parent.ino) {
-                    // The tree was moved while it was walked: stop with what was counted.
-                    for (size_t i = lowestOpen; i <= depth; ++i)
-                        if (levels[i].fd >= 0)
-                            ::close(levels[i].fd);
-                    if (parent.fd >= 0)
-                        ::close(parent.fd);
-                    return total;
-                }
-                lowestOpen = depth - 1;
-            }
-            ::close(level.fd);
-            level.fd = -1;
-            --depth;
-            continue;
-        }
-
-        const auto* entry = reinterpret_cast<const dirent64*>(level.listing.data() + level.next);
-        level.next += entry->d_reclen;
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        if (::fstatat(level.fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone meanwhile, or not ours to see
-        if (!S_ISDIR(st.st_mode)) {
-            total += quint64(st.st_size);
-            continue;
-        }
-        if (st.st_dev != rootDevice)
-            continue; // another volume is mounted here
-        const int childFd = ::openat(level.fd, entry->d_name, DirectoryFlags);
-        if (childFd < 0)
-            continue;
-
-        if (depth + 1 - lowestOpen >= size_t(MaxOpenLevels)) {
-            ::close(levels[lowestOpen].fd);
-            levels[lowestOpen].fd = -1;
-            ++lowestOpen;
-        }
-        ++depth;
-        if (levels.size() <= depth)
-            levels.emplace_back();
-        WalkLevel& child = levels[depth];
-        child.fd = childFd;
-        child.dev = st.st_dev;
-        child.ino = st.st_ino;
-        readListing(child);
-    }
-    return total;
-}
-
-bool entryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 } // namespace
@@ -287,7 +148,7 @@ quint64 CommUti::sizeOfFileRef(const QString& path)
 {
     if (path.isEmpty())
         return 0;
-    return treeSize(QFile::encodeName(path));
+    return FileTree::logicalSize(QFile::encodeName(path));
 }
 
 // ---- System version ----
@@ -393,7 +254,9 @@ QString CommUti::stringMessagePlistPath()
     const QString path = userStringMessagePlistPath();
     // Anything already there, a symbolic link included, is left alone: it is never written
     // through or replaced.
-    if (!entryExists(path)) {
+    // An entry of any kind counts, a link included: only "no such entry" lets the copy be made.
+    FileOperations& files = FileOperations::shared();
+    if (!files.itemStatus(path, nullptr, nullptr)) {
         // A new file with the default permissions, whatever the resource's own are, so the
         // settings stay writable.
         const std::optional<QByteArray> bytes = OwnFile::readOwnFile(
@@ -401,7 +264,7 @@ QString CommUti::stringMessagePlistPath()
         if (bytes)
             OwnFile::writeOwnFile(path, *bytes);
     }
-    if (!entryExists(path))
+    if (!files.itemStatus(path, nullptr, nullptr))
         PropertyList::writeFile(path, QVariantMap());
     return path;
 }

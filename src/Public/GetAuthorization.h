@@ -3,6 +3,10 @@
 #include "Platform/AuthorizationService.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Error.h"
+#include "Platform/FileOperations.h"
+#include "Platform/ListedFolder.h"
+#include "Platform/ListedItem.h"
+#include "Platform/OpenFolder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,10 +17,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class AdministratorScript;
 class BookmarkService;
-class FileOperations;
 
 // The platform services the deleter works through. sharedAuthorization() uses the real ones; tests
 // build an instance of their own with fakes.
@@ -32,9 +36,23 @@ struct GetAuthorizationServices {
     static GetAuthorizationServices platformServices();
 };
 
+// What became of one item handed to the guarded deleter.
+enum class RemovalOutcome {
+    Removed, // removed now: nothing is left under its name
+    WasGone, // nothing was there when its removal started, so this removal freed nothing
+    Changed, // no longer the entry that was listed, or a folder on its path is now a link: kept
+    Failed,  // refused by the rules, or the removal failed: the error tells why
+};
+
 // The guarded deleter: the one object through which the pages delete files and folders. Every
 // deletion first passes the path-safety rules; a removal the user's own rights cannot do falls
 // back to the administrator removal. Nothing is ever moved to the trash.
+//
+// Every removal reaches its entry from the standard form of its path (PhysicalPath: the system's
+// top-level links such as /var -> /private/var resolved once) without following any link in its
+// folders, and acts on the entry in the folder it opened that way: a folder replaced by a link is
+// never followed, and a path is never removed in its resolved form. A listed entry goes only while
+// it is still the entry that was listed.
 class GetAuthorization
 {
 public:
@@ -76,8 +94,37 @@ public:
     // The same; *seenGone tells whether a YES rests on this process's own look at the disk (it
     // removed the entry, or found nothing there) rather than on the administrator removal's report.
     bool deleteItemAtPath(const QString& path, Error* error, bool* seenGone);
+
+    // Removes an entry listed earlier, only while it is still the entry listed (when its identity
+    // is known): deleteItemAtPath's rules, fallbacks and prompts, on the path's bytes. Removed only
+    // when nothing is left under its name (the administrator removal's report is checked); WasGone
+    // when nothing was there to begin with; Changed (error 1007, "changed since the scan") when
+    // another entry is there now or a folder on its path has become a link.
+    RemovalOutcome deleteListedItem(const ListedItem& item, Error* error = nullptr);
+
+    // Removes entries of one listed folder, reporting each in order. The folder is judged, checked
+    // against its listed identity and opened once; each entry is judged by the rules from the
+    // folder's judgement and its own name and identity, and removed relative to the open folder
+    // when it is still the entry listed (an entry with onlyIfEmpty only while it is an empty
+    // folder). What differs from its folder is judged alone, as deleteListedItem does: a link (the
+    // rules judge it by its target), an entry the rules would ask about, and a removal refused for
+    // rights (the widening and administrator fallbacks).
+    using EntryReport = std::function<void(qsizetype index, RemovalOutcome outcome, const Error& error)>;
+    void deleteListedEntries(const ListedFolder& batch, const EntryReport& report);
+
+    // Removes the folder at path only while it is empty, after the rules (1001, 1002 as
+    // deleteItemAtPath): YES when it was removed or nothing was there. A folder that has gained an
+    // entry stays (ENOTEMPTY), and anything that is no folder is refused (ENOTDIR).
+    bool deleteEmptyFolderAtPath(const QString& path, Error* error = nullptr);
+    // The same for a folder listed earlier, only while it is still the folder listed.
+    RemovalOutcome deleteEmptyListedFolder(const ListedItem& folder, Error* error = nullptr);
+
+    // The administrator removal of a whole item lying directly in a real trash folder.
     bool deleteTrashItemAsAdministrator(const QString& path, Error* error = nullptr);
+    // The rules, then the plain removal; only when that fails, the entry's locks and owner bits
+    // are lifted for one more try (and put back when it fails too).
     bool synFastRemovePath(const QString& path);
+    // The rules (1002), then the plain removal alone, with no fallback; its error handed back.
     bool deleteFileWithSecureMethod(const QString& path, Error* error = nullptr);
     bool deleteItemsAtPaths(const QStringList& paths, const std::function<void(qint64, qint64)>& progress,
                             Error* error = nullptr);
@@ -115,17 +162,57 @@ public:
 
 private:
     // What the rules and the removal need to know of one path, worked out once per call.
-    struct PathFacts;
+    struct PathFacts {
+        QString standardized; // S
+        QString resolved;     // R
+        QByteArray physical;  // the standard form the removal walks (PhysicalPath)
+        QByteArray name;      // its last component
+        QString nameText;     // the same as text, when already decoded
+        OpenFolder ownFolder; // the folder opened for this path alone
+        const OpenFolder* folder = nullptr; // the folder holding the entry; nullptr when it could not be opened
+        Error folderError;                  // why it could not
+        bool statusRead = false;            // status holds the entry in folder
+        ItemStatus status;
+        Error statusError;
+    };
+    // What the rules look up once per call, or once per folder of a batch.
+    struct RuleContext {
+        std::optional<QString> home;
+        std::optional<QStringList> trashRoots;
+        // In a batch: whether the folder's S or R lies in a protected bundle, so that only each
+        // entry's own name is left to test.
+        std::optional<bool> folderInBundle;
+    };
+    enum class Verdict { Safe, Refused, Ask };
+    // The internal answer of a removal: its outcome, and whether a failure is only the check after
+    // an administrator removal that reported success.
+    struct Removal {
+        RemovalOutcome outcome = RemovalOutcome::Failed;
+        bool reportedByAdministrator = false;
+    };
+    // What a removal does once the rules let it: the whole chain with its fallbacks, the plain
+    // removal alone, the quick one that lifts locks first, or rmdir.
+    enum class Step { Full, Plain, Fast, EmptyFolder };
+
+    static Error makeError(const QString& domain, qint64 code, const QString& message,
+                           const QString& filePath = QString());
+    static Error changedError(const QString& path);
 
     void buildSystemBlacklistPaths();
-    PathFacts examinePath(const QString& path);
-    bool isPathSafeToDelete(const QString& path, PathFacts& facts);
-    // A missing or empty path (1001 with emptyMessage) or one the rules refuse (1002) fails.
-    bool checkDeletablePath(const QString& path, const QString& emptyMessage, Error* error, PathFacts* facts);
-    bool passesFileNumberTest(const PathFacts& facts);
-    bool privilegedRemovalCanHelp(const QString& entry, const Error& failure);
-    bool runAdministratorRemoval(const QString& callerPath, const QString& folder, const QString& entry,
-                                 Error* error);
+    PathFacts examinePath(const QByteArray& path, const QString& text);
+    void completeResolvedPath(PathFacts& facts);
+    Verdict judge(const PathFacts& facts, RuleContext& context) const;
+    bool passesFileNumberTest(const PathFacts& facts) const;
+    bool confirm(const PathFacts& facts);
+    // Reaches the entry and removes it by step, after the rules; the text is the caller's path.
+    Removal removeItem(const QByteArray& path, const QString& text, const ItemIdentity& listed, Step step,
+                       Error* error);
+    Removal removeJudged(PathFacts& facts, Verdict verdict, const ItemIdentity& listed, const QString& text,
+                         Step step, Error* error);
+    Removal removeWithFallbacks(PathFacts& facts, const ItemIdentity& expected, const QString& text, Error* error);
+    bool privilegedRemovalCanHelp(const ItemStatus& status, const Error& failure);
+    bool runAdministratorRemoval(const QString& callerPath, const OpenFolder& folder, const QByteArray& name,
+                                 const ItemStatus& entry, Error* error);
     bool resolveSecurityBookmark(const QString& path, const QByteArray& data, bool renewWhenStale);
 
     GetAuthorizationServices m_services;
@@ -151,4 +238,7 @@ private:
     QStringList m_systemBlacklistPaths;
     QStringList m_userWhitelistPaths;
     qsizetype m_whitelistFolderCount = 0; // the leading entries that are folders, not single files
+    // The two lists in the rules' standard form (PathStandardizer), as they are compared.
+    QStringList m_standardBlacklist;
+    QStringList m_standardWhitelist;
 };

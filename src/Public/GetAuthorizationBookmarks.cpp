@@ -146,7 +146,8 @@ bool GetAuthorization::deleteItemWithSecurityScope(const QString& path, Error* e
         setError(error, bookmarkError(QStringLiteral("无法访问安全作用域")));
         return false;
     }
-    const bool removed = m_services.files->removeItem(KwResolveEntryPath(KwStandardizePath(url)), error);
+    // The same rules and the same no-follow removal as every other removal of the deleter.
+    const bool removed = deleteFileWithSecureMethod(url, error);
     m_services.bookmarks->stopAccessingSecurityScopedResource(url);
     return removed;
 }

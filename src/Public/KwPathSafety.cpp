@@ -1,14 +1,11 @@
 #include "Public/KwPathSafety.h"
 
 #include "Platform/MountedVolumes.h"
+#include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/PathStandardizer.h"
 
 #include <QFile>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,33 +26,6 @@ bool isStandardAbsolutePath(QStringView path)
             return false;
         start = i + 1;
     }
-    return true;
-}
-
-// The path of an existing item with every symbolic link resolved, as realpath gives it. The item is
-// opened without being read (O_PATH) and the kernel tells the path it reached: three system calls
-// whatever the depth, where realpath reads every component as a possible link. realpath answers
-// whenever that way does not (no /proc, no descriptor left, the item removed meanwhile).
-bool resolveExistingPath(const QByteArray& path, QString* resolved)
-{
-    const int fd = ::open(path.constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-        return false; // realpath fails alike: some component is missing
-    if (fd >= 0) {
-        char target[PATH_MAX];
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        ::close(fd);
-        const QByteArrayView text(target, length > 0 ? length : 0);
-        if (length > 0 && size_t(length) < sizeof target && text.startsWith('/') && !text.endsWith(" (deleted)")) {
-            *resolved = QFile::decodeName(text.toByteArray());
-            return true;
-        }
-    }
-    char buffer[PATH_MAX];
-    if (!::realpath(path.constData(), buffer))
-        return false;
-    *resolved = QFile::decodeName(buffer);
     return true;
 }
 
@@ -97,7 +67,8 @@ QString KwResolvePath(const QString& path)
     QStringList rest;
     for (;;) {
         QString resolved;
-        if (resolveExistingPath(QFile::encodeName(existing), &resolved)) {
+        if (const QByteArray real = PhysicalPath::resolvedPath(QFile::encodeName(existing)); !real.isEmpty()) {
+            resolved = QFile::decodeName(real);
             if (!rest.isEmpty())
                 resolved += QLatin1Char('/') + rest.join(QLatin1Char('/'));
             return KwStandardizePath(resolved);
@@ -139,7 +110,7 @@ bool KwPathIsInsideRoot(const QString& path, const QString& root)
 {
     // Literally the root followed by "/": so a root of "/" holds nothing but itself, and a home
     // folder of "/" cannot make the whole disk count as the home folder.
-    return path == root || path.startsWith(root + QLatin1Char('/'));
+    return path.startsWith(root) && (path.size() == root.size() || path.at(root.size()) == QLatin1Char('/'));
 }
 
 QStringList KwTrashRoots() { return KwTrashRoots(PlatformFolders::homeDirectory()); }
@@ -160,14 +131,14 @@ QStringList KwTrashRoots(const QString& home)
 bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath, const QStringList& roots)
 {
     for (const QString& root : roots) {
-        const QString standardizedRoot = KwStandardizePath(root);
+        const QString standardizedRoot = PathStandardizer::standardize(root);
         if (standardizedRoot.isEmpty())
             continue;
         const QString prefix = standardizedRoot + QLatin1Char('/');
         if (!standardizedPath.startsWith(prefix) || !resolvedPath.startsWith(prefix))
             continue;
         // Resolved only for a root that holds the path: the file system is asked once, not per root.
-        if (standardizedRoot == KwResolvePath(standardizedRoot))
+        if (standardizedRoot == PathStandardizer::standardize(KwResolvePath(standardizedRoot)))
             return true;
     }
     return false;

@@ -1,9 +1,9 @@
 #include "Public/PathStandardizer.h"
 
+#include "Platform/PhysicalPath.h"
 #include "Public/KwPathSafety.h"
 
 #include <QFile>
-#include <sys/stat.h>
 
 namespace PathStandardizer {
 
@@ -13,9 +13,11 @@ QString standardize(const QString& path)
     static const QString privatePrefix = QStringLiteral("/private/");
     if (!folded.startsWith(privatePrefix))
         return folded;
+    // "/private/var/x" is "/var/x" where the system's own link "/var" leads to "/private/var".
     const QString rest = folded.mid(privatePrefix.size() - 1);
-    struct stat info;
-    if (::stat(QFile::encodeName(rest).constData(), &info) == 0)
+    const qsizetype end = rest.indexOf(QLatin1Char('/'), 1);
+    const QString top = end < 0 ? rest : rest.left(end);
+    if (PhysicalPath::topLevelLinkTarget(QFile::encodeName(top)) == QFile::encodeName(QStringLiteral("/private") + top))
         return rest;
     return folded;
 }

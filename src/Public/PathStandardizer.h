@@ -6,8 +6,9 @@
 
 // Path standardization as the platform's path call does it: a leading "~" becomes the home folder,
 // ".", ".." and repeated or trailing "/" are folded (lexically, nothing is resolved), and a leading
-// "/private" is dropped when the rest of the path names something that exists ("/private/var/x"
-// becomes "/var/x" on a disk where "/var/x" can be reached).
+// "/private" is dropped where the system's own top-level link leads there ("/private/var/x" becomes
+// "/var/x" on a disk where "/var" is a link to "/private/var", whether or not "x" exists, so that a
+// path, its resolved form and a root of the path-safety rules all come to the same form).
 namespace PathStandardizer {
 
 QString standardize(const QString& path);

@@ -64,10 +64,12 @@ TEST_F(FastCleanFileNodeTest, EmptyAndRefusedPathsAnswerNoAndOnlyARefusalIsLogge
     EXPECT_FALSE(cleaner.removeFile(""));
     EXPECT_TRUE(logLines.isEmpty());
 
-    EXPECT_FALSE(cleaner.removeFile("/usr/../usr/lib"));
-    EXPECT_TRUE(exists("/usr/lib"));
+    // Refused inside the fixture home, so that a broken rule could only cost a fixture file.
+    const QString tool = home.writeFile("Applications/Tool/file", "x");
+    EXPECT_FALSE(cleaner.removeFile(tool));
+    EXPECT_TRUE(exists(tool));
     ASSERT_EQ(logLines.size(), 1);
-    EXPECT_TRUE(logLines[0].startsWith("删除文件失败: /usr/../usr/lib, 错误域: GetAuthorizationError, 错误码: 1002, 详情: {"))
+    EXPECT_TRUE(logLines[0].startsWith("删除文件失败: " + tool + ", 错误域: GetAuthorizationError, 错误码: 1002, 详情: {"))
         << logLines[0].toStdString();
 }
 
@@ -122,10 +124,13 @@ TEST_F(FastCleanFileNodeTest, AnEmptiedFolderIsRemovedOnlyWhileItIsEmpty)
     EXPECT_FALSE(cleaner.removeEmptyFolder(file));
     EXPECT_TRUE(exists(file));
 
-    EXPECT_FALSE(cleaner.removeEmptyFolder("/usr/../usr/lib"));
-    EXPECT_TRUE(exists("/usr/lib"));
+    const QString tool = home.makeDir("Applications/Tool");
+    EXPECT_FALSE(cleaner.removeEmptyFolder(tool));
+    EXPECT_TRUE(exists(tool));
     EXPECT_FALSE(cleaner.removeEmptyFolder(""));
     EXPECT_EQ(logLines.size(), 3);
+    // Through the deleter's own file operations, like every other removal.
+    EXPECT_EQ(harness.files.emptiedFolders, QStringList{emptied});
 }
 
 TEST_F(FastCleanFileNodeTest, DeletionWithAuthorizationNeedsTheRightFirst)

@@ -74,9 +74,15 @@ TEST_F(FileOperationsTest, RefusesAPathWhoseFolderIsALink)
 
     Error error;
     EXPECT_FALSE(files.removeItem(home.file("swapped/victim.txt"), &error));
-    EXPECT_EQ(error.domain(), Error::PosixDomain);
-    EXPECT_TRUE(error.code() == ENOTDIR || error.code() == ELOOP) << error.code();
+    EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << error.code();
     EXPECT_TRUE(QFile::exists(target));
+
+    // Nor is anything else done through it.
+    ::chmod(QFile::encodeName(target).constData(), 0444);
+    SavedAttributes saved;
+    EXPECT_FALSE(files.widenOwnerPermissions(home.file("swapped/victim.txt"), &saved));
+    EXPECT_FALSE(files.removeEmptyFolder(home.file("swapped/empty"), &error));
+    EXPECT_EQ(modeOf(target), mode_t(0444));
 }
 
 TEST_F(FileOperationsTest, RemovesWhatItCanAndReportsAPermissionRefusal)
@@ -111,6 +117,31 @@ TEST_F(FileOperationsTest, DoesNotEnterAnotherFileSystem)
     EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
     EXPECT_TRUE(QFile::exists(mountPoint + "/other-fs.txt"));
     ::umount(QFile::encodeName(mountPoint).constData());
+}
+
+TEST_F(FileOperationsTest, StopsAtABindMountAsAtAnyOtherMount)
+{
+    // A folder of the same file system bound inside the tree, and a tree that is itself bound:
+    // the device is the same, the mount is not.
+    const QString source = home.writeFile("source/kept.txt", "kept");
+    home.writeFile("tree/free.txt", "x");
+    const QString inside = home.makeDir("tree/inside");
+    const QString whole = home.makeDir("whole");
+    for (const QString& mountPoint : {inside, whole}) {
+        if (::mount(QFile::encodeName(home.file("source")).constData(), QFile::encodeName(mountPoint).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            GTEST_SKIP() << "no bind mount possible here";
+    }
+
+    Error error;
+    EXPECT_FALSE(files.removeItem(home.file("tree"), &error));
+    EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
+    EXPECT_FALSE(exists(home.file("tree/free.txt")));
+    EXPECT_FALSE(files.removeItem(whole, &error));
+    EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
+    for (const QString& mountPoint : {inside, whole})
+        ::umount(QFile::encodeName(mountPoint).constData());
+    EXPECT_TRUE(QFile::exists(source));
 }
 
 TEST_F(FileOperationsTest, StatusTellsAbsenceFromRefusal)
@@ -234,7 +265,7 @@ TEST_F(FileOperationsTest, RemovesOnlyWhatIsDeletable)
         {rootsFile, false, false},  // sticky folder, someone else's entry
         {closedFile, false, false}, // no write right on the folder
         {home.file("sticky/missing"), false, false},
-        {throughLink, true, false}, // deletable, but no removal through a linked folder
+        {throughLink, false, false}, // a linked folder is not walked through, not even to look
         {ownFile, true, true},
     };
     const int answer = runAsNobody([&] {

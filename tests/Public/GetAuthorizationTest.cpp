@@ -2,15 +2,20 @@
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 #include "support/TestPrivileges.h"
 #include "support/WorkerThread.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -38,8 +43,10 @@ protected:
 
     void TearDown() override
     {
-        for (const QString& path : std::as_const(locked))
+        for (const QString& path : std::as_const(locked)) {
             setImmutable(path, false);
+            setAppendOnly(path, false);
+        }
     }
 
     void lock(const QString& path)
@@ -64,11 +71,139 @@ TEST_F(GetAuthorizationTest, RefusesMissingAndUnsafePaths)
     EXPECT_TRUE(error.is("GetAuthorizationError", 1001));
     EXPECT_EQ(error.localizedDescription(), "路径无效");
 
-    EXPECT_FALSE(deleter->deleteItemAtPath("/usr/../usr/lib", &error));
+    // Refused inside the fixture home, so that a broken rule could only cost a fixture file.
+    const QString tool = home.writeFile("Applications/Tool/file", "x");
+    const QString given = home.file("Applications/../Applications/Tool/file");
+    EXPECT_FALSE(deleter->deleteItemAtPath(given, &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
-    EXPECT_EQ(error.localizedDescription(), "路径不安全，拒绝删除: /usr/../usr/lib");
+    EXPECT_EQ(error.localizedDescription(), "路径不安全，拒绝删除: " + given);
     EXPECT_TRUE(alerts.requests().isEmpty());
-    EXPECT_TRUE(exists("/usr/lib"));
+    EXPECT_TRUE(exists(tool));
+}
+
+TEST_F(GetAuthorizationTest, EveryRemovalPassesTheRules)
+{
+    const QString tool = home.writeFile("Applications/Tool/file", "x");
+    Error error;
+    EXPECT_FALSE(deleter->deleteFileWithSecureMethod(tool, &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_FALSE(deleter->deleteWithPOSIXAPI(tool));
+    EXPECT_FALSE(deleter->deleteItemWithSecurityScope(tool, &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_FALSE(deleter->deleteEmptyFolderAtPath(home.file("Applications/Tool"), &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_TRUE(exists(tool));
+
+    // What the rules let through goes, by the deleter's own plain removal.
+    const QString cache = home.writeFile("Library/Caches/x/cache.db", "x");
+    EXPECT_TRUE(deleter->deleteFileWithSecureMethod(cache, &error));
+    EXPECT_FALSE(exists(cache));
+    EXPECT_FALSE(deleter->deleteFileWithSecureMethod(cache, &error));
+    EXPECT_TRUE(error.is(Error::PosixDomain, ENOENT));
+}
+
+TEST_F(GetAuthorizationTest, NeverRemovesThroughAFolderReplacedByALink)
+{
+    // Listed as a cache folder, then replaced by a link to the user's documents, which hold a
+    // file of the same name.
+    const QString kept = home.writeFile("Documents/Keep/Cache.db", "document");
+    const QString cache = home.writeFile("Library/Caches/com.example/Cache.db", "cache");
+    ASSERT_TRUE(QDir(home.file("Library/Caches/com.example")).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.file("Documents/Keep"), home.file("Library/Caches/com.example")));
+    // The trash folder, replaced by a link to the documents folder before it is emptied.
+    const QString report = home.writeFile("Documents/Report.txt", "current");
+    home.writeFile(".Trash/Report.txt", "old");
+    ASSERT_TRUE(QDir(trash()).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.file("Documents"), trash()));
+
+    for (const QString& path : {cache, trash() + "/Report.txt"}) {
+        SCOPED_TRACE(path.toStdString());
+        Error error;
+        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << error.domain().toStdString() << " " << error.code();
+        EXPECT_FALSE(deleter->synFastRemovePath(path));
+    }
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(exists(report));
+    EXPECT_TRUE(harness.scripts.runs().isEmpty());
+}
+
+TEST_F(GetAuthorizationTest, AsksAboutTheEntryItWouldRemoveAndRemovesOnlyThatOne)
+{
+    // Outside the home folder and every listed folder: the rules ask.
+    QTemporaryDir outsideDir(QFileInfo(home.path()).path() + "/outside-XXXXXX");
+    const QString outside = QFileInfo(outsideDir.path()).canonicalFilePath();
+    TempHome::writeFileAt(outside + "/notes.txt", "original");
+    const QString notes = outside + "/notes.txt";
+
+    // The alert names the entry as it is reached, not the path as it was written.
+    FakeAlertPresenter asked({1});
+    EXPECT_FALSE(deleter->deleteItemAtPath(outside + "/sub/../notes.txt"));
+    ASSERT_EQ(asked.requests().size(), 1);
+    EXPECT_EQ(asked.requests().first().informativeText,
+              "您确定要删除以下文件吗？\n\n" + notes + "\n\n此文件不在标准的可删除路径中，请谨慎操作。");
+
+    // While the alert is up, the entry is replaced: the user said yes to the one shown, not to this.
+    FakeAlertPresenter confirmed({0});
+    confirmed.whileShown = [&] {
+        TempHome::writeFileAt(outside + "/replacement", "precious");
+        QFile::remove(notes);
+        QFile::rename(outside + "/replacement", notes);
+    };
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(notes, &error));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1007));
+    EXPECT_EQ(error.localizedDescription(), "changed since the scan: " + notes);
+    EXPECT_EQ(TempHome::readFileAt(notes), "precious");
+    EXPECT_EQ(confirmed.requests().size(), 1);
+}
+
+TEST_F(GetAuthorizationTest, KeepsAnEntryReplacedBetweenWideningItAndPuttingItBack)
+{
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString work = home.makeDir("Library/Caches/work");
+    const QString stuck = home.writeFile("Library/Caches/work/stuck/rootsFolder/file", "x").section('/', 0, -3);
+    for (const QString& path : {work, stuck})
+        ASSERT_TRUE(chownToNobody(path));
+    ::chmod(QFile::encodeName(stuck).constData(), 0555);
+    // Once the folder is widened, someone puts another folder, with a file that matters, in its place.
+    harness.files.afterWidening = [&] {
+        QFile::rename(stuck, work + "/moved");
+        QDir().mkpath(stuck);
+        TempHome::writeFileAt(stuck + "/precious", "keep me");
+        ::chmod(QFile::encodeName(stuck).constData(), 0700);
+    };
+
+    const int answer = runAsNobody([&] {
+        Error error;
+        if (deleter->deleteItemAtPath(stuck, &error))
+            return 1;
+        return error.is("GetAuthorizationError", 1007) ? 0 : 2;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(TempHome::readFileAt(stuck + "/precious"), "keep me");
+    EXPECT_EQ(modeOf(stuck), mode_t(0700)); // the replacement's own mode, not a restored one
+    EXPECT_TRUE(exists(work + "/moved/rootsFolder/file"));
+}
+
+TEST_F(GetAuthorizationTest, StopsAtAMountPointInsideTheItem)
+{
+    // A folder of the user's, bound into a trash item: same device, another mount.
+    const QString source = home.writeFile("Documents/Source/thesis.txt", "mine");
+    const QString item = home.makeDir(".Trash/Old Project");
+    home.writeFile(".Trash/Old Project/build.log", "x");
+    const QString mountPoint = home.makeDir(".Trash/Old Project/bound");
+    if (::mount(QFile::encodeName(home.file("Documents/Source")).constData(), QFile::encodeName(mountPoint).constData(),
+                nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount possible here";
+
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(item, &error));
+    EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
+    EXPECT_EQ(error.userInfo().value(Error::FilePathKey).toString(), mountPoint);
+    EXPECT_FALSE(exists(item + "/build.log"));
+    ::umount(QFile::encodeName(mountPoint).constData());
+    EXPECT_TRUE(exists(source));
 }
 
 TEST_F(GetAuthorizationTest, CountsOnlyARealAbsenceAsAlreadyGone)
@@ -231,10 +366,17 @@ TEST_F(GetAuthorizationTest, UsesTheGrantedRightForWhatTheUserCannotRemove)
 
 TEST_F(GetAuthorizationTest, ShowsNoPromptThatCannotChangeTheOutcome)
 {
+    // Locked against root too: immutable, or append-only.
     lock(home.writeFile("Library/Caches/x/locked", "x"));
+    const QString appendOnly = home.writeFile("Library/Caches/x/append-only.log", "x");
+    ASSERT_TRUE(setAppendOnly(appendOnly, true));
+    locked.append(appendOnly);
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(home.file("Library/Caches/x/locked"), &error));
-    EXPECT_TRUE(error.is(Error::CocoaDomain, 513));
+    for (const QString& path : {home.file("Library/Caches/x/locked"), appendOnly}) {
+        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_TRUE(error.is(Error::CocoaDomain, 513));
+        EXPECT_TRUE(exists(path));
+    }
 
     // A link: the administrator removal refuses links, so raising cannot help either.
     harness.canRaisePrivileges = true;
@@ -346,6 +488,10 @@ TEST_F(GetAuthorizationTest, FastRemovalLiftsLocksOnlyOnTheEntryItself)
     lock(file);
     EXPECT_TRUE(deleter->synFastRemovePath(file));
     EXPECT_FALSE(exists(file));
+    const QString appendOnly = home.writeFile("append-only.log", "x");
+    ASSERT_TRUE(setAppendOnly(appendOnly, true));
+    EXPECT_TRUE(deleter->synFastRemovePath(appendOnly));
+    EXPECT_FALSE(exists(appendOnly));
 
     // A link is removed as a link; its target keeps its lock.
     const QString target = home.writeFile("target.txt", "x");
@@ -381,9 +527,10 @@ TEST_F(GetAuthorizationTest, AlternativeRemovalTakesAnyNameAsAName)
     EXPECT_FALSE(deleter->deleteWithAlternativeMethod("", &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1001));
     EXPECT_EQ(error.localizedDescription(), "路径为空");
-    EXPECT_FALSE(deleter->deleteWithAlternativeMethod("/usr/lib", &error));
+    const QString tool = home.writeFile("Applications/Tool/file", "x");
+    EXPECT_FALSE(deleter->deleteWithAlternativeMethod(tool, &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
-    EXPECT_TRUE(exists("/usr/lib"));
+    EXPECT_TRUE(exists(tool));
 }
 
 TEST_F(GetAuthorizationTest, DeletesABatchAndReportsProgressOnTheMainQueue)
@@ -392,10 +539,12 @@ TEST_F(GetAuthorizationTest, DeletesABatchAndReportsProgressOnTheMainQueue)
     const QString b = home.writeFile("b", "x");
     QList<QPair<qint64, qint64>> progress;
     Error error;
-    EXPECT_FALSE(deleter->deleteItemsAtPaths({a, "", "/usr/lib", b},
+    const QString tool = home.writeFile("Applications/Tool/file", "x");
+    EXPECT_FALSE(deleter->deleteItemsAtPaths({a, "", tool, b},
                                              [&](qint64 done, qint64 total) { progress.append({done, total}); }, &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
     EXPECT_FALSE(exists(a) || exists(b));
+    EXPECT_TRUE(exists(tool));
     QCoreApplication::processEvents();
     EXPECT_EQ(progress, (QList<QPair<qint64, qint64>>{{1, 3}, {2, 3}, {3, 3}}));
 }

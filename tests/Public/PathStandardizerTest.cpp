@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(PathStandardizerTest, FoldsLexicallyAndDropsPrivateWhereTheRestExists)
+// Dropping "/private" where the system's own top-level link leads there is shown on the Mac-shaped
+// disk (tests/macroot/GuardedDeletionTest.cpp); this machine has no such link.
+TEST(PathStandardizerTest, FoldsLexicallyAndKeepsPrivateWhereNoSystemLinkLeadsThere)
 {
     TempHome home;
     const struct {
@@ -11,9 +13,9 @@ TEST(PathStandardizerTest, FoldsLexicallyAndDropsPrivateWhereTheRestExists)
         QString expected;
     } cases[] = {
         {"~/a/./b/../c/", home.path() + "/a/c"},
-        {"/private" + home.path() + "/./a/..", home.path()}, // the rest exists
-        {"/private" + home.path() + "/missing", "/private" + home.path() + "/missing"},
+        {"/private" + home.path() + "/./a/..", "/private" + home.path()}, // the rest exists, but no link leads here
         {"/privateer/tmp", "/privateer/tmp"},
+        {"/private", "/private"},
         {"", ""},
     };
     for (const auto& c : cases)

@@ -1,10 +1,15 @@
 // The guarded deleter on a Mac-shaped disk, as the user "demo": what it removes without asking,
 // and what it refuses whatever the user's own rights would allow.
 
+#include "Platform/PhysicalPath.h"
 #include "Public/GetAuthorization.h"
+#include "Public/PathStandardizer.h"
 #include "support/FakeAlertPresenter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -84,4 +89,62 @@ TEST(GuardedDeletion, AsksBeforeAnythingOutsideTheKnownFolders)
         EXPECT_EQ(alerts.requests().size(), 1);
         EXPECT_FALSE(entryExists(path));
     }
+}
+
+TEST(GuardedDeletion, TakesThePerUserCacheFolderAsTheWhitelistedFolderItIs)
+{
+    // The per-user folder below /var/folders, reached through the system's link /var -> /private/var.
+    const QString temporary = qEnvironmentVariable("TMPDIR");
+    ASSERT_TRUE(temporary.startsWith(QStringLiteral("/var/folders/"))) << qPrintable(temporary);
+    const QString caches = QDir::cleanPath(temporary + QStringLiteral("/../C"));
+    const QString module = caches + QStringLiteral("/clang/ModuleCache/3KQ1Z9");
+    ASSERT_TRUE(QDir().mkpath(module));
+    QFile file(module + QStringLiteral("/Foundation-2TLH.pcm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EXPECT_EQ(PathStandardizer::standardize(QStringLiteral("/private") + module), module);
+    EXPECT_EQ(PathStandardizer::standardize(QStringLiteral("/private/var/folders/not/there")),
+              QStringLiteral("/var/folders/not/there"));
+    EXPECT_EQ(PathStandardizer::standardize(QStringLiteral("/private/Users/demo")), QStringLiteral("/private/Users/demo"));
+    EXPECT_EQ(PhysicalPath::standardForm(QFile::encodeName(module)), QFile::encodeName(QStringLiteral("/private") + module));
+
+    FakeAlertPresenter alerts;
+    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    EXPECT_TRUE(deleter->isPathSafeToDelete(module));
+    Error error;
+    EXPECT_TRUE(deleter->deleteItemAtPath(module, &error)) << qPrintable(error.localizedDescription());
+    EXPECT_FALSE(entryExists(module));
+    EXPECT_TRUE(QFileInfo(caches + QStringLiteral("/clang/ModuleCache")).isDir());
+    // The folder itself is no item of it.
+    EXPECT_FALSE(deleter->isPathSafeToDelete(QStringLiteral("/var/folders")));
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST(GuardedDeletion, RemovesNothingBehindAFolderSwappedForALink)
+{
+    // Listed as an application's cache, then replaced by a link to a shared folder holding a file of
+    // the same name: the rules would ask about it, and the user would say yes to the path shown.
+    const QString cache = QStringLiteral("/Users/demo/Library/Caches/com.lumenworks.notes");
+    ASSERT_TRUE(QDir(cache).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("/Users/Shared/Keep")));
+    QFile kept(QStringLiteral("/Users/Shared/Keep/Cache.db"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/Users/Shared/Keep"), cache));
+    // And a link into /Applications.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/Applications"), QStringLiteral("/Users/demo/Desktop/Apps")));
+
+    FakeAlertPresenter alerts({0, 0, 0});
+    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    Error error;
+    EXPECT_FALSE(deleter->deleteItemAtPath(cache + QStringLiteral("/Cache.db"), &error));
+    EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << qPrintable(error.localizedDescription());
+    for (const QString& path : {QStringLiteral("/Users/demo/Desktop/Apps"), QStringLiteral("/Users/demo/Desktop/Apps/Lumen Notes.app")}) {
+        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_TRUE(error.is(QStringLiteral("GetAuthorizationError"), 1002)) << qPrintable(path);
+    }
+    EXPECT_TRUE(alerts.requests().isEmpty());
+    EXPECT_TRUE(entryExists(QStringLiteral("/Users/Shared/Keep/Cache.db")));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/Applications/Lumen Notes.app/Contents/Info.plist")).isFile());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FileOperations.h"
+#include "Platform/OpenFolder.h"
 #include "Platform/UserDefaults.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAdministratorScript.h"
@@ -9,15 +10,22 @@
 #include "support/FakeMountedVolumes.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <QHash>
 #include <atomic>
+#include <functional>
 #include <memory>
 
-// The real file system, except that chosen entries report the file number a test needs.
+// The real file system, except that chosen entries report the file number a test needs, and that
+// a test can change the disk at the moments between a check and the act that follows it.
 class FileNumberOverride : public LinuxFileOperations
 {
 public:
     QHash<QString, quint64> inodes;
+    // Run once each, at the moment named, then forgotten.
+    std::function<void()> afterWidening;  // after an entry's permissions were widened
+    std::function<void()> beforeRemoval;  // before an entry is removed (a folder of it swapped, say)
+
     bool itemStatus(const QString& path, ItemStatus* status, Error* error) override
     {
         if (!LinuxFileOperations::itemStatus(path, status, error))
@@ -25,6 +33,47 @@ public:
         if (status && inodes.contains(path))
             status->inode = inodes.value(path);
         return true;
+    }
+    bool entryStatus(const OpenFolder& folder, const QByteArray& name, ItemStatus* status, Error* error) override
+    {
+        if (!LinuxFileOperations::entryStatus(folder, name, status, error))
+            return false;
+        const QString path = QFile::decodeName(folder.path() + '/' + name);
+        if (status && inodes.contains(path))
+            status->inode = inodes.value(path);
+        return true;
+    }
+    bool widenEntryPermissions(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) override
+    {
+        const bool widened = LinuxFileOperations::widenEntryPermissions(folder, name, saved);
+        runOnce(afterWidening);
+        return widened;
+    }
+    bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                     Error* error) override
+    {
+        runOnce(beforeRemoval);
+        return LinuxFileOperations::removeEntry(folder, name, expected, error);
+    }
+    // The folders emptied through these operations, by path.
+    QStringList emptiedFolders;
+    bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                          Error* error) override
+    {
+        const bool removed = LinuxFileOperations::removeEmptyEntry(folder, name, expected, error);
+        if (removed)
+            emptiedFolders.append(QFile::decodeName(folder.path() + '/' + name));
+        return removed;
+    }
+
+private:
+    static void runOnce(std::function<void()>& hook)
+    {
+        if (!hook)
+            return;
+        const std::function<void()> run = std::move(hook);
+        hook = nullptr;
+        run();
     }
 };
 

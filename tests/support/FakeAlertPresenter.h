@@ -4,6 +4,7 @@
 #include "Platform/Dispatch.h"
 
 #include <QList>
+#include <functional>
 #include <mutex>
 
 // Answers alerts as scripted (in order; -1 once the script is used up), records every request and
@@ -17,8 +18,13 @@ public:
     }
     ~FakeAlertPresenter() override { AlertPresenter::setShared(nullptr); }
 
+    // Runs while an alert is up, before it is answered: what the user might do meanwhile.
+    std::function<void()> whileShown;
+
     int runModal(const AlertRequest& request) override
     {
+        if (whileShown)
+            whileShown();
         std::lock_guard lock(m_mutex);
         m_requests.append(request);
         m_shownOnMainThread.append(isMainThread());

@@ -5,8 +5,50 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+namespace {
+
+// The deleter's fixed blacklisted roots. A fixture home inside one of them would make the rules
+// refuse its paths for that reason, and a test about another rule would pass whatever that rule
+// does.
+const char* const blacklistedRoots[] = {"/System", "/Library", "/usr", "/bin",  "/sbin",  "/etc", "/var",
+                                        "/tmp",    "/Volumes", "/private", "/dev", "/cores", "/home"};
+
+QString blacklistedRootHolding(const QString& folder)
+{
+    for (const char* root : blacklistedRoots) {
+        const QString r = QString::fromLatin1(root);
+        if (folder == r || folder.startsWith(r + QLatin1Char('/')))
+            return r;
+    }
+    return QString();
+}
+
+// Where fixture homes are made: POMVEX_FIXTURE_PARENT when set, else the working folder (the build's
+// test folder), in its real form. A folder inside a blacklisted root ends the run.
+QString fixtureParent()
+{
+    static const QString parent = [] {
+        const QString chosen = qEnvironmentVariableIsSet("POMVEX_FIXTURE_PARENT")
+                                   ? qEnvironmentVariable("POMVEX_FIXTURE_PARENT")
+                                   : QDir::currentPath();
+        const QString real = QFileInfo(chosen).canonicalFilePath();
+        if (real.isEmpty())
+            qFatal("The folder for fixture homes, %s, does not exist.", qPrintable(chosen));
+        const QString root = blacklistedRootHolding(real);
+        if (!root.isEmpty())
+            qFatal("Fixture homes would lie in %s, inside the blacklisted folder %s, where the path-safety "
+                   "rules refuse everything: build outside it, or set POMVEX_FIXTURE_PARENT to a folder outside "
+                   "every blacklisted one.",
+                   qPrintable(real), qPrintable(root));
+        return real;
+    }();
+    return parent;
+}
+
+} // namespace
+
 TempHome::TempHome()
-    : m_dir(QDir::currentPath() + QStringLiteral("/home-XXXXXX"))
+    : m_dir(fixtureParent() + QStringLiteral("/home-XXXXXX"))
 {
     m_path = QFileInfo(m_dir.path()).canonicalFilePath();
     m_hadHome = qEnvironmentVariableIsSet("HOME");
@@ -28,12 +70,22 @@ QString TempHome::file(const QString& relative) const { return m_path + QLatin1C
 
 QString TempHome::writeFile(const QString& relative, const QByteArray& bytes) const
 {
-    const QString target = file(relative);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile f(target);
+    return writeFileAt(file(relative), bytes);
+}
+
+QString TempHome::writeFileAt(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
-    return target;
+    return path;
+}
+
+QByteArray TempHome::readFileAt(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString TempHome::makeDir(const QString& relative) const

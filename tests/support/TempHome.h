@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 // A fixture home folder: a fresh folder on the normal file system (so inode numbers are well above
-// 99) that $HOME points to while the object lives.
+// 99) that $HOME points to while the object lives. It is made in the working folder (or in
+// POMVEX_FIXTURE_PARENT), which must lie outside every folder the deleter's rules blacklist: the
+// test run stops at once when it does not.
 class TempHome
 {
 public:
@@ -23,6 +25,10 @@ public:
     QString writeFile(const QString& relative, const QByteArray& bytes = {}) const;
     // Creates a folder (and its parents); answers its path.
     QString makeDir(const QString& relative) const;
+
+    // The same for any path (its folders made), and what a file holds ("" when unreadable).
+    static QString writeFileAt(const QString& path, const QByteArray& bytes = {});
+    static QByteArray readFileAt(const QString& path);
 
 private:
     QTemporaryDir m_dir;

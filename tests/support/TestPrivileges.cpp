@@ -36,6 +36,13 @@ bool setImmutable(const QString& path, bool immutable)
     return result.started && result.exitCode == 0;
 }
 
+bool setAppendOnly(const QString& path, bool appendOnly)
+{
+    const ProcessResult result =
+        runProcess(QStringLiteral("chattr"), {appendOnly ? QStringLiteral("+a") : QStringLiteral("-a"), path});
+    return result.started && result.exitCode == 0;
+}
+
 bool isImmutable(const QString& path)
 {
     const ProcessResult result = runProcess(QStringLiteral("lsattr"), {QStringLiteral("-d"), path});

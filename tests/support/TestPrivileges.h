@@ -22,3 +22,5 @@ bool chownToNobody(const QString& path);
 bool setImmutable(const QString& path, bool immutable);
 // Whether the entry carries the immutable flag (lsattr).
 bool isImmutable(const QString& path);
+// chattr +a / -a: append-only, which stops root from removing the entry as well.
+bool setAppendOnly(const QString& path, bool appendOnly);

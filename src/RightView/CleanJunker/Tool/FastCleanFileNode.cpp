@@ -94,23 +94,8 @@ bool FastCleanFileNode::removeEmptyFolder(const QString& path)
             error = trashRootRefusal(path);
             return false;
         }
-        if (!deleter()->isPathSafeToDelete(path)) {
-            error = Error(GetAuthorization::errorDomain, 1002,
-                          {{Error::LocalizedDescriptionKey, QStringLiteral("路径不安全，拒绝删除: ") + path}});
-            return false;
-        }
-        // Acts on the entry as the rules judged it: its folder resolved, the entry itself not followed.
-        const QString entry = KwResolveEntryPath(KwStandardizePath(path));
-        struct stat status {};
-        if (::lstat(QFile::encodeName(entry).constData(), &status) != 0) {
-            error = Error::posix(errno, path);
-            return FileOperations::isNoSuchItem(error);
-        }
-        if (!S_ISDIR(status.st_mode)) {
-            error = Error::posix(ENOTDIR, path);
-            return false;
-        }
-        return FileOperations::shared().removeEmptyFolder(entry, &error);
+        // The deleter's own removal, after its rules: rmdir, so a file written meanwhile stays.
+        return deleter()->deleteEmptyFolderAtPath(path, &error);
     }();
     if (!removed)
         logFailure(path, error);

@@ -1,0 +1,468 @@
+// The guarded deleter's removals: each reaches its entry through folders opened without following
+// links, after the path-safety rules, and acts on the entry in the folder it opened.
+
+#include "Public/GetAuthorization.h"
+
+#include "Platform/AdministratorScript.h"
+#include "Platform/PhysicalPath.h"
+#include "Public/KwPathSafety.h"
+#include "Public/PathStandardizer.h"
+
+#include <QFile>
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+QStringList standardizedTrashRoots()
+{
+    QStringList roots;
+    for (const QString& root : KwTrashRoots())
+        roots.append(PathStandardizer::standardize(root));
+    return roots;
+}
+
+QString deviceAndInode(quint64 device, quint64 inode)
+{
+    // Both unsigned 64-bit on Linux: formatted as they are, never sign-extended.
+    return QString::asprintf("%llu:%llu", static_cast<unsigned long long>(device), static_cast<unsigned long long>(inode));
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// A removal that found nothing under the name: the entry went before it could act.
+bool vanished(const Error& failure) { return failure.is(Error::PosixDomain, ENOENT); }
+
+bool isPlainName(const QByteArray& name)
+{
+    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
+
+// A status built from a listed identity: what the rules and the fallbacks read of it.
+ItemStatus statusOf(const ItemIdentity& identity)
+{
+    ItemStatus status;
+    status.device = identity.device;
+    status.inode = identity.inode;
+    status.mountId = identity.mountId;
+    status.mode = identity.type;
+    return status;
+}
+
+} // namespace
+
+Error GetAuthorization::makeError(const QString& domain, qint64 code, const QString& message, const QString& filePath)
+{
+    QVariantMap info;
+    info.insert(Error::LocalizedDescriptionKey, message);
+    if (!filePath.isNull())
+        info.insert(Error::FilePathKey, filePath);
+    return Error(domain, code, info);
+}
+
+Error GetAuthorization::changedError(const QString& path)
+{
+    return makeError(errorDomain, 1007, QStringLiteral("changed since the scan: ") + path, path);
+}
+
+// ---- Entry points ----------------------------------------------------------------------------------
+
+bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
+{
+    bool seenGone = false;
+    return deleteItemAtPath(path, error, &seenGone);
+}
+
+bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error, bool* seenGone)
+{
+    const Removal removal = removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::Full, error);
+    *seenGone = removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone;
+    return *seenGone || removal.reportedByAdministrator;
+}
+
+RemovalOutcome GetAuthorization::deleteListedItem(const ListedItem& item, Error* error)
+{
+    return removeItem(item.path, item.displayPath(), item.identity, Step::Full, error).outcome;
+}
+
+bool GetAuthorization::deleteEmptyFolderAtPath(const QString& path, Error* error)
+{
+    const RemovalOutcome outcome =
+        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::EmptyFolder, error).outcome;
+    return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
+}
+
+RemovalOutcome GetAuthorization::deleteEmptyListedFolder(const ListedItem& folder, Error* error)
+{
+    return removeItem(folder.path, folder.displayPath(), folder.identity, Step::EmptyFolder, error).outcome;
+}
+
+bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* error)
+{
+    if (path.isEmpty()) {
+        setError(error, Error::posix(ENOENT, path));
+        return false;
+    }
+    const RemovalOutcome outcome =
+        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::Plain, error).outcome;
+    if (outcome == RemovalOutcome::WasGone)
+        setError(error, Error::posix(ENOENT, path)); // the plain removal of nothing fails
+    return outcome == RemovalOutcome::Removed;
+}
+
+bool GetAuthorization::deleteWithPOSIXAPI(const QString& path) { return deleteFileWithSecureMethod(path, nullptr); }
+
+bool GetAuthorization::synFastRemovePath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::Fast, nullptr).outcome
+           == RemovalOutcome::Removed;
+}
+
+void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& report)
+{
+    FileOperations& files = *m_services.files;
+    const QString folderText = batch.folder.displayPath();
+    const auto reportAll = [&](RemovalOutcome outcome, const Error& error) {
+        for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i)
+            report(i, outcome, error);
+    };
+    if (batch.folder.path.isEmpty()) {
+        reportAll(RemovalOutcome::Failed, makeError(errorDomain, 1001, QStringLiteral("路径无效")));
+        return;
+    }
+    // The folder, once: reached without following a link, and still the folder listed.
+    OpenFolder folder;
+    Error folderError;
+    if (!files.openFolder(batch.folder.path, &folder, &folderError)) {
+        if (FileOperations::isNoSuchItem(folderError))
+            reportAll(RemovalOutcome::WasGone, Error());
+        else if (folderError.is(Error::PosixDomain, ELOOP))
+            reportAll(RemovalOutcome::Changed, changedError(folderText));
+        else
+            reportAll(RemovalOutcome::Failed, folderError);
+        return;
+    }
+    if (batch.folder.identity.isKnown() && !batch.folder.identity.isSameEntry(folder.identity())) {
+        reportAll(RemovalOutcome::Changed, changedError(folderText));
+        return;
+    }
+    // The rules depend on the folder's paths and the entry's own name: the folder's part is worked
+    // out here, each entry's from its name.
+    const QString folderS = PathStandardizer::standardize(folderText);
+    const QString folderR = PathStandardizer::standardize(QFile::decodeName(folder.path()));
+    RuleContext context;
+    context.folderInBundle = KwPathContainsProtectedBundle(folderS) || KwPathContainsProtectedBundle(folderR);
+    const QByteArray physicalFolder = folder.path() == "/" ? QByteArray() : folder.path();
+
+    for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
+        const ListedFolder::Entry& entry = batch.entries[size_t(i)];
+        const QString nameText = QFile::decodeName(entry.name);
+        const QString text = joined(folderText, nameText);
+        const Step step = entry.onlyIfEmpty ? Step::EmptyFolder : Step::Full;
+        if (!isPlainName(entry.name)) {
+            report(i, RemovalOutcome::Failed, Error::posix(EINVAL, text));
+            continue;
+        }
+        PathFacts facts;
+        facts.folder = &folder;
+        facts.name = entry.name;
+        facts.nameText = nameText;
+        facts.physical = physicalFolder + '/' + entry.name;
+        facts.standardized = joined(folderS, nameText);
+        // A listed entry is judged as it was listed; the removal acts only while it still is.
+        if (entry.identity.isKnown()) {
+            facts.statusRead = true;
+            facts.status = statusOf(entry.identity);
+        } else {
+            facts.statusRead = files.entryStatus(folder, entry.name, &facts.status, &facts.statusError);
+        }
+
+        Error error;
+        Removal removal;
+        if (facts.statusRead && facts.status.isSymbolicLink()) {
+            // A link is judged alone, by where it leads.
+            completeResolvedPath(facts);
+            RuleContext alone;
+            removal = removeJudged(facts, judge(facts, alone), entry.identity, text, step, &error);
+        } else {
+            facts.resolved = joined(folderR, nameText);
+            const Verdict verdict = judge(facts, context);
+            if (verdict != Verdict::Safe || !facts.statusRead) {
+                removal = removeJudged(facts, verdict, entry.identity, text, step, &error);
+            } else {
+                const ItemIdentity expected = facts.status.identity();
+                Error failure;
+                const bool removed = entry.onlyIfEmpty ? files.removeEmptyEntry(folder, entry.name, expected, &failure)
+                                                       : files.removeEntry(folder, entry.name, expected, &failure);
+                if (removed) {
+                    removal.outcome = RemovalOutcome::Removed;
+                } else if (FileOperations::isChangedItem(failure)) {
+                    removal.outcome = RemovalOutcome::Changed;
+                    error = changedError(text);
+                } else if (vanished(failure)) {
+                    removal.outcome = RemovalOutcome::WasGone;
+                } else if (!entry.onlyIfEmpty && FileOperations::isPermissionError(failure)) {
+                    removal = removeWithFallbacks(facts, expected, text, &error); // refused for rights
+                } else {
+                    error = failure;
+                }
+            }
+        }
+        report(i, removal.outcome, error);
+    }
+}
+
+// ---- The removal of one entry ----------------------------------------------------------------------
+
+GetAuthorization::Removal GetAuthorization::removeItem(const QByteArray& path, const QString& text,
+                                                       const ItemIdentity& listed, Step step, Error* error)
+{
+    if (path.isEmpty()) {
+        setError(error, makeError(errorDomain, 1001, QStringLiteral("路径无效")));
+        return {};
+    }
+    PathFacts facts = examinePath(path, text);
+    RuleContext context;
+    const Verdict verdict = judge(facts, context);
+    return removeJudged(facts, verdict, listed, text, step, error);
+}
+
+GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdict verdict, const ItemIdentity& listed,
+                                                         const QString& text, Step step, Error* error)
+{
+    FileOperations& files = *m_services.files;
+    const auto outcome = [](RemovalOutcome o) { return Removal{o, false}; };
+    if (verdict == Verdict::Refused) {
+        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
+        return {};
+    }
+    if (!facts.folder) {
+        if (FileOperations::isNoSuchItem(facts.folderError))
+            return outcome(RemovalOutcome::WasGone);
+        if (facts.folderError.is(Error::PosixDomain, ELOOP) && listed.isKnown()) {
+            setError(error, changedError(text)); // a folder on its path has become a link
+            return outcome(RemovalOutcome::Changed);
+        }
+        setError(error, facts.folderError);
+        return {};
+    }
+    if (verdict == Verdict::Ask) {
+        // The user is asked only about what is there: looked at afresh.
+        facts.statusRead = files.entryStatus(*facts.folder, facts.name, &facts.status, &facts.statusError);
+    }
+    if (!facts.statusRead) {
+        if (FileOperations::isNoSuchItem(facts.statusError))
+            return outcome(RemovalOutcome::WasGone);
+        setError(error, facts.statusError);
+        return {};
+    }
+    if (listed.isKnown() && !listed.isSameEntry(facts.status.identity())) {
+        setError(error, changedError(text));
+        return outcome(RemovalOutcome::Changed);
+    }
+    // From here on only this entry goes: every step checks that it is still the one judged (and
+    // shown in the alert), however long the user takes to answer.
+    const ItemIdentity expected = facts.status.identity();
+    if (verdict == Verdict::Ask && !confirm(facts)) {
+        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
+        return {};
+    }
+
+    const OpenFolder& folder = *facts.folder;
+    Error failure;
+    bool removed = false;
+    switch (step) {
+    case Step::Full:
+        return removeWithFallbacks(facts, expected, text, error);
+    case Step::EmptyFolder:
+        removed = files.removeEmptyEntry(folder, facts.name, expected, &failure);
+        break;
+    case Step::Plain:
+        removed = files.removeEntry(folder, facts.name, expected, &failure);
+        break;
+    case Step::Fast:
+        removed = files.removeEntry(folder, facts.name, expected, &failure);
+        if (!removed && !FileOperations::isChangedItem(failure) && !facts.status.isSymbolicLink()) {
+            // Only after the plain removal failed: lift the locks and the owner bits that can block
+            // it, on the entry itself, and put them back when the removal still fails.
+            SavedAttributes saved;
+            files.clearEntryLockFlags(folder, facts.name, &saved);
+            files.widenEntryPermissions(folder, facts.name, &saved);
+            if (saved.flagsChanged || saved.modeChanged) {
+                removed = files.removeEntry(folder, facts.name, expected, &failure);
+                if (!removed)
+                    files.restoreEntryAttributes(folder, facts.name, saved);
+            }
+        }
+        break;
+    }
+    if (removed)
+        return outcome(RemovalOutcome::Removed);
+    if (FileOperations::isChangedItem(failure)) {
+        setError(error, changedError(text));
+        return outcome(RemovalOutcome::Changed);
+    }
+    if (vanished(failure))
+        return outcome(RemovalOutcome::WasGone);
+    setError(error, failure);
+    return {};
+}
+
+GetAuthorization::Removal GetAuthorization::removeWithFallbacks(PathFacts& facts, const ItemIdentity& expected,
+                                                                const QString& text, Error* error)
+{
+    FileOperations& files = *m_services.files;
+    const OpenFolder& folder = *facts.folder;
+    const QByteArray& name = facts.name;
+    // Settles a failure that says the entry is not the one judged any more, or not there at all.
+    const auto settled = [&](const Error& failure) -> std::optional<Removal> {
+        if (FileOperations::isChangedItem(failure)) {
+            setError(error, changedError(text));
+            return Removal{RemovalOutcome::Changed, false};
+        }
+        if (vanished(failure))
+            return Removal{RemovalOutcome::WasGone, false};
+        return std::nullopt;
+    };
+
+    Error failure;
+    const bool attempted = files.isDeletableEntry(folder, name);
+    if (attempted) {
+        if (files.removeEntry(folder, name, expected, &failure))
+            return {RemovalOutcome::Removed, false};
+        if (const auto done = settled(failure))
+            return *done;
+    }
+
+    // Directly in a trash folder only a refusal of rights calls for more than the plain removal, and
+    // what the widening below cannot mend goes to the administrator.
+    const bool trashItem = standardizedTrashRoots().contains(KwParentPath(facts.standardized));
+    if (trashItem && attempted && files.isDeletableEntry(folder, name) && !FileOperations::isPermissionError(failure)) {
+        setError(error, failure);
+        return {};
+    }
+
+    if (attempted && !facts.status.isSymbolicLink()) {
+        // The entry's own mode may keep its contents: widen what the removal needs, and put it back
+        // when that was not enough. The user's own read-only folder needs no password.
+        SavedAttributes saved;
+        if (files.widenEntryPermissions(folder, name, &saved)) {
+            Error retryError;
+            if (files.isDeletableEntry(folder, name) && files.removeEntry(folder, name, expected, &retryError))
+                return {RemovalOutcome::Removed, false};
+            // Put back only on the entry that was widened: restoring checks that it still is.
+            files.restoreEntryAttributes(folder, name, saved);
+            if (const auto done = settled(retryError))
+                return *done;
+            if (!retryError.isNull())
+                failure = retryError;
+        }
+    }
+
+    bool ran = false;
+    if (trashItem) {
+        if (!KwIsTrashItem(facts.standardized, facts.resolved, {KwParentPath(facts.standardized)})
+            || facts.status.isSymbolicLink()) {
+            setError(error, makeError(errorDomain, 1002, QStringLiteral("管理员删除仅允许真实废纸篓内的完整项目"), text));
+            return {};
+        }
+        ran = runAdministratorRemoval(text, folder, name, facts.status, error);
+    } else {
+        if (!attempted)
+            failure = FileOperations::changeError(EACCES, QFile::decodeName(facts.physical));
+        if (!privilegedRemovalCanHelp(facts.status, failure)) {
+            setError(error, failure);
+            return {};
+        }
+        if (!isValidAuth() && !requestAuthorizationWithPrompt(QStringLiteral("需要授权以删除系统文件"), error))
+            return {};
+        ran = runAdministratorRemoval(text, folder, name, facts.status, error);
+    }
+    if (!ran)
+        return {};
+    // The administrator removal reports success; what counts is what this process sees.
+    ItemStatus now;
+    if (!files.entryStatus(folder, name, &now, nullptr) || !expected.isSameEntry(now.identity()))
+        return {RemovalOutcome::Removed, false};
+    setError(error, Error::posix(EEXIST, text));
+    return {RemovalOutcome::Failed, true};
+}
+
+bool GetAuthorization::privilegedRemovalCanHelp(const ItemStatus& status, const Error& failure)
+{
+    // Root can do what a refusal of rights prevented; it cannot do more for a link (the
+    // administrator removal refuses links) or for any other kind of failure.
+    if (!FileOperations::isPermissionError(failure) || !m_services.canRaisePrivileges || !m_services.canRaisePrivileges())
+        return false;
+    return !status.isSymbolicLink();
+}
+
+bool GetAuthorization::deleteTrashItemAsAdministrator(const QString& path, Error* error)
+{
+    const Error refusal = makeError(errorDomain, 1002, QStringLiteral("管理员删除仅允许真实废纸篓内的完整项目"), path);
+    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    const QString folder = KwParentPath(facts.standardized);
+    // The trash folder is opened without following a link, so one reached through a link fails here.
+    if (!standardizedTrashRoots().contains(folder) || !KwIsTrashItem(facts.standardized, facts.resolved, {folder})
+        || !facts.folder || !facts.statusRead || facts.status.isSymbolicLink()) {
+        setError(error, refusal);
+        return false;
+    }
+    return runAdministratorRemoval(path, *facts.folder, facts.name, facts.status, error);
+}
+
+bool GetAuthorization::runAdministratorRemoval(const QString& callerPath, const OpenFolder& folder,
+                                               const QByteArray& name, const ItemStatus& entry, Error* error)
+{
+    if (entry.isSymbolicLink()) {
+        setError(error, makeError(errorDomain, 1002, QStringLiteral("管理员删除仅允许真实废纸篓内的完整项目"), callerPath));
+        return false;
+    }
+    // The folder as it was opened (no link on its way), and the identities it and the entry had
+    // when they were judged: the command removes nothing else.
+    const QStringList values{QFile::decodeName(folder.path()), QFile::decodeName(name),
+                             deviceAndInode(folder.identity().device, folder.identity().inode),
+                             deviceAndInode(entry.device, entry.inode)};
+
+    bool succeeded = false;
+    QVariantMap errorInfo;
+    dispatchSyncMain([&] {
+        if (m_cleanupAuthorizationSessionActive && m_cleanupAuthorizationCancelled) {
+            errorInfo.insert(AdministratorScript::errorNumberKey, AdministratorScript::userCanceledNumber);
+            errorInfo.insert(AdministratorScript::errorMessageKey, QStringLiteral("本轮清理已取消管理员授权"));
+            return;
+        }
+        std::unique_ptr<AdministratorScript> ownScript;
+        AdministratorScript* script = nullptr;
+        if (m_cleanupAuthorizationSessionActive) {
+            if (!m_cleanupAdministratorScript)
+                m_cleanupAdministratorScript = m_services.makeAdministratorScript();
+            script = m_cleanupAdministratorScript.get();
+        } else {
+            ownScript = m_services.makeAdministratorScript();
+            script = ownScript.get();
+        }
+        succeeded = script && script->executeOpen(values, &errorInfo);
+        if (!succeeded && errorInfo.value(AdministratorScript::errorNumberKey).toInt() == AdministratorScript::userCanceledNumber)
+            m_cleanupAuthorizationCancelled = true;
+    });
+    if (succeeded)
+        return true;
+    if (!error)
+        return false;
+    const bool cancelled = errorInfo.contains(AdministratorScript::errorNumberKey)
+                           && errorInfo.value(AdministratorScript::errorNumberKey).toInt() == AdministratorScript::userCanceledNumber;
+    const QString scriptMessage = errorInfo.value(AdministratorScript::errorMessageKey).toString();
+    Error result = cancelled ? makeError(errorDomain, 1003, QStringLiteral("用户取消了管理员删除授权"), callerPath)
+                             : makeError(errorDomain, 1004,
+                                         scriptMessage.isEmpty() ? QStringLiteral("管理员删除失败") : scriptMessage,
+                                         callerPath);
+    result.userInfo().insert(appleScriptErrorKey, errorInfo);
+    *error = result;
+    return false;
+}

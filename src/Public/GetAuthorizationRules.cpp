@@ -1,0 +1,229 @@
+// The guarded deleter's path-safety rules: the two root lists, what the rules know of one path,
+// their verdict, and the confirmation alert.
+
+#include "Public/GetAuthorization.h"
+
+#include "Platform/AlertPresenter.h"
+#include "Platform/BundleInfo.h"
+#include "Platform/PhysicalPath.h"
+#include "Platform/PlatformFolders.h"
+#include "Public/KwPathSafety.h"
+#include "Public/PathStandardizer.h"
+
+#include <QFile>
+#include <cerrno>
+
+namespace {
+
+// Below this file number an item belongs to the file system itself (root folder, reserved inodes).
+constexpr quint64 lowestOrdinaryFileNumber = 100;
+
+QStringList standardized(const QStringList& paths)
+{
+    QStringList result;
+    result.reserve(paths.size());
+    for (const QString& path : paths)
+        result.append(PathStandardizer::standardize(path));
+    return result;
+}
+
+} // namespace
+
+void GetAuthorization::buildSystemBlacklistPaths()
+{
+    QStringList paths{QStringLiteral("/System"), QStringLiteral("/Library"), QStringLiteral("/usr"),
+                      QStringLiteral("/bin"),    QStringLiteral("/sbin"),    QStringLiteral("/etc"),
+                      QStringLiteral("/var"),    QStringLiteral("/tmp"),     QStringLiteral("/Volumes"),
+                      QStringLiteral("/private"), QStringLiteral("/dev"),    QStringLiteral("/cores"),
+                      QStringLiteral("/home")};
+    const QString identifier = BundleInfo::bundleIdentifier();
+    if (!identifier.isEmpty()) {
+        paths.append(PlatformFolders::cachesDirectory() + QLatin1Char('/') + identifier);
+        const QString support = PlatformFolders::applicationSupportDirectory();
+        paths.append(support + QLatin1Char('/') + identifier);
+        if (!BundleInfo::bundleName().isEmpty())
+            paths.append(support + QLatin1Char('/') + BundleInfo::bundleName());
+    }
+    m_systemBlacklistPaths = paths;
+    m_standardBlacklist = standardized(paths);
+}
+
+void GetAuthorization::setupWhitelistPaths()
+{
+    // Folders first: their contents may go, the folders themselves never.
+    const QStringList folders{PlatformFolders::homeDirectory(),
+                              QStringLiteral("/private/var/tmp"),
+                              QStringLiteral("/private/var/folders"),
+                              QStringLiteral("/private/var/log/asl"),
+                              QStringLiteral("/Library/Logs"),
+                              QStringLiteral("/private/var/log/DiagnosticMessages")};
+    const QStringList files{QStringLiteral("/private/var/log/daily.out"),
+                            QStringLiteral("/private/var/log/weekly.out"),
+                            QStringLiteral("/private/var/log/monthly.out"),
+                            QStringLiteral("/private/var/log/fsck_apfs.log"),
+                            QStringLiteral("/private/var/log/fsck_apfs_error.log"),
+                            QStringLiteral("/private/var/log/fsck_hfs.log")};
+    m_userWhitelistPaths = folders + files;
+    m_whitelistFolderCount = folders.size();
+    m_standardWhitelist = standardized(m_userWhitelistPaths);
+}
+
+GetAuthorization::PathFacts GetAuthorization::examinePath(const QByteArray& path, const QString& text)
+{
+    PathFacts facts;
+    facts.standardized = PathStandardizer::standardize(text);
+    facts.physical = PhysicalPath::standardForm(path);
+    FileOperations& files = *m_services.files;
+    if (facts.physical.isEmpty() || facts.physical == "/") {
+        facts.folderError = Error::posix(facts.physical.isEmpty() ? ENOENT : EBUSY, text);
+    } else {
+        facts.name = PhysicalPath::nameOf(facts.physical);
+        if (files.openFolder(PhysicalPath::folderOf(facts.physical), &facts.ownFolder, &facts.folderError)) {
+            facts.folder = &facts.ownFolder;
+            facts.statusRead = files.entryStatus(facts.ownFolder, facts.name, &facts.status, &facts.statusError);
+        }
+    }
+    completeResolvedPath(facts);
+    return facts;
+}
+
+void GetAuthorization::completeResolvedPath(PathFacts& facts)
+{
+    // Reached through folders opened without following a link, the entry's path is its resolved
+    // path already, unless the entry is itself a link: the rules judge a link by where it leads (a
+    // dangling one as the entry it is), while the removal takes the link itself.
+    if (facts.folder && !(facts.statusRead && facts.status.isSymbolicLink()))
+        facts.resolved = PathStandardizer::standardize(QFile::decodeName(facts.physical));
+    else
+        facts.resolved = PathStandardizer::standardize(KwResolvePath(facts.standardized));
+}
+
+bool GetAuthorization::passesFileNumberTest(const PathFacts& facts) const
+{
+    if (!facts.statusRead)
+        return true; // nothing there, or nothing readable: the removal itself will tell
+    return facts.status.inode >= lowestOrdinaryFileNumber;
+}
+
+bool GetAuthorization::isPathSafeToDelete(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    RuleContext context;
+    switch (judge(facts, context)) {
+    case Verdict::Safe:
+        return true;
+    case Verdict::Refused:
+        return false;
+    case Verdict::Ask:
+        break;
+    }
+    return confirm(facts);
+}
+
+GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleContext& context) const
+{
+    // R follows every link, a final one included, so a link is judged by what it leads to; a
+    // dangling link resolves through its folder and is judged as the entry it is. Removal never
+    // follows a link either way.
+    const QString& S = facts.standardized;
+    const QString& R = facts.resolved;
+    if (S.isEmpty())
+        return Verdict::Refused;
+    const auto fileNumberVerdict = [&] { return passesFileNumberTest(facts) ? Verdict::Safe : Verdict::Refused; };
+
+    // Looking up the home folder resolves a path. Every folder these rules build from it ends in
+    // "Applications" or is a trash folder (".Trash", or one in a volume's ".Trashes"), so a path
+    // that names neither cannot lie in one, and the home folder is looked up only for one that does.
+    const auto homeFolder = [&]() -> const QString& {
+        if (!context.home)
+            context.home = PathStandardizer::standardize(PlatformFolders::homeDirectory());
+        return *context.home;
+    };
+
+    const QLatin1String applications("Applications");
+    for (const QString& folder : {QStringLiteral("/Applications"), QStringLiteral("/System/Applications")}) {
+        if (KwPathIsInsideRoot(S, folder) || KwPathIsInsideRoot(R, folder))
+            return Verdict::Refused;
+    }
+    if (S.contains(applications) || R.contains(applications)) {
+        const QString root = PathStandardizer::standardize(homeFolder() + QStringLiteral("/Applications"));
+        if (KwPathIsInsideRoot(S, root) || KwPathIsInsideRoot(R, root))
+            return Verdict::Refused;
+    }
+
+    if (S.contains(QLatin1String(".Trash"))) {
+        if (!context.trashRoots)
+            context.trashRoots = KwTrashRoots(homeFolder());
+        if (KwIsTrashItem(S, R, *context.trashRoots))
+            return fileNumberVerdict();
+    }
+
+    const bool inBundle = context.folderInBundle
+                              ? *context.folderInBundle
+                                    || KwPathContainsProtectedBundle(facts.nameText.isNull() ? QFile::decodeName(facts.name)
+                                                                                             : facts.nameText)
+                              : KwPathContainsProtectedBundle(S) || KwPathContainsProtectedBundle(R);
+    if (inBundle)
+        return Verdict::Refused;
+
+    for (qsizetype i = 0; i < m_standardWhitelist.size(); ++i) {
+        const QString& root = m_standardWhitelist.at(i);
+        if (root.isEmpty() || !KwPathIsInsideRoot(S, root) || !KwPathIsInsideRoot(R, root))
+            continue;
+        if (i < m_whitelistFolderCount && (S == root || R == root)) {
+            if (i == 0)
+                return Verdict::Refused; // the home folder itself
+            continue;                    // a whitelisted folder itself is judged like any other path
+        }
+        return fileNumberVerdict();
+    }
+
+    for (const QString& root : m_standardBlacklist) {
+        if (KwPathIsInsideRoot(S, root) || KwPathIsInsideRoot(R, root))
+            return Verdict::Refused;
+    }
+    return Verdict::Ask;
+}
+
+bool GetAuthorization::confirm(const PathFacts& facts)
+{
+    // The alert names the entry the removal would take: the path as it is walked, the system's own
+    // top-level links resolved and no other.
+    return requestUserConfirmationForPath(facts.physical.isEmpty() ? facts.standardized
+                                                                   : QFile::decodeName(facts.physical));
+}
+
+QString GetAuthorization::displayPathForAlert(const QString& path)
+{
+    // A file name may hold line breaks, other control characters and the marks that reorder text;
+    // shown as they are, they could make the name look like the alert's own wording or another
+    // path. Each is shown as its code point instead.
+    QString shown;
+    shown.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f);
+        const bool reordering = u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+                                || (u >= 0x2066 && u <= 0x2069);
+        if (control || reordering)
+            shown += QString::asprintf("\\u%04X", unsigned(u));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+bool GetAuthorization::requestUserConfirmationForPath(const QString& path)
+{
+    AlertRequest request;
+    request.messageText = QStringLiteral("确认删除文件");
+    request.informativeText = QStringLiteral("您确定要删除以下文件吗？\n\n%1\n\n此文件不在标准的可删除路径中，请谨慎操作。")
+                                  .arg(displayPathForAlert(path));
+    request.buttons = QStringList{QStringLiteral("删除"), QStringLiteral("取消")};
+    request.style = AlertRequest::Style::Warning;
+    request.icon = AlertRequest::Icon::GenericFile;
+    request.iconSize = 64;
+    return runAlert(request) == 0;
+}

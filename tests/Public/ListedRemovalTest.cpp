@@ -1,0 +1,231 @@
+// The guarded deleter's removal of what a page listed earlier: only while it is still the entry
+// listed, named by its bytes, one entry at a time or a folder at a time.
+
+#include "Public/GetAuthorization.h"
+
+#include "Platform/OpenFolder.h"
+#include "support/DeleterHarness.h"
+#include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files and folders named by bytes: a name need not be valid UTF-8.
+bool makeFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return written;
+}
+
+bool entryExists(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+const char* outcomeName(RemovalOutcome outcome)
+{
+    switch (outcome) {
+    case RemovalOutcome::Removed:
+        return "Removed";
+    case RemovalOutcome::WasGone:
+        return "WasGone";
+    case RemovalOutcome::Changed:
+        return "Changed";
+    case RemovalOutcome::Failed:
+        return "Failed";
+    }
+    return "?";
+}
+
+class ListedRemovalTest : public ::testing::Test
+{
+protected:
+    // The entry at path as a listing records it.
+    ListedItem listed(const QByteArray& path)
+    {
+        ListedItem item;
+        EXPECT_TRUE(harness.files.listItem(path, &item, nullptr)) << path.constData();
+        return item;
+    }
+    ListedItem listed(const QString& path) { return listed(QFile::encodeName(path)); }
+
+    ListedFolder::Entry entry(const QByteArray& folder, const QByteArray& name, bool onlyIfEmpty = false)
+    {
+        return ListedFolder::Entry{name, listed(folder + '/' + name).identity, onlyIfEmpty};
+    }
+
+    // Runs the batch and answers "outcome error-code" per entry.
+    QStringList removeBatch(const ListedFolder& batch)
+    {
+        QStringList results;
+        deleter->deleteListedEntries(batch, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+            EXPECT_EQ(index, results.size());
+            results.append(QString::fromLatin1(outcomeName(outcome))
+                           + (error.isNull() ? QString() : QLatin1Char(' ') + QString::number(error.code())));
+        });
+        return results;
+    }
+
+    DeleterHarness harness;
+    TempHome& home = harness.home;
+    FakeAlertPresenter alerts; // any alert answers -1
+    std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
+};
+
+TEST_F(ListedRemovalTest, RemovesAListedEntryOnlyWhileItIsTheOneListed)
+{
+    const QString path = home.writeFile("Library/Caches/com.example/a.db", "listed");
+    const ListedItem before = listed(path);
+    // Replaced since the listing by another file of the same name.
+    TempHome::writeFileAt(path + ".new", "written since");
+    ASSERT_TRUE(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+
+    Error error;
+    EXPECT_EQ(deleter->deleteListedItem(before, &error), RemovalOutcome::Changed);
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1007));
+    EXPECT_EQ(error.localizedDescription(), "changed since the scan: " + path);
+    EXPECT_EQ(TempHome::readFileAt(path), "written since");
+
+    const ListedItem now = listed(path);
+    EXPECT_EQ(deleter->deleteListedItem(now, &error), RemovalOutcome::Removed);
+    EXPECT_FALSE(exists(path));
+    // Gone before its removal: nothing was freed, and that is no failure.
+    Error none;
+    EXPECT_EQ(deleter->deleteListedItem(now, &none), RemovalOutcome::WasGone);
+    EXPECT_TRUE(none.isNull());
+    EXPECT_EQ(deleter->deleteListedItem(ListedItem::fromPath(home.file("Library/Caches/never-was")), &none),
+              RemovalOutcome::WasGone);
+}
+
+TEST_F(ListedRemovalTest, AListedEntryBehindAFolderNowALinkIsKept)
+{
+    const QString kept = home.writeFile("Documents/Keep/Cache.db", "document");
+    const QString cache = home.writeFile("Library/Caches/com.example/Cache.db", "cache");
+    const ListedItem item = listed(cache);
+    ASSERT_TRUE(QDir(home.file("Library/Caches/com.example")).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.file("Documents/Keep"), home.file("Library/Caches/com.example")));
+
+    Error error;
+    EXPECT_EQ(deleter->deleteListedItem(item, &error), RemovalOutcome::Changed);
+    EXPECT_EQ(error.localizedDescription(), "changed since the scan: " + cache);
+    EXPECT_EQ(TempHome::readFileAt(kept), "document");
+}
+
+TEST_F(ListedRemovalTest, RemovesNamesThatAreNotUtf8)
+{
+    const QByteArray caches = QFile::encodeName(home.makeDir("Library/Caches/com.example"));
+    const QByteArray file = caches + "/caf\xe9.db";
+    ASSERT_TRUE(makeFile(file, "x"));
+    const QByteArray trashItem = QFile::encodeName(home.makeDir(".Trash")) + "/\xff\xfe old";
+    ASSERT_EQ(::mkdir(trashItem.constData(), 0755), 0);
+    ASSERT_TRUE(makeFile(trashItem + "/inside", "x"));
+
+    // The text of such a name names nothing on disk: nothing was there to remove, and nothing went.
+    Error error;
+    EXPECT_EQ(deleter->deleteListedItem(ListedItem::fromPath(QFile::decodeName(file)), &error), RemovalOutcome::WasGone);
+    EXPECT_TRUE(entryExists(file));
+
+    // Its bytes do.
+    for (const QByteArray& path : {file, trashItem}) {
+        EXPECT_EQ(deleter->deleteListedItem(listed(path), &error), RemovalOutcome::Removed) << path.constData();
+        EXPECT_FALSE(entryExists(path));
+    }
+    EXPECT_TRUE(exists(home.file(".Trash")));
+}
+
+TEST_F(ListedRemovalTest, RemovesAFolderAtATimeAndReportsEachEntry)
+{
+    const QString folderPath = home.makeDir("Library/Caches/com.example");
+    const QByteArray folder = QFile::encodeName(folderPath);
+    home.writeFile("Library/Caches/com.example/removed.db", "x");
+    home.writeFile("Library/Caches/com.example/replaced.db", "listed");
+    home.writeFile("Library/Caches/com.example/gone.db", "x");
+    home.makeDir("Library/Caches/com.example/emptied");
+    home.writeFile("Library/Caches/com.example/refilled/.keep", "x");
+    home.writeFile("Library/Caches/com.example/tree/a/b/c.db", "x");
+    home.makeDir("Library/Caches/com.example/Tool.app");
+    const QString keep = home.writeFile("Documents/Keep/Cache.db", "document");
+    ASSERT_TRUE(QFile::link(home.file("Documents/Keep"), folderPath + "/link"));
+    ASSERT_TRUE(makeFile(folder + "/\xe9t\xe9", "x"));
+    QFile::remove(folderPath + "/refilled/.keep");
+
+    ListedFolder batch{listed(folder), {}};
+    for (const char* name : {"removed.db", "replaced.db", "gone.db", "tree", "Tool.app", "link", "\xe9t\xe9"})
+        batch.entries.push_back(entry(folder, name));
+    batch.entries.push_back(entry(folder, "emptied", true));
+    batch.entries.push_back(entry(folder, "refilled", true));
+    batch.entries.push_back({"nested/name", {}, false});
+
+    // What happened since the listing.
+    QFile::remove(folderPath + "/gone.db");
+    TempHome::writeFileAt(folderPath + "/replaced.new", "written since");
+    QFile::remove(folderPath + "/replaced.db");
+    QFile::rename(folderPath + "/replaced.new", folderPath + "/replaced.db");
+    TempHome::writeFileAt(folderPath + "/refilled/written-since", "keep me");
+
+    EXPECT_EQ(removeBatch(batch), (QStringList{"Removed", "Changed 1007", "WasGone", "Removed", "Failed 1002", "Removed",
+                                               "Removed", "Removed", "Failed 39", "Failed 22"}));
+    QStringList left = QDir(folderPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"Tool.app", "refilled", "replaced.db"}));
+    EXPECT_EQ(TempHome::readFileAt(folderPath + "/replaced.db"), "written since");
+    EXPECT_EQ(TempHome::readFileAt(keep), "document");
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST_F(ListedRemovalTest, AFolderChangedSinceTheListingKeepsAllItsEntries)
+{
+    const QString folderPath = home.writeFile("Library/Caches/com.example/a.db", "x").section('/', 0, -2);
+    const QByteArray folder = QFile::encodeName(folderPath);
+    const ListedFolder batch{listed(folder), {entry(folder, "a.db")}};
+
+    // Replaced by a link to a folder with an entry of the same name. (The listed folder is kept
+    // elsewhere, so that no new entry can take over its file number.)
+    const QString kept = home.writeFile("Documents/Keep/a.db", "document");
+    ASSERT_TRUE(QFile::rename(folderPath, home.file("Library/Caches/listed")));
+    ASSERT_TRUE(QFile::link(home.file("Documents/Keep"), folderPath));
+    EXPECT_EQ(removeBatch(batch), (QStringList{"Changed 1007"}));
+
+    // Replaced by another folder.
+    QFile::remove(folderPath);
+    home.writeFile("Library/Caches/com.example/a.db", "written since");
+    EXPECT_EQ(removeBatch(batch), (QStringList{"Changed 1007"}));
+    EXPECT_TRUE(exists(folderPath + "/a.db"));
+    EXPECT_EQ(TempHome::readFileAt(kept), "document");
+
+    // Gone.
+    ASSERT_TRUE(QDir(folderPath).removeRecursively());
+    EXPECT_EQ(removeBatch(batch), (QStringList{"WasGone"}));
+}
+
+TEST_F(ListedRemovalTest, AFolderSwappedDuringTheRemovalIsNotFollowed)
+{
+    const QString folderPath = home.makeDir("Library/Caches/com.example");
+    home.writeFile("Library/Caches/com.example/a.db", "x");
+    const QString kept = home.writeFile("Documents/Keep/a.db", "document");
+    const ListedItem item = listed(folderPath + "/a.db");
+    // Between the deleter's checks and its removal, the folder is moved away and a link to the
+    // documents put in its place: the removal goes on in the folder it checked.
+    harness.files.beforeRemoval = [&] {
+        QFile::rename(folderPath, home.file("Library/Caches/moved"));
+        QFile::link(home.file("Documents/Keep"), folderPath);
+    };
+
+    EXPECT_EQ(deleter->deleteListedItem(item), RemovalOutcome::Removed);
+    EXPECT_FALSE(exists(home.file("Library/Caches/moved/a.db")));
+    EXPECT_EQ(TempHome::readFileAt(kept), "document");
+}
+
+} // namespace
