@@ -183,17 +183,6 @@ bool FileOperations::removeItem(const QString& path, Error* error)
     return removeEntry(folder, name, ItemIdentity(), error);
 }
 
-bool FileOperations::removeItemIfDeletable(const QString& path, bool* attempted, Error* error)
-{
-    *attempted = false;
-    OpenFolder folder;
-    QByteArray name;
-    if (!openParent(path, &folder, &name, nullptr) || !isDeletableEntry(folder, name))
-        return false;
-    *attempted = true;
-    return removeEntry(folder, name, ItemIdentity(), error);
-}
-
 bool FileOperations::removeEmptyFolder(const QString& path, Error* error)
 {
     OpenFolder folder;

@@ -102,8 +102,6 @@ public:
     // the operation acts on the entry in it, whatever it is now.
     bool isDeletableFile(const QString& path);
     bool removeItem(const QString& path, Error* error);
-    // removeItem when isDeletableFile says the entry may go; *attempted tells whether it did.
-    bool removeItemIfDeletable(const QString& path, bool* attempted, Error* error);
     bool removeEmptyFolder(const QString& path, Error* error);
     bool widenOwnerPermissions(const QString& path, SavedAttributes* saved);
     bool clearLockFlags(const QString& path, SavedAttributes* saved);

@@ -19,6 +19,4 @@ struct ListedItem {
 
     // The path as text, for messages and the log.
     QString displayPath() const;
-    // The last component's bytes.
-    QByteArray name() const;
 };

@@ -95,17 +95,6 @@ QString KwParentPath(const QString& standardizedPath)
     return slash == 0 ? QStringLiteral("/") : standardizedPath.left(slash);
 }
 
-QString KwResolveEntryPath(const QString& standardizedPath)
-{
-    if (standardizedPath.isEmpty() || standardizedPath == QLatin1String("/"))
-        return standardizedPath;
-    const QString name = standardizedPath.section(QLatin1Char('/'), -1);
-    if (name == QLatin1String("..") || name == QLatin1String("."))
-        return KwResolvePath(standardizedPath); // a relative path climbing out of its start
-    const QString folder = KwResolvePath(KwParentPath(standardizedPath));
-    return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
-}
-
 bool KwPathIsInsideRoot(const QString& path, const QString& root)
 {
     // Literally the root followed by "/": so a root of "/" holds nothing but itself, and a home

@@ -15,11 +15,6 @@ QString KwStandardizePath(const QString& path);
 // through the folders that do.
 QString KwResolvePath(const QString& path);
 
-// The resolved path of an entry: its folder resolved (KwResolvePath) and its own name appended
-// unresolved. A final symbolic link is thus judged as the link it is, which is also what removal
-// acts on: a link is removed, never followed.
-QString KwResolveEntryPath(const QString& standardizedPath);
-
 // The folder part of a standardized path ("/" for "/x", "." for a bare name).
 QString KwParentPath(const QString& standardizedPath);
 
@@ -34,8 +29,9 @@ QStringList KwTrashRoots();
 // The same for a home folder the caller already looked up.
 QStringList KwTrashRoots(const QString& home);
 
-// YES when both paths lie strictly inside one of the roots. A root reached through a symbolic link
-// (its standardized and resolved forms differ) is skipped; the root itself is no trash item.
+// YES when both paths lie strictly inside one of the roots, each root in the rules' standard form
+// (PathStandardizer). A root reached through a symbolic link (its standardized and resolved forms
+// differ) is skipped; the root itself is no trash item.
 bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath, const QStringList& roots);
 
 // YES when a component of the path has a bundle extension ("app", "framework", "bundle", "appex",

@@ -228,6 +228,7 @@ TEST_F(FileOperationsTest, IsDeletableFollowsTheFolderRights)
     const QString ownFile = home.writeFile("sticky/own.txt", "x");
     ASSERT_TRUE(chownToNobody(ownFile));
     const QString closedFile = home.writeFile("closed/file.txt", "x"); // folder 0755, owned by root
+    makeLink(sticky, home.file("stickyLink"));
 
     const int answer = runAsNobody([&] {
         int wrong = 0;
@@ -239,51 +240,11 @@ TEST_F(FileOperationsTest, IsDeletableFollowsTheFolderRights)
             wrong |= 4; // no write right on the folder
         if (files.isDeletableFile(home.file("sticky/missing")))
             wrong |= 8;
+        if (files.isDeletableFile(home.file("stickyLink/own.txt")))
+            wrong |= 16; // a linked folder is not walked through, not even to look
         return wrong;
     });
     EXPECT_EQ(answer, 0);
-}
-
-TEST_F(FileOperationsTest, RemovesOnlyWhatIsDeletable)
-{
-    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
-    const QString sticky = home.makeDir("sticky");
-    ::chmod(QFile::encodeName(sticky).constData(), 01777);
-    const QString rootsFile = home.writeFile("sticky/roots.txt", "x");
-    const QString ownFile = home.writeFile("sticky/own.txt", "x");
-    ASSERT_TRUE(chownToNobody(ownFile));
-    const QString closedFile = home.writeFile("closed/file.txt", "x");
-    makeLink(sticky, home.file("stickyLink"));
-    const QString throughLink = home.file("stickyLink/own.txt");
-
-    // Each case: the path, whether the removal may be tried, whether it succeeds.
-    const struct {
-        QString path;
-        bool attempted;
-        bool removed;
-    } cases[] = {
-        {rootsFile, false, false},  // sticky folder, someone else's entry
-        {closedFile, false, false}, // no write right on the folder
-        {home.file("sticky/missing"), false, false},
-        {throughLink, false, false}, // a linked folder is not walked through, not even to look
-        {ownFile, true, true},
-    };
-    const int answer = runAsNobody([&] {
-        int wrong = 0;
-        for (int i = 0; i < int(std::size(cases)); ++i) {
-            bool attempted = !cases[i].attempted;
-            Error error;
-            const bool removed = files.removeItemIfDeletable(cases[i].path, &attempted, &error);
-            const bool failureExplained = !attempted || removed || !error.isNull();
-            if (removed != cases[i].removed || attempted != cases[i].attempted || !failureExplained)
-                wrong |= 1 << i;
-        }
-        return wrong;
-    });
-    EXPECT_EQ(answer, 0);
-    EXPECT_TRUE(exists(rootsFile));
-    EXPECT_TRUE(exists(closedFile));
-    EXPECT_FALSE(exists(ownFile));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -208,6 +209,27 @@ TEST_F(ListedRemovalTest, AFolderChangedSinceTheListingKeepsAllItsEntries)
     // Gone.
     ASSERT_TRUE(QDir(folderPath).removeRecursively());
     EXPECT_EQ(removeBatch(batch), (QStringList{"WasGone"}));
+}
+
+TEST_F(ListedRemovalTest, RemovesAListedFolderOnlyWhileItIsEmptyAndTheOneListed)
+{
+    const QString emptied = home.makeDir("Library/Caches/com.example/emptied");
+    const QString replaced = home.makeDir("Library/Caches/com.example/replaced");
+    const ListedItem emptiedItem = listed(emptied);
+    const ListedItem replacedItem = listed(replaced);
+    ASSERT_TRUE(QFile::rename(replaced, home.file("Library/Caches/listed")));
+    home.writeFile("Library/Caches/com.example/replaced/new.db", "written since");
+
+    Error error;
+    EXPECT_EQ(deleter->deleteEmptyListedFolder(replacedItem, &error), RemovalOutcome::Changed);
+    EXPECT_TRUE(exists(replaced + "/new.db"));
+    home.writeFile("Library/Caches/com.example/emptied/new.db", "written since");
+    EXPECT_EQ(deleter->deleteEmptyListedFolder(emptiedItem, &error), RemovalOutcome::Failed);
+    EXPECT_TRUE(error.is(Error::PosixDomain, ENOTEMPTY));
+    QFile::remove(emptied + "/new.db");
+    EXPECT_EQ(deleter->deleteEmptyListedFolder(emptiedItem, &error), RemovalOutcome::Removed);
+    EXPECT_FALSE(exists(emptied));
+    EXPECT_EQ(deleter->deleteEmptyListedFolder(emptiedItem, &error), RemovalOutcome::WasGone);
 }
 
 TEST_F(ListedRemovalTest, AFolderSwappedDuringTheRemovalIsNotFollowed)

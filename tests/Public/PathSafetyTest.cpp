@@ -197,9 +197,6 @@ TEST(KwPathSafety, ResolvesThroughExistingFoldersOnly)
     QFile::link(home.file("real"), home.file("link"));
     EXPECT_EQ(KwResolvePath(home.file("link/sub/not/yet")), home.file("real/sub/not/yet"));
     EXPECT_EQ(KwResolvePath(home.file("link")), home.file("real"));
-    // The entry form keeps a final link as it is.
-    EXPECT_EQ(KwResolveEntryPath(home.file("link")), home.file("link"));
-    EXPECT_EQ(KwResolveEntryPath(home.file("link/sub")), home.file("real/sub"));
 
     // Links through links and relative link texts, names the kernel's own path texts could be
     // mistaken for, a name with a line break, and a path that runs through a file.
@@ -211,7 +208,6 @@ TEST(KwPathSafety, ResolvesThroughExistingFoldersOnly)
     EXPECT_EQ(KwResolvePath(home.file("chain/x (deleted)/y")), home.file("real/sub/x (deleted)/y"));
     EXPECT_EQ(KwResolvePath(home.file("link/line\nbreak")), home.file("real/line\nbreak"));
     EXPECT_EQ(KwResolvePath(home.file("link/file/below")), home.file("real/file/below"));
-    EXPECT_EQ(KwResolveEntryPath(home.file("chain")), home.file("chain"));
 }
 
 TEST(KwPathSafety, ComparesRootsAndBundles)
