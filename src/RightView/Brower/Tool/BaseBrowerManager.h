@@ -23,12 +23,13 @@ public:
     virtual QString getBrowserDefaultPath() const = 0;
     virtual QString getBrowserDefaultTypeString() const = 0;
     virtual QString getBundleIdentifier() const { return QString(); }
-    virtual QString getHistoryDBPath() const { return QString(); }
-    virtual QString getCookiesDBPath() const { return QString(); }
-    virtual QString getPasswordDBPath() const { return QString(); }
-    virtual QString getCachePath() const { return QString(); }
-    virtual QString getLocalStoragePath() const { return QString(); }
-    virtual QString getSessionPath() const { return QString(); }
+    // The Chromium layout inside the profile folder; the cache folder is each browser's own.
+    virtual QString getHistoryDBPath() const { return getBrowserDefaultPath() + QStringLiteral("/History"); }
+    virtual QString getCookiesDBPath() const { return getBrowserDefaultPath() + QStringLiteral("/Cookies"); }
+    virtual QString getPasswordDBPath() const { return getBrowserDefaultPath() + QStringLiteral("/Login Data"); }
+    virtual QString getCachePath() const = 0;
+    virtual QString getLocalStoragePath() const { return getBrowserDefaultPath() + QStringLiteral("/Local Storage"); }
+    virtual QString getSessionPath() const { return getBrowserDefaultPath(); }
 
     // The user's home folder.
     static QString getUserHomeDirectory();

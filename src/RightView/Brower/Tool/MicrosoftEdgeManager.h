@@ -19,12 +19,7 @@ public:
     QString getBrowserDefaultPath() const override;
     QString getBrowserDefaultTypeString() const override { return folderName(); }
     QString getBundleIdentifier() const override { return QStringLiteral("com.microsoft.edgemac"); }
-    QString getHistoryDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/History"); }
-    QString getCookiesDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Cookies"); }
-    QString getPasswordDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Login Data"); }
     QString getCachePath() const override;
-    QString getLocalStoragePath() const override { return getBrowserDefaultPath() + QStringLiteral("/Local Storage"); }
-    QString getSessionPath() const override { return getBrowserDefaultPath(); }
 
 private:
     explicit MicrosoftEdgeManager(qint64 channel) : m_channel(channel) {}

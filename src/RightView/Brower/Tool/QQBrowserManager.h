@@ -12,12 +12,7 @@ public:
     QString getBrowserDefaultPath() const override;
     QString getBrowserDefaultTypeString() const override { return QStringLiteral("QQ Browser"); }
     QString getBundleIdentifier() const override { return QStringLiteral("com.tencent.QQBrowser2"); }
-    QString getHistoryDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/History"); }
-    QString getCookiesDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Cookies"); }
-    QString getPasswordDBPath() const override { return getBrowserDefaultPath() + QStringLiteral("/Login Data"); }
     QString getCachePath() const override;
-    QString getLocalStoragePath() const override { return getBrowserDefaultPath() + QStringLiteral("/Local Storage"); }
-    QString getSessionPath() const override { return getBrowserDefaultPath(); }
 
 private:
     QQBrowserManager() = default;
