@@ -23,24 +23,38 @@ QString blacklistedRootHolding(const QString& folder)
     return QString();
 }
 
-// Where fixture homes are made: POMVEX_FIXTURE_PARENT when set, else the working folder (the build's
-// test folder), in its real form. A folder inside a blacklisted root ends the run.
+// Where fixture homes are made: POMVEX_FIXTURE_PARENT when set (it must qualify), else the first of
+// the working folder (the build's test folder), /srv/pomvex-fixtures (made when it can be, open to
+// every user like a build folder, for the tests that drop their rights) and the user's home folder
+// that lies outside every blacklisted root, in its real form. A build under /tmp or a home under
+// /home thus still gets fixture homes the rules judge by the rule a test names.
 QString fixtureParent()
 {
     static const QString parent = [] {
-        const QString chosen = qEnvironmentVariableIsSet("POMVEX_FIXTURE_PARENT")
-                                   ? qEnvironmentVariable("POMVEX_FIXTURE_PARENT")
-                                   : QDir::currentPath();
-        const QString real = QFileInfo(chosen).canonicalFilePath();
-        if (real.isEmpty())
-            qFatal("The folder for fixture homes, %s, does not exist.", qPrintable(chosen));
-        const QString root = blacklistedRootHolding(real);
-        if (!root.isEmpty())
-            qFatal("Fixture homes would lie in %s, inside the blacklisted folder %s, where the path-safety "
-                   "rules refuse everything: build outside it, or set POMVEX_FIXTURE_PARENT to a folder outside "
-                   "every blacklisted one.",
-                   qPrintable(real), qPrintable(root));
-        return real;
+        if (qEnvironmentVariableIsSet("POMVEX_FIXTURE_PARENT")) {
+            const QString chosen = qEnvironmentVariable("POMVEX_FIXTURE_PARENT");
+            const QString real = QFileInfo(chosen).canonicalFilePath();
+            if (real.isEmpty())
+                qFatal("The folder for fixture homes, %s, does not exist.", qPrintable(chosen));
+            const QString root = blacklistedRootHolding(real);
+            if (!root.isEmpty())
+                qFatal("POMVEX_FIXTURE_PARENT is %s, inside the blacklisted folder %s, where the path-safety "
+                       "rules refuse everything: choose a folder outside every blacklisted one.",
+                       qPrintable(real), qPrintable(root));
+            return real;
+        }
+        const QString shared = QStringLiteral("/srv/pomvex-fixtures");
+        for (const QString& candidate : {QDir::currentPath(), shared, QDir::homePath()}) {
+            if (candidate == shared && (!QDir().mkpath(candidate) || ::chmod(qPrintable(candidate), 0755) != 0))
+                continue;
+            const QString real = QFileInfo(candidate).canonicalFilePath();
+            if (!real.isEmpty() && blacklistedRootHolding(real).isEmpty() && QFileInfo(real).isWritable())
+                return real;
+        }
+        qFatal("No folder for fixture homes outside the blacklisted folders (the working folder %s, %s, "
+               "the home folder %s): set POMVEX_FIXTURE_PARENT to a folder outside every blacklisted one.",
+               qPrintable(QDir::currentPath()), qPrintable(shared), qPrintable(QDir::homePath()));
+        return QString();
     }();
     return parent;
 }

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 // A fixture home folder: a fresh folder on the normal file system (so inode numbers are well above
-// 99) that $HOME points to while the object lives. It is made in the working folder (or in
-// POMVEX_FIXTURE_PARENT), which must lie outside every folder the deleter's rules blacklist: the
-// test run stops at once when it does not.
+// 99) that $HOME points to while the object lives. It is made outside every folder the deleter's
+// rules blacklist: in POMVEX_FIXTURE_PARENT, else the working folder, /srv/pomvex-fixtures or the
+// user's home folder, whichever first lies outside them; the test run stops at once when none does.
 class TempHome
 {
 public:
