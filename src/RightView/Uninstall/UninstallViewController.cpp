@@ -1,5 +1,7 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 
+#include "RightView/Uninstall/UninstallDeletion.h"
+
 #include "LeftView/PageIds.h"
 #include "Public/TemplateImage.h"
 #include "Platform/Dispatch.h"
@@ -53,6 +55,7 @@ UninstallPageServices UninstallPageServices::platformServices()
     services.relatedFiles = [](const QString& path) { return RelatedAppFilesScanner::relatedFilesToApplicationAtPath(path); };
     services.isThere = &UninstallLists::itemExists;
     services.runWindow = [](YbRelatedFilesWindowController& window) { window.exec(); };
+    services.makeDeletion = [] { return std::make_shared<UninstallDeletion>(); };
     return services;
 }
 

@@ -36,7 +36,7 @@ struct UninstallPageServices {
     std::function<std::optional<YbAppItemList>(const QString& path)> relatedFiles;
     // Whether something is still at a path, once an uninstall is over.
     std::function<bool(const QString& path)> isThere;
-    // Where a confirmed uninstall goes; null while no deletion is available.
+    // Where a confirmed uninstall goes (the delete executor and its progress window).
     std::function<std::shared_ptr<RelatedFilesDeletion>()> makeDeletion;
     // Runs the related-files window modally; the page keeps the window until the next uninstall.
     std::function<void(YbRelatedFilesWindowController& window)> runWindow;

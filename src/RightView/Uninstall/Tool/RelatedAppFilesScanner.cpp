@@ -2,11 +2,13 @@
 
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
 #include "Public/PathStandardizer.h"
 #include "RightView/Uninstall/Tool/FolderListingCache.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <sys/stat.h>
@@ -131,6 +133,7 @@ std::optional<YbAppItemList> relatedFiles(const QString& path, const RelatedFile
     if (path.isEmpty())
         return std::nullopt;
     YbAppItemList list{RelatedAppFilesScanner::aConstructItem(path, 1)};
+    list.first()->isApplicationBundle = true;
 
     if (withNestedApps) {
         for (const YbAppItemPtr& nested : nestedApps(path, folders, cache)) {
@@ -138,6 +141,8 @@ std::optional<YbAppItemList> relatedFiles(const QString& path, const RelatedFile
             item->path = nested->path;
             item->name = nested->name;
             item->bundleID = nested->bundleID;
+            item->listed = nested->listed;
+            item->isApplicationBundle = nested->isApplicationBundle;
             if (const std::optional<quint64> bytes = nested->measuredBytes())
                 item->setMeasuredSize(*bytes);
             else
@@ -216,6 +221,9 @@ YbAppItemPtr RelatedAppFilesScanner::getAppItemWithFilePath(const QString& path,
     item->isSystemAppStr = item->isSystemApp ? QStringLiteral("YES") : QStringLiteral("NO");
     item->bundleVersion = stringValue(info, QStringLiteral("CFBundleShortVersionString"));
     item->date = QFileInfo(path).birthTime();
+    // Recorded as a removal will reach it; when nothing is there the identity stays unknown.
+    if (!FileOperations::shared().listItem(QFile::encodeName(path), &item->listed, nullptr))
+        item->listed = ListedItem::fromPath(path);
     return item;
 }
 

@@ -14,6 +14,7 @@ YbAppItemPtr YbAppItem::copy() const
     item->bundleVersion = bundleVersion;
     item->date = date;
     item->isSystemAppStr = isSystemAppStr;
+    item->listed = listed;
     item->m_size = m_size;
     item->m_measuredBytes = m_measuredBytes;
     return item;

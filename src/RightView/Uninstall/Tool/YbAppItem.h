@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ListedItem.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -28,13 +30,16 @@ public:
     YbAppItem();
 
     // A new record with the same name, executableName, path, bundleID, bundleVersion, date,
-    // isSystemAppStr, size and measured bytes; the flags start false and relatedFiles and
+    // isSystemAppStr, listed entry, size and measured bytes; the flags start false and relatedFiles and
     // lastUsedDate empty.
     YbAppItemPtr copy() const;
 
     bool isSystemApp = false; // the bundle identifier begins with "com.apple."
     bool bIsSelected = false;
     bool bIsGetSize = false;  // the uninstaller has started to size this row
+    // An application bundle of an uninstall (the listed one or one nested in it), whose removal is
+    // the job, rather than a file it left in the Library folders.
+    bool isApplicationBundle = false;
 
     QString name;
     QString executableName; // empty; carried over by copies
@@ -45,6 +50,9 @@ public:
     QString isSystemAppStr; // "YES" or "NO"
     QDateTime lastUsedDate; // filled by no operation
     std::optional<YbAppItemList> relatedFiles; // none until the uninstaller looked them up
+    // The entry at path as it was when the record was made (its path's bytes and identity): an
+    // uninstall removes it only while it is still that entry. Unknown when nothing was there.
+    ListedItem listed;
 
     // The size text ("0KB", "计算中…" or a text of CommUti::convertVolSpace).
     const QString& size() const { return m_size; }

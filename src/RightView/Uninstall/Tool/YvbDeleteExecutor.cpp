@@ -1,0 +1,96 @@
+#include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
+
+#include "Platform/Dispatch.h"
+#include "Platform/FileOperations.h"
+#include "Platform/ListedItem.h"
+#include "Platform/Log.h"
+#include "Platform/OpenFolder.h"
+#include "Public/GetAuthorization.h"
+
+namespace {
+
+ListedItem listedEntryOf(const YbAppItem& item)
+{
+    return item.listed.path.isEmpty() ? ListedItem::fromPath(item.path) : item.listed;
+}
+
+} // namespace
+
+YvbDeleteExecutorServices YvbDeleteExecutorServices::platformServices()
+{
+    return {GetAuthorization::sharedAuthorization(), &FileOperations::shared()};
+}
+
+YvbDeleteExecutor::YvbDeleteExecutor(YvbDeleteExecutorServices services) : m_services(services) {}
+
+void YvbDeleteExecutor::executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> delegate)
+{
+    dispatchAsyncGlobal([self = shared_from_this(), trashFiles = items, delegate = std::move(delegate)] {
+        for (const YbAppItemPtr& item : trashFiles)
+            self->removeTrahFile(item, delegate);
+    });
+}
+
+bool YvbDeleteExecutor::removeTrahFile(const YbAppItemPtr& item, const std::weak_ptr<YvbDeleteExecutorDelegate>& delegate)
+{
+    const ItemResult result = removeItem(*item);
+    const std::shared_ptr<YvbDeleteExecutorDelegate> listener = delegate.lock();
+    if (result.deleted) {
+        if (listener)
+            listener->deleteRelatedFile(item, result.existedAtStart);
+        return true;
+    }
+    if (listener)
+        listener->deleteRelatedFileFail(item);
+    writeLog(QStringLiteral("Clean file failed: %1, error: %2").arg(item->path, result.error.localizedDescription()));
+    return false;
+}
+
+YvbDeleteExecutor::ItemResult YvbDeleteExecutor::removeItem(const YbAppItem& item)
+{
+    ItemResult result;
+    if (item.isApplicationBundle && removeBundlePlainly(item, &result))
+        return result;
+
+    switch (m_services.deleter->deleteListedItem(listedEntryOf(item), &result.error)) {
+    case RemovalOutcome::Removed:
+        result.deleted = true;
+        result.existedAtStart = true;
+        break;
+    case RemovalOutcome::WasGone:
+        // A bundle whose plain removal got part of it before failing was there all the same.
+        result.deleted = true;
+        break;
+    case RemovalOutcome::Changed:
+    case RemovalOutcome::Failed:
+        break;
+    }
+    if (result.deleted)
+        result.error = Error();
+    return result;
+}
+
+bool YvbDeleteExecutor::removeBundlePlainly(const YbAppItem& item, ItemResult* result)
+{
+    const ListedItem listed = listedEntryOf(item);
+    const qsizetype slash = listed.path.lastIndexOf('/');
+    if (slash < 0 || slash == listed.path.size() - 1)
+        return false;
+    const QByteArray parent = slash == 0 ? QByteArray("/") : listed.path.left(slash);
+    const QByteArray name = listed.path.mid(slash + 1);
+
+    FileOperations& files = *m_services.files;
+    OpenFolder folder;
+    ItemStatus status;
+    if (!files.openFolder(parent, &folder, &result->error) || !files.entryStatus(folder, name, &status, &result->error))
+        return false; // the guarded deleter tells what it is (gone, or a folder on the way changed)
+    if (listed.identity.isKnown() && !listed.identity.isSameEntry(status.identity()))
+        return false; // another entry is there now: the guarded deleter keeps it and says so
+    result->existedAtStart = true;
+    if (files.removeEntry(folder, name, listed.identity, &result->error)) {
+        result->deleted = true;
+        result->error = Error();
+        return true;
+    }
+    return FileOperations::isChangedItem(result->error);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "RightView/Uninstall/Tool/RelatedFilesDeletion.h"
+#include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
+#include "RightView/Uninstall/UninstallProgressWindowController.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+// The deletion a confirmed uninstall goes to: the delete executor removes the items while its
+// progress window runs modally. Reports that arrive once the window was closed change nothing.
+class UninstallDeletion : public RelatedFilesDeletion
+{
+public:
+    explicit UninstallDeletion(std::shared_ptr<YvbDeleteExecutor> executor = std::make_shared<YvbDeleteExecutor>());
+
+    void executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> reports) override;
+    void showProgress(UninstallProgressDelegate* end) override;
+    void changeProgressValue(int percent, const QString& path) override;
+    void changeLabel(const QString& message) override;
+
+    // How the progress window runs; exec() unless a test runs it otherwise.
+    std::function<void(UninstallProgressWindowController& window)> runWindow;
+    // The window of the present run; null before showProgress and once it was closed.
+    UninstallProgressWindowController* progressWindow() const { return m_window; }
+
+private:
+    std::shared_ptr<YvbDeleteExecutor> m_executor;
+    QPointer<UninstallProgressWindowController> m_window;
+};
