@@ -8,6 +8,7 @@
 #include "support/TestPrivileges.h"
 
 #include <algorithm>
+#include <sys/mount.h>
 
 using namespace BrowserFixtures;
 
@@ -197,6 +198,24 @@ TEST(BrowserCleanerTest, AnEntryReplacedSinceTheScanStays)
 
     clean(harness, entries);
     EXPECT_TRUE(exists(storage + "/new.log"));
+    EXPECT_FALSE(exists(home.file(chromeData + "Default/Session Storage")));
+}
+
+TEST(BrowserCleanerTest, AnEntrySeenThroughAnotherMountSinceTheScanStays)
+{
+    BrowserHarness harness;
+    const TempHome& home = harness.home();
+    writeBundle(home.file("Applications/Google Chrome.app"), "com.google.Chrome");
+    writeChromeProfile(home, chromeData);
+    const QString kept = home.writeFile(chromeData + "Default/Local Storage/kept.log", "kept");
+    const BrowerObjList entries = scan(harness);
+    // The folder mounted over itself after the scan: the same file numbers, on another mount.
+    const QByteArray storage = QFile::encodeName(home.file(chromeData + "Default/Local Storage"));
+    if (::mount(storage.constData(), storage.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount possible here";
+    clean(harness, entries);
+    ::umount(storage.constData());
+    EXPECT_TRUE(exists(kept));
     EXPECT_FALSE(exists(home.file(chromeData + "Default/Session Storage")));
 }
 
