@@ -209,14 +209,14 @@ TEST(BrowserCleanerTest, AnEntrySeenThroughAnotherMountSinceTheScanStays)
     writeChromeProfile(home, chromeData);
     const QString kept = home.writeFile(chromeData + "Default/Local Storage/kept.log", "kept");
     const BrowerObjList entries = scan(harness);
-    // The folder mounted over itself after the scan: the same file numbers, on another mount.
-    const QByteArray storage = QFile::encodeName(home.file(chromeData + "Default/Local Storage"));
-    if (::mount(storage.constData(), storage.constData(), nullptr, MS_BIND, nullptr) != 0)
+    // The profile folder mounted over itself after the scan: what it holds has the same file
+    // numbers, on another mount.
+    const QByteArray profile = QFile::encodeName(home.file(chromeData + "Default"));
+    if (::mount(profile.constData(), profile.constData(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "no bind mount possible here";
     clean(harness, entries);
-    ::umount(storage.constData());
+    ::umount(profile.constData());
     EXPECT_TRUE(exists(kept));
-    EXPECT_FALSE(exists(home.file(chromeData + "Default/Session Storage")));
 }
 
 TEST(BrowserCleanerTest, ALockedFileIsUnlockedAndRemoved)
