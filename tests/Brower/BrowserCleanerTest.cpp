@@ -8,6 +8,7 @@
 #include "support/TestPrivileges.h"
 
 #include <algorithm>
+#include <sys/mount.h>
 
 using namespace BrowserFixtures;
 
@@ -198,6 +199,24 @@ TEST(BrowserCleanerTest, AnEntryReplacedSinceTheScanStays)
     clean(harness, entries);
     EXPECT_TRUE(exists(storage + "/new.log"));
     EXPECT_FALSE(exists(home.file(chromeData + "Default/Session Storage")));
+}
+
+TEST(BrowserCleanerTest, AnEntrySeenThroughAnotherMountSinceTheScanStays)
+{
+    BrowserHarness harness;
+    const TempHome& home = harness.home();
+    writeBundle(home.file("Applications/Google Chrome.app"), "com.google.Chrome");
+    writeChromeProfile(home, chromeData);
+    const QString kept = home.writeFile(chromeData + "Default/Local Storage/kept.log", "kept");
+    const BrowerObjList entries = scan(harness);
+    // The profile folder mounted over itself after the scan: what it holds has the same file
+    // numbers, on another mount.
+    const QByteArray profile = QFile::encodeName(home.file(chromeData + "Default"));
+    if (::mount(profile.constData(), profile.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount possible here";
+    clean(harness, entries);
+    ::umount(profile.constData());
+    EXPECT_TRUE(exists(kept));
 }
 
 TEST(BrowserCleanerTest, ALockedFileIsUnlockedAndRemoved)

@@ -1,10 +1,14 @@
+#include "Public/GetAuthorization.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
+#include "support/DeleterHarness.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -35,9 +39,9 @@ protected:
     {
         DuplicateDeletion::Services services;
         services.fileSystem = &ScanFileSystem::shared();
-        services.remove = [this](const QByteArray& path, const ScanStatus&) {
-            removed << QFile::decodeName(path);
-            return ::unlink(path.constData()) == 0;
+        services.remove = [this](const ListedItem& item) {
+            removed << item.displayPath();
+            return ::unlink(item.path.constData()) == 0 ? RemovalOutcome::Removed : RemovalOutcome::Failed;
         };
         return DuplicateDeletion(services);
     }
@@ -149,4 +153,35 @@ TEST_F(DuplicateDeletionTest, BundlesAreComparedMemberByMember)
     EXPECT_TRUE(run.sameContent(x, y));
     write("Y.app/Contents/new", "n");
     EXPECT_FALSE(run.isUnchanged(y));
+}
+
+TEST(DuplicateDeletionThroughTheDeleter, RemovesACopyOnlyWhileItIsOnTheMountItWasListedOn)
+{
+    DeleterHarness harness;
+    const std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
+    const auto listed = [](const QString& path) {
+        const QByteArray bytes = QFile::encodeName(path);
+        return DuplicateCopy{std::make_shared<fileAttrbItem>(bytes, ScanFileSystem::shared().status(bytes, false), true),
+                             nullptr};
+    };
+    const QString kept = harness.home.writeFile("Documents/Copies/kept.txt", "same content");
+    const QString removed = harness.home.writeFile("Documents/Copies/removed.txt", "same content");
+    const QString keeper = harness.home.writeFile("Documents/keeper.txt", "same content");
+    const DuplicateCopy keptCopy = listed(kept);
+    const DuplicateCopy removedCopy = listed(removed);
+    const DuplicateCopy keeperCopy = listed(keeper);
+    DuplicateDeletion run(DuplicateDeletion::Services::throughDeleter(deleter.get()));
+
+    // The folder mounted over itself after the scan: the same file numbers, on another mount.
+    const QByteArray folder = QFile::encodeName(harness.home.file("Documents/Copies"));
+    if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount possible here";
+    const Outcome throughTheMount = run.removeOne({keptCopy, {{keeperCopy, false}}});
+    ::umount(folder.constData());
+    EXPECT_EQ(throughTheMount, Outcome::Changed);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+
+    EXPECT_EQ(run.removeOne({removedCopy, {{keeperCopy, false}}}), Outcome::Removed);
+    EXPECT_FALSE(QFileInfo::exists(removed));
+    EXPECT_TRUE(QFileInfo::exists(keeper));
 }

@@ -1,4 +1,5 @@
 // The duplicate page end to end on a fixture folder: search, result, choice and deletion.
+#include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
 #include "RightView/Duplicate/MarkSureDeleteWC.h"
@@ -64,9 +65,9 @@ protected:
         s.deletionServices = [this] {
             DuplicateDeletion::Services d;
             d.fileSystem = &ScanFileSystem::shared();
-            d.remove = [this](const QByteArray& path, const ScanStatus&) {
-                removed << QFile::decodeName(path);
-                return ::unlink(path.constData()) == 0;
+            d.remove = [this](const ListedItem& item) {
+                removed << item.displayPath();
+                return ::unlink(item.path.constData()) == 0 ? RemovalOutcome::Removed : RemovalOutcome::Failed;
             };
             return d;
         };

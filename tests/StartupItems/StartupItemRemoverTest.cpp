@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/mount.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,4 +133,25 @@ TEST(StartupItemRemoval, AListedFileGoesOnlyWhileItIsTheEntryListed)
     EXPECT_FALSE(exists(link));
     EXPECT_TRUE(exists(target));
     EXPECT_EQ(describe(sources->launchAgentsList()), describe({withPath(agents, replaced)}));
+}
+
+TEST(StartupItemRemoval, AFileSeenThroughAnotherMountSinceTheScanIsKept)
+{
+    StartupItemsFixture f;
+    const QString agent = f.writePlist("Library/LaunchAgents/com.lumen.helper.plist", {});
+    auto sources = std::make_shared<StartupItemSources>(f.services());
+    sources->scanLaunchAgents();
+    const JtLoginStartItemList agents = sources->launchAgentsList();
+    ASSERT_EQ(agents.size(), 1);
+
+    // The folder is mounted over itself: the same file numbers, on another mount.
+    const QByteArray folder = QFile::encodeName(f.home.file("Library/LaunchAgents"));
+    if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount possible here";
+    StartupItemRemover remover(f.removal(sources.get()));
+    const bool removed = remover.removeLoginItem(agents.first());
+    ::umount(folder.constData());
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(exists(agent));
+    EXPECT_EQ(describe(sources->launchAgentsList()), describe(agents));
 }

@@ -170,9 +170,10 @@ TEST(StartupItemScan, DaemonsThenHelperToolsWithTheEntryTheyWereListedAs)
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(record->path).constData(), &info), 0);
         EXPECT_EQ(record->listing.path, QFile::encodeName(record->path));
-        EXPECT_EQ(record->listing.inode, quint64(info.st_ino));
-        EXPECT_EQ(record->listing.device, quint64(info.st_dev));
-        EXPECT_EQ(record->listing.type, mode_t(S_IFREG));
+        EXPECT_EQ(record->listing.identity.inode, quint64(info.st_ino));
+        EXPECT_EQ(record->listing.identity.device, quint64(info.st_dev));
+        EXPECT_EQ(record->listing.identity.type, mode_t(S_IFREG));
+        EXPECT_NE(record->listing.identity.mountId, 0u);
     }
     EXPECT_EQ(daemons.at(1)->bundleID, QString());
 }

@@ -34,7 +34,7 @@ struct StartupItemsFixture {
 
     StartupItemRemover::Services removal(StartupItemSources* sources)
     {
-        return {&loginItems, deleter.get(), &harness.files, sources};
+        return {&loginItems, deleter.get(), sources};
     }
 
     // A launch property list at path (relative to the home folder) with its keys.

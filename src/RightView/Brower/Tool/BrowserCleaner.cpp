@@ -202,8 +202,8 @@ bool BrowserCleaner::deleteFileWithPath(const BrowserListedItem& item, const QSt
     const BrowserListedItem now = BrowserListedItem::look(files, path);
     if (!now.isKnown())
         return true;
-    if (item.isKnown() && !item.isSameEntry(now))
-        return false; // not the entry the scan listed
+    if (item.isKnown() && !item.identity().isSameEntry(now.identity()))
+        return false; // not the entry the scan listed, or seen through another mount now
     return m_services.deleter->synFastRemovePath(path);
 }
 

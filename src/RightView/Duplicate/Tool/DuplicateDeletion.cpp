@@ -5,8 +5,8 @@
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
 
-#include <QFile>
 #include <cstring>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -16,12 +16,14 @@ constexpr qint64 compareChunk = 1 << 20;
 
 DuplicateDeletion::Services DuplicateDeletion::Services::sharedServices()
 {
+    return throughDeleter(GetAuthorization::sharedAuthorization());
+}
+
+DuplicateDeletion::Services DuplicateDeletion::Services::throughDeleter(GetAuthorization* deleter)
+{
     Services services;
     services.fileSystem = &ScanFileSystem::shared();
-    // The guarded deleter's removal by path; the checks above it stand for the scan's identity.
-    services.remove = [](const QByteArray& path, const ScanStatus&) {
-        return GetAuthorization::sharedAuthorization()->synFastRemovePath(QFile::decodeName(path));
-    };
+    services.remove = [deleter](const ListedItem& item) { return deleter->deleteListedItem(item); };
     return services;
 }
 
@@ -36,6 +38,15 @@ const ScanStatus& DuplicateCopy::listed() const
 {
     static const ScanStatus none;
     return file ? file->listed : (bundle ? bundle->listed : none);
+}
+
+ListedItem DuplicateCopy::listedItem() const
+{
+    const ScanStatus& status = listed();
+    // The scan keeps the device as major << 32 | minor; the deleter compares it as the system's
+    // device number.
+    const dev_t device = makedev(unsigned(status.device >> 32), unsigned(status.device & 0xffffffffu));
+    return ListedItem(path(), ItemIdentity{quint64(device), status.inode, status.mountId, status.type});
 }
 
 bool DuplicateCopy::operator<(const DuplicateCopy& other) const
@@ -109,17 +120,24 @@ DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item)
             differs = true;
             continue;
         }
-        if (!removeThroughDeleter(item.copy))
+        switch (removeThroughDeleter(item.copy)) {
+        case RemovalOutcome::Removed:
+            m_removed.insert(item.copy);
+            return Outcome::Removed;
+        case RemovalOutcome::WasGone: // it went by other hands: this deletion freed nothing
+        case RemovalOutcome::Changed:
+            return Outcome::Changed;
+        case RemovalOutcome::Failed:
             return Outcome::Failed;
-        m_removed.insert(item.copy);
-        return Outcome::Removed;
+        }
+        return Outcome::Failed;
     }
     return differs ? Outcome::Changed : Outcome::LastCopy;
 }
 
-bool DuplicateDeletion::removeThroughDeleter(const DuplicateCopy& copy)
+RemovalOutcome DuplicateDeletion::removeThroughDeleter(const DuplicateCopy& copy)
 {
-    return m_services.remove && m_services.remove(copy.path(), copy.listed());
+    return m_services.remove ? m_services.remove(copy.listedItem()) : RemovalOutcome::Failed;
 }
 
 bool DuplicateDeletion::isUnchanged(const DuplicateCopy& copy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ListedItem.h"
 #include "Platform/ScanFileSystem.h"
 #include "RightView/Duplicate/Tool/AppAttrbItem.h"
 #include "RightView/Duplicate/Tool/fileAttrbItem.h"
@@ -11,6 +12,9 @@
 #include <set>
 #include <vector>
 
+class GetAuthorization;
+enum class RemovalOutcome;
+
 // One copy of a duplicate group as the scan listed it: a file or a bundle.
 struct DuplicateCopy {
     FileItemPtr file;
@@ -19,6 +23,8 @@ struct DuplicateCopy {
     QByteArray path() const;
     QString displayPath() const;
     const ScanStatus& listed() const;
+    // The copy as the guarded deleter takes it: its path and the identity the scan recorded.
+    ListedItem listedItem() const;
     bool operator<(const DuplicateCopy& other) const;
     bool operator==(const DuplicateCopy& other) const;
 };
@@ -28,13 +34,14 @@ struct DuplicateCopy {
 // time; for a bundle, every member too), and another copy of its group that is not removed must
 // still be there unchanged with the same content byte for byte; copies the user left unchecked are
 // tried first as that keeper. Otherwise the copy is kept and reported, so no deletion ever removes
-// the last copy of a group.
+// the last copy of a group. The guarded deleter then removes the copy only while it is still the
+// entry listed (its mount included, no link on its path), so nothing that took its place goes.
 class DuplicateDeletion
 {
 public:
     enum class Outcome {
         Removed, // gone
-        Changed, // no longer the copy the scan listed, or its content differs from the keeper's
+        Changed, // no longer the copy the scan listed (or gone), or its content differs from the keeper's
         LastCopy, // no other copy of its group is left unchanged to keep
         Failed,  // the guarded deleter did not remove it
     };
@@ -42,11 +49,13 @@ public:
     // What the deletion works through. sharedServices() gives the real ones.
     struct Services {
         ScanFileSystem* fileSystem = nullptr;
-        // Removes one listed file or bundle through the guarded deleter; YES when it is gone. The
-        // listing's identity goes with the path.
-        std::function<bool(const QByteArray& path, const ScanStatus& listed)> remove;
+        // Removes one listed file or bundle through the guarded deleter, only while it is still
+        // the entry listed, and tells what became of it.
+        std::function<RemovalOutcome(const ListedItem& item)> remove;
 
         static Services sharedServices();
+        // The same, removing through the given deleter.
+        static Services throughDeleter(GetAuthorization* deleter);
     };
 
     // Told of each item's outcome, in order, on the deletion's thread.
@@ -85,7 +94,7 @@ public:
 private:
     bool sameBundleContent(const AppAttrbItem& one, const AppAttrbItem& other);
     // The one call through which every removal goes.
-    bool removeThroughDeleter(const DuplicateCopy& copy);
+    RemovalOutcome removeThroughDeleter(const DuplicateCopy& copy);
 
     Services m_services;
     std::set<DuplicateCopy> m_removed;

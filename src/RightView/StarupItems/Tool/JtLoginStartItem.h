@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "Platform/ListedItem.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -29,16 +30,6 @@ public:
     // of the path: a login item only ever loses its list entry.
     enum class Source { LoginItem, LaunchAgent, LaunchDaemon, PrivilegedHelperTool };
 
-    // The entry a scan listed, as it was then: its path as the file system spells it and its
-    // identity. Its removal goes ahead only while the same entry is there.
-    struct Listing {
-        QByteArray path;
-        quint64 device = 0;
-        quint64 inode = 0;  // 0: not listed from the disk
-        quint64 mountId = 0; // 0: not known
-        mode_t type = 0;     // the file-type bits of its mode
-    };
-
     // Empty texts, the current time as date, canDelete true and the other flags false.
     explicit JtLoginStartItem(Source source);
 
@@ -59,5 +50,8 @@ public:
     QString isSystemAppStr;
     quint64 fileSizeNum = 0;
 
-    Listing listing; // agents, daemons and helper tools
+    // Agents, daemons and helper tools: the entry the scan listed, as it was then (its path as the
+    // file system spells it and its identity, mount included). The guarded deleter removes it only
+    // while the same entry is there.
+    ListedItem listing;
 };

@@ -1,18 +1,14 @@
 #include "RightView/StarupItems/Tool/StartupItemRemover.h"
 
-#include "Platform/FileOperations.h"
 #include "Platform/LoginItemList.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
-
-#include <sys/stat.h>
 
 StartupItemRemover::Services StartupItemRemover::Services::sharedServices()
 {
     Services services;
     services.loginItems = &LoginItemList::shared();
     services.deleter = GetAuthorization::sharedAuthorization();
-    services.files = &FileOperations::shared();
     return services;
 }
 
@@ -59,15 +55,16 @@ bool StartupItemRemover::removeListedFile(const JtLoginStartItem& record)
 {
     if (!m_services.deleter)
         return false;
-    // The deleter takes a path; the entry there is first compared with the one the scan listed.
-    const JtLoginStartItem::Listing& listed = record.listing;
-    if (listed.inode != 0 && m_services.files) {
-        ItemStatus now;
-        Error error;
-        if (!m_services.files->itemStatus(record.path, &now, &error))
-            return FileOperations::isNoSuchItem(error);
-        if (now.device != listed.device || now.inode != listed.inode || (now.mode & S_IFMT) != listed.type)
-            return false;
+    // The deleter removes the entry only while it is the one the scan listed; an entry already
+    // gone leaves nothing to remove.
+    const ListedItem item = record.listing.path.isEmpty() ? ListedItem::fromPath(record.path) : record.listing;
+    switch (m_services.deleter->deleteListedItem(item)) {
+    case RemovalOutcome::Removed:
+    case RemovalOutcome::WasGone:
+        return true;
+    case RemovalOutcome::Changed:
+    case RemovalOutcome::Failed:
+        return false;
     }
-    return m_services.deleter->synFastRemovePath(record.path);
+    return false;
 }

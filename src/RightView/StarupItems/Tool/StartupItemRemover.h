@@ -2,7 +2,6 @@
 
 #include "RightView/StarupItems/Tool/JtLoginStartItem.h"
 
-class FileOperations;
 class GetAuthorization;
 class LoginItemList;
 class StartupItemSources;
@@ -24,7 +23,6 @@ public:
     struct Services {
         LoginItemList* loginItems = nullptr;  // the session's login items
         GetAuthorization* deleter = nullptr;  // the one door through which listed files go
-        FileOperations* files = nullptr;      // looks at a listed file again before its removal
         StartupItemSources* sources = nullptr; // where a removed agent, daemon or tool is forgotten
 
         static Services sharedServices();
@@ -35,8 +33,8 @@ public:
     // Removes one record. A login item: every entry of the list that opens the record's path is
     // removed; true when at least one removal succeeded (false when none matched or the list
     // cannot be read). A listed file: true when the guarded deleter removed it or it was already
-    // gone, false when the entry there is no longer the one listed or the deleter refused or
-    // failed.
+    // gone, false when the entry there is no longer the one listed (another entry, another mount,
+    // or a folder on its path is now a link) or the deleter refused or failed.
     bool removeLoginItem(const JtLoginStartItemPtr& record);
 
     // Removes each record in order.
@@ -44,7 +42,8 @@ public:
 
 private:
     bool removeListEntries(const JtLoginStartItem& record);
-    // The one place where a listed file is handed to the guarded deleter.
+    // The one place where a listed file is handed to the guarded deleter, with the identity the
+    // scan recorded: the deleter checks it as it removes.
     bool removeListedFile(const JtLoginStartItem& record);
 
     Services m_services;

@@ -1,6 +1,7 @@
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/FileOperations.h"
 #include "Platform/LoginItemList.h"
 #include "Platform/PropertyList.h"
 #include "Public/PathStandardizer.h"
@@ -37,14 +38,16 @@ QString capitalized(const QString& text)
     return out;
 }
 
-JtLoginStartItem::Listing listingOf(const DirectoryEnumerator::Entry& entry)
+// The entry as the guarded deleter will reach it, with its mount. When it cannot be reached that
+// way (a link among its folders, or it went meanwhile), what the folder's listing saw stands, so
+// its removal still acts on that entry alone.
+ListedItem listingOf(const DirectoryEnumerator::Entry& entry)
 {
-    JtLoginStartItem::Listing listing;
-    listing.path = QFile::encodeName(entry.path);
-    listing.device = entry.device;
-    listing.inode = entry.inode;
-    listing.type = entry.mode & S_IFMT;
-    return listing;
+    ListedItem listing;
+    if (FileOperations::shared().listItem(QFile::encodeName(entry.path), &listing, nullptr))
+        return listing;
+    return ListedItem(QFile::encodeName(entry.path),
+                      ItemIdentity{entry.device, entry.inode, 0, mode_t(entry.mode & S_IFMT)});
 }
 
 bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
