@@ -1,6 +1,5 @@
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
-#include "Platform/DirectoryEnumerator.h"
 #include "Platform/Log.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
@@ -11,10 +10,7 @@
 #include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 #include <unordered_set>
 
 namespace {
@@ -35,16 +31,6 @@ public:
 private:
     GetAuthorization* m_deleter;
 };
-
-// Whether an entry is at path (the entry itself, not a link's target). Only "no such entry" counts
-// as absent.
-bool entryIsThere(const QString& path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(KwStandardizePath(path)).constData(), &status) == 0)
-        return true;
-    return errno != ENOENT && errno != ENOTDIR;
-}
 
 // The sum below node, written into node and every inner node below it. residual: node lies in the
 // leftovers of removed applications, whose sizes are written in their own style.
@@ -103,19 +89,19 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     std::vector<KwTreeNode*> removed;
     qint32 failures = 0;
     for (KwTreeNode* leaf : leaves) {
-        const QString path = leaf->path();
-        const qint64 bytes = leaf->nodeSize();
-        // An item that was already gone (removed with another category's folder, or by the user
-        // since the scan) leaves the tree like a removed one, but this clean freed nothing for it.
-        const bool wasThere = entryIsThere(path);
-        if (m_services.remover->removeFile(path)) {
+        // Each item goes only while it is still the entry the scan found, reached from its path's
+        // bytes without following a link on the way.
+        const RemovalOutcome outcome = m_services.remover->removeListedItem(leaf->pathBytes(), leaf->identity());
+        if (outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone) {
             removed.push_back(leaf);
-            if (wasThere)
-                result.cleanTotalSize += bytes;
+            // An item that was already gone (removed with another category's folder, or by the
+            // user since the scan) leaves the tree like a removed one, but this clean freed nothing.
+            if (outcome == RemovalOutcome::Removed)
+                result.cleanTotalSize += leaf->nodeSize();
         } else {
             ++failures;
             ++result.cleanFailedCount;
-            writeLog(QStringLiteral("[清理] 删除失败(%1): %2").arg(title, path));
+            writeLog(QStringLiteral("[清理] 删除失败(%1): %2").arg(title, leaf->path()));
         }
     }
     if (failures > 0) {
@@ -163,10 +149,11 @@ void JunkCleaner::collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeN
 
 void JunkCleaner::removeEmptyDirectoryForNode(const KwTreeNode* node)
 {
-    if (!node || node->path().isEmpty() || !DirectoryEnumerator::isEmptyDirectory(node->path()))
+    if (!node || node->path().isEmpty())
         return;
-    // rmdir, not a recursive removal: a file written into the folder since it was listed stays.
-    m_services.remover->removeEmptyFolder(node->path());
+    // rmdir, not a recursive removal: a file written into the folder since it was listed stays,
+    // and the folder goes only while it is the one the scan walked.
+    m_services.remover->removeListedEmptyFolder(node->pathBytes(), node->identity());
 }
 
 qint64 JunkCleaner::calculateTotalSize(KwTreeNode* node)
