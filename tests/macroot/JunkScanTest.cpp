@@ -227,14 +227,12 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
     EXPECT_TRUE(appeared.subtract(before).isEmpty());
     QSet<QString> gone = before;
     gone.subtract(diskEntries());
-    // The selected files, and the folders the clean emptied when the rules let them go (the
-    // system's /private/var/log/asl stays).
+    // The selected files, and the folders below the scanned ones that the clean emptied; the
+    // scanned folders themselves (the report folders, Mail Downloads, the system's asl) stay.
     EXPECT_EQ(sorted(gone), withHome({
         "/private/var/log/asl/2024.05.02.U501.asl",
         "/Library/Logs/adobegc.log",
-        "/Library/Logs/DiagnosticReports",
         "/Library/Logs/DiagnosticReports/Quillpad_2024-05-02-101512.crash",
-        "~/Library/Logs/DiagnosticReports",
         "~/Library/Logs/DiagnosticReports/Lumen_2024-04-28-093020.crash",
         "~/Library/Caches/com.lumenworks.notes",
         "~/Library/Caches/com.lumenworks.notes/Cache.db",
@@ -248,7 +246,6 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
         "~/Library/Containers/com.orbitsoft.player/Data/Library/Logs/player.log",
         "~/Library/Containers/5D3A1C2E-0F4B-4E6A-9B7C-2A1D3E4F5A6B/Data/Library/Caches",
         "~/Library/Containers/5D3A1C2E-0F4B-4E6A-9B7C-2A1D3E4F5A6B/Data/Library/Caches/tiles.db",
-        "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads",
         "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/8D2C4F61",
         "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/8D2C4F61/Invoice.pdf",
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Caches",
@@ -257,7 +254,7 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Logs/wechat.log",
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Application Support/com.tencent.xinWeChat/2.0b4.0.9/5f2e/MessageTemp/chat1/Image",
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Application Support/com.tencent.xinWeChat/2.0b4.0.9/5f2e/MessageTemp/chat1/Image/photo.jpg",
-    }));
+    })) << sorted(gone).join('\n').toStdString();
 }
 
 TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNotShown)
@@ -282,8 +279,14 @@ TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNot
                     .isFile());
     for (const char* gone : {"Library/Developer/Xcode/DerivedData/Quillpad-bfqlhq/info.plist",
                              "Library/Developer/Xcode/DerivedData/Quillpad-bfqlhq/Build/Intermediates.noindex",
-                             "Library/Developer/CoreSimulator/Devices", ".gradle/caches"})
+                             "Library/Developer/CoreSimulator/Devices/0A1B2C3D", ".gradle/caches/modules-2"})
         EXPECT_FALSE(entryExists(home + "/" + QString::fromLatin1(gone))) << gone;
+    // The scanned folders themselves stay, emptied.
+    for (const char* scanned : {"Library/Developer/CoreSimulator/Devices", ".gradle/caches"}) {
+        const QString path = home + "/" + QString::fromLatin1(scanned);
+        EXPECT_TRUE(QFileInfo(path).isDir()) << scanned;
+        EXPECT_TRUE(QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) << scanned;
+    }
     // Everything of the other categories is still there.
     for (const char* kept : {"/Users/demo/Library/Caches/com.lumenworks.notes/Cache.db",
                              "/private/var/log/asl/2024.05.02.U501.asl", "/Library/Logs/adobegc.log",

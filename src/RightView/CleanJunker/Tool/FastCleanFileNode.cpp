@@ -2,6 +2,7 @@
 
 #include "Platform/Error.h"
 #include "Platform/FileOperations.h"
+#include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/Log.h"
 #include "Public/GetAuthorization.h"
@@ -97,6 +98,36 @@ RemovalOutcome FastCleanFileNode::removeListedItem(const QByteArray& path, const
     if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone)
         logFailure(text, error);
     return outcome;
+}
+
+void FastCleanFileNode::removeListedEntries(const ListedFolder& batch, const EntryOutcome& report)
+{
+    // A trash folder is named ".Trash" or lies in a ".Trashes" folder: such an entry goes alone,
+    // so that the trash folders themselves are refused as removeListedItem refuses them.
+    const bool inTrashes = batch.folder.path.endsWith("/.Trashes");
+    ListedFolder rest;
+    rest.folder = batch.folder;
+    std::vector<qsizetype> restIndex;
+    for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
+        const ListedFolder::Entry& entry = batch.entries[size_t(i)];
+        if (inTrashes || entry.name == ".Trash") {
+            const QByteArray path = batch.folder.path + '/' + entry.name;
+            report(i, entry.onlyIfEmpty ? removeListedEmptyFolder(path, entry.identity)
+                                        : removeListedItem(path, entry.identity));
+            continue;
+        }
+        rest.entries.push_back(entry);
+        restIndex.push_back(i);
+    }
+    if (rest.entries.empty())
+        return;
+    deleter()->deleteListedEntries(rest, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+        const ListedFolder::Entry& entry = rest.entries[size_t(index)];
+        const bool stays = entry.onlyIfEmpty && error.is(Error::PosixDomain, ENOTEMPTY);
+        if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone && !stays)
+            logFailure(ListedItem(rest.folder.path + '/' + entry.name, entry.identity).displayPath(), error);
+        report(restIndex[size_t(index)], outcome);
+    });
 }
 
 RemovalOutcome FastCleanFileNode::removeListedEmptyFolder(const QByteArray& path, const ItemIdentity& identity)

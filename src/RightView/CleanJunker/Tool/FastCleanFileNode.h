@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class Error;
 enum class RemovalOutcome;
+struct ListedFolder;
 class GetAuthorization;
 
 // The junk cleaner's one point of deletion: the clean hands it each selected item, and each
@@ -37,6 +39,12 @@ public:
     // is there now or a folder on its path has become a link ("changed since the scan"). Anything
     // but Removed and WasGone is logged. A trash folder itself is refused (Failed).
     RemovalOutcome removeListedItem(const QByteArray& path, const ItemIdentity& identity);
+
+    // removeListedItem for entries of one listed folder (onlyIfEmpty entries as
+    // removeListedEmptyFolder): the folder is judged, checked and opened once, and each entry
+    // removed relative to it. Each entry's outcome is reported in order, failures logged.
+    using EntryOutcome = std::function<void(qsizetype index, RemovalOutcome outcome)>;
+    void removeListedEntries(const ListedFolder& batch, const EntryOutcome& report);
 
     // removeEmptyFolder for a folder a scan listed, only while it is still the folder listed. A
     // folder that still holds entries stays without a log line.
