@@ -1,6 +1,5 @@
-// Times the removal of a junk scan's whole selection, leaf by leaf through FastCleanFileNode as the
-// clean does (each selected file, then each folder the clean emptied), against `rm -rf` of the same
-// files: 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
+// Times the junk page's clean (JunkCleaner::clean) of a scan's whole selection against `rm -rf` of
+// the same files: 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
 // Prints both figures and their ratio.
 //
 //   JunkCleanBench [folder [files]]   the home folder is made in a new folder inside folder (default:
@@ -10,8 +9,8 @@
 #include "BenchTree.h"
 
 #include "Platform/ProcessRunner.h"
-#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,56 +28,21 @@ constexpr int DefaultFiles = 200000;
 constexpr int FilesPerFolder = 10;
 constexpr int Rounds = 3;
 
-void collectSelectedLeaves(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)
-{
-    for (const auto& child : node->detailChildren()) {
-        if (child->detailChildren().empty()) {
-            if (child->selectState() == 1 && !child->path().isEmpty())
-                leaves.push_back(child.get());
-        } else {
-            collectSelectedLeaves(child.get(), leaves);
-        }
-    }
-}
-
 struct Clean {
-    qint64 removed = 0;
-    qint64 failed = 0;
+    JunkCleaner::Result result;
     double ms = 0;
 };
 
-// Removes every selected leaf of the scan, then takes the removed leaves out of the tree with the
-// folders they leave empty, removing each such folder on disk as the clean does.
+// The page's own clean of the whole selection.
 Clean cleanSelection(KwTreeNode::NodeList& categories)
 {
-    FastCleanFileNode* remover = FastCleanFileNode::shareInstall();
+    std::vector<KwTreeNode*> roots;
+    for (auto& category : categories)
+        roots.push_back(category.get());
     Clean clean;
     QElapsedTimer timer;
     timer.start();
-    for (auto& category : categories) {
-        std::vector<KwTreeNode*> leaves;
-        collectSelectedLeaves(category.get(), leaves);
-        std::vector<KwTreeNode*> removed;
-        for (KwTreeNode* leaf : leaves) {
-            if (remover->removeFile(leaf->path())) {
-                removed.push_back(leaf);
-                ++clean.removed;
-            } else {
-                ++clean.failed;
-            }
-        }
-        for (KwTreeNode* leaf : removed) {
-            KwTreeNode* parent = leaf->parentNode();
-            parent->removeChild(leaf);
-            while (parent->detailChildren().empty() && parent->parentNode()) {
-                KwTreeNode* above = parent->parentNode();
-                if (!parent->path().isEmpty())
-                    remover->removeEmptyFolder(parent->path());
-                above->removeChild(parent); // releases parent
-                parent = above;
-            }
-        }
-    }
+    clean.result = JunkCleaner::shareInstall()->clean(roots);
     clean.ms = double(timer.nsecsElapsed()) / 1e6;
     return clean;
 }
@@ -135,9 +99,10 @@ int main(int argc, char** argv)
         const Clean clean = cleanSelection(categories);
         cleanMs.push_back(clean.ms);
         const bool gone = !QFileInfo::exists(root) || QDir(root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (clean.removed != files || clean.failed != 0 || !gone) {
-            std::fprintf(stderr, "the clean removed %lld, failed on %lld, left files behind: %s\n",
-                         static_cast<long long>(clean.removed), static_cast<long long>(clean.failed), gone ? "no" : "yes");
+        if (quint64(clean.result.cleanTotalSize) != bytes || clean.result.cleanFailedCount != 0 || !gone) {
+            std::fprintf(stderr, "the clean freed %lld bytes, failed on %lld, left files behind: %s\n",
+                         static_cast<long long>(clean.result.cleanTotalSize),
+                         static_cast<long long>(clean.result.cleanFailedCount), gone ? "no" : "yes");
             failed = true;
             break;
         }
@@ -165,9 +130,8 @@ int main(int argc, char** argv)
 
     const double cleanTime = BenchTree::median(cleanMs);
     const double rmTime = BenchTree::median(rmMs);
-    std::printf("clean (removeFile per selected leaf, emptied folders removed): %.1f ms (median of %d)\n", cleanTime,
-                Rounds);
+    std::printf("clean (JunkCleaner::clean of the whole selection): %.1f ms (median of %d)\n", cleanTime, Rounds);
     std::printf("rm -rf:  %.1f ms (median of %d)\n", rmTime, Rounds);
-    std::printf("ratio clean / rm -rf: %.2f (target: at most 1.50)\n", cleanTime / rmTime);
+    std::printf("ratio clean / rm -rf: %.2f (target: at most 1.20)\n", cleanTime / rmTime);
     return 0;
 }

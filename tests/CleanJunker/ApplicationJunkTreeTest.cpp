@@ -1,6 +1,5 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
-#include "Public/CommUti.h"
 
 #include "support/ApplicationJunkHome.h"
 #include "support/BundleFixture.h"
@@ -217,16 +216,16 @@ TEST_F(ApplicationJunkTreeTest, LeftoversGoToTheirSectionByOwnerAndTypeWithDecim
     EXPECT_EQ(preferences->detailChildren().front()->nodeSize(), 1500);
     EXPECT_EQ(preferences->size(), "2 KB");
     const quint64 windowSize = allocatedSize(home.file("Library/Saved Application State/com.gone.tool.savedState/window"));
-    const quint64 leftoverBytes = 1500 + windowSize;
-    EXPECT_EQ(quint64(section->nodeSize()), leftoverBytes);
-    EXPECT_EQ(section->size(), CommUti::convertLeftoverSpace(leftoverBytes));
+    ASSERT_EQ(windowSize, 4096u) << "one block of the file system";
+    EXPECT_EQ(section->nodeSize(), 1500 + 4096);
+    EXPECT_EQ(section->size(), "6 KB");
     EXPECT_EQ(owner.size(), section->size());
 
     // The ordinary group keeps binary texts; the empty ordinary folder is not shown.
     const KwTreeNode* other = childTitled(category, "com.example.other");
     EXPECT_EQ(other->size(), "2.00 KB");
     EXPECT_EQ(childTitled(category, "com.example.cache"), nullptr);
-    EXPECT_EQ(total, leftoverBytes + 2048);
+    EXPECT_EQ(total, 1500u + 4096u + 2048u);
     EXPECT_FALSE(scanner.scanningApplicationTargets());
     EXPECT_FALSE(scanner.measuringAllocatedSize());
     Q_UNUSED(plist);

@@ -1,7 +1,6 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
 #include "Platform/PrivacyProtection.h"
-#include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 
 #include "support/ApplicationJunkHome.h"
@@ -161,7 +160,7 @@ TEST_F(FastCleanScanFileTest, AFileRootIsARootNodeWithOneLeafOfTheSameName)
     const KwTreeNode& root = *categoryNode.detailChildren().front();
     EXPECT_EQ(root.path(), file);
     EXPECT_EQ(root.nodeSize(), 3000);
-    EXPECT_EQ(root.size(), CommUti::convertVolSpace(3000));
+    EXPECT_EQ(root.size(), "2.93 KB");
     ASSERT_EQ(titles(root), QStringList({"daily.out"}));
     const KwTreeNode& leaf = *root.detailChildren().front();
     EXPECT_EQ(leaf.path(), file);
@@ -242,7 +241,7 @@ TEST_F(FastCleanScanFileTest, AScanReturnsSixCategoriesAndReportsEachOnTheMainTh
     EXPECT_EQ(result[0]->image(), KwTreeNode::Image::resource("icon_system@2x.png"));
     EXPECT_EQ(result[0]->selectState(), 1);
     EXPECT_EQ(result[0]->nodeSize(), 100);
-    EXPECT_EQ(result[0]->size(), CommUti::convertVolSpace(100));
+    EXPECT_EQ(result[0]->size(), "0.10 KB");
     EXPECT_EQ(result[2]->nodeSize(), 200);
 
     EXPECT_FALSE(recorder->offMainThread);

@@ -1,7 +1,6 @@
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
 #include "Platform/Log.h"
-#include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
@@ -152,9 +151,9 @@ TEST_F(JunkCleanerTest, RemovesTheSelectedLeavesAndPrunesWhatBecameEmpty)
 
     // Sizes: what is left, with the texts of the new sums.
     EXPECT_EQ(a->nodeSize(), 5);
-    EXPECT_EQ(a->size(), CommUti::convertVolSpace(5));
+    EXPECT_EQ(a->size(), "0.00 KB");
     EXPECT_EQ(category.nodeSize(), 1005);
-    EXPECT_EQ(category.size(), CommUti::convertVolSpace(1005));
+    EXPECT_EQ(category.size(), "0.98 KB");
 }
 
 TEST_F(JunkCleanerTest, AnEmptiedTopLevelFolderStaysOnDiskAndLeavesTheTree)
@@ -251,7 +250,7 @@ TEST(JunkCleanerSizeTest, RecomputedSizesKeepTheLeftoverStyle)
     };
     using Role = KwTreeNode::ResidualRole;
     const std::vector<Row> rows = {
-        {Role::None, 700, 800, CommUti::convertVolSpace(1500)},
+        {Role::None, 700, 800, "1.46 KB"},
         {Role::Section, 700000, 800000, "1.5 MB"},
         {Role::App, 400, 599, "999 Byte"},
         {Role::Type, 0, 0, "0 Byte"},
@@ -269,7 +268,7 @@ TEST(JunkCleanerSizeTest, RecomputedSizesKeepTheLeftoverStyle)
         EXPECT_EQ(JunkCleaner::calculateTotalSize(&category), row.first + row.second);
         EXPECT_EQ(inner->nodeSize(), row.first + row.second);
         EXPECT_EQ(inner->size(), row.text);
-        EXPECT_EQ(inner->size(), JunkCleaner::displaySizeForNode(inner, quint64(row.first + row.second)));
+        EXPECT_EQ(JunkCleaner::displaySizeForNode(inner, quint64(row.first + row.second)), row.text);
         EXPECT_EQ(first->size(), "leaf text");
         EXPECT_EQ(JunkCleaner::isResidualNode(inner), row.role != Role::None);
         EXPECT_FALSE(JunkCleaner::isResidualNode(&category));

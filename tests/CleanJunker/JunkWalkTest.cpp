@@ -1,7 +1,6 @@
 #include "RightView/CleanJunker/Tool/JunkWalk.h"
 
 #include "Platform/Log.h"
-#include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include "support/TempHome.h"
@@ -197,7 +196,8 @@ TEST_F(JunkWalkTest, LeftoversAreMeasuredByAllocatedSizeWithTheirOwnTexts)
     EXPECT_EQ(total, allocated);
     ASSERT_EQ(node.detailChildren().size(), 1u);
     EXPECT_EQ(node.detailChildren()[0]->nodeSize(), qint64(allocated));
-    EXPECT_EQ(node.detailChildren()[0]->size(), CommUti::convertLeftoverSpace(allocated));
+    ASSERT_EQ(allocated, 4096u) << "one block of the file system";
+    EXPECT_EQ(node.detailChildren()[0]->size(), "4 KB");
     EXPECT_EQ(scanner.displaySizeAtPath(file), allocated);
 
     scanner.setMeasuringAllocatedSize(false);

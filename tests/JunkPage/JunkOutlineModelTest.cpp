@@ -299,8 +299,13 @@ TEST_F(PlainJunkTree, OffersToOpenOnlyWhatIsOnDisk)
         EXPECT_EQ(model.data(open, Qt::DecorationRole).isValid(), c.open);
     }
 
-    // A link whose target is gone is still an item that can be shown.
+    // A link whose target is gone is still an item that can be shown. The disk is asked once per
+    // node until the outline is reloaded, not on every repaint.
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("Logs/gone.log"))));
+    EXPECT_EQ(model.data(model.indexForNode(goneFile, JunkOutlineModel::OpenColumn), JunkOutlineModel::OpenImageNameRole)
+                  .toString(),
+              QStringLiteral(" "));
+    model.reload();
     EXPECT_EQ(model.data(model.indexForNode(goneFile, JunkOutlineModel::OpenColumn), JunkOutlineModel::OpenImageNameRole)
                   .toString(),
               QStringLiteral("ic_open"));

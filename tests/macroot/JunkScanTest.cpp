@@ -1,8 +1,8 @@
 // The junk scan and clean on a Mac-shaped disk, as the user "demo": what the six categories show
 // of the junk tests/macroot/root.txt lays out, and what a clean of a selection leaves on disk.
 
-#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "RightView/CleanJunker/Tool/JunkCleaner.h"
 #include "support/MacRootDisk.h"
 
 #include <QDir>
@@ -56,46 +56,13 @@ void selectSubtree(KwTreeNode* node, qint32 state)
         selectSubtree(child.get(), state);
 }
 
-void collectSelectedLeaves(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)
+// Cleans the selection through the page's own cleaner.
+JunkCleaner::Result cleanSelection(KwTreeNode::NodeList& categories)
 {
-    for (const auto& child : node->detailChildren()) {
-        if (!child->detailChildren().empty())
-            collectSelectedLeaves(child.get(), leaves);
-        else if (child->selectState() == 1 && !child->path().isEmpty())
-            leaves.push_back(child.get());
-    }
-}
-
-// Cleans the selection as the page does: each selected leaf through removeFile, then each node the
-// removals left without children is taken out of the tree and its folder removed when it is empty
-// on disk, up to (not including) the category node. Answers the paths that failed.
-QStringList cleanSelection(KwTreeNode::NodeList& categories)
-{
-    FastCleanFileNode* remover = FastCleanFileNode::shareInstall();
-    QStringList failed;
-    for (auto& category : categories) {
-        std::vector<KwTreeNode*> leaves;
-        collectSelectedLeaves(category.get(), leaves);
-        std::vector<KwTreeNode*> removed;
-        for (KwTreeNode* leaf : leaves) {
-            if (remover->removeFile(leaf->path()))
-                removed.push_back(leaf);
-            else
-                failed.append(leaf->path());
-        }
-        for (KwTreeNode* leaf : removed) {
-            KwTreeNode* parent = leaf->parentNode();
-            parent->removeChild(leaf);
-            while (parent->detailChildren().empty() && parent->parentNode()) {
-                KwTreeNode* above = parent->parentNode();
-                if (!parent->path().isEmpty())
-                    remover->removeEmptyFolder(parent->path());
-                above->removeChild(parent);
-                parent = above;
-            }
-        }
-    }
-    return failed;
+    std::vector<KwTreeNode*> roots;
+    for (auto& category : categories)
+        roots.push_back(category.get());
+    return JunkCleaner::shareInstall()->clean(roots);
 }
 
 // Every file, folder and link under the folders the junk lives in.
@@ -254,20 +221,18 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
     const QSet<QString> before = diskEntries();
     KwTreeNode::NodeList categories = scanDisk();
 
-    EXPECT_EQ(cleanSelection(categories), QStringList());
+    EXPECT_EQ(cleanSelection(categories).cleanFailedCount, 0);
 
     QSet<QString> appeared = diskEntries();
     EXPECT_TRUE(appeared.subtract(before).isEmpty());
     QSet<QString> gone = before;
     gone.subtract(diskEntries());
-    // The selected files, and the folders the clean emptied when the rules let them go (the
-    // system's /private/var/log/asl stays).
+    // The selected files, and the folders below the scanned ones that the clean emptied; the
+    // scanned folders themselves (the report folders, Mail Downloads, the system's asl) stay.
     EXPECT_EQ(sorted(gone), withHome({
         "/private/var/log/asl/2024.05.02.U501.asl",
         "/Library/Logs/adobegc.log",
-        "/Library/Logs/DiagnosticReports",
         "/Library/Logs/DiagnosticReports/Quillpad_2024-05-02-101512.crash",
-        "~/Library/Logs/DiagnosticReports",
         "~/Library/Logs/DiagnosticReports/Lumen_2024-04-28-093020.crash",
         "~/Library/Caches/com.lumenworks.notes",
         "~/Library/Caches/com.lumenworks.notes/Cache.db",
@@ -281,7 +246,6 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
         "~/Library/Containers/com.orbitsoft.player/Data/Library/Logs/player.log",
         "~/Library/Containers/5D3A1C2E-0F4B-4E6A-9B7C-2A1D3E4F5A6B/Data/Library/Caches",
         "~/Library/Containers/5D3A1C2E-0F4B-4E6A-9B7C-2A1D3E4F5A6B/Data/Library/Caches/tiles.db",
-        "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads",
         "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/8D2C4F61",
         "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/8D2C4F61/Invoice.pdf",
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Caches",
@@ -290,7 +254,7 @@ TEST(JunkScan, CleaningTheFirstSelectionRemovesExactlyTheSelectedJunk)
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Logs/wechat.log",
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Application Support/com.tencent.xinWeChat/2.0b4.0.9/5f2e/MessageTemp/chat1/Image",
         "~/Library/Containers/com.tencent.xinWeChat/Data/Library/Application Support/com.tencent.xinWeChat/2.0b4.0.9/5f2e/MessageTemp/chat1/Image/photo.jpg",
-    }));
+    })) << sorted(gone).join('\n').toStdString();
 }
 
 TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNotShown)
@@ -302,7 +266,7 @@ TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNot
     selectSubtree(categories[4].get(), 1);
     const QSet<QString> before = diskEntries();
 
-    EXPECT_EQ(cleanSelection(categories), QStringList());
+    EXPECT_EQ(cleanSelection(categories).cleanFailedCount, 0);
 
     // The trashes are empty, folders in them included; the trash folders themselves stay.
     for (const char* trash : {"/Users/demo/.Trash", "/Volumes/Backup/.Trashes/501"}) {
@@ -315,8 +279,14 @@ TEST(JunkScan, EmptyingTheTrashAndDeveloperJunkKeepsTheTrashFoldersAndWhatWasNot
                     .isFile());
     for (const char* gone : {"Library/Developer/Xcode/DerivedData/Quillpad-bfqlhq/info.plist",
                              "Library/Developer/Xcode/DerivedData/Quillpad-bfqlhq/Build/Intermediates.noindex",
-                             "Library/Developer/CoreSimulator/Devices", ".gradle/caches"})
+                             "Library/Developer/CoreSimulator/Devices/0A1B2C3D", ".gradle/caches/modules-2"})
         EXPECT_FALSE(entryExists(home + "/" + QString::fromLatin1(gone))) << gone;
+    // The scanned folders themselves stay, emptied.
+    for (const char* scanned : {"Library/Developer/CoreSimulator/Devices", ".gradle/caches"}) {
+        const QString path = home + "/" + QString::fromLatin1(scanned);
+        EXPECT_TRUE(QFileInfo(path).isDir()) << scanned;
+        EXPECT_TRUE(QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) << scanned;
+    }
     // Everything of the other categories is still there.
     for (const char* kept : {"/Users/demo/Library/Caches/com.lumenworks.notes/Cache.db",
                              "/private/var/log/asl/2024.05.02.U501.asl", "/Library/Logs/adobegc.log",
@@ -339,7 +309,7 @@ TEST(JunkScan, LeftoversOfARemovedApplicationGoOnlyWhenChosen)
     selectSubtree(pixelmint, 1);
     const QSet<QString> before = diskEntries();
 
-    EXPECT_EQ(cleanSelection(categories), QStringList());
+    EXPECT_EQ(cleanSelection(categories).cleanFailedCount, 0);
 
     QSet<QString> gone = before;
     gone.subtract(diskEntries());
@@ -382,7 +352,57 @@ TEST(JunkScan, CachesOfARunningApplicationAreShownUnselected)
     ASSERT_TRUE(quillpad);
     EXPECT_EQ(quillpad->selectState(), 1);
 
-    EXPECT_EQ(cleanSelection(categories), QStringList());
+    EXPECT_EQ(cleanSelection(categories).cleanFailedCount, 0);
     EXPECT_TRUE(QFileInfo(home + "/Library/Caches/com.lumenworks.notes/Cache.db").isFile());
     EXPECT_FALSE(entryExists(home + "/Library/Caches/io.quillpad.mac"));
+}
+
+// Between the scan and the clean, a scanned cache folder becomes a link to a folder of documents
+// holding a file of the same name: nothing there is touched, and the item counts as failed.
+TEST(JunkScan, ACacheFolderReplacedByALinkAfterTheScanKeepsTheDocuments)
+{
+    KwTreeNode::NodeList categories = scanDisk();
+    const QString cache = home + "/Library/Caches/com.lumenworks.notes";
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents/Keep"));
+    QFile keep(home + "/Documents/Keep/Cache.db");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("my document");
+    keep.close();
+    ASSERT_TRUE(QDir().rename(cache, home + "/Documents/old-cache"));
+    ASSERT_TRUE(QFile::link(home + "/Documents/Keep", cache));
+
+    const JunkCleaner::Result result = cleanSelection(categories);
+
+    EXPECT_EQ(result.cleanFailedCount, 1);
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "my document");
+    EXPECT_TRUE(QFileInfo(cache).isSymLink());
+    // The rest of the selection went.
+    EXPECT_FALSE(entryExists(home + "/Library/Caches/io.quillpad.mac/Cache.db"));
+}
+
+// The trash becomes a link to the documents before it is emptied: no document goes.
+TEST(JunkScan, ATrashReplacedByALinkAfterTheScanKeepsTheDocuments)
+{
+    KwTreeNode::NodeList categories = scanDisk();
+    for (auto& category : categories)
+        selectSubtree(category.get(), 0);
+    selectSubtree(categories[3].get(), 1);
+    ASSERT_TRUE(QDir().rename(home + "/.Trash", home + "/old-trash"));
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents/Old Project"));
+    for (const char* name : {"draft.txt", "Old Project/plan.txt"}) {
+        QFile document(home + "/Documents/" + QString::fromLatin1(name));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("mine");
+    }
+    ASSERT_TRUE(QFile::link(home + "/Documents", home + "/.Trash"));
+    const QSet<QString> documents = ::diskEntries({"/Users/demo/Documents"});
+
+    const JunkCleaner::Result result = cleanSelection(categories);
+
+    EXPECT_EQ(result.cleanFailedCount, 3) << "the three items of ~/.Trash";
+    EXPECT_EQ(::diskEntries({"/Users/demo/Documents"}), documents);
+    // The other trash was emptied.
+    EXPECT_TRUE(QDir(QStringLiteral("/Volumes/Backup/.Trashes/501"))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }

@@ -2,6 +2,7 @@
 // result shown when it is over.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Platform/FileOperations.h"
 #include "Platform/Log.h"
 #include "Public/Colors.h"
 #include "Public/CommUti.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
-#include <sys/stat.h>
 
 namespace {
 
@@ -32,8 +32,8 @@ struct ChosenItem {
 
 bool entryExists(const QString& path)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    ItemStatus status;
+    return FileOperations::shared().itemStatus(path, &status, nullptr);
 }
 
 // Runs the clean on the worker thread and always answers. Should the clean break off with an

@@ -3,6 +3,7 @@
 // of the application-junk category.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Platform/FileOperations.h"
 #include "Platform/Workspace.h"
 #include "Public/Colors.h"
 #include "Public/CommUti.h"
@@ -23,7 +24,6 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -233,9 +233,9 @@ void CleanJunkerViewController::openFinderButtonClicked(const QModelIndex& index
     if (!node || node->path().isEmpty())
         return;
     const QString path = node->path();
-    struct stat status {};
+    ItemStatus status;
     // The item itself decides: a link to a folder is revealed, not followed.
-    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (FileOperations::shared().itemStatus(path, &status, nullptr) && status.isDirectory())
         Workspace::shared().openFile(path);
     else
         Workspace::shared().selectFile(path);

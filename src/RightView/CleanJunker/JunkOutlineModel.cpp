@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QSize>
 #include <QTextDocument>
-#include <sys/stat.h>
+#include "Platform/FileOperations.h"
 
 namespace {
 
@@ -24,15 +24,6 @@ QString checkImageName(qint32 state)
     return QStringLiteral("checkbox-unsel");
 }
 
-// Whether something is at path, without following a last link: a link is an item of its own.
-bool existsOnDisk(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 } // namespace
 
 JunkOutlineModel::JunkOutlineModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -43,6 +34,7 @@ void JunkOutlineModel::setCategory(KwTreeNode* root, bool applicationJunk)
     m_root = root;
     m_applicationJunk = applicationJunk;
     m_rows.clear();
+    m_onDisk.clear();
     endResetModel();
 }
 
@@ -72,7 +64,22 @@ void JunkOutlineModel::reload()
 {
     beginResetModel();
     m_rows.clear();
+    m_onDisk.clear();
     endResetModel();
+}
+
+bool JunkOutlineModel::existsOnDisk(const KwTreeNode* node) const
+{
+    if (node->path().isEmpty())
+        return false;
+    auto known = m_onDisk.constFind(node);
+    if (known != m_onDisk.constEnd())
+        return *known;
+    // Asked once per node until the next reset, not on every repaint. A link is an item of its own.
+    ItemStatus status;
+    const bool there = FileOperations::shared().itemStatus(node->path(), &status, nullptr);
+    m_onDisk.insert(node, there);
+    return there;
 }
 
 bool JunkOutlineModel::isExpandable(const KwTreeNode* node, const KwTreeNode* root, bool applicationJunk)
@@ -204,8 +211,8 @@ QVariant JunkOutlineModel::data(const QModelIndex& index, int role) const
         break;
     case OpenColumn:
         if (role == OpenImageNameRole)
-            return existsOnDisk(node->path()) ? QStringLiteral("ic_open") : QStringLiteral(" ");
-        if (role == Qt::DecorationRole && existsOnDisk(node->path()))
+            return existsOnDisk(node) ? QStringLiteral("ic_open") : QStringLiteral(" ");
+        if (role == Qt::DecorationRole && existsOnDisk(node))
             return imageNamed(QStringLiteral("ic_open"));
         break;
     default:

@@ -80,8 +80,11 @@ private:
     // The position of node in its parent's children, remembered until the next reset.
     int rowOfNode(const KwTreeNode* node) const;
     QVariant nameData(const KwTreeNode* node, int role) const;
+    // Whether something is at the node's path, remembered until the next reset.
+    bool existsOnDisk(const KwTreeNode* node) const;
 
     KwTreeNode* m_root = nullptr;
     bool m_applicationJunk = false;
     mutable QHash<const KwTreeNode*, int> m_rows;
+    mutable QHash<const KwTreeNode*, bool> m_onDisk;
 };

@@ -2,15 +2,15 @@
 
 #include "Platform/Error.h"
 #include "Platform/FileOperations.h"
+#include "Platform/ListedFolder.h"
+#include "Platform/ListedItem.h"
 #include "Platform/Log.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
-#include <QFile>
 #include <QStringList>
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -31,12 +31,11 @@ Error trashRootRefusal(const QString& path)
 // (ENOENT, ENOTDIR) counts as gone, as for the deleter.
 bool entryIsThere(const QString& path, Error* error)
 {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(KwStandardizePath(path)).constData(), &status) == 0) {
+    Error failure;
+    if (FileOperations::shared().itemStatus(KwStandardizePath(path), nullptr, &failure)) {
         setError(error, Error::posix(EEXIST, path));
         return true;
     }
-    const Error failure = Error::posix(errno, path);
     if (FileOperations::isNoSuchItem(failure))
         return false;
     setError(error, failure);
@@ -82,6 +81,72 @@ bool FastCleanFileNode::removeFile(const QString& path)
         return true;
     logFailure(path, error);
     return false;
+}
+
+RemovalOutcome FastCleanFileNode::removeListedItem(const QByteArray& path, const ItemIdentity& identity)
+{
+    const ListedItem item(path, identity);
+    const QString text = item.displayPath();
+    if (path.isEmpty())
+        return RemovalOutcome::Failed;
+    Error error;
+    RemovalOutcome outcome = RemovalOutcome::Failed;
+    if (FindJunkerPath::isTrashRoot(text))
+        error = trashRootRefusal(text);
+    else
+        outcome = deleter()->deleteListedItem(item, &error);
+    if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone)
+        logFailure(text, error);
+    return outcome;
+}
+
+void FastCleanFileNode::removeListedEntries(const ListedFolder& batch, const EntryOutcome& report)
+{
+    // A trash folder is named ".Trash" or lies in a ".Trashes" folder: such an entry goes alone,
+    // so that the trash folders themselves are refused as removeListedItem refuses them.
+    const bool inTrashes = batch.folder.path.endsWith("/.Trashes");
+    ListedFolder rest;
+    rest.folder = batch.folder;
+    std::vector<qsizetype> restIndex;
+    for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
+        const ListedFolder::Entry& entry = batch.entries[size_t(i)];
+        if (inTrashes || entry.name == ".Trash") {
+            const QByteArray path = batch.folder.path + '/' + entry.name;
+            report(i, entry.onlyIfEmpty ? removeListedEmptyFolder(path, entry.identity)
+                                        : removeListedItem(path, entry.identity));
+            continue;
+        }
+        rest.entries.push_back(entry);
+        restIndex.push_back(i);
+    }
+    if (rest.entries.empty())
+        return;
+    deleter()->deleteListedEntries(rest, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+        const ListedFolder::Entry& entry = rest.entries[size_t(index)];
+        const bool stays = entry.onlyIfEmpty && error.is(Error::PosixDomain, ENOTEMPTY);
+        if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone && !stays)
+            logFailure(ListedItem(rest.folder.path + '/' + entry.name, entry.identity).displayPath(), error);
+        report(restIndex[size_t(index)], outcome);
+    });
+}
+
+RemovalOutcome FastCleanFileNode::removeListedEmptyFolder(const QByteArray& path, const ItemIdentity& identity)
+{
+    const ListedItem item(path, identity);
+    const QString text = item.displayPath();
+    if (path.isEmpty())
+        return RemovalOutcome::Failed;
+    Error error;
+    RemovalOutcome outcome = RemovalOutcome::Failed;
+    if (FindJunkerPath::isTrashRoot(text))
+        error = trashRootRefusal(text);
+    else
+        outcome = deleter()->deleteEmptyListedFolder(item, &error);
+    // A folder still holding entries (ones the scan did not show, or new ones) rightly stays.
+    if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone
+        && !error.is(Error::PosixDomain, ENOTEMPTY))
+        logFailure(text, error);
+    return outcome;
 }
 
 bool FastCleanFileNode::removeEmptyFolder(const QString& path)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Platform/ItemIdentity.h"
+
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 class Error;
+enum class RemovalOutcome;
+struct ListedFolder;
 class GetAuthorization;
 
 // The junk cleaner's one point of deletion: the clean hands it each selected item, and each
@@ -26,6 +32,23 @@ public:
     // path answers NO without a log line. A trash folder itself is never deleted: emptying the
     // trash removes what lies in it.
     bool removeFile(const QString& path);
+
+    // Deletes an item a scan listed, reached by the bytes of its path, only while it is still the
+    // entry the scan found (identity; unknown: whatever is there). Removed only when this removal
+    // took it away and nothing is left; WasGone when nothing was there; Changed when another entry
+    // is there now or a folder on its path has become a link ("changed since the scan"). Anything
+    // but Removed and WasGone is logged. A trash folder itself is refused (Failed).
+    RemovalOutcome removeListedItem(const QByteArray& path, const ItemIdentity& identity);
+
+    // removeListedItem for entries of one listed folder (onlyIfEmpty entries as
+    // removeListedEmptyFolder): the folder is judged, checked and opened once, and each entry
+    // removed relative to it. Each entry's outcome is reported in order, failures logged.
+    using EntryOutcome = std::function<void(qsizetype index, RemovalOutcome outcome)>;
+    void removeListedEntries(const ListedFolder& batch, const EntryOutcome& report);
+
+    // removeEmptyFolder for a folder a scan listed, only while it is still the folder listed. A
+    // folder that still holds entries stays without a log line.
+    RemovalOutcome removeListedEmptyFolder(const QByteArray& path, const ItemIdentity& identity);
 
     // Removes the folder at path only if it is empty at that moment, so a file written into it
     // since the clean looked is kept, folder and all. YES also when nothing is there. Trash folders

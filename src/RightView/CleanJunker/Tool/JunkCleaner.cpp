@@ -1,6 +1,6 @@
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
-#include "Platform/DirectoryEnumerator.h"
+#include "Platform/ListedFolder.h"
 #include "Platform/Log.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
@@ -11,10 +11,8 @@
 #include "Public/CommUti.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
-#include <QFile>
+#include <QHash>
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 #include <unordered_set>
 
 namespace {
@@ -36,18 +34,68 @@ private:
     GetAuthorization* m_deleter;
 };
 
-// Whether an entry is at path (the entry itself, not a link's target). Only "no such entry" counts
-// as absent.
-bool entryIsThere(const QString& path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(KwStandardizePath(path)).constData(), &status) == 0)
-        return true;
-    return errno != ENOENT && errno != ENOTDIR;
-}
-
 // The sum below node, written into node and every inner node below it. residual: node lies in the
 // leftovers of removed applications, whose sizes are written in their own style.
+// The node's name in its parent's folder, when the node lies directly in the folder its parent
+// stands for; empty otherwise (a parent without a path, or a node from another folder).
+QByteArray nameInParentFolder(const KwTreeNode* node, const QByteArray& path)
+{
+    const KwTreeNode* parent = node->parentNode();
+    if (!parent || parent->path().isEmpty())
+        return {};
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0 || slash + 1 >= path.size())
+        return {};
+    const QByteArray folder = parent->pathBytes();
+    if (folder.size() != slash || !path.startsWith(folder))
+        return {};
+    return path.mid(slash + 1);
+}
+
+// Removes the given nodes through remover, folder by folder: the nodes that lie directly in their
+// parent node's folder go as entries of that folder, opened once; the others one at a time. Each
+// node's outcome is answered in the nodes' order.
+std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::vector<KwTreeNode*>& nodes,
+                                        bool onlyIfEmpty)
+{
+    std::vector<RemovalOutcome> outcomes(nodes.size(), RemovalOutcome::Failed);
+    struct Batch {
+        ListedFolder folder;
+        std::vector<size_t> nodeIndex;
+    };
+    std::vector<Batch> batches;
+    QHash<const KwTreeNode*, size_t> batchOfParent;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const KwTreeNode* node = nodes[i];
+        const QByteArray path = node->pathBytes();
+        const QByteArray name = nameInParentFolder(node, path);
+        if (name.isEmpty()) {
+            outcomes[i] = onlyIfEmpty ? remover->removeListedEmptyFolder(path, node->identity())
+                                      : remover->removeListedItem(path, node->identity());
+            continue;
+        }
+        const KwTreeNode* parent = node->parentNode();
+        auto found = batchOfParent.constFind(parent);
+        size_t at = 0;
+        if (found == batchOfParent.constEnd()) {
+            at = batches.size();
+            batchOfParent.insert(parent, at);
+            batches.emplace_back();
+            batches.back().folder.folder = ListedItem(parent->pathBytes(), parent->identity());
+        } else {
+            at = *found;
+        }
+        batches[at].folder.entries.push_back({name, node->identity(), onlyIfEmpty});
+        batches[at].nodeIndex.push_back(i);
+    }
+    for (const Batch& batch : batches) {
+        remover->removeListedEntries(batch.folder, [&](qsizetype index, RemovalOutcome outcome) {
+            outcomes[batch.nodeIndex[size_t(index)]] = outcome;
+        });
+    }
+    return outcomes;
+}
+
 qint64 sumIntoNode(KwTreeNode* node, bool residual)
 {
     qint64 sum = 0;
@@ -102,20 +150,22 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     const QString title = root->title();
     std::vector<KwTreeNode*> removed;
     qint32 failures = 0;
-    for (KwTreeNode* leaf : leaves) {
-        const QString path = leaf->path();
-        const qint64 bytes = leaf->nodeSize();
-        // An item that was already gone (removed with another category's folder, or by the user
-        // since the scan) leaves the tree like a removed one, but this clean freed nothing for it.
-        const bool wasThere = entryIsThere(path);
-        if (m_services.remover->removeFile(path)) {
+    // Each item goes only while it is still the entry the scan found, reached from its path's bytes
+    // without following a link on the way; the items of one folder go together.
+    const std::vector<RemovalOutcome> outcomes = removeNodes(m_services.remover, leaves, false);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        KwTreeNode* leaf = leaves[i];
+        const RemovalOutcome outcome = outcomes[i];
+        if (outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone) {
             removed.push_back(leaf);
-            if (wasThere)
-                result.cleanTotalSize += bytes;
+            // An item that was already gone (removed with another category's folder, or by the
+            // user since the scan) leaves the tree like a removed one, but this clean freed nothing.
+            if (outcome == RemovalOutcome::Removed)
+                result.cleanTotalSize += leaf->nodeSize();
         } else {
             ++failures;
             ++result.cleanFailedCount;
-            writeLog(QStringLiteral("[清理] 删除失败(%1): %2").arg(title, path));
+            writeLog(QStringLiteral("[清理] 删除失败(%1): %2").arg(title, leaf->path()));
         }
     }
     if (failures > 0) {
@@ -135,17 +185,27 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::unordered_set<
     // One pass, bottom up, so that a folder with many removed items costs no more than the items:
     // a removed leaf leaves its parent, and an inner node that this left without children leaves
     // its own parent, its folder removed if it is empty on disk.
-    std::erase_if(node->detailChildren(), [&](const std::unique_ptr<KwTreeNode>& child) {
-        if (child->detailChildren().empty())
-            return removed.count(child.get()) > 0;
+    std::unordered_set<const KwTreeNode*> leaving;
+    std::vector<KwTreeNode*> emptied;
+    for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren()) {
+        if (child->detailChildren().empty()) {
+            if (removed.count(child.get()) > 0)
+                leaving.insert(child.get());
+            continue;
+        }
         if (!pruneRemovedLeaves(child.get(), removed, false))
-            return false;
+            continue;
+        leaving.insert(child.get());
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
-        if (!topLevel && !FindJunkerPath::isTrashRoot(child->path()))
-            removeEmptyDirectoryForNode(child.get());
-        return true;
-    });
+        if (!topLevel && !child->path().isEmpty() && !FindJunkerPath::isTrashRoot(child->path()))
+            emptied.push_back(child.get());
+    }
+    // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and
+    // a folder goes only while it is the one the scan walked.
+    removeNodes(m_services.remover, emptied, true);
+    std::erase_if(node->detailChildren(),
+                  [&](const std::unique_ptr<KwTreeNode>& child) { return leaving.count(child.get()) > 0; });
     return node->detailChildren().empty();
 }
 
@@ -163,10 +223,11 @@ void JunkCleaner::collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeN
 
 void JunkCleaner::removeEmptyDirectoryForNode(const KwTreeNode* node)
 {
-    if (!node || node->path().isEmpty() || !DirectoryEnumerator::isEmptyDirectory(node->path()))
+    if (!node || node->path().isEmpty())
         return;
-    // rmdir, not a recursive removal: a file written into the folder since it was listed stays.
-    m_services.remover->removeEmptyFolder(node->path());
+    // rmdir, not a recursive removal: a file written into the folder since it was listed stays,
+    // and the folder goes only while it is the one the scan walked.
+    m_services.remover->removeListedEmptyFolder(node->pathBytes(), node->identity());
 }
 
 qint64 JunkCleaner::calculateTotalSize(KwTreeNode* node)

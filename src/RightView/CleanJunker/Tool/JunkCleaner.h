@@ -40,9 +40,10 @@ public:
     JunkCleaner& operator=(const JunkCleaner&) = delete;
 
     // Cleans the given category roots in order. For each: recomputes its states, collects its
-    // selected leaves that have a path, removes each (one this clean removed adds its nodeSize to
-    // cleanTotalSize, one that was already gone only leaves the tree, a failed one stays in the tree
-    // with its state, counts in cleanFailedCount and is logged), logs a summary line when something
+    // selected leaves that have a path, removes each folder by folder, only while it is still the
+    // entry the scan found and never through a link (one this clean removed adds its nodeSize to
+    // cleanTotalSize, one that was already gone only leaves the tree, a failed or changed one stays
+    // in the tree with its state, counts in cleanFailedCount and is logged), logs a summary line when something
     // failed, prunes the folders that became empty (never the category root, never a trash folder
     // itself) and recomputes the sizes.
     // The cleanup session is opened first and closed on every way out; an exception is passed on

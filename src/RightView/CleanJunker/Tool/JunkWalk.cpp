@@ -2,6 +2,7 @@
 
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/Error.h"
+#include "Platform/FileTree.h"
 #include "Platform/Log.h"
 #include "Public/CommUti.h"
 #include "Public/PathStandardizer.h"
@@ -55,6 +56,27 @@ QByteArray entryBytes(const QString& path)
         bytes.chop(1);
     return bytes;
 }
+
+// The identity of an entry of a folder on the mount mountId, from its status.
+ItemIdentity identityOf(const struct stat& status, quint64 mountId)
+{
+    ItemIdentity identity;
+    identity.device = quint64(status.st_dev);
+    identity.inode = quint64(status.st_ino);
+    identity.mountId = mountId;
+    identity.type = status.st_mode & S_IFMT;
+    return identity;
+}
+
+// The kernel's id of the mount the open folder is on; 0 when it does not tell.
+quint64 mountIdOf(int folderFd)
+{
+    ItemStatus status;
+    return FileTree::status(folderFd, QByteArray(), &status) ? status.mountId : 0;
+}
+
+// A name the text cannot spell again (not valid UTF-8) decodes with replacement characters.
+bool decodesLossily(const QString& title) { return title.contains(QChar::ReplacementCharacter); }
 
 } // namespace
 
@@ -114,7 +136,7 @@ quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet
                                    QStringList& categoryChildren, qint32 depth, qint32 maxDepth)
 {
     const WalkRules rules{&seenPaths, excludedNames, defaultState, categoryChildren, maxDepth};
-    return scanFolder(AT_FDCWD, entryBytes(folder), folder, node, rules, depth, false);
+    return scanFolder(AT_FDCWD, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
 }
 
 quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
@@ -122,11 +144,12 @@ quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* no
                                            qint32 maxDepth)
 {
     const WalkRules rules{nullptr, excludedNames, defaultState, categoryChildren, maxDepth};
-    return scanFolder(AT_FDCWD, entryBytes(folder), folder, node, rules, depth, false);
+    return scanFolder(AT_FDCWD, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
 }
 
-quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString& folder, KwTreeNode* node,
-                             const WalkRules& rules, qint32 depth, bool linkAndPackageTested)
+quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString& folder,
+                             const QByteArray& folderBytes, KwTreeNode* node, const WalkRules& rules, qint32 depth,
+                             bool linkAndPackageTested, quint64 parentMountId)
 {
     if (depth > rules.maxDepth)
         return 0;
@@ -143,6 +166,12 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
     const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return 0;
+    // Another mount is not entered, a bind mount of the same device included (as du -x).
+    const quint64 mountId = mountIdOf(fd);
+    if (parentMountId != 0 && mountId != 0 && mountId != parentMountId) {
+        ::close(fd);
+        return 0;
+    }
     DirHandle dir(::fdopendir(fd));
     if (!dir) {
         ::close(fd);
@@ -160,6 +189,10 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
         if (title.startsWith(QLatin1String("._")) || rules.excludedNames.contains(title))
             continue;
         const QString path = childPath(folder, title);
+        // The bytes are carried only where the text cannot spell them again.
+        QByteArray pathBytes;
+        if (!folderBytes.isEmpty() || decodesLossily(title))
+            pathBytes = (folderBytes.isEmpty() ? QFile::encodeName(folder) : folderBytes) + '/' + entryName;
         if (rules.seenPaths) {
             if (rules.seenPaths->contains(path))
                 continue;
@@ -192,12 +225,16 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
         child->setSelectState(rules.defaultState);
         child->setImage(KwTreeNode::Image::workspaceIcon(path));
         child->setParentNode(node);
+        child->setIdentity(identityOf(status, mountId));
+        if (!pathBytes.isEmpty())
+            child->setPathBytes(pathBytes);
         if (!isFolder) {
             child->setNodeSize(qint64(size));
             child->setSizeFromNodeSize(sizeStyle());
             node->appendChild(std::move(child));
         } else {
-            const quint64 below = scanFolder(::dirfd(dir.get()), entryName, path, child.get(), rules, depth + 1, true);
+            const quint64 below = scanFolder(::dirfd(dir.get()), entryName, path, pathBytes, child.get(), rules,
+                                             depth + 1, true, mountId);
             total += below;
             child->setNodeSize(qint64(below));
             child->setSizeFromNodeSize(sizeStyle());
@@ -224,17 +261,23 @@ quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node,
                      .arg(trashPath, Error::posix(errno, trashPath).localizedDescription()));
         return 0;
     }
+    const quint64 mountId = mountIdOf(::dirfd(dir.get()));
     quint64 total = 0;
     while (const dirent* item = ::readdir(dir.get())) {
         if (beStop())
             break;
         if (isDotOrDotDot(item->d_name) || qstrcmp(item->d_name, ".DS_Store") == 0)
             continue;
-        const QString title = QFile::decodeName(QByteArray(item->d_name));
+        const QByteArray entryName(item->d_name);
+        const QString title = QFile::decodeName(entryName);
         const QString path = PathStandardizer::join(trashPath, title);
         if (seenPaths.contains(path))
             continue;
-        const quint64 size = trashItemSizeAtPath(path);
+        struct stat itemStatus {};
+        if (::fstatat(::dirfd(dir.get()), entryName.constData(), &itemStatus, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since the listing
+        const QByteArray itemBytes = trashBytes + '/' + entryName;
+        const quint64 size = FileTree::logicalSize(itemBytes, &m_beStop);
         if (beStop())
             break;
         seenPaths.insert(path);
@@ -245,6 +288,9 @@ quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node,
         child->setSizeFromNodeSize(KwTreeNode::SizeStyle::Volume);
         child->setSelectState(0);
         child->setImage(KwTreeNode::Image::workspaceIcon(path));
+        child->setIdentity(identityOf(itemStatus, mountId));
+        if (decodesLossily(title))
+            child->setPathBytes(itemBytes);
         node->appendChild(std::move(child));
         categoryChildren.append(path);
         total += size;
@@ -254,27 +300,6 @@ quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node,
 
 quint64 JunkWalk::trashItemSizeAtPath(const QString& path)
 {
-    // An explicit stack rather than recursion: deep trash content cannot exhaust the thread's stack.
-    std::vector<QByteArray> pending{entryBytes(path)};
-    quint64 total = 0;
-    while (!pending.empty() && !beStop()) {
-        const QByteArray current = std::move(pending.back());
-        pending.pop_back();
-        struct stat status {};
-        if (::lstat(current.constData(), &status) != 0)
-            continue;
-        if (!S_ISDIR(status.st_mode)) {
-            if (status.st_size > 0)
-                total += quint64(status.st_size);
-            continue;
-        }
-        DirHandle dir(::opendir(current.constData()));
-        if (!dir)
-            continue;
-        while (const dirent* item = ::readdir(dir.get())) {
-            if (!isDotOrDotDot(item->d_name))
-                pending.push_back(current + '/' + item->d_name);
-        }
-    }
-    return total;
+    // With a bounded number of open folders however deep the item is, and never across a mount.
+    return FileTree::logicalSize(entryBytes(path), &m_beStop);
 }

@@ -81,8 +81,11 @@ protected:
 
 private:
     struct WalkRules;
-    quint64 scanFolder(int parentFd, const QByteArray& name, const QString& folder, KwTreeNode* node,
-                       const WalkRules& rules, qint32 depth, bool linkAndPackageTested);
+    // folderBytes: the folder's path as bytes when its text cannot spell them, else empty.
+    // parentMountId: the mount of the folder above (0: none known); another mount is not entered.
+    quint64 scanFolder(int parentFd, const QByteArray& name, const QString& folder, const QByteArray& folderBytes,
+                       KwTreeNode* node, const WalkRules& rules, qint32 depth, bool linkAndPackageTested,
+                       quint64 parentMountId);
     quint64 measuredSize(const struct stat& status) const;
     // The size-text style of the nodes the walks make now.
     KwTreeNode::SizeStyle sizeStyle() const;

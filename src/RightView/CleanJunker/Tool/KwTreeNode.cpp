@@ -2,7 +2,9 @@
 
 #include "Public/CommUti.h"
 
+#include <QFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,8 +88,11 @@ void KwTreeNode::keepDerivedTitleAndImage()
 
 void KwTreeNode::setPath(const QString& path)
 {
-    if (path != m_path)
+    if (path != m_path) {
         keepDerivedTitleAndImage();
+        if (m_extras)
+            m_extras->pathBytes.clear();
+    }
     m_path = path;
 }
 
@@ -158,4 +163,40 @@ std::unique_ptr<KwTreeNode> KwTreeNode::removeChild(KwTreeNode* child)
     m_detailChildren.erase(found);
     taken->m_parentNode = nullptr;
     return taken;
+}
+
+QByteArray KwTreeNode::pathBytes() const
+{
+    if (m_extras && !m_extras->pathBytes.isEmpty())
+        return m_extras->pathBytes;
+    return QFile::encodeName(m_path);
+}
+
+void KwTreeNode::setPathBytes(const QByteArray& bytes)
+{
+    if (bytes == QFile::encodeName(m_path)) {
+        if (m_extras)
+            m_extras->pathBytes.clear();
+        return;
+    }
+    extras().pathBytes = bytes;
+}
+
+ItemIdentity KwTreeNode::identity() const
+{
+    ItemIdentity identity;
+    identity.device = m_device;
+    identity.inode = m_inode;
+    identity.mountId = m_mountId;
+    identity.type = mode_t(m_typeBits) << 12;
+    return identity;
+}
+
+void KwTreeNode::setIdentity(const ItemIdentity& identity)
+{
+    m_device = identity.device;
+    m_inode = identity.inode;
+    // A mount id too large to keep is kept as unknown, which compares by device and file number.
+    m_mountId = identity.mountId <= 0xffffffffu ? quint32(identity.mountId) : 0;
+    m_typeBits = quint8((identity.type & S_IFMT) >> 12);
 }

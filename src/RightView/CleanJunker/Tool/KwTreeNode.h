@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/ItemIdentity.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -94,7 +97,18 @@ public:
     // Takes a direct child out of the list (it then has no parent); nullptr when it is no child.
     std::unique_ptr<KwTreeNode> removeChild(KwTreeNode* child);
 
-    // Tags (the product's detailChildrenDic): absent unless set.
+    // The path as the file system spells it: the bytes the scan read, which differ from the text
+    // only when a name on the path is not valid UTF-8 (the text then shows it with replacement
+    // characters and names nothing).
+    QByteArray pathBytes() const;
+    void setPathBytes(const QByteArray& bytes);
+
+    // The entry the scan found at the path (unknown on nodes the scan did not find on disk); a
+    // clean removes it only while it is still that entry.
+    ItemIdentity identity() const;
+    void setIdentity(const ItemIdentity& identity);
+
+    // Tags kept beside the node's fields: absent unless set.
     ResidualRole residualRole() const { return m_residualRole; }
     void setResidualRole(ResidualRole role) { m_residualRole = role; }
     // "running": the application the node groups is running.
@@ -118,6 +132,7 @@ private:
         QString imageName;
         QString sizeText;
         QStringList children;
+        QByteArray pathBytes; // set only when the path's bytes are not its text's encoding
     };
     enum class SizeSource : quint8 { Text, VolumeOfNodeSize, LeftoverOfNodeSize };
 
@@ -132,6 +147,10 @@ private:
     std::unique_ptr<Extras> m_extras;
     KwTreeNode* m_parentNode = nullptr;
     qint64 m_nodeSize = 0;
+    // The identity, stored narrow: a mount id fits in 32 bits, the kind in the mode's type bits.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    quint32 m_mountId = 0;
     qint32 m_selectState = 1;
     ResidualRole m_residualRole = ResidualRole::None;
     Image::Kind m_imageKind = Image::Kind::None;
@@ -139,4 +158,5 @@ private:
     bool m_running : 1 = false;
     bool m_titleFromPath : 1 = false;
     bool m_imageFromPath : 1 = false;
+    quint8 m_typeBits : 4 = 0; // S_IFMT >> 12
 };
