@@ -85,19 +85,7 @@ bool FastCleanFileNode::removeFile(const QString& path)
 
 RemovalOutcome FastCleanFileNode::removeListedItem(const QByteArray& path, const ItemIdentity& identity)
 {
-    const ListedItem item(path, identity);
-    const QString text = item.displayPath();
-    if (path.isEmpty())
-        return RemovalOutcome::Failed;
-    Error error;
-    RemovalOutcome outcome = RemovalOutcome::Failed;
-    if (FindJunkerPath::isTrashRoot(text))
-        error = trashRootRefusal(text);
-    else
-        outcome = deleter()->deleteListedItem(item, &error);
-    if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone)
-        logFailure(text, error);
-    return outcome;
+    return removeListed(path, identity, false);
 }
 
 void FastCleanFileNode::removeListedEntries(const ListedFolder& batch, const EntryOutcome& report)
@@ -132,6 +120,11 @@ void FastCleanFileNode::removeListedEntries(const ListedFolder& batch, const Ent
 
 RemovalOutcome FastCleanFileNode::removeListedEmptyFolder(const QByteArray& path, const ItemIdentity& identity)
 {
+    return removeListed(path, identity, true);
+}
+
+RemovalOutcome FastCleanFileNode::removeListed(const QByteArray& path, const ItemIdentity& identity, bool onlyIfEmpty)
+{
     const ListedItem item(path, identity);
     const QString text = item.displayPath();
     if (path.isEmpty())
@@ -140,11 +133,13 @@ RemovalOutcome FastCleanFileNode::removeListedEmptyFolder(const QByteArray& path
     RemovalOutcome outcome = RemovalOutcome::Failed;
     if (FindJunkerPath::isTrashRoot(text))
         error = trashRootRefusal(text);
-    else
+    else if (onlyIfEmpty)
         outcome = deleter()->deleteEmptyListedFolder(item, &error);
+    else
+        outcome = deleter()->deleteListedItem(item, &error);
     // A folder still holding entries (ones the scan did not show, or new ones) rightly stays.
-    if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone
-        && !error.is(Error::PosixDomain, ENOTEMPTY))
+    const bool stays = onlyIfEmpty && error.is(Error::PosixDomain, ENOTEMPTY);
+    if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone && !stays)
         logFailure(text, error);
     return outcome;
 }

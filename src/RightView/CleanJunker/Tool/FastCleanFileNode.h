@@ -60,6 +60,8 @@ public:
     bool deleteWithAuthorization(const QString& path);
 
 private:
+    // removeListedItem or removeListedEmptyFolder: the trash roots refused, failures logged.
+    RemovalOutcome removeListed(const QByteArray& path, const ItemIdentity& identity, bool onlyIfEmpty);
     GetAuthorization* deleter() const;
     // The deletion shared by removeFile and deleteWithAuthorization.
     bool deleteItem(const QString& path, Error* error);
