@@ -233,24 +233,10 @@ void DuplicateResult::confirmCheckLastCopy(SimpleTreeNode* file)
 
 void DuplicateResult::clickGroup(SimpleTreeNode* groupNode)
 {
-    SimpleNodeData& group = dataOf(groupNode);
-    const qint32 n = groupNode->numberOfChildren();
-    if (group.selectNum == 0) {
-        for (qint32 i = 0; i < n; ++i) {
-            auto* file = simple(groupNode->childAtIndex(i));
-            if (i < n - 1)
-                select(file);
-            else
-                unselect(file);
-        }
-        group.selectNum = 2;
-        setCounter(group, n - 1, n);
-        return;
-    }
-    for (const TreeNodePtr& child : groupNode->children())
-        unselect(simple(child));
-    group.selectNum = 0;
-    setCounter(group, 0, n);
+    if (dataOf(groupNode).selectNum == 0)
+        selectAllButLast(groupNode);
+    else
+        unselectGroup(groupNode);
 }
 
 void DuplicateResult::setAllSelectOrNoSelect(bool on)
@@ -259,25 +245,35 @@ void DuplicateResult::setAllSelectOrNoSelect(bool on)
     if (!root || root->numberOfChildren() == 0)
         return;
     for (const TreeNodePtr& groupNode : root->children()) {
-        SimpleNodeData& group = dataOf(groupNode.get());
-        const qint32 n = groupNode->numberOfChildren();
-        if (on) {
-            for (qint32 i = 0; i < n; ++i) {
-                auto* file = simple(groupNode->childAtIndex(i));
-                if (i < n - 1)
-                    select(file);
-                else
-                    unselect(file);
-            }
-            group.selectNum = 2;
-            setCounter(group, n - 1, n);
-        } else {
-            for (const TreeNodePtr& child : groupNode->children())
-                unselect(simple(child));
-            group.selectNum = 0;
-            setCounter(group, 0, n);
-        }
+        if (on)
+            selectAllButLast(simple(groupNode));
+        else
+            unselectGroup(simple(groupNode));
     }
+}
+
+void DuplicateResult::selectAllButLast(SimpleTreeNode* groupNode)
+{
+    const qint32 n = groupNode->numberOfChildren();
+    for (qint32 i = 0; i < n; ++i) {
+        auto* file = simple(groupNode->childAtIndex(i));
+        if (i < n - 1)
+            select(file);
+        else
+            unselect(file);
+    }
+    SimpleNodeData& group = dataOf(groupNode);
+    group.selectNum = 2;
+    setCounter(group, n - 1, n);
+}
+
+void DuplicateResult::unselectGroup(SimpleTreeNode* groupNode)
+{
+    for (const TreeNodePtr& child : groupNode->children())
+        unselect(simple(child));
+    SimpleNodeData& group = dataOf(groupNode);
+    group.selectNum = 0;
+    setCounter(group, 0, groupNode->numberOfChildren());
 }
 
 DuplicateResult::HeaderState DuplicateResult::changeAllSelectCheckBoxState() const

@@ -98,6 +98,9 @@ public:
     quint64 totalSize() const;
 
 private:
+    // Every copy of the group but the last checked (the group half-checked), or none.
+    void selectAllButLast(SimpleTreeNode* groupNode);
+    void unselectGroup(SimpleTreeNode* groupNode);
     void select(SimpleTreeNode* file);
     void unselect(SimpleTreeNode* file);
     TreeNodePtr pointerOf(const TreeNode* node) const;
