@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +20,8 @@ ScanStatus fromStatx(const struct statx& sx)
     status.type = sx.stx_mode & S_IFMT;
     status.size = sx.stx_size;
     status.mtimeNs = qint64(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
-    status.device = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    // The system's device number, as every other identity of the program holds it.
+    status.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     status.inode = sx.stx_ino;
     status.mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
     return status;

@@ -6,7 +6,6 @@
 #include "RightView/Duplicate/Tool/algorithm.h"
 
 #include <cstring>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -43,10 +42,7 @@ const ScanStatus& DuplicateCopy::listed() const
 ListedItem DuplicateCopy::listedItem() const
 {
     const ScanStatus& status = listed();
-    // The scan keeps the device as major << 32 | minor; the deleter compares it as the system's
-    // device number.
-    const dev_t device = makedev(unsigned(status.device >> 32), unsigned(status.device & 0xffffffffu));
-    return ListedItem(path(), ItemIdentity{quint64(device), status.inode, status.mountId, status.type});
+    return ListedItem(path(), ItemIdentity{status.device, status.inode, status.mountId, status.type});
 }
 
 bool DuplicateCopy::operator<(const DuplicateCopy& other) const
