@@ -7,6 +7,7 @@
 
 #include "Platform/EraseCalls.h"
 #include "Platform/FileOperations.h"
+#include "Platform/OpenFolder.h"
 #include "Platform/UserDefaults.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 
@@ -28,10 +29,32 @@ struct EngineRun {
     std::optional<RemoveFileAndFolder::Result> end;
 };
 
+// The real erase calls, except that the flush at the end of a run is only recorded.
+class SyncRecordingCalls : public LinuxEraseCalls
+{
+public:
+    bool syncFileSystem(const OpenFolder& folder) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_synced << QFile::decodeName(folder.path());
+        return true;
+    }
+    QStringList synced() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_synced;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_synced;
+};
+
 class EngineHarness
 {
 public:
     TempHome home;
+    SyncRecordingCalls calls;
     UserDefaults defaults{home.file("Library/Preferences/test.plist")};
 
     // What the overwrite was asked, in order: "<name> x<passes>".
@@ -47,7 +70,7 @@ public:
     {
         RemoveFileAndFolder::Services services;
         services.files = &FileOperations::shared();
-        services.calls = &EraseCalls::shared();
+        services.calls = &calls;
         services.defaults = &defaults;
         services.securelyEraseFile = [this](const ListedItem& item, int passes) {
             {

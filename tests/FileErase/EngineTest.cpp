@@ -42,6 +42,7 @@ TEST(ShredderEngine, ProgressOfOneItemIsThirtyThenTheEnd)
     EXPECT_FALSE(run.end->failed);
     EXPECT_FALSE(run.end->cancelled);
     EXPECT_FALSE(exists(h.home.file("f1.txt")));
+    EXPECT_EQ(h.calls.synced(), QStringList{h.home.path()}); // its file system, flushed at the end
 }
 
 TEST(ShredderEngine, ProgressOfThreeItemsIsZeroThenTheShareDoneBeforeEachNext)
@@ -57,6 +58,7 @@ TEST(ShredderEngine, ProgressOfThreeItemsIsZeroThenTheShareDoneBeforeEachNext)
     EXPECT_EQ(run.done, (QStringList{"f1.txt Success", "f2.txt Success", "f3.txt Success"}));
     EXPECT_EQ(h.eraseCalls(), (QStringList{"f1.txt x1", "f2.txt x1", "f3.txt x1"}));
     EXPECT_EQ(run.end->processed.size(), 3u);
+    EXPECT_EQ(h.calls.synced().size(), 1); // one file system: flushed once
 }
 
 // The overwrite of one item waits until the test lets it go.
@@ -286,13 +288,15 @@ TEST(ShredderEngine, AnEntryReplacedSinceItWasListedIsKept)
 TEST(ShredderEngine, AnItemGoneSinceItWasListedIsNotReportedErased)
 {
     EngineHarness h;
-    const FileObjPtr item = h.file("gone.txt", "data");
-    QFile::remove(item->url);
+    const FileObjPtr held = h.file("held-data.txt", "data");
+    const FileObjPtr empty = h.file("was-empty.txt", "");
+    QFile::remove(held->url);
+    QFile::remove(empty->url);
     const auto engine = h.makeEngine();
 
-    const EngineRun run = h.run(engine, {item});
+    const EngineRun run = h.run(engine, {held, empty});
 
-    EXPECT_EQ(run.done, QStringList{"gone.txt Fail"});
+    EXPECT_EQ(run.done, (QStringList{"held-data.txt Fail", "was-empty.txt Success"}));
 }
 
 TEST(ShredderEngine, AFileWithoutOwnerRightsIsOpenedAfterTheyAreGivenThroughItsDescriptor)
