@@ -44,6 +44,8 @@ class LinuxIterator : public FolderBatchReader::Iterator
 {
 public:
     explicit LinuxIterator(int fd) : m_fd(fd) { describe(fd, "", AT_EMPTY_PATH, &m_self); }
+    // A folder whose identity its parent's listing just gave: one status call fewer per folder.
+    LinuxIterator(int fd, const ItemIdentity& identity) : m_fd(fd) { m_self.identity = identity; }
     ~LinuxIterator() override { ::close(m_fd); }
 
     int fd() const { return m_fd; }
@@ -93,7 +95,8 @@ private:
     bool m_ended = false;
 };
 
-std::unique_ptr<FolderBatchReader::Iterator> openAt(int folder, const char* path, int* status)
+std::unique_ptr<FolderBatchReader::Iterator> openAt(int folder, const char* path, int* status,
+                                                    const ItemIdentity* known = nullptr)
 {
     const int fd = ::openat(folder, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -111,6 +114,8 @@ std::unique_ptr<FolderBatchReader::Iterator> openAt(int folder, const char* path
     }
     if (status)
         *status = 0;
+    if (known)
+        return std::make_unique<LinuxIterator>(fd, *known);
     return std::make_unique<LinuxIterator>(fd);
 }
 
@@ -130,7 +135,8 @@ std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openFolder(
     return openAt(AT_FDCWD, path.constData(), status);
 }
 
-std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openChild(Iterator& parent, const QByteArray& name,
+std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openChild(Iterator& parent,
+                                                                               const FolderBatchEntry& entry,
                                                                                const QByteArray& pathForFallback,
                                                                                int* status)
 {
@@ -138,7 +144,7 @@ std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openChild(I
     if (!linuxParent)
         return openFolder(pathForFallback, status);
     int childStatus = 0;
-    auto child = openAt(linuxParent->fd(), name.constData(), &childStatus);
+    auto child = openAt(linuxParent->fd(), entry.name.constData(), &childStatus, &entry.identity);
     if (!child && (childStatus == -EMFILE || childStatus == -ENFILE))
         return openFolder(pathForFallback, status);
     if (status)

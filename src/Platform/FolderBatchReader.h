@@ -42,9 +42,10 @@ public:
 
     // Opens the folder at path; null with *status (NotAFolder or a negated errno) when it cannot.
     virtual std::unique_ptr<Iterator> openFolder(const QByteArray& path, int* status) = 0;
-    // Opens the entry name of an opened folder the same way; pathForFallback names it in full, for
-    // when the parent cannot be used (too many open folders).
-    virtual std::unique_ptr<Iterator> openChild(Iterator& parent, const QByteArray& name,
+    // Opens a folder entry of an opened folder the same way, the entry as the parent's batch
+    // described it (its identity is taken as the opened folder's); pathForFallback names it in full,
+    // for when the parent cannot be used (too many open folders).
+    virtual std::unique_ptr<Iterator> openChild(Iterator& parent, const FolderBatchEntry& entry,
                                                 const QByteArray& pathForFallback, int* status) = 0;
 
     // The entry at path as a batch would describe it (a final link not followed); false when
@@ -63,8 +64,8 @@ class LinuxFolderBatchReader : public FolderBatchReader
 {
 public:
     std::unique_ptr<Iterator> openFolder(const QByteArray& path, int* status) override;
-    std::unique_ptr<Iterator> openChild(Iterator& parent, const QByteArray& name, const QByteArray& pathForFallback,
-                                        int* status) override;
+    std::unique_ptr<Iterator> openChild(Iterator& parent, const FolderBatchEntry& entry,
+                                        const QByteArray& pathForFallback, int* status) override;
     bool itemStatus(const QByteArray& path, FolderBatchEntry* entry) override;
     QByteArray resolvedPath(const QByteArray& path) override;
 };

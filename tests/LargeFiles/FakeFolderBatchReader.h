@@ -53,7 +53,7 @@ public:
             *status = 0;
         return std::make_unique<FakeIterator>(this, path);
     }
-    std::unique_ptr<Iterator> openChild(Iterator&, const QByteArray&, const QByteArray& path, int* status) override
+    std::unique_ptr<Iterator> openChild(Iterator&, const FolderBatchEntry&, const QByteArray& path, int* status) override
     {
         return openFolder(path, status);
     }

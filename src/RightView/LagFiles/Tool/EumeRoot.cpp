@@ -108,7 +108,7 @@ EumeRoot::Result EumeRoot::run(const Sink& sink)
             FileNodePtr node = tree.addChild(root, entry.name, true, 0, entry.identity);
             if (NodeTreeOperator::sameMount(entry.identity, folder->identity())) {
                 int openStatus = 0;
-                auto sub = reader.openChild(*folder, entry.name, node->pathBytes(), &openStatus);
+                auto sub = reader.openChild(*folder, entry, node->pathBytes(), &openStatus);
                 if (sub)
                     m_treeOperator->getFileSizeWithPat(*sub, node);
             }

@@ -43,7 +43,7 @@ void NodeTreeOperator::getFileSizeWithPat(FolderBatchReader::Iterator& folder, c
                     int openStatus = 0;
                     QByteArray fallback = child->pathBytes();
                     std::unique_ptr<FolderBatchReader::Iterator> sub =
-                        m_reader.openChild(folder, entry.name, fallback, &openStatus);
+                        m_reader.openChild(folder, entry, fallback, &openStatus);
                     // A folder that cannot be opened keeps size 0 and no children.
                     if (sub)
                         getFileSizeWithPat(*sub, child);
