@@ -159,9 +159,12 @@ TEST_F(LargeFileTreeAfterRemovalTest, AnItemThatWasNotRemovedStaysUncheckedAndMa
     controller->applyRemovalOutcome(node("/r/mid"), RemovalOutcome::Changed);
     controller->tree()->publish();
     EXPECT_EQ(shown(controller->rootNodeArr()), QStringList({"big=155:0", "mid=120:0", "small=10:0"}));
-    EXPECT_EQ(node("/r/small/x")->state(), 0);
-    EXPECT_EQ(node("/r/small/x")->removalNote(), QStringLiteral("无法删除"));
-    EXPECT_EQ(node("/r/mid")->removalNote(), QStringLiteral("扫描后已更改"));
+    const FileNodePtr x = node("/r/small/x");
+    const FileNodePtr mid = node("/r/mid");
+    ASSERT_TRUE(x && mid);
+    EXPECT_EQ(x->state(), 0);
+    EXPECT_EQ(x->removalNote(), QStringLiteral("无法删除"));
+    EXPECT_EQ(mid->removalNote(), QStringLiteral("扫描后已更改"));
 }
 
 // Through the guarded deleter on the real file system: only the entry the scan listed goes, never a

@@ -101,6 +101,7 @@ TEST_F(ScanTest, TheWholeDiskGivesPlainTopLevelPathsThatAreRecognisedAsSystemPat
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0]->path(), QStringLiteral("/usr"));
     EXPECT_TRUE(top[0]->isSystemFile());
+    ASSERT_EQ(top[0]->children().size(), 1u);
     EXPECT_EQ(top[0]->children()[0]->path(), QStringLiteral("/usr/lib"));
     EXPECT_TRUE(top[0]->children()[0]->isSystemFile());
     EXPECT_FALSE(top[1]->isSystemFile());
