@@ -284,3 +284,23 @@ TEST_F(LargeFilesPageTest, SystemRowsShowNoBoxAndTakeNoClick)
     screen->clickButtonAction(nullptr, usr);
     EXPECT_EQ(LagFileOutlineModel::nodeOf(usr)->state(), 0);
 }
+
+TEST_F(LargeFilesPageTest, AScanPausedWhenThePageGoesIsLetGoAndEnds)
+{
+    const QString root = harness.home.makeDir("Paused");
+    harness.home.writeFile("Paused/a.bin", "a");
+    std::shared_ptr<EumeRoot> scan;
+    {
+        LagFileViewController page(services());
+        page.getView();
+        pause.setIsScanPause(true);
+        chosenFolder = root;
+        page.listFileVC()->selectFileButtonAction();
+        scan = page.listFileVC()->controller().eumeRoot();
+        spinFor(50);
+        ASSERT_TRUE(scan->isRunning());
+    }
+    EXPECT_FALSE(pause.getProgress());
+    ASSERT_TRUE(spinUntil([&] { return !scan->isRunning(); }, 5000));
+    EXPECT_TRUE(scan->isStopScan());
+}

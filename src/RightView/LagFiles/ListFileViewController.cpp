@@ -85,7 +85,12 @@ ListFileViewController::~ListFileViewController()
         m_progress->setDelegate(nullptr);
     if (m_stopRemove)
         m_stopRemove->store(true);
-    m_controller.stopScan();
+    // A paused scan is let go first, so its worker can see the stop and end (the program may be
+    // quitting and waiting for it).
+    if (std::shared_ptr<EumeRoot> scan = m_controller.eumeRoot(); scan && scan->isRunning()) {
+        m_services.pause->setIsScanPause(false);
+        m_controller.stopScan();
+    }
 }
 
 // ---- Views ----
