@@ -1,5 +1,6 @@
 // The large-file page end to end on a fixture folder: scan, refresh, pause, stop, check boxes and
 // deletion through the confirmation and the progress window.
+#include "LargeFiles/FakeFolderBatchReader.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/LagFiles/LagFileViewController.h"
@@ -139,7 +140,7 @@ TEST_F(LargeFilesPageTest, ScansTheChosenFolderAndShowsItLargestFirst)
     EXPECT_FALSE(screen->deleteButton()->isEnabled());
 }
 
-TEST_F(LargeFilesPageTest, PauseFreesTheBoxesStopShowsItsOwnCountAndBackEndsAPausedScan)
+TEST_F(LargeFilesPageTest, APauseBeforeTheScanHoldsItStopShowsItsOwnCountAndBackEndsAPausedScan)
 {
     const QString root = harness.home.makeDir("Big");
     for (int i = 0; i < 3; ++i)
@@ -303,4 +304,48 @@ TEST_F(LargeFilesPageTest, AScanPausedWhenThePageGoesIsLetGoAndEnds)
     EXPECT_FALSE(pause.getProgress());
     ASSERT_TRUE(spinUntil([&] { return !scan->isRunning(); }, 5000));
     EXPECT_TRUE(scan->isStopScan());
+}
+
+TEST_F(LargeFilesPageTest, PausingMakesTheBoxesAndTheDeleteButtonUsableAndContinuingLocksThemAgain)
+{
+    FakeFolderBatchReader reader;
+    reader.folder("/r", {{"a.bin", false, 5}, {"sub", true}});
+    reader.folder("/r/sub", {{"x", false, 1}});
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    reader.onOpen = [&](const QByteArray& path) {
+        if (path != "/r/sub")
+            return;
+        held = true;
+        while (!release)
+            usleep(1000);
+    };
+    ListFileViewController::Services s = services();
+    s.controller.scan.reader = &reader;
+    ListFileViewController screen(s);
+    QWidget parent;
+    screen.loadView(&parent);
+    screen.getRootNodeListWithPath(QStringLiteral("/r"));
+    screen.showDetailPage();
+    ASSERT_TRUE(spinUntil([&] { return held.load(); }));
+    screen.pauseButtonAction();
+    EXPECT_FALSE(screen.isScan());
+    EXPECT_EQ(screen.pauseImage(), "play_normal");
+    release = true;
+    screen.reloadTreeList();
+    ASSERT_EQ(screen.model()->rowCount(), 2);
+    const QModelIndex a = screen.model()->index(0, 0);
+    ASSERT_EQ(LagFileOutlineModel::nodeOf(a)->name(), "a.bin");
+    screen.clickButtonAction(nullptr, a);
+    EXPECT_EQ(LagFileOutlineModel::nodeOf(a)->state(), 1);
+    EXPECT_TRUE(screen.deleteButton()->isEnabled());
+
+    screen.pauseButtonAction();
+    EXPECT_TRUE(screen.isScan());
+    EXPECT_EQ(screen.pauseImage(), "pause_normal");
+    EXPECT_FALSE(screen.deleteButton()->isEnabled());
+    screen.clickButtonAction(nullptr, screen.model()->index(1, 0));
+    EXPECT_EQ(LagFileOutlineModel::nodeOf(screen.model()->index(1, 0))->state(), 0);
+    ASSERT_TRUE(spinUntil([&] { return !screen.isScan(); }));
+    EXPECT_EQ(screen.selectCountLabel()->text(), "已选择:0项");
 }
