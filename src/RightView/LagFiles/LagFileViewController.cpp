@@ -2,6 +2,49 @@
 
 #include "LeftView/PageIds.h"
 
+LagFileViewController::LagFileViewController() : LagFileViewController(ListFileViewController::Services::sharedServices()) {}
+
+LagFileViewController::LagFileViewController(ListFileViewController::Services services) : m_services(std::move(services)) {}
+
+LagFileViewController::~LagFileViewController() = default;
+
 int LagFileViewController::getViewID() { return PageId::LagFile; }
 
 bool LagFileViewController::isCanClick() { return true; }
+
+void LagFileViewController::loadView(QWidget* view)
+{
+    view->resize(800, 640);
+    m_listFileVC = std::make_unique<ListFileViewController>(m_services);
+    m_listFileVC->setDetagate(this);
+    m_listFileVC->loadView(view);
+    show(m_listFileVC->aLoadView());
+}
+
+void LagFileViewController::show(QWidget* which)
+{
+    for (QWidget* view : {m_listFileVC->aLoadView(), m_listFileVC->listView()})
+        if (view) {
+            if (view == which) {
+                view->setGeometry(0, 0, view->parentWidget()->width(), view->parentWidget()->height());
+                view->show();
+                view->raise();
+            } else {
+                view->hide();
+            }
+        }
+}
+
+QWidget* LagFileViewController::shownView() const
+{
+    if (!m_listFileVC)
+        return nullptr;
+    for (QWidget* view : {m_listFileVC->aLoadView(), m_listFileVC->listView()})
+        if (view && !view->isHidden())
+            return view;
+    return nullptr;
+}
+
+void LagFileViewController::showDetailPage() { show(m_listFileVC->listView()); }
+
+void LagFileViewController::listFileBackButtonAction() { show(m_listFileVC->aLoadView()); }

@@ -1,12 +1,36 @@
 #pragma once
 
+#include "RightView/LagFiles/ListFileViewController.h"
+#include "RightView/LagFiles/ListFileViewControllerDelagate.h"
 #include "RightView/PageViewController.h"
 
-// The large-file finder (page 5). It never holds the user on it.
-// The page's view is empty for now.
-class LagFileViewController : public PageViewController
+#include <memory>
+
+// The large-file finder (page 5): hosts the large-file screen and shows its start view or its list
+// view over the whole page. It never holds the user on it.
+class LagFileViewController : public PageViewController, public ListFileViewControllerDelagate
 {
 public:
+    LagFileViewController();
+    explicit LagFileViewController(ListFileViewController::Services services);
+    ~LagFileViewController() override;
+
     int getViewID() override;
     bool isCanClick() override;
+
+    void showDetailPage() override;
+    void listFileBackButtonAction() override;
+
+    ListFileViewController* listFileVC() const { return m_listFileVC.get(); }
+    // The view shown now.
+    QWidget* shownView() const;
+
+protected:
+    void loadView(QWidget* view) override;
+
+private:
+    void show(QWidget* which);
+
+    ListFileViewController::Services m_services;
+    std::unique_ptr<ListFileViewController> m_listFileVC;
 };

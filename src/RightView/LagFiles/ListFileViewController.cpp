@@ -1,0 +1,494 @@
+#include "RightView/LagFiles/ListFileViewController.h"
+
+#include "Platform/AlertPresenter.h"
+#include "Platform/PlatformFolders.h"
+#include "Public/GetAuthorization.h"
+#include "Public/TemplateImage.h"
+#include "RightView/CleanJunker/junkView.h"
+#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "RightView/LagFiles/ListFileViewControllerDelagate.h"
+#include "RightView/LagFiles/Tool/Progress.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 640;
+constexpr int kTopBar = 56;
+constexpr int kBottomBar = 72;
+
+// Whether listing the folder gives at least one entry.
+bool hasEntries(const QString& path)
+{
+    QDir folder(path);
+    return folder.exists()
+        && !folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+} // namespace
+
+ListFileViewController::Services ListFileViewController::Services::sharedServices()
+{
+    Services services;
+    services.controller = Controller::Services::sharedServices();
+    services.pause = Progress::shareInit();
+    services.startFolder = PlatformFolders::homeDirectory();
+    services.chooseFolder = [](QWidget* parent, const QString& startFolder) {
+        QFileDialog panel(parent ? parent->window() : nullptr, QStringLiteral("选择搜索路径"));
+        panel.setOption(QFileDialog::DontUseNativeDialog, true);
+        panel.setOption(QFileDialog::ShowDirsOnly, true);
+        panel.setFileMode(QFileDialog::Directory);
+        panel.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+        panel.setDirectory(startFolder);
+        panel.setWindowModality(Qt::WindowModal);
+        if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+            return QString();
+        return panel.selectedFiles().first();
+    };
+    services.confirmDelete = [](QWidget* parent, MarkSureDeleteWCDelegate* delegate) {
+        MarkSureDeleteWC window(parent ? parent->window() : nullptr);
+        window.setDelegate(delegate);
+        window.exec();
+    };
+    services.showProgress = [](ProgressWindowController* window) { window->open(); };
+    return services;
+}
+
+ListFileViewController::ListFileViewController(Services services)
+    : m_services(std::move(services)), m_controller(m_services.controller)
+{
+    if (!m_services.pause)
+        m_services.pause = m_services.controller.scan.pause ? m_services.controller.scan.pause : Progress::shareInit();
+    m_controller.setADelegate(this);
+    m_controller.setNodeRemover([this](const FileNodePtr& node) {
+        if (m_model)
+            m_model->removeNode(node);
+        else if (m_controller.tree())
+            m_controller.tree()->removeNode(node);
+    });
+    m_sortTimer.setInterval(m_services.tickMs);
+    QObject::connect(&m_sortTimer, &QTimer::timeout, [this] { reloadTreeList(); });
+}
+
+ListFileViewController::~ListFileViewController()
+{
+    m_controller.setADelegate(nullptr);
+    if (m_checkCell)
+        m_checkCell->setDelegate(nullptr);
+    if (m_dragView)
+        m_dragView->setDelegate(nullptr);
+    if (m_progress)
+        m_progress->setDelegate(nullptr);
+    if (m_stopRemove)
+        m_stopRemove->store(true);
+    // A paused scan is let go first, so its worker can see the stop and end (the program may be
+    // quitting and waiting for it).
+    if (std::shared_ptr<EumeRoot> scan = m_controller.eumeRoot(); scan && scan->isRunning()) {
+        m_services.pause->setIsScanPause(false);
+        m_controller.stopScan();
+    }
+}
+
+// ---- Views ----
+
+void ListFileViewController::loadView(QWidget* parent)
+{
+    // The start view.
+    m_aLoadView = new QWidget(parent);
+    m_aLoadView->setObjectName(QStringLiteral("aLoadView"));
+    m_aLoadView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_dragView = new DragOneFileView(m_aLoadView);
+    m_dragView->setGeometry(200, 110, 400, 260);
+    m_dragView->setDelegate(this);
+    auto* folderImage = new QLabel(m_dragView);
+    folderImage->setPixmap(imageNamed(QStringLiteral("Folder")).scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    folderImage->setGeometry(140, 40, 120, 120);
+    folderImage->setAlignment(Qt::AlignCenter);
+    auto* hint = new QLabel(QStringLiteral("拖入文件夹，或点击“添加”选择文件夹"), m_dragView);
+    hint->setGeometry(0, 180, 400, 30);
+    hint->setAlignment(Qt::AlignCenter);
+    m_addFileBut = new TextImageButton(QRect(310, kPageHeight - 164 - 32, 120, 32), m_aLoadView);
+    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
+                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut->setTextWithName(QStringLiteral("添加"));
+    QObject::connect(m_addFileBut, &TextImageButton::clicked, m_addFileBut, [this] { selectFileButtonAction(); });
+
+    // The list view.
+    m_listView = new QWidget(parent);
+    m_listView->setObjectName(QStringLiteral("listView"));
+    m_listView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_listView->hide();
+    m_backButton = new OnlyImageButton(m_listView);
+    m_backButton->setGeometry(16, 14, 28, 28);
+    m_backButton->setImageFromFileNormalName(QStringLiteral("btn_detail_back"), QStringLiteral("btn_detail_back_press"),
+                                             QStringLiteral("btn_detail_back_hover"), QStringLiteral("btn_detail_back_disable"));
+    QObject::connect(m_backButton, &QAbstractButton::clicked, m_backButton, [this] { backButtonAction(); });
+    m_titleLabel = new QLabel(m_listView);
+    m_titleLabel->setGeometry(60, 14, kPageWidth - 80, 28);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+
+    m_outline = new NewOutlineView(m_listView);
+    m_outline->setGeometry(0, kTopBar, kPageWidth, kPageHeight - kTopBar - kBottomBar);
+    m_model = new LagFileOutlineModel(m_outline);
+    m_outline->setModel(m_model);
+    // The tree's branches are drawn in the name column, so the check boxes stay in one column.
+    m_outline->setTreePosition(LagFileOutlineModel::Name);
+    m_outline->setUniformRowHeights(true);
+    m_outline->setIconSize(QSize(24, 24));
+    m_outline->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_outline->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_outline->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(LagFileOutlineModel::kRowHeight));
+    m_checkCell = new CheckButtonCell(m_outline);
+    m_checkCell->setDelegate(this);
+    m_outline->setItemDelegateForColumn(LagFileOutlineModel::CheckBox, m_checkCell);
+    QHeaderView* header = m_outline->header();
+    header->setStretchLastSection(false);
+    header->resizeSection(LagFileOutlineModel::CheckBox, 56);
+    header->resizeSection(LagFileOutlineModel::Name, 250);
+    header->resizeSection(LagFileOutlineModel::Size, 90);
+    header->resizeSection(LagFileOutlineModel::Path, 300);
+    header->resizeSection(LagFileOutlineModel::OpenFinder, 44);
+    header->resizeSection(LagFileOutlineModel::Pareview, 44);
+    auto* selectAll = new QPushButton(QStringLiteral(" "), header);
+    selectAll->setGeometry(23, 5, 16, 16);
+    selectAll->setFlat(true);
+    selectAll->setIcon(QIcon(imageNamed(m_selectAllImage)));
+    selectAll->setIconSize(QSize(16, 16));
+    QObject::connect(selectAll, &QPushButton::clicked, selectAll, [this] { setAllSelectOrNoSelect(); });
+    m_selectAllButton = selectAll;
+    QObject::connect(m_outline, &QAbstractItemView::clicked, m_outline, [this](const QModelIndex& index) { rowButtonClicked(index); });
+    QObject::connect(m_outline, &QTreeView::expanded, m_outline, [this](const QModelIndex& index) {
+        m_outline->setRowNum(-1);
+        if (FileNodePtr node = m_model->sharedNodeOf(index)) {
+            node->setIsExpand(true);
+            if (node->state() != 2 && !m_isScan)
+                m_controller.changeSelectWithNode(node, node->state());
+        }
+    });
+    QObject::connect(m_outline, &QTreeView::collapsed, m_outline, [this](const QModelIndex& index) {
+        m_outline->setRowNum(-1);
+        if (FileNode* node = LagFileOutlineModel::nodeOf(index))
+            node->setIsExpand(false);
+    });
+
+    // The progress strip while the scan runs, and the selection strip after it: one place.
+    const QRect strip(0, kPageHeight - kBottomBar, kPageWidth, kBottomBar);
+    m_progressBgView = new junkView(m_listView);
+    m_progressBgView->setGeometry(strip);
+    m_aProgressView = new CProgressView(m_progressBgView);
+    m_aProgressView->setGeometry(24, 34, 520, 4);
+    m_aProgressView->changeProgressValue(0);
+    m_progressLabel = new QLabel(QStringLiteral("0%"), m_progressBgView);
+    m_progressLabel->setGeometry(560, 20, 80, 32);
+    m_pauseButton = new OnlyImageButton(m_progressBgView);
+    m_pauseButton->setGeometry(kPageWidth - 140, 22, 28, 28);
+    m_pauseButton->setImageFromFileNormalName(m_pauseImage, m_pauseImage, m_pauseImage, m_pauseImage);
+    QObject::connect(m_pauseButton, &QAbstractButton::clicked, m_pauseButton, [this] { pauseButtonAction(); });
+    auto* stop = new QPushButton(QStringLiteral("停止"), m_progressBgView);
+    stop->setGeometry(kPageWidth - 100, 20, 80, 32);
+    QObject::connect(stop, &QPushButton::clicked, stop, [this] { stopScanButtonAction(); });
+    m_stopScanButton = stop;
+
+    m_selectLabelView = new junkView(m_listView);
+    m_selectLabelView->setGeometry(strip);
+    m_selectLabelView->hide();
+    m_selectCountLabel = new QLabel(QStringLiteral("已选择:0项"), m_selectLabelView);
+    m_selectCountLabel->setGeometry(24, 20, 300, 32);
+    m_deleteButton = new TextImageButton(QRect(kPageWidth - 150, 20, 120, 32), m_selectLabelView);
+    m_deleteButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
+                                               QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_deleteButton->setTextWithName(QStringLiteral("删除"));
+    m_deleteButton->setEnabled(false);
+    QObject::connect(m_deleteButton, &TextImageButton::clicked, m_deleteButton, [this] { deleteFiles(); });
+}
+
+// ---- Folder choice and scan ----
+
+void ListFileViewController::selectFileButtonAction()
+{
+    if (!m_services.chooseFolder)
+        return;
+    const QString path = m_services.chooseFolder(m_aLoadView, m_services.startFolder);
+    if (!path.isEmpty())
+        takeFolder(path);
+}
+
+void ListFileViewController::viewDragAction(const QString& path) { takeFolder(path); }
+
+void ListFileViewController::takeFolder(const QString& path)
+{
+    // An empty folder, or one that cannot be listed, is not scanned.
+    if (m_deleting || !hasEntries(path))
+        return;
+    getRootNodeListWithPath(path);
+    showDetailPage();
+}
+
+void ListFileViewController::getRootNodeListWithPath(const QString& path)
+{
+    m_selectLabelView->hide();
+    m_progressBgView->show();
+    m_progressLabel->setText(QStringLiteral("0%"));
+    m_aProgressView->changeProgressValue(0);
+    m_keptReport.clear();
+    m_controller.eumeAllRootFileNodeWithRootPath(path);
+    m_model->setTree(m_controller.tree());
+    m_titleLabel->setText(QString::fromLocal8Bit(m_controller.tree()->root()->pathBytes()));
+    changeSelectAllButtonState(0, 0);
+}
+
+void ListFileViewController::showDetailPage()
+{
+    m_isScan = true;
+    m_stopScanButton->setEnabled(true);
+    m_backButton->setEnabled(true);
+    m_sortTimer.start(m_services.tickMs);
+    if (m_detagate)
+        m_detagate->showDetailPage();
+}
+
+void ListFileViewController::reloadTreeList()
+{
+    // The progress is read before the publish, so a scan seen complete has all it found shown.
+    const float progress = m_controller.getProgress();
+    if (m_model && !m_model->publish())
+        m_model->refreshRows();
+    if (m_outline)
+        m_outline->viewport()->update();
+    if (!m_isScan)
+        return;
+    m_stopScanButton->setEnabled(true);
+    m_stopScanButton->show();
+    m_progressLabel->setText(QString::asprintf("%.1f%%", double(progress)));
+    m_aProgressView->changeProgressValue(progress);
+    if (progress >= 100)
+        finishScanView(QStringLiteral("已选择:0项"));
+}
+
+void ListFileViewController::finishScanView(const QString& countText)
+{
+    m_isScan = false;
+    m_backButton->setEnabled(true);
+    m_sortTimer.stop();
+    m_selectLabelView->show();
+    m_progressBgView->hide();
+    m_selectCountLabel->setText(countText);
+}
+
+void ListFileViewController::resumeIfPaused()
+{
+    if (m_services.pause->getProgress()) {
+        m_services.pause->setIsScanPause(false);
+        m_pauseImage = QStringLiteral("pause_normal");
+        m_pauseButton->setImageFromFileNormalName(m_pauseImage, m_pauseImage, m_pauseImage, m_pauseImage);
+    }
+}
+
+void ListFileViewController::pauseButtonAction()
+{
+    if (m_services.pause->getProgress()) {
+        m_isScan = true;
+        m_pauseImage = QStringLiteral("pause_normal");
+    } else {
+        m_isScan = false;
+        m_pauseImage = QStringLiteral("play_normal");
+    }
+    m_pauseButton->setImageFromFileNormalName(m_pauseImage, m_pauseImage, m_pauseImage, m_pauseImage);
+    m_services.pause->isContinue();
+    changeDeleteButtonState();
+}
+
+void ListFileViewController::stopScanButtonAction()
+{
+    m_stopScanButton->setEnabled(false);
+    m_sortTimer.stop();
+    resumeIfPaused();
+    m_controller.stopScan();
+    finishScanView(QStringLiteral("已选择: 0项"));
+    m_stopScanButton->setEnabled(true);
+    reloadTreeList();
+}
+
+void ListFileViewController::backButtonAction()
+{
+    if (m_deleting)
+        return;
+    changeSelectAllButtonState(0, 0);
+    if (std::shared_ptr<EumeRoot> scan = m_controller.eumeRoot(); scan && scan->isRunning()) {
+        resumeIfPaused();
+        m_controller.stopScan();
+    }
+    m_isScan = false;
+    m_sortTimer.stop();
+    m_model->setTree(nullptr);
+    m_controller.clearTree();
+    m_titleLabel->clear();
+    if (m_detagate)
+        m_detagate->listFileBackButtonAction();
+}
+
+// ---- Check boxes ----
+
+void ListFileViewController::clickButtonAction(CheckButtonCell*, const QModelIndex& index)
+{
+    FileNodePtr node = m_model->sharedNodeOf(index);
+    if (!node || m_isScan || m_deleting || node->isSystemFile())
+        return;
+    const qint64 state = node->state() == 1 ? 0 : 1;
+    node->setState(state);
+    if (node->isExpand())
+        m_controller.changeSelectWithNode(node, state);
+    m_controller.changeFatherNodeSelectStateWithFileNode(node, state);
+}
+
+void ListFileViewController::setAllSelectOrNoSelect()
+{
+    if (m_isScan || m_deleting)
+        return;
+    if (m_selectAllButSt == 1) {
+        showSelectAllImage(QStringLiteral("checkbox-unsel"));
+        m_controller.selectAllFileNode(false);
+    } else {
+        showSelectAllImage(QStringLiteral("checkbox-checked"));
+        m_controller.selectAllFileNode(true);
+    }
+    changeDeleteButtonState();
+}
+
+void ListFileViewController::showSelectAllImage(const QString& image)
+{
+    m_selectAllImage = image;
+    if (m_selectAllButton)
+        m_selectAllButton->setIcon(QIcon(imageNamed(image)));
+}
+
+void ListFileViewController::changeSelectAllButtonState(int state, int count)
+{
+    m_selectAllButSt = state;
+    showSelectAllImage(state == 1 ? QStringLiteral("checkbox-checked")
+                                  : (state == 2 ? QStringLiteral("checkbox-halfchecked") : QStringLiteral("checkbox-unsel")));
+    changeDeleteButtonState();
+    if (m_selectCountLabel)
+        m_selectCountLabel->setText(QStringLiteral("已选择：%1项").arg(count));
+}
+
+void ListFileViewController::changeDeleteButtonState()
+{
+    if (m_deleteButton)
+        m_deleteButton->setEnabled(m_selectAllButSt != 0 && !m_isScan && !m_deleting);
+}
+
+void ListFileViewController::rowButtonClicked(const QModelIndex& index)
+{
+    FileNodePtr node = m_model->sharedNodeOf(index);
+    if (!node)
+        return;
+    if (index.column() == LagFileOutlineModel::OpenFinder)
+        m_controller.openFileWithFileNode(node);
+    else if (index.column() == LagFileOutlineModel::Pareview && !node->isDirectory())
+        m_controller.pereviewFileWithFileNode(node);
+}
+
+// ---- Deletion ----
+
+void ListFileViewController::deleteFiles()
+{
+    if (m_isScan || m_deleting)
+        return;
+    if (m_services.confirmDelete)
+        m_services.confirmDelete(m_listView, this);
+}
+
+void ListFileViewController::deleteFileButtonAction()
+{
+    QTimer::singleShot(m_services.removeDelayMs, m_listView, [this] { doRemoveAction(); });
+}
+
+void ListFileViewController::doRemoveAction()
+{
+    if (m_isScan || m_deleting)
+        return;
+    m_model->publish();
+    const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(m_controller.rootNodeArr());
+    // Nothing that may go is checked: no window is left waiting for a percent that never comes.
+    if (nodes.empty())
+        return;
+    std::vector<ListedItem> items;
+    items.reserve(nodes.size());
+    for (const FileNodePtr& node : nodes)
+        items.push_back(node->listedItem());
+    m_deleting = true;
+    m_keptReport.clear();
+    changeDeleteButtonState();
+    m_backButton->setEnabled(false);
+
+    m_progress = new ProgressWindowController(m_listView ? m_listView->window() : nullptr);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    m_progress->setDelegate(this);
+    if (m_services.showProgress)
+        m_services.showProgress(m_progress);
+
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopRemove = stop;
+    const LifeWatch watch = m_life.watch();
+    const auto remove = m_services.controller.remove;
+    const auto progress = [this](int percent, const QString& path) { changeProgressWithPoint(percent, path); };
+    const auto done = [this, nodes](size_t index, RemovalOutcome outcome) {
+        if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone)
+            m_keptReport << QStringLiteral("%1：%2").arg(nodes[index]->path(), Controller::keptNote(outcome));
+        m_controller.applyRemovalOutcome(nodes[index], outcome);
+    };
+    m_life.runInBackground(
+        [items, remove, stop, watch, progress, done] {
+            Controller::DeletionSink sink;
+            sink.progress = [&](int percent, const QString& path) {
+                watch.deliverOnMain([progress, percent, path] { progress(percent, path); });
+            };
+            sink.itemDone = [&](size_t index, RemovalOutcome outcome) {
+                watch.deliverOnMain([done, index, outcome] { done(index, outcome); });
+            };
+            return Controller::removeSelectFiles(items, remove, *stop, sink);
+        },
+        [this](const Controller::DeletionResult& result) { removalFinished(result); });
+}
+
+void ListFileViewController::changeProgressWithPoint(int percent, const QString& path)
+{
+    if (m_progress)
+        m_progress->changeProgressValue(percent, path);
+}
+
+void ListFileViewController::stopRemove()
+{
+    if (m_stopRemove)
+        m_stopRemove->store(true);
+}
+
+void ListFileViewController::removeEnd()
+{
+    // Taken at the deletion's end (removalFinished), whether or not the window is still open.
+}
+
+void ListFileViewController::removalFinished(const Controller::DeletionResult& result)
+{
+    m_deleting = false;
+    m_stopRemove.reset();
+    if (m_progress)
+        m_progress->changeProgressValue(100, m_progress->pathLabel()->text());
+    m_controller.endRemoval();
+    m_backButton->setEnabled(true);
+    if (m_controller.rootNodeArr().empty()) {
+        backButtonAction();
+    } else if (result.kept > 0) {
+        AlertRequest request;
+        request.messageText = QStringLiteral("%1 个项目无法删除。").arg(result.kept);
+        request.informativeText = m_keptReport.join(QLatin1Char('\n'));
+        request.buttons = {QStringLiteral("好的")};
+        runAlert(request);
+    }
+    changeDeleteButtonState();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Platform/ListedItem.h"
+#include "RightView/LagFiles/Tool/EumeRoot.h"
+#include "RightView/LagFiles/Tool/FileNode.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ControllerDelegate;
+class GetAuthorization;
+enum class RemovalOutcome;
+
+// The large-file finder's controller: starts and stops scans and reads their progress, keeps the
+// three-state check boxes of the size tree consistent, and removes the checked items.
+//
+// System paths (SystemFolder) take part in nothing: no rule ever changes their state, and neither
+// they nor a folder holding one are ever on the deletion list. Every removal goes through the
+// guarded deleter's listed removal (its path-safety rules, no link followed, no mount crossed, and
+// only while the entry is still the one the scan listed). An item that was not removed stays in the
+// tree, unchecked and marked with why; after each removal the sizes that counted it shrink, the
+// lists are ordered again and the check states above it are worked out anew.
+class Controller
+{
+public:
+    struct Services {
+        EumeRoot::Services scan;
+        // Removes one listed item and tells what became of it (the guarded deleter).
+        std::function<RemovalOutcome(const ListedItem& item)> remove;
+
+        static Services sharedServices();
+        static Services throughDeleter(GetAuthorization* deleter);
+    };
+
+    // Told on the deletion's worker, in order.
+    struct DeletionSink {
+        std::function<void(int percent, const QString& path)> progress;
+        std::function<void(size_t index, RemovalOutcome outcome)> itemDone;
+    };
+
+    struct DeletionResult {
+        size_t removed = 0;
+        size_t kept = 0;
+        bool stopped = false;
+        size_t handled = 0; // items whose removal was tried
+    };
+
+    explicit Controller(Services services = Services::sharedServices());
+
+    ControllerDelegate* aDelegate() const { return m_delegate; }
+    void setADelegate(ControllerDelegate* delegate) { m_delegate = delegate; }
+
+    // ---- scan ----
+    // A new scan of path on a worker. A running scan is not stopped by this: the screen stops it first.
+    void eumeAllRootFileNodeWithRootPath(const QString& path);
+    void stopScan();
+    float getProgress() const;
+    std::shared_ptr<EumeRoot> eumeRoot() const { return m_eumeRoot; }
+    std::shared_ptr<FileNodeTree> tree() const;
+    // The top-level list as published (empty before the first scan).
+    const std::vector<FileNodePtr>& rootNodeArr() const;
+    // Drops the tree (the screen went back); a running scan goes on into the dropped tree.
+    void clearTree();
+
+    // ---- check boxes (main thread) ----
+    void changeSelectWithNode(const FileNodePtr& node, qint64 state);
+    // The downward rule: the node, its children, and further down only below expanded folders.
+    void changeChildrenFilNodeStateWithFileNode(const FileNodePtr& node, qint64 state);
+    // The upward rule from node's father up to the top.
+    void changeFatherNodeSelectStateWithFileNode(const FileNodePtr& node, qint64 state);
+    void changeSelectAllButtonState();
+    void selectAllFileNode(bool select);
+    void reloadTree();
+    // The select-all state (0 none, 1 all, 2 some) and the number of fully checked top-level entries.
+    std::pair<int, int> selectAllState() const;
+
+    // ---- the file viewer ----
+    void openFileWithFileNode(const FileNodePtr& node);
+    void pereviewFileWithFileNode(const FileNodePtr& node);
+
+    // ---- deletion ----
+    // The items to remove, in order: a checked node goes whole; a partly checked folder, or a checked
+    // one that holds a system path, is entered; a system path never goes (what was checked inside it may).
+    static std::vector<FileNodePtr> deleteFilesWithDic(const std::vector<FileNodePtr>& list);
+    // The percent shown before the item at index of count: 30 for a single item, else index × 100 / count.
+    static int percentBefore(size_t index, size_t count);
+    // Removes the items in order on the calling thread (the deletion's worker) until stop is set:
+    // the percent before each, its outcome after it, and 100 at the end or at the stop.
+    static DeletionResult removeSelectFiles(const std::vector<ListedItem>& items,
+                                            const std::function<RemovalOutcome(const ListedItem&)>& remove,
+                                            const std::atomic<bool>& stop, const DeletionSink& sink);
+    // What the outcome of a node's removal does to the tree (main thread): gone, it leaves the tree
+    // and the sizes that counted it; kept, it stays unchecked and marked. The states above it are
+    // worked out anew either way.
+    void applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome);
+    // The end of a deletion: every box cleared (main thread).
+    void endRemoval();
+    const Services& services() const { return m_services; }
+    // How a node leaves the tree (the screen tells its outline); the tree's removeNode by default.
+    void setNodeRemover(std::function<void(const FileNodePtr&)> remover) { m_nodeRemover = std::move(remover); }
+
+    // The text a kept item is marked with.
+    static QString keptNote(RemovalOutcome outcome);
+
+private:
+    void recomputeState(const FileNodePtr& folder);
+
+    Services m_services;
+    ControllerDelegate* m_delegate = nullptr;
+    std::shared_ptr<EumeRoot> m_eumeRoot;
+    std::function<void(const FileNodePtr&)> m_nodeRemover;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "RightView/LagFiles/Tool/FileNode.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// The size tree of one scan, shared by the scan's worker and the page.
+//
+// The worker adds nodes and grows sizes without waiting for the main thread: a new node goes to its
+// holder's pending list, and every list whose content or sizes changed is noted. The page publishes
+// on the main thread (every refresh): the pending nodes join the lists it shows, and each noted list
+// is ordered again by size, larger first, a later node before an earlier one of equal size (the
+// place the insertion rule gives it: before the first node that is not larger). So what the page
+// shows at each refresh is the size order, and the worker never blocks on the page.
+class FileNodeTree
+{
+public:
+    explicit FileNodeTree(const QByteArray& rootPath);
+
+    // The hidden root: its published children are the top-level list.
+    const FileNodePtr& root() const { return m_root; }
+
+    // ---- worker ----
+    // A new node in holder's list, with its size (a folder starts at 0).
+    FileNodePtr addChild(const FileNodePtr& holder, QByteArray name, bool isDirectory, quint64 size,
+                         const ItemIdentity& identity);
+    // Grows a folder's size by amount (its list is ordered again at the next publish).
+    void addToSize(FileNode& folder, quint64 amount);
+    // The walk of a folder has returned: it is finished, and its total joins its holder's size
+    // unless the page has taken the folder out meanwhile. Answers the amount added.
+    quint64 finishFolder(FileNode& folder);
+
+    // ---- main thread ----
+    // Whether a publish would change what the page shows.
+    bool hasUnpublished() const;
+    // Hands the pending nodes over and orders every noted list.
+    void publish();
+    // Takes a shown node out of the tree: it leaves its holder's list, and its size leaves the
+    // sizes that counted it (its folder, and further up as long as each folder's walk had returned
+    // and was added to the next); those lists are ordered again at the next publish.
+    void removeNode(const FileNodePtr& node);
+
+private:
+    void noteList(FileNode* holder);
+    static void order(FileNode& holder);
+
+    FileNodePtr m_root;
+    std::atomic<quint64> m_sequence{0};
+    mutable std::mutex m_mutex;
+    std::vector<FileNodePtr> m_noted; // holders whose lists change at the next publish
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+// The large-file finder's pause switch, one per process. A scan's worker waits in isPause while the
+// switch is set, looking again at least every second; a pause outlives the scan that was paused, so
+// a new scan started while it is set waits at its first entry.
+class Progress
+{
+public:
+    static Progress* shareInit();
+
+    Progress() = default;
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Flips the switch.
+    void isContinue();
+    // Returns at once when the switch is clear; otherwise waits until it is.
+    void isPause();
+    // Whether the switch is set.
+    bool getProgress() const { return isScanPause(); }
+    bool isScanPause() const;
+    void setIsScanPause(bool pause);
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cleared;
+    bool m_isScanPause = false;
+    // The same, read without the lock on the worker's every entry.
+    std::atomic<bool> m_paused{false};
+};

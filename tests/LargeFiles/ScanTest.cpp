@@ -1,0 +1,277 @@
+// The folder size scan: order and ties, progress, stop, pause, mounts, links, hard links and sparse
+// files, and system paths however the path was formed.
+#include "FakeFolderBatchReader.h"
+
+#include "RightView/LagFiles/Tool/EumeRoot.h"
+#include "RightView/LagFiles/Tool/Progress.h"
+#include "RightView/LagFiles/Tool/SystemFolder.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Item = FakeFolderBatchReader::Item;
+
+QStringList namesOf(const std::vector<FileNodePtr>& list)
+{
+    QStringList names;
+    for (const FileNodePtr& node : list)
+        names << QStringLiteral("%1=%2").arg(node->name()).arg(node->shownSize());
+    return names;
+}
+
+FileNodePtr childNamed(const std::vector<FileNodePtr>& list, const QString& name)
+{
+    for (const FileNodePtr& node : list)
+        if (node->name() == name)
+            return node;
+    return nullptr;
+}
+
+class ScanTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<EumeRoot> scan(const QString& path)
+    {
+        auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+        root->prepare(path);
+        lastResult = root->run({[this] { ++ended; }});
+        root->tree()->publish();
+        return root;
+    }
+
+    FakeFolderBatchReader reader;
+    Progress pause;
+    EumeRoot::Result lastResult;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(ScanTest, EveryListIsLargestFirstAndALaterNodeGoesBeforeAnEqualOne)
+{
+    reader.folder("/r", {{"a", false, 10}, {"big", true}, {"b", false, 20}, {"c", false, 10}, {"empty", true},
+                         {"zero", false, 0}});
+    reader.folder("/r/big", {{"x", false, 5}, {"sub", true}, {"y", false, 30}});
+    reader.folder("/r/big/sub", {{"z", false, 7}});
+    reader.folder("/r/empty", {{"e1", false, 0}, {"e2", false, 0}});
+
+    const auto root = scan("/r");
+    const auto& top = root->tree()->root()->children();
+    EXPECT_EQ(namesOf(top), QStringList({"big=42", "b=20", "c=10", "a=10", "zero=0", "empty=0"}));
+    EXPECT_EQ(namesOf(top[0]->children()), QStringList({"y=30", "sub=7", "x=5"}));
+    EXPECT_EQ(top[0]->children()[1]->path(), QStringLiteral("/r/big/sub"));
+    EXPECT_EQ(top[0]->children()[1]->father(), top[0]);
+    EXPECT_EQ(top[0]->father(), nullptr);
+    EXPECT_EQ(namesOf(childNamed(top, "empty")->children()), QStringList({"e2=0", "e1=0"}));
+    EXPECT_EQ(reader.largestBatch(), NodeTreeOperator::batchSize);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(root->getProgress(), 100.0f);
+}
+
+TEST_F(ScanTest, WhatTheWorkerAddsIsShownOnlyAtThePublishAndInOrder)
+{
+    reader.folder("/r", {{"a", false, 1}, {"b", false, 2}});
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    root->prepare("/r");
+    root->run();
+    EXPECT_TRUE(root->tree()->root()->children().empty());
+    EXPECT_TRUE(root->tree()->hasUnpublished());
+    root->tree()->publish();
+    EXPECT_EQ(namesOf(root->tree()->root()->children()), QStringList({"b=2", "a=1"}));
+    EXPECT_FALSE(root->tree()->hasUnpublished());
+}
+
+TEST_F(ScanTest, TheWholeDiskGivesPlainTopLevelPathsThatAreRecognisedAsSystemPaths)
+{
+    SourceResources resources;
+    reader.folder("/", {{"usr", true}, {"data", true}});
+    reader.folder("/usr", {{"lib", true}});
+    reader.folder("/usr/lib", {{"libc.so", false, 100}});
+    reader.folder("/data", {{"film.mkv", false, 10}});
+
+    const auto root = scan("//");
+    const auto& top = root->tree()->root()->children();
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]->path(), QStringLiteral("/usr"));
+    EXPECT_TRUE(top[0]->isSystemFile());
+    ASSERT_EQ(top[0]->children().size(), 1u);
+    EXPECT_EQ(top[0]->children()[0]->path(), QStringLiteral("/usr/lib"));
+    EXPECT_TRUE(top[0]->children()[0]->isSystemFile());
+    EXPECT_FALSE(top[1]->isSystemFile());
+    EXPECT_TRUE(top[1]->holdsSystemPath() == false);
+}
+
+TEST(SystemFolderTest, PathsCompareAsWholeTextsInTheirStandardForm)
+{
+    SourceResources resources;
+    struct Case {
+        const char* path;
+        bool system;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"/usr", true, true},          {"//usr", true, true},       {"/usr/", true, true},
+        {"/./usr", true, true},        {"/tmp/../usr", true, true}, {"/System", true, true},
+        {"/System/Library/Fonts", false, false}, {"/usrx", false, false}, {"/", false, true},
+        {"/Users/demo", false, false}, {"/private", true, true},     {"usr", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SystemFolder::isSystemFileWithFilePath(QString::fromUtf8(c.path)), c.system) << c.path;
+        EXPECT_EQ(SystemFolder::holdsSystemPath(QString::fromUtf8(c.path)), c.holds) << c.path;
+    }
+}
+
+TEST_F(ScanTest, ProgressCountsFinishedTopLevelEntries)
+{
+    reader.folder("/r", {{"a", true}, {"f", false, 3}, {"b", true}, {"c", true}});
+    reader.folder("/r/a", {{"x", false, 1}});
+    reader.folder("/r/b", {{"x", false, 1}});
+    reader.folder("/r/c", {{"x", false, 1}});
+    std::shared_ptr<EumeRoot> root;
+    std::vector<float> seen;
+    reader.onOpen = [&](const QByteArray& path) {
+        if (path != "/r")
+            seen.push_back(root->getProgress());
+    };
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    root->prepare("/r");
+    EXPECT_EQ(root->getProgress(), 0.0f);
+    root->run();
+    EXPECT_EQ(seen, std::vector<float>({0.0f, 50.0f, 75.0f}));
+    EXPECT_EQ(root->getProgress(), 100.0f);
+}
+
+TEST_F(ScanTest, AnEmptyOrMissingFolderGivesNoNodesAndNoProgress)
+{
+    reader.folder("/empty", {});
+    for (const char* path : {"/empty", "/missing"}) {
+        const auto root = scan(QString::fromUtf8(path));
+        EXPECT_TRUE(root->tree()->root()->children().empty()) << path;
+        EXPECT_EQ(root->allFileCount(), 0) << path;
+        EXPECT_EQ(root->getProgress(), 0.0f) << path;
+    }
+}
+
+TEST_F(ScanTest, AFolderThatCannotBeReadIsANodeOfSizeZeroAndStillCountsAsFinished)
+{
+    reader.folder("/r", {{"locked", true}, {"f", false, 4}});
+    const auto root = scan("/r");
+    EXPECT_EQ(namesOf(root->tree()->root()->children()), QStringList({"f=4", "locked=0"}));
+    EXPECT_EQ(root->getProgress(), 100.0f);
+}
+
+TEST_F(ScanTest, StoppingInADeepFolderLeavesTheSizesReachedOnEveryFolderAbove)
+{
+    std::vector<Item> deep;
+    for (int i = 0; i < 100; ++i)
+        deep.push_back({QByteArray("f") + QByteArray::number(i), false, 10});
+    reader.folder("/r", {{"a", true}, {"later", true}});
+    reader.folder("/r/a", {{"b", true}});
+    reader.folder("/r/a/b", {{"c", true}, {"after", false, 1000}});
+    reader.folder("/r/a/b/c", deep);
+    reader.folder("/r/later", {{"x", false, 5}});
+    std::shared_ptr<EumeRoot> root;
+    reader.onBatch = [&](const QByteArray& path, int batch) {
+        if (path == "/r/a/b/c" && batch == 1)
+            root->stopScan();
+    };
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    root->prepare("/r");
+    const EumeRoot::Result result = root->run({[this] { ++ended; }});
+    root->tree()->publish();
+    const auto& top = root->tree()->root()->children();
+    ASSERT_EQ(top.size(), 1u); // "later" is never reached
+    const FileNodePtr a = top[0];
+    const FileNodePtr b = a->children().at(0);
+    const FileNodePtr c = b->children().at(0);
+    EXPECT_EQ(c->size(), 400u); // the first batch of 40
+    EXPECT_EQ(b->size(), 400u);
+    EXPECT_EQ(a->size(), 400u);
+    EXPECT_EQ(b->children().size(), 1u); // "after" is never listed
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(ScanTest, APauseSetBeforeTheScanHoldsItAtItsFirstEntry)
+{
+    reader.folder("/r", {{"a", false, 1}});
+    pause.setIsScanPause(true);
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    root->prepare("/r");
+    std::thread worker([&] { root->run(); });
+    usleep(150 * 1000);
+    root->tree()->publish();
+    EXPECT_TRUE(root->tree()->root()->children().empty());
+    EXPECT_EQ(root->allFileCount(), 1);
+    EXPECT_EQ(root->eumeFileCount(), 0);
+    pause.isContinue();
+    worker.join();
+    root->tree()->publish();
+    EXPECT_EQ(root->tree()->root()->children().size(), 1u);
+    EXPECT_FALSE(pause.getProgress());
+}
+
+TEST_F(ScanTest, AFolderOnAnotherMountIsListedButNeverEntered)
+{
+    reader.folder("/r", {{"here", true}, {"usb", true, 0, 2}});
+    reader.folder("/r/here", {{"mnt", true, 0, 3}, {"f", false, 2}});
+    reader.folder("/r/usb", {{"huge", false, 1000}});
+    reader.folder("/r/here/mnt", {{"huge", false, 1000}});
+    const auto root = scan("/r");
+    EXPECT_EQ(namesOf(root->tree()->root()->children()), QStringList({"here=2", "usb=0"}));
+    for (const QByteArray& path : reader.opened())
+        EXPECT_FALSE(path.endsWith("usb") || path.endsWith("mnt")) << path.constData();
+}
+
+TEST_F(ScanTest, AChosenFileIsTheOneTopLevelEntryAndProgressStaysZero)
+{
+    reader.folder("/r", {{"movie.mkv", false, 77}});
+    const auto root = scan("/r/movie.mkv");
+    EXPECT_EQ(namesOf(root->tree()->root()->children()), QStringList({"movie.mkv=77"}));
+    EXPECT_EQ(root->tree()->root()->children()[0]->path(), QStringLiteral("/r/movie.mkv"));
+    EXPECT_EQ(root->getProgress(), 0.0f);
+}
+
+// The real file system: logical sizes, links as themselves, each name of a hard link counted.
+TEST(RealFolderScanTest, LinksAreNeverFollowedAndSizesAreLogicalPerName)
+{
+    TempHome home;
+    home.writeFile("scan/data/one.bin", QByteArray(1000, 'x'));
+    ASSERT_EQ(::link(QFile::encodeName(home.file("scan/data/one.bin")).constData(),
+                     QFile::encodeName(home.file("scan/data/two.bin")).constData()), 0);
+    home.writeFile("outside/big.bin", QByteArray(50000, 'y'));
+    ASSERT_TRUE(QFile::link(home.file("outside"), home.file("scan/toFolder")));
+    ASSERT_TRUE(QFile::link(home.file("outside/big.bin"), home.file("scan/data/toFile")));
+    {
+        QFile sparse(home.file("scan/sparse.img"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(64LL << 20));
+    }
+
+    auto root = std::make_shared<EumeRoot>();
+    root->prepare(home.file("scan/"));
+    root->run();
+    root->tree()->publish();
+    const auto& top = root->tree()->root()->children();
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0]->name(), QStringLiteral("sparse.img"));
+    EXPECT_EQ(top[0]->size(), quint64(64LL << 20));
+    const FileNodePtr data = top[1];
+    EXPECT_EQ(data->name(), QStringLiteral("data"));
+    const quint64 linkSize = quint64(home.file("outside/big.bin").toUtf8().size());
+    EXPECT_EQ(data->size(), 2000u + linkSize);
+    const FileNodePtr toFolder = top[2];
+    EXPECT_EQ(toFolder->name(), QStringLiteral("toFolder"));
+    EXPECT_FALSE(toFolder->isDirectory());
+    EXPECT_TRUE(toFolder->children().empty());
+    EXPECT_EQ(toFolder->path(), home.file("scan/toFolder"));
+    EXPECT_EQ(toFolder->identity().type, mode_t(S_IFLNK));
+}

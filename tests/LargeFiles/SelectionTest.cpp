@@ -1,0 +1,218 @@
+// The check-box rules of the large-file tree: downward, upward, select-all, and system paths that
+// no rule ever selects; and the deletion list they give.
+#include "FakeFolderBatchReader.h"
+
+#include "RightView/LagFiles/Tool/Controller.h"
+#include "RightView/LagFiles/Tool/ControllerDelegate.h"
+#include "RightView/LagFiles/Tool/Progress.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using Item = FakeFolderBatchReader::Item;
+
+struct RecordingDelegate : ControllerDelegate {
+    int reloads = 0;
+    std::pair<int, int> lastState{-1, -1};
+    void reloadTreeList() override { ++reloads; }
+    void changeProgressWithPoint(int, const QString&) override {}
+    void changeSelectAllButtonState(int state, int count) override { lastState = {state, count}; }
+};
+
+// A scanned three-level tree:
+//   /r/docs      {a.txt 30, b.txt 20}
+//   /r/mixed     {m.bin 50, inner {i1 5, deep {d1 1}}}
+//   /r/top.bin   10
+class SelectionTest : public ::testing::Test
+{
+protected:
+    SelectionTest()
+    {
+        reader.folder("/r", {{"docs", true}, {"mixed", true}, {"top.bin", false, 10}});
+        reader.folder("/r/docs", {{"a.txt", false, 30}, {"b.txt", false, 20}});
+        reader.folder("/r/mixed", {{"m.bin", false, 50}, {"inner", true}});
+        reader.folder("/r/mixed/inner", {{"i1", false, 5}, {"deep", true}});
+        reader.folder("/r/mixed/inner/deep", {{"d1", false, 1}});
+        Controller::Services services;
+        services.scan = EumeRoot::Services{&reader, &pause};
+        controller = std::make_unique<Controller>(services);
+        controller->setADelegate(&delegate);
+        scanSynchronously("/r");
+    }
+
+    void scanSynchronously(const QString& path)
+    {
+        controller->eumeAllRootFileNodeWithRootPath(path);
+        while (controller->eumeRoot()->isRunning())
+            usleep(1000);
+        controller->tree()->publish();
+    }
+
+    FileNodePtr node(const QString& path) const
+    {
+        std::vector<FileNodePtr> list = controller->rootNodeArr();
+        FileNodePtr found;
+        while (!list.empty()) {
+            std::vector<FileNodePtr> next;
+            for (const FileNodePtr& n : list) {
+                if (n->path() == path)
+                    return n;
+                next.insert(next.end(), n->children().begin(), n->children().end());
+            }
+            list = next;
+        }
+        return nullptr;
+    }
+
+    QString states() const
+    {
+        QStringList out;
+        for (const char* path : {"/r/docs", "/r/docs/a.txt", "/r/docs/b.txt", "/r/mixed", "/r/mixed/m.bin",
+                                 "/r/mixed/inner", "/r/mixed/inner/i1", "/r/mixed/inner/deep",
+                                 "/r/mixed/inner/deep/d1", "/r/top.bin"})
+            out << QString::number(node(QString::fromUtf8(path))->state());
+        return out.join(QString());
+    }
+
+    void click(const QString& path)
+    {
+        FileNodePtr n = node(path);
+        const qint64 state = n->state() == 1 ? 0 : 1;
+        n->setState(state);
+        if (n->isExpand())
+            controller->changeSelectWithNode(n, state);
+        controller->changeFatherNodeSelectStateWithFileNode(n, state);
+    }
+
+    QStringList deletionList() const
+    {
+        QStringList paths;
+        for (const FileNodePtr& n : Controller::deleteFilesWithDic(controller->rootNodeArr()))
+            paths << n->path();
+        return paths;
+    }
+
+    FakeFolderBatchReader reader;
+    Progress pause;
+    RecordingDelegate delegate;
+    std::unique_ptr<Controller> controller;
+};
+
+} // namespace
+
+TEST_F(SelectionTest, CheckBoxRulesOnThreeLevels)
+{
+    // Columns of states(): docs a b mixed m inner i1 deep d1 top.
+    struct Step {
+        const char* click;
+        const char* expand; // a folder expanded before the click ("" none)
+        const char* states;
+        std::pair<int, int> selectAll;
+    };
+    const Step steps[] = {
+        // Every file of a folder without sub-folders: the folder is checked, and the rule goes up.
+        {"/r/docs/a.txt", "", "2100000000", {2, 0}},
+        {"/r/docs/b.txt", "", "1110000000", {2, 1}},
+        // A folder holding a sub-folder is never fully checked through its children.
+        {"/r/mixed/m.bin", "", "1112100000", {2, 1}},
+        {"/r/mixed/inner", "", "1112110000", {2, 1}},
+        // Checking a collapsed folder reaches its children only; an expanded one reaches further.
+        {"/r/mixed", "", "1111110000", {2, 2}},
+        {"/r/mixed", "/r/mixed", "1110000000", {2, 1}},
+        {"/r/mixed", "", "1111111100", {2, 2}},
+        {"/r/top.bin", "", "1111111101", {1, 3}},
+    };
+    for (const Step& step : steps) {
+        if (*step.expand)
+            node(QString::fromUtf8(step.expand))->setIsExpand(true);
+        click(QString::fromUtf8(step.click));
+        EXPECT_EQ(states(), QString::fromUtf8(step.states)) << step.click;
+        EXPECT_EQ(delegate.lastState, step.selectAll) << step.click;
+    }
+}
+
+TEST_F(SelectionTest, SelectAllChecksTopLevelEntriesAndBelowExpandedOnes)
+{
+    node("/r/docs")->setIsExpand(true);
+    controller->selectAllFileNode(true);
+    EXPECT_EQ(states(), QStringLiteral("1111000001"));
+    EXPECT_EQ(delegate.lastState, std::make_pair(1, 3));
+    EXPECT_EQ(deletionList(), QStringList({"/r/mixed", "/r/docs", "/r/top.bin"}));
+    controller->selectAllFileNode(false);
+    EXPECT_EQ(states(), QStringLiteral("0000000000"));
+    EXPECT_EQ(delegate.lastState, std::make_pair(0, 0));
+    EXPECT_TRUE(deletionList().isEmpty());
+}
+
+TEST_F(SelectionTest, APartlyCheckedFolderIsEnteredAndOnlyItsCheckedContentIsListed)
+{
+    click("/r/mixed/inner/i1");
+    click("/r/docs/b.txt");
+    EXPECT_EQ(deletionList(), QStringList({"/r/mixed/inner/i1", "/r/docs/b.txt"}));
+}
+
+TEST_F(SelectionTest, NoTopLevelEntriesGiveStateZeroAndCountZero)
+{
+    reader.folder("/empty", {});
+    scanSynchronously("/empty");
+    controller->changeSelectAllButtonState();
+    EXPECT_EQ(delegate.lastState, std::make_pair(0, 0));
+}
+
+TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPath)
+{
+    SourceResources resources;
+    FakeFolderBatchReader reader;
+    Progress pause;
+    reader.folder("/", {{"usr", true}, {"private", true}, {"data", true}, {"big.iso", false, 900}});
+    reader.folder("/usr", {{"bin", true}, {"notes.txt", false, 3}});
+    reader.folder("/usr/bin", {{"ls", false, 100}});
+    reader.folder("/private", {{"var", true}, {"mine", false, 8}});
+    reader.folder("/private/var", {{"log", false, 7}});
+    reader.folder("/data", {{"etc", true}, {"film", false, 40}});
+    reader.folder("/data/etc", {{"x", false, 1}});
+    Controller::Services services;
+    services.scan = EumeRoot::Services{&reader, &pause};
+    Controller controller(services);
+    controller.eumeAllRootFileNodeWithRootPath(QStringLiteral("/"));
+    while (controller.eumeRoot()->isRunning())
+        usleep(1000);
+    controller.tree()->publish();
+
+    for (const FileNodePtr& top : controller.rootNodeArr())
+        top->setIsExpand(true);
+    controller.selectAllFileNode(true);
+    QStringList checked;
+    std::function<void(const std::vector<FileNodePtr>&)> walk = [&](const std::vector<FileNodePtr>& list) {
+        for (const FileNodePtr& n : list) {
+            if (n->state() != 0)
+                checked << n->path();
+            walk(n->children());
+        }
+    };
+    walk(controller.rootNodeArr());
+    checked.sort();
+    EXPECT_EQ(checked, QStringList({"/big.iso", "/data", "/data/etc", "/data/etc/x", "/data/film"}));
+
+    // A folder that holds a system path, checked as a stale state would leave it, is entered and never
+    // listed whole; a system folder is entered for what was checked inside it, never listed itself.
+    FileNodePtr privateFolder;
+    for (const FileNodePtr& top : controller.rootNodeArr())
+        if (top->path() == QStringLiteral("/private"))
+            privateFolder = top;
+    ASSERT_TRUE(privateFolder);
+    EXPECT_TRUE(privateFolder->isSystemFile());
+    controller.changeSelectWithNode(privateFolder, 1);
+    EXPECT_EQ(privateFolder->state(), 0);
+    privateFolder->setState(1); // as a stale state would
+    for (const FileNodePtr& child : privateFolder->children())
+        if (!child->isSystemFile())
+            child->setState(1);
+    QStringList listed;
+    for (const FileNodePtr& n : Controller::deleteFilesWithDic(controller.rootNodeArr()))
+        listed << n->path();
+    EXPECT_EQ(listed, QStringList({"/big.iso", "/data", "/private/mine"}));
+}
