@@ -18,6 +18,7 @@ struct ItemStatus {
     mode_t mode = 0;
     uid_t owner = 0;
     qint64 size = 0;
+    quint64 links = 0; // the number of names the entry has (hard links)
 
     bool isSymbolicLink() const;
     bool isDirectory() const;

@@ -238,7 +238,7 @@ bool FileTree::status(int folderFd, const QByteArray& name, ItemStatus* status)
 {
     struct statx sx {};
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.isEmpty() ? AT_EMPTY_PATH : 0);
-    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_SIZE | STATX_MNT_ID;
+    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_SIZE | STATX_NLINK | STATX_MNT_ID;
     if (::statx(folderFd, name.isEmpty() ? "" : name.constData(), flags, mask, &sx) != 0)
         return false;
     status->device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
@@ -247,6 +247,7 @@ bool FileTree::status(int folderFd, const QByteArray& name, ItemStatus* status)
     status->mode = sx.stx_mode;
     status->owner = sx.stx_uid;
     status->size = qint64(sx.stx_size);
+    status->links = sx.stx_nlink;
     return true;
 }
 

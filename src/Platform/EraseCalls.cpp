@@ -1,0 +1,166 @@
+#include "Platform/EraseCalls.h"
+
+#include "Platform/FileTree.h"
+#include "Platform/OpenFolder.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<EraseCalls*> installedCalls{nullptr};
+
+// A descriptor of the folder itself that can be read and synced (an open folder's own descriptor
+// only names it).
+int openReadable(const OpenFolder& folder)
+{
+    return ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
+}
+
+} // namespace
+
+EraseCalls& EraseCalls::shared()
+{
+    if (EraseCalls* installed = installedCalls.load())
+        return *installed;
+    static LinuxEraseCalls calls;
+    return calls;
+}
+
+void EraseCalls::setShared(EraseCalls* calls) { installedCalls.store(calls); }
+
+int LinuxEraseCalls::openForWriting(const OpenFolder& folder, const QByteArray& name)
+{
+    return ::openat(folder.descriptor(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+int LinuxEraseCalls::openEntry(const OpenFolder& folder, const QByteArray& name)
+{
+    return ::openat(folder.descriptor(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool LinuxEraseCalls::status(int fd, ItemStatus* status) { return FileTree::status(fd, QByteArray(), status); }
+
+bool LinuxEraseCalls::changeMode(int fd, mode_t mode)
+{
+    ItemStatus st;
+    if (!FileTree::status(fd, QByteArray(), &st))
+        return false;
+    if (S_ISLNK(st.mode)) {
+        errno = ELOOP; // a link's own mode means nothing, and its target is not ours to change
+        return false;
+    }
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    if (errno != EBADF)
+        return false;
+    // A handle without access (O_PATH): the kernel's own name of that very descriptor, which
+    // reaches the entry opened and nothing else.
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    return ::chmod(procPath, mode) == 0;
+}
+
+qint64 LinuxEraseCalls::seek(int fd, qint64 offset, int whence) { return ::lseek(fd, off_t(offset), whence); }
+
+qint64 LinuxEraseCalls::write(int fd, const char* data, qint64 length)
+{
+    for (;;) {
+        const ssize_t written = ::write(fd, data, size_t(length));
+        if (written >= 0 || errno != EINTR)
+            return written;
+    }
+}
+
+bool LinuxEraseCalls::flush(int fd) { return ::fsync(fd) == 0; }
+
+bool LinuxEraseCalls::truncate(int fd) { return ::ftruncate(fd, 0) == 0; }
+
+void LinuxEraseCalls::close(int fd) { ::close(fd); }
+
+bool LinuxEraseCalls::renameNoReplace(const OpenFolder& folder, const QByteArray& name, const QByteArray& newName)
+{
+    const int dir = folder.descriptor();
+    if (::renameat2(dir, name.constData(), dir, newName.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing: a second name (link refuses an existing
+    // one), then the old name goes, only while both still name the same entry.
+    if (::linkat(dir, name.constData(), dir, newName.constData(), 0) != 0)
+        return false;
+    ItemStatus before;
+    ItemStatus after;
+    if (!FileTree::status(dir, name, &before) || !FileTree::status(dir, newName, &after)
+        || before.device != after.device || before.inode != after.inode) {
+        ::unlinkat(dir, newName.constData(), 0);
+        errno = ESTALE;
+        return false;
+    }
+    return ::unlinkat(dir, name.constData(), 0) == 0;
+}
+
+bool LinuxEraseCalls::listFolder(const OpenFolder& folder, QByteArrayList* names)
+{
+    const int fd = openReadable(folder);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    names->clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->append(name);
+        errno = 0;
+    }
+    const int failed = errno;
+    ::closedir(dir);
+    errno = failed;
+    return failed == 0;
+}
+
+bool LinuxEraseCalls::openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder)
+{
+    const int fd = ::openat(folder.descriptor(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ItemStatus st;
+    if (fd < 0) {
+        const int failed = errno;
+        errno = FileTree::status(folder.descriptor(), name, &st) && S_ISLNK(st.mode) ? ELOOP : failed;
+        return false;
+    }
+    if (!FileTree::status(fd, QByteArray(), &st)) {
+        const int failed = errno;
+        ::close(fd);
+        errno = failed;
+        return false;
+    }
+    subfolder->adopt(fd, joined(folder.path(), name), st.identity());
+    return true;
+}
+
+bool LinuxEraseCalls::syncFileSystem(const OpenFolder& folder)
+{
+    const int fd = openReadable(folder);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    const int failed = errno;
+    ::close(fd);
+    errno = failed;
+    return synced;
+}

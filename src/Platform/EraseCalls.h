@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Platform/FileOperations.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QtGlobal>
+#include <sys/types.h>
+
+class OpenFolder;
+
+// The descriptor-level calls of the shredder's overwrite: a file is opened once, relative to the
+// open folder that holds it and never through a link, and everything after (its status, its mode,
+// the passes, the flush, the cut) is done through that descriptor. Each call answers as its POSIX
+// call does: -1 (or false) with errno set.
+class EraseCalls
+{
+public:
+    virtual ~EraseCalls() = default;
+
+    // Opens the entry name of folder for writing, neither creating nor truncating it, never
+    // following a link (ELOOP), never blocking on a pipe or device, not inherited by a child.
+    virtual int openForWriting(const OpenFolder& folder, const QByteArray& name) = 0;
+    // Opens the entry name of folder without any access to its content (a handle on the entry
+    // itself, never through a link): to look at it and to change its mode.
+    virtual int openEntry(const OpenFolder& folder, const QByteArray& name) = 0;
+    // fstat of what fd opened (its hard-link count and mount included).
+    virtual bool status(int fd, ItemStatus* status) = 0;
+    // Sets the permission bits of what fd opened (also a handle from openEntry).
+    virtual bool changeMode(int fd, mode_t mode) = 0;
+    // lseek, SEEK_DATA and SEEK_HOLE included.
+    virtual qint64 seek(int fd, qint64 offset, int whence) = 0;
+    // One write of at most length bytes; it may write fewer.
+    virtual qint64 write(int fd, const char* data, qint64 length) = 0;
+    // fsync.
+    virtual bool flush(int fd) = 0;
+    // Cuts the file to 0 bytes.
+    virtual bool truncate(int fd) = 0;
+    virtual void close(int fd) = 0;
+
+    // Gives the entry name of folder the name newName in the same folder, never replacing an entry
+    // already called newName (EEXIST).
+    virtual bool renameNoReplace(const OpenFolder& folder, const QByteArray& name, const QByteArray& newName) = 0;
+    // The names of folder's entries in the order the file system hands them out ("." and ".."
+    // never).
+    virtual bool listFolder(const OpenFolder& folder, QByteArrayList* names) = 0;
+    // Opens the entry name of folder as a folder, never through a link (ELOOP), ENOTDIR for
+    // anything else.
+    virtual bool openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder) = 0;
+    // Flushes the file system that holds folder (only that one).
+    virtual bool syncFileSystem(const OpenFolder& folder) = 0;
+
+    // The process-wide instance (the Linux calls unless a test installed others).
+    static EraseCalls& shared();
+    static void setShared(EraseCalls* calls); // nullptr restores the Linux calls
+};
+
+class LinuxEraseCalls : public EraseCalls
+{
+public:
+    int openForWriting(const OpenFolder& folder, const QByteArray& name) override;
+    int openEntry(const OpenFolder& folder, const QByteArray& name) override;
+    bool status(int fd, ItemStatus* status) override;
+    bool changeMode(int fd, mode_t mode) override;
+    qint64 seek(int fd, qint64 offset, int whence) override;
+    qint64 write(int fd, const char* data, qint64 length) override;
+    bool flush(int fd) override;
+    bool truncate(int fd) override;
+    void close(int fd) override;
+    bool renameNoReplace(const OpenFolder& folder, const QByteArray& name, const QByteArray& newName) override;
+    bool listFolder(const OpenFolder& folder, QByteArrayList* names) override;
+    bool openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder) override;
+    bool syncFileSystem(const OpenFolder& folder) override;
+};
