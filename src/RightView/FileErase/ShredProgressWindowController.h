@@ -1,18 +1,18 @@
 #pragma once
 
+#include "Public/CProgressView.h"
+#include "Public/NfAttachedWindow.h"
+#include "Public/TextImageButton.h"
 #include "RightView/FileErase/FormatLTypeVCDelegate.h"
+#include "RightView/FileErase/FormatLTypeViewController.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <memory>
 
-class CProgressView;
-class FormatLTypeViewController;
-class NfAttachedWindow;
-class QLabel;
-class QPushButton;
 class ShredProgressWindowControllerDelegate;
-class TextImageButton;
 
 // The shred window, run modally by the shredder page for one erase request. It first asks for
 // confirmation and offers the erase-method menu ("取消" closes it, "继续" starts the run), then shows

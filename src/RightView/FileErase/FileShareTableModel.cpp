@@ -1,0 +1,123 @@
+#include "RightView/FileErase/FileShareTableModel.h"
+
+#include "Platform/PathNames.h"
+#include "Public/CommUti.h"
+#include "Public/TemplateImage.h"
+#include "RightView/Uninstall/ImageTextCell.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSize>
+
+namespace {
+
+// The icon of a record: the generic folder for a folder record, the item's own for an application
+// bundle, else the icon of its kind (by its extension in lower case).
+QIcon iconFor(const FileObj& record)
+{
+    static const QFileIconProvider provider;
+    if (record.isDir)
+        return provider.icon(QFileIconProvider::Folder);
+    const QString extension = PathNames::extension(record.name);
+    if (extension == QLatin1String("app"))
+        return provider.icon(QFileInfo(record.url));
+    return provider.icon(QFileInfo(QStringLiteral("/nonexistent/file.") + extension.toLower()));
+}
+
+} // namespace
+
+FileShareTableModel::FileShareTableModel(const std::vector<FileObjPtr>* rows, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows)
+{
+}
+
+QString FileShareTableModel::columnIdentifier(int column)
+{
+    static const char* const identifiers[] = {"CheckBox", "name", "path", "size", "type"};
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(identifiers[column]) : QString();
+}
+
+QString FileShareTableModel::sizeText(const FileObj& record)
+{
+    return record.isDir ? QStringLiteral("--") : CommUti::convertVolSpace(quint64(std::max<qint64>(record.size, 0)));
+}
+
+void FileShareTableModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int FileShareTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows->size());
+}
+
+int FileShareTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows->size()))
+        return {};
+    const FileObj& record = *m_rows->at(size_t(index.row()));
+    if (role == Qt::SizeHintRole)
+        return QSize(0, kRowHeight);
+    switch (index.column()) {
+    case CheckBoxColumn: {
+        const QString image = record.isSelect ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+        if (role == ImageNameRole)
+            return image;
+        if (role == Qt::DecorationRole)
+            return imageNamed(image);
+        return {};
+    }
+    case NameColumn:
+        switch (role) {
+        case Qt::DisplayRole:
+        case ImageTextCell::PrimaryTextRole:
+            return record.name;
+        case Qt::ToolTipRole:
+            return record.url;
+        case Qt::DecorationRole:
+            return iconFor(record).pixmap(QSize(32, 32));
+        default:
+            return {};
+        }
+    case PathColumn:
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(record.url) : QVariant();
+    case SizeColumn:
+        return role == Qt::DisplayRole ? QVariant(sizeText(record)) : QVariant();
+    case TypeColumn:
+        return role == Qt::DisplayRole ? QVariant(record.type) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant FileShareTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == ColumnIdentifierRole)
+        return columnIdentifier(section);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case NameColumn:
+        return QStringLiteral("名称");
+    case PathColumn:
+        return QStringLiteral("路径");
+    case SizeColumn:
+        return QStringLiteral("大小");
+    case TypeColumn:
+        return QStringLiteral("类型");
+    default:
+        return QString();
+    }
+}
+
+Qt::ItemFlags FileShareTableModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
