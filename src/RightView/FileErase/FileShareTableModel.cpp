@@ -1,28 +1,24 @@
 #include "RightView/FileErase/FileShareTableModel.h"
 
-#include "Platform/PathNames.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
+#include "RightView/CleanJunker/JunkNodeImage.h"
 #include "RightView/Uninstall/ImageTextCell.h"
 
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QIcon>
 #include <QSize>
 
 namespace {
 
-// The icon of a record: the generic folder for a folder record, the item's own for an application
-// bundle, else the icon of its kind (by its extension in lower case).
-QIcon iconFor(const FileObj& record)
+// The icon of a record: the generic folder for a folder record, else the desktop's icon of the
+// item's kind (a file of its extension when the desktop has no icon for the item itself).
+QPixmap iconFor(const FileObj& record)
 {
+    if (!record.isDir)
+        return JunkNodeImage::fileIcon(record.url);
     static const QFileIconProvider provider;
-    if (record.isDir)
-        return provider.icon(QFileIconProvider::Folder);
-    const QString extension = PathNames::extension(record.name);
-    if (extension == QLatin1String("app"))
-        return provider.icon(QFileInfo(record.url));
-    return provider.icon(QFileInfo(QStringLiteral("/nonexistent/file.") + extension.toLower()));
+    return provider.icon(QFileIconProvider::Folder).pixmap(QSize(32, 32));
 }
 
 } // namespace
@@ -80,7 +76,7 @@ QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
         case Qt::ToolTipRole:
             return record.url;
         case Qt::DecorationRole:
-            return iconFor(record).pixmap(QSize(32, 32));
+            return iconFor(record);
         default:
             return {};
         }
