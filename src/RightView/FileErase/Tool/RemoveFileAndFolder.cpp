@@ -187,9 +187,9 @@ RemoveFileAndFolder::ItemOutcome RemoveFileAndFolder::eraseItem(const FileObj& i
     ItemStatus seen;
     if (!files.openFolder(PhysicalPath::folderOf(standard), &folder, nullptr)
         || !files.entryStatus(folder, name, &seen, nullptr)) {
-        // Nothing there any more: an item that held nothing is gone as asked; one that held data
+        // Nothing there any more: an item listed empty is gone as asked; one listed holding data
         // cannot be said to have been erased.
-        outcome.success = item.size == 0 && !item.listed.identity.isKnown();
+        outcome.success = item.size == 0;
         return outcome;
     }
     if (item.listed.identity.isKnown() && !item.listed.identity.isSameEntry(seen.identity()))

@@ -21,6 +21,10 @@ class OpenFolder;
 // through opened descriptors and never into another mount, and the removal takes only the entry
 // that was opened. Only data extents are overwritten: the holes of a sparse file stay holes. A file
 // with other hard links is left as it is (overwriting it would destroy the other names' data).
+//
+// Overwriting in place reaches the old blocks only where the file system writes in place: on
+// copy-on-write, compressing or deduplicating storage (btrfs, zfs) and on solid-state disks the old
+// data may survive elsewhere.
 class SecureEraser
 {
 public:
