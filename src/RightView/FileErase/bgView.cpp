@@ -1,7 +1,8 @@
 #include "RightView/FileErase/bgView.h"
 
+#include "RightView/FileErase/RoundedRectangle.h"
+
 #include <QPainter>
-#include <QPainterPath>
 
 bgView::bgView(QWidget* parent) : QWidget(parent) {}
 
@@ -10,7 +11,5 @@ void bgView::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(path, Qt::white);
+    painter.fillPath(RoundedRectangle::bezierPathWithRoundedRect(QRectF(rect()), 10), Qt::white);
 }
