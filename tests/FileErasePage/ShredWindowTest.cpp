@@ -8,6 +8,7 @@
 #include "RightView/FileErase/FormatLTypeViewController.h"
 #include "RightView/FileErase/ShredProgressWindowController.h"
 #include "RightView/FileErase/ShredProgressWindowControllerDelegate.h"
+#include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 #include "support/TempHome.h"
 #include "support/UiEvents.h"
 
@@ -144,6 +145,10 @@ TEST_F(ShredWindowTest, ChoosingAMethodStoresBothKeysShowsItsLabelAndClosesTheMe
     click(rows.at(4));
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("WipeTimes")).toInt(), 3);
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("WipeTimesTag")).toInt(), 4);
+    // The engine of the next run makes that many passes.
+    RemoveFileAndFolder::Services engineServices = RemoveFileAndFolder::Services::sharedServices();
+    engineServices.defaults = &defaults;
+    EXPECT_EQ(RemoveFileAndFolder::create(engineServices)->getWipeTimes(), 3);
     EXPECT_EQ(window->formatTypeText()->text(), QStringLiteral("DoD 5220.22-M (3次)"));
     EXPECT_FALSE(window->isPopSortWin());
     EXPECT_EQ(window->sortAttachedWindow(), nullptr);
