@@ -321,6 +321,25 @@ TEST(ShredderEngine, AFileWithoutOwnerRightsIsOpenedAfterTheyAreGivenThroughItsD
     EXPECT_EQ(modeSeen.load(), 0600);
 }
 
+TEST(ShredderEngine, AnOwnersFileWithNoRightsAtAllIsUnlockedThroughItsOwnHandle)
+{
+    EngineHarness h;
+    ::chmod(QFile::encodeName(h.home.path()).constData(), 0755);
+    const QString folder = h.home.makeDir("users");
+    const QString file = h.home.writeFile("users/closed.txt", "secret");
+    ASSERT_TRUE(chownToNobody(folder));
+    ASSERT_TRUE(chownToNobody(file));
+    ::chmod(QFile::encodeName(file).constData(), 0);
+    const FileObjPtr item = FileObj::make(file, false);
+    const auto engine = h.makeEngine();
+
+    // As the owner, who may change the mode but neither read nor write the file before that.
+    const int answer = runAsNobody([&] { return engine->eraseItem(*item, nullptr).success ? 0 : 1; });
+
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(exists(file));
+}
+
 TEST(ShredderEngine, AFileThatCannotBeRemovedFailsUntouched)
 {
     EngineHarness h;

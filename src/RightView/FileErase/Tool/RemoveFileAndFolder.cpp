@@ -83,15 +83,13 @@ bool RemoveFileAndFolder::runTaskWithPath()
     const quint64 claim = (m_generation << 32) | index;
     FileObjPtr item = m_items[m_idx];
     dispatchAsyncGlobal([self = shared_from_this(), index, claim, item] {
-        // One block per item and one item at a time: a block that finds an item in work, or whose
-        // item was taken already (or belongs to an earlier run), does nothing.
-        if (self->m_running.exchange(true))
-            return;
+        // One block per item: a block whose item was taken already (it is in work or done, or
+        // belongs to an earlier run) does nothing. The next item's block is queued only once this
+        // one's item is done, so one item is in work at a time.
         quint64 expected = claim;
-        if (!self->m_claim.compare_exchange_strong(expected, claim + 1)) {
-            self->m_running = false;
+        if (!self->m_claim.compare_exchange_strong(expected, claim + 1))
             return;
-        }
+        self->m_running = true;
         bool success = false;
         {
             std::lock_guard<std::mutex> lock(self->m_touchedMutex);

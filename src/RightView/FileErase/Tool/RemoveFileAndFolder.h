@@ -70,8 +70,8 @@ public:
     // empty or a run of this engine is still going.
     bool benginToTraskWithArr(std::vector<FileObjPtr> items, Sink sink);
 
-    // Queues the worker block for the current item (main thread). A block that finds an item
-    // already in work returns without touching any item. Answers true.
+    // Queues the worker block for the current item (main thread). A block whose item was taken
+    // already (it is in work or done) returns without touching any item. Answers true.
     bool runTaskWithPath();
 
     // Not a question: asks the run to stop. The item in work is finished; the run ends after it.
