@@ -4,6 +4,7 @@
 #include "RightView/FileErase/FileShareController.h"
 
 #include "Platform/UserDefaults.h"
+#include "Public/CProgressView.h"
 #include "Public/CustomTableView.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/TextImageButton.h"
@@ -295,6 +296,9 @@ TEST_F(FileSharePageTest, AnEraseExpandsTickedFoldersContentsFirstAndEndsWithThe
 
     ASSERT_NE(page->shredProgessWC(), nullptr);
     EXPECT_EQ(endView, page->shredProgessWC()->successBlowView());
+    // The progress relayed last names the last item, after six of the seven.
+    EXPECT_EQ(page->shredProgessWC()->pathLabel()->text(), link);
+    EXPECT_FLOAT_EQ(page->shredProgessWC()->progressView()->fValue(), 392 * 0.85f);
     EXPECT_FALSE(canClickDuringWindow);
     EXPECT_TRUE(page->isCanClick());
     EXPECT_EQ(eventCount("file_erase"), erasesBefore + 1);
