@@ -335,6 +335,7 @@ QList<MountInfoEntry> parseMountInfo(const QByteArray& text)
         if (separator < 6 || separator + 3 >= fields.size())
             continue;
         MountInfoEntry entry;
+        entry.mountId = fields.at(0).toULongLong();
         entry.deviceNumber = QString::fromLatin1(fields.at(2));
         entry.mountPoint = decodeMountField(fields.at(4));
         entry.fsType = decodeMountField(fields.at(separator + 1));

@@ -46,6 +46,7 @@ public:
 
 // A line of /proc/self/mountinfo, with its octal escapes ("\040" and kin) decoded.
 struct MountInfoEntry {
+    quint64 mountId = 0;  // the kernel's id of the mount (the line's first field)
     QString mountPoint;
     QString fsType;
     QString source;

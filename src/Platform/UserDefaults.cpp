@@ -63,6 +63,18 @@ void UserDefaults::setObject(const QString& key, const QVariant& value)
     saveLocked();
 }
 
+void UserDefaults::setObjects(const QVariantMap& values)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.value().isValid())
+            m_values.insert(it.key(), it.value());
+        else
+            m_values.remove(it.key());
+    }
+    saveLocked();
+}
+
 void UserDefaults::removeObject(const QString& key)
 {
     std::lock_guard lock(m_mutex);

@@ -26,6 +26,9 @@ public:
 
     QVariant objectForKey(const QString& key) const;
     void setObject(const QString& key, const QVariant& value);
+    // Sets several keys in one change: one write of the file, and no reader sees some of them
+    // without the others. An invalid value removes its key.
+    void setObjects(const QVariantMap& values);
     void removeObject(const QString& key);
 
     // The file's entries (not the registered ones), as NSUserDefaults' persistent domain.

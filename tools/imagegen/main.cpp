@@ -211,6 +211,21 @@ Painter addButton(QColor disc, QColor edge, QColor ink)
     };
 }
 
+// A round empty-the-list button: a disc with a hairline edge and a cross.
+Painter emptyButton(QColor disc, QColor edge, QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        p.setPen(QPen(edge, 1));
+        p.setBrush(disc);
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        const double w = r.width();
+        const double h = r.height();
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(w * 0.35, h * 0.35), QPointF(w * 0.65, h * 0.65));
+        p.drawLine(QPointF(w * 0.65, h * 0.35), QPointF(w * 0.35, h * 0.65));
+    };
+}
+
 // The "open in the file manager" mark of the detail lists: a magnifier.
 Painter magnifier(QColor ink)
 {
@@ -464,6 +479,12 @@ const std::vector<ImageEntry>& images()
         {"btn_add_press", backSize, addButton(rgb(226, 226, 234), rgb(190, 190, 198), rgb(55, 69, 220))},
         {"btn_add_hover", backSize, addButton(rgb(240, 240, 255), rgb(170, 168, 245), kBlue)},
         {"btn_add_disable", backSize, addButton(rgb(244, 244, 247), rgb(220, 220, 226), rgb(190, 190, 198))},
+        // The shredder list's empty button and its header box once a run has ended.
+        {"btn_empty", backSize, emptyButton(kWhite, rgb(200, 200, 208), rgb(90, 90, 104))},
+        {"btn_empty_press", backSize, emptyButton(rgb(226, 226, 234), rgb(190, 190, 198), rgb(60, 60, 74))},
+        {"btn_empty_hover", backSize, emptyButton(rgb(240, 240, 255), rgb(170, 168, 245), kBlue)},
+        {"btn_empty_disable", backSize, emptyButton(rgb(244, 244, 247), rgb(220, 220, 226), rgb(190, 190, 198))},
+        {"checkbox_no", box, checkBox(rgb(236, 236, 240), rgb(205, 205, 212), Mark::None)},
         {"icon_system@2x", categorySize, categoryIcon(Category::System, rgb(74, 120, 245))},
         {"icon_app@2x", categorySize, categoryIcon(Category::App, rgb(120, 92, 240))},
         {"icon_email@2x", categorySize, categoryIcon(Category::Email, rgb(245, 150, 50))},

@@ -2,7 +2,8 @@
 
 #include <QAbstractItemView>
 
-LoginItemOpenPanel::LoginItemOpenPanel(QWidget* parent) : QFileDialog(parent, QString(), QStringLiteral("/Applications"))
+LoginItemOpenPanel::LoginItemOpenPanel(QWidget* parent, const QString& startFolder)
+    : QFileDialog(parent, QString(), startFolder)
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
@@ -12,9 +13,9 @@ LoginItemOpenPanel::LoginItemOpenPanel(QWidget* parent) : QFileDialog(parent, QS
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-LoginItemOpenPanel* LoginItemOpenPanel::beginSheet(QWidget* parent, Done done)
+LoginItemOpenPanel* LoginItemOpenPanel::beginSheet(QWidget* parent, Done done, const QString& startFolder)
 {
-    auto* panel = new LoginItemOpenPanel(parent ? parent->window() : nullptr);
+    auto* panel = new LoginItemOpenPanel(parent ? parent->window() : nullptr, startFolder);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowModality(Qt::WindowModal);
     QObject::connect(panel, &QDialog::finished, panel, [panel, done = std::move(done)](int result) {

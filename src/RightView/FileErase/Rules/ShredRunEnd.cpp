@@ -1,0 +1,57 @@
+#include "RightView/FileErase/Rules/ShredRunEnd.h"
+
+#include "Platform/FileOperations.h"
+
+#include <QStringList>
+
+const QString ShredRunEnd::ErasedText = QStringLiteral("Erased");
+const QString ShredRunEnd::FailedText = QStringLiteral("Failed");
+
+ShredRunEnd::Outcome ShredRunEnd::finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed,
+                                         bool cancelled)
+{
+    return finish(rows, processed, cancelled, FileOperations::shared());
+}
+
+ShredRunEnd::Outcome ShredRunEnd::finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed,
+                                         bool cancelled, FileOperations& files)
+{
+    Outcome outcome;
+    QStringList failedItems;
+    for (const FileObjPtr& item : processed)
+        if (item && item->failStr == FileObj::FailText)
+            failedItems << item->url;
+    auto holdsFailedItem = [&failedItems](const QString& rowPath) {
+        for (const QString& path : std::as_const(failedItems))
+            if (path == rowPath || path.startsWith(rowPath + QLatin1Char('/')))
+                return true;
+        return false;
+    };
+
+    std::vector<FileObjPtr> kept;
+    for (const FileObjPtr& row : rows) {
+        if (!row->isSelect) {
+            kept.push_back(row);
+            continue;
+        }
+        if (isStillThere(row->url, files) || holdsFailedItem(row->url)) {
+            row->failStr = FailedText;
+            ++outcome.failed;
+        } else {
+            row->failStr = ErasedText;
+            ++outcome.erased;
+        }
+    }
+    rows = std::move(kept);
+    outcome.showFailView = cancelled || !failedItems.isEmpty() || outcome.failed > 0;
+    return outcome;
+}
+
+bool ShredRunEnd::isStillThere(const QString& path, FileOperations& files)
+{
+    ItemStatus status;
+    Error error;
+    if (files.itemStatus(path, &status, &error))
+        return true;
+    return !FileOperations::isNoSuchItem(error);
+}
