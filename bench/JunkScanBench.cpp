@@ -1,7 +1,8 @@
 // Times a whole junk scan (FastCleanScanFile::beginScan, the six categories, with a sink that
 // hears every report on the main thread, as the page does) against `du -s` over the same roots:
 // 200,000 junk files in 20,000 folders under a home folder's crash-report folder, warm cache.
-// Prints both figures, their ratio and the heap per tree node, held after the scan and at its peak.
+// Prints both figures, their ratio, the heap per tree node and the resident memory per scanned file
+// (the trees with their recorded identities), each held after the scan and at its peak.
 //
 //   JunkScanBench [folder]   the home folder is made in a new folder inside folder (default: the
 //                            build folder) and removed afterwards
@@ -27,6 +28,7 @@ namespace {
 
 using JunkBenchSupport::countNodes;
 using JunkBenchSupport::heapInUse;
+using JunkBenchSupport::processMemory;
 
 constexpr int Folders = 20000;
 constexpr int Files = 200000;
@@ -113,9 +115,13 @@ int main(int argc, char** argv)
     // Warm the cache with one pass of each; the first scan also gives the memory figure.
     runProcess(QStringLiteral("du"), duArguments);
     const size_t heapBefore = heapInUse();
+    const qint64 residentBefore = processMemory("VmRSS");
+    const qint64 peakBefore = processMemory("VmHWM");
     listener.samplePeak = true;
     Scan scan = scanOnce(scanner, listener);
     const size_t heapAfter = heapInUse();
+    const qint64 residentAfter = processMemory("VmRSS");
+    const qint64 peakAfter = processMemory("VmHWM");
     const size_t heapPeak = std::max(listener.peakHeap, heapAfter);
     listener.samplePeak = false;
     qint64 nodes = 0;
@@ -154,5 +160,12 @@ int main(int argc, char** argv)
     std::printf("heap per node: %.0f bytes held after the scan, %.0f bytes at the peak seen during it (target: at "
                 "most 400)\n",
                 perNode(heapAfter, heapBefore), perNode(heapPeak, heapBefore));
+    // The peak counts from where the process stood before the scan (the higher of its resident
+    // memory then and its earlier peak, which the scan's own peak must pass to show).
+    const double held = double(residentAfter - residentBefore) / Files;
+    const double peak = peakAfter > peakBefore ? double(peakAfter - residentBefore) / Files : held;
+    std::printf("resident memory per scanned file: %.0f bytes held after the scan, %.0f bytes at its peak (target: "
+                "at most 400)\n",
+                held, peak);
     return measured == *expected && !duFailed ? 0 : 1;
 }

@@ -12,8 +12,27 @@
 
 namespace {
 
+// Whether an absolute path is folded already: no empty, "." or ".." component and no trailing "/".
+bool isFolded(const QByteArray& absolute)
+{
+    if (absolute == "/")
+        return true;
+    qsizetype start = 1; // the first character of a component
+    for (qsizetype i = 1; i <= absolute.size(); ++i) {
+        if (i < absolute.size() && absolute.at(i) != '/')
+            continue;
+        const QByteArrayView part(absolute.constData() + start, i - start);
+        if (part.isEmpty() || part == ".." || part == ".")
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 QByteArray folded(const QByteArray& absolute)
 {
+    if (isFolded(absolute))
+        return absolute;
     QByteArrayList kept;
     for (const QByteArray& part : absolute.split('/')) {
         if (part.isEmpty() || part == ".")

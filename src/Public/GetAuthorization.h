@@ -202,6 +202,14 @@ private:
     PathFacts examinePath(const QByteArray& path, const QString& text);
     void completeResolvedPath(PathFacts& facts);
     Verdict judge(const PathFacts& facts, RuleContext& context) const;
+    // A batch's folder judged once: the names of the roots the rules compare with that lie directly
+    // in the folder (an entry of that name is the root itself), and the verdict on every entry
+    // whose name is none of them and has no bundle extension (Safe: when its file number passes).
+    QStringList namesOfRootsIn(const QString& folderS, const QString& folderR) const;
+    Verdict judgeFolderEntries(const OpenFolder& folder, const QString& folderS, const QString& folderR,
+                               const QStringList& namesJudgedAlone, RuleContext& context) const;
+    static bool isNameJudgedAlone(const QByteArray& name, const QStringList& namesJudgedAlone);
+    static bool isOrdinaryFileNumber(quint64 inode);
     bool passesFileNumberTest(const PathFacts& facts) const;
     bool confirm(const PathFacts& facts);
     // Reaches the entry and removes it by step, after the rules; the text is the caller's path.

@@ -5,10 +5,12 @@
 
 #include "Platform/AdministratorScript.h"
 #include "Platform/PhysicalPath.h"
+#include "Platform/PlatformFolders.h"
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -158,63 +160,151 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
     RuleContext context;
     context.folderInBundle = KwPathContainsProtectedBundle(folderS) || KwPathContainsProtectedBundle(folderR);
     const QByteArray physicalFolder = folder.path() == "/" ? QByteArray() : folder.path();
+    // Every name but these leaves the rules where the folder puts them: the folder is judged once,
+    // and each such entry is left with the test of its own file number.
+    const QStringList namesJudgedAlone = namesOfRootsIn(folderS, folderR);
+    const Verdict folderVerdict = judgeFolderEntries(folder, folderS, folderR, namesJudgedAlone, context);
 
     for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
         const ListedFolder::Entry& entry = batch.entries[size_t(i)];
-        const QString nameText = QFile::decodeName(entry.name);
-        const QString text = joined(folderText, nameText);
         const Step step = entry.onlyIfEmpty ? Step::EmptyFolder : Step::Full;
+        // The entry's path as text, for messages: made only when one is written.
+        const auto entryText = [&] { return joined(folderText, QFile::decodeName(entry.name)); };
         if (!isPlainName(entry.name)) {
-            report(i, RemovalOutcome::Failed, Error::posix(EINVAL, text));
+            report(i, RemovalOutcome::Failed, Error::posix(EINVAL, entryText()));
             continue;
         }
-        PathFacts facts;
-        facts.folder = &folder;
-        facts.name = entry.name;
-        facts.nameText = nameText;
-        facts.physical = physicalFolder + '/' + entry.name;
-        facts.standardized = joined(folderS, nameText);
         // A listed entry is judged as it was listed; the removal acts only while it still is.
-        if (entry.identity.isKnown()) {
-            facts.statusRead = true;
-            facts.status = statusOf(entry.identity);
-        } else {
-            facts.statusRead = files.entryStatus(folder, entry.name, &facts.status, &facts.statusError);
-        }
+        ItemStatus status;
+        Error statusError;
+        bool statusRead = true;
+        if (entry.identity.isKnown())
+            status = statusOf(entry.identity);
+        else
+            statusRead = files.entryStatus(folder, entry.name, &status, &statusError);
+        const auto facts = [&] {
+            PathFacts made;
+            made.folder = &folder;
+            made.name = entry.name;
+            made.nameText = QFile::decodeName(entry.name);
+            made.physical = physicalFolder + '/' + entry.name;
+            made.standardized = joined(folderS, made.nameText);
+            made.statusRead = statusRead;
+            made.status = status;
+            made.statusError = statusError;
+            return made;
+        };
 
         Error error;
         Removal removal;
-        if (facts.statusRead && facts.status.isSymbolicLink()) {
+        if (statusRead && status.isSymbolicLink()) {
             // A link is judged alone, by where it leads.
-            completeResolvedPath(facts);
+            PathFacts linkFacts = facts();
+            completeResolvedPath(linkFacts);
             RuleContext alone;
-            removal = removeJudged(facts, judge(facts, alone), entry.identity, text, step, &error);
+            removal = removeJudged(linkFacts, judge(linkFacts, alone), entry.identity, entryText(), step, &error);
+        } else if (folderVerdict != Verdict::Safe || !statusRead || isNameJudgedAlone(entry.name, namesJudgedAlone)) {
+            PathFacts entryFacts = facts();
+            entryFacts.resolved = joined(folderR, entryFacts.nameText);
+            const Verdict verdict = judge(entryFacts, context);
+            removal = removeJudged(entryFacts, verdict, entry.identity, entryText(), step, &error);
+        } else if (!isOrdinaryFileNumber(status.inode)) {
+            error = makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + entryText());
         } else {
-            facts.resolved = joined(folderR, nameText);
-            const Verdict verdict = judge(facts, context);
-            if (verdict != Verdict::Safe || !facts.statusRead) {
-                removal = removeJudged(facts, verdict, entry.identity, text, step, &error);
+            const ItemIdentity expected = status.identity();
+            Error failure;
+            const bool removed = entry.onlyIfEmpty ? files.removeEmptyEntry(folder, entry.name, expected, &failure)
+                                                   : files.removeEntry(folder, entry.name, expected, &failure);
+            if (removed) {
+                removal.outcome = RemovalOutcome::Removed;
+            } else if (FileOperations::isChangedItem(failure)) {
+                removal.outcome = RemovalOutcome::Changed;
+                error = changedError(entryText());
+            } else if (vanished(failure)) {
+                removal.outcome = RemovalOutcome::WasGone;
+            } else if (!entry.onlyIfEmpty && FileOperations::isPermissionError(failure)) {
+                PathFacts entryFacts = facts();
+                entryFacts.resolved = joined(folderR, entryFacts.nameText);
+                removal = removeWithFallbacks(entryFacts, expected, entryText(), &error); // refused for rights
             } else {
-                const ItemIdentity expected = facts.status.identity();
-                Error failure;
-                const bool removed = entry.onlyIfEmpty ? files.removeEmptyEntry(folder, entry.name, expected, &failure)
-                                                       : files.removeEntry(folder, entry.name, expected, &failure);
-                if (removed) {
-                    removal.outcome = RemovalOutcome::Removed;
-                } else if (FileOperations::isChangedItem(failure)) {
-                    removal.outcome = RemovalOutcome::Changed;
-                    error = changedError(text);
-                } else if (vanished(failure)) {
-                    removal.outcome = RemovalOutcome::WasGone;
-                } else if (!entry.onlyIfEmpty && FileOperations::isPermissionError(failure)) {
-                    removal = removeWithFallbacks(facts, expected, text, &error); // refused for rights
-                } else {
-                    error = failure;
-                }
+                error = failure;
             }
         }
         report(i, removal.outcome, error);
     }
+}
+
+QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QString& folderR) const
+{
+    // An entry's path lies inside a root exactly when its folder's does, or when it is the root
+    // itself: its name is the root's last component and its folder the root's folder. The roots
+    // built from the home folder and the volumes end in these names wherever they lie: an entry of
+    // such a name is judged alone in every folder, so neither is looked up per folder.
+    QStringList names{QStringLiteral("Applications"), QStringLiteral(".Trash"),
+                      QString::number(PlatformFolders::realUserId())};
+    const auto lieDirectlyIn = [](const QString& root, const QString& folder) {
+        if (folder == QLatin1String("/"))
+            return root.size() > 1 && root.lastIndexOf(QLatin1Char('/')) == 0;
+        return root.size() > folder.size() + 1 && root.startsWith(folder) && root.at(folder.size()) == QLatin1Char('/')
+               && root.indexOf(QLatin1Char('/'), folder.size() + 1) < 0;
+    };
+    for (const QStringList* roots : {&m_standardWhitelist, &m_standardBlacklist}) {
+        for (const QString& root : *roots) {
+            if (lieDirectlyIn(root, folderS) || lieDirectlyIn(root, folderR))
+                names.append(PathStandardizer::lastComponent(root));
+        }
+    }
+    return names;
+}
+
+GetAuthorization::Verdict GetAuthorization::judgeFolderEntries(const OpenFolder& folder, const QString& folderS,
+                                                               const QString& folderR, const QStringList& namesJudgedAlone,
+                                                               RuleContext& context) const
+{
+    // A stand-in entry with a name no rule looks at, and no file number: the rules' verdict on it
+    // is theirs on every entry whose name is judged no differently. Safe means "safe when the
+    // entry's file number passes", as judge answers Safe only after that test.
+    QByteArray name("a");
+    while (isNameJudgedAlone(name, namesJudgedAlone))
+        name += 'a';
+    PathFacts standIn;
+    standIn.folder = &folder;
+    standIn.name = name;
+    standIn.nameText = QString::fromLatin1(name);
+    standIn.standardized = joined(folderS, standIn.nameText);
+    standIn.resolved = joined(folderR, standIn.nameText);
+    return judge(standIn, context);
+}
+
+bool GetAuthorization::isNameJudgedAlone(const QByteArray& name, const QStringList& namesJudgedAlone)
+{
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        // Compared as the rules see it: as text, and lowered as text (some letters lower to ASCII).
+        const QString text = QFile::decodeName(name);
+        return namesJudgedAlone.contains(text) || KwPathContainsProtectedBundle(text);
+    }
+    const QLatin1StringView text(name.constData(), name.size());
+    for (const QString& alone : namesJudgedAlone) {
+        if (alone == text)
+            return true;
+    }
+    // A bundle's extension, compared in lower case (which for ASCII is the comparison without case).
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return false;
+    const char* extension = name.constData() + dot + 1;
+    const qsizetype length = name.size() - dot - 1;
+    const QStringList& bundles = KwProtectedBundleExtensions();
+    return std::any_of(bundles.cbegin(), bundles.cend(), [&](const QString& bundle) {
+        if (bundle.size() != length)
+            return false;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (QChar::fromLatin1(extension[i]).toLower() != bundle.at(i))
+                return false;
+        }
+        return true;
+    });
 }
 
 // ---- The removal of one entry ----------------------------------------------------------------------

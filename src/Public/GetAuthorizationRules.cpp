@@ -98,11 +98,13 @@ void GetAuthorization::completeResolvedPath(PathFacts& facts)
         facts.resolved = PathStandardizer::standardize(KwResolvePath(facts.standardized));
 }
 
+bool GetAuthorization::isOrdinaryFileNumber(quint64 inode) { return inode >= lowestOrdinaryFileNumber; }
+
 bool GetAuthorization::passesFileNumberTest(const PathFacts& facts) const
 {
     if (!facts.statusRead)
         return true; // nothing there, or nothing readable: the removal itself will tell
-    return facts.status.inode >= lowestOrdinaryFileNumber;
+    return isOrdinaryFileNumber(facts.status.inode);
 }
 
 bool GetAuthorization::isPathSafeToDelete(const QString& path)

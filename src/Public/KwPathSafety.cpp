@@ -6,6 +6,7 @@
 #include "Public/PathStandardizer.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -133,14 +134,32 @@ bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath,
     return false;
 }
 
-bool KwPathContainsProtectedBundle(const QString& path)
+const QStringList& KwProtectedBundleExtensions()
 {
     static const QStringList extensions{QStringLiteral("app"),    QStringLiteral("framework"),
                                         QStringLiteral("bundle"), QStringLiteral("appex"),
                                         QStringLiteral("plugin"), QStringLiteral("xpc")};
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    return extensions;
+}
+
+bool KwPathContainsProtectedBundle(const QString& path)
+{
+    const QStringList& extensions = KwProtectedBundleExtensions();
+    // A text whose lower case is one of the extensions (all ASCII) is as long as that extension:
+    // only extensions of those lengths are lowered and compared.
+    qsizetype shortest = extensions.first().size();
+    qsizetype longest = shortest;
+    for (const QString& extension : extensions) {
+        shortest = std::min(shortest, extension.size());
+        longest = std::max(longest, extension.size());
+    }
+    for (const QStringView part : QStringView(path).tokenize(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const qsizetype dot = part.lastIndexOf(QLatin1Char('.'));
-        if (dot > 0 && extensions.contains(part.mid(dot + 1).toLower()))
+        if (dot <= 0)
+            continue;
+        const QStringView extension = part.mid(dot + 1);
+        if (extension.size() >= shortest && extension.size() <= longest
+            && extensions.contains(extension.toString().toLower()))
             return true;
     }
     return false;

@@ -34,6 +34,10 @@ QStringList KwTrashRoots(const QString& home);
 // differ) is skipped; the root itself is no trash item.
 bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath, const QStringList& roots);
 
-// YES when a component of the path has a bundle extension ("app", "framework", "bundle", "appex",
-// "plugin", "xpc"), compared in lower case.
+// The bundle extensions the rules protect, in lower case: "app", "framework", "bundle", "appex",
+// "plugin", "xpc".
+const QStringList& KwProtectedBundleExtensions();
+
+// YES when a component of the path has a bundle extension (KwProtectedBundleExtensions), compared
+// in lower case.
 bool KwPathContainsProtectedBundle(const QString& path);

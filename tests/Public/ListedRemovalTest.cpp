@@ -186,6 +186,32 @@ TEST_F(ListedRemovalTest, RemovesAFolderAtATimeAndReportsEachEntry)
     EXPECT_TRUE(alerts.requests().isEmpty());
 }
 
+TEST_F(ListedRemovalTest, EntriesWhoseNameTheRulesLookAtAreJudgedByTheirOwnPath)
+{
+    // Whatever else in the home folder may go, its "Applications" folder and the bundles in it may
+    // not, nor an entry with a file number of the file system's own.
+    const QByteArray folder = QFile::encodeName(home.path());
+    home.writeFile("Applications/Tool/a", "x");
+    home.writeFile("notes.txt", "x");
+    home.makeDir("Tool.APP");
+    const QByteArray kelvin = "Tool.framewor\xe2\x84\xaa"; // ends in KELVIN SIGN, whose lower case is "k"
+    ASSERT_TRUE(makeFile(folder + '/' + kelvin, "x"));
+    home.writeFile("low-number.db", "x");
+    harness.files.inodes.insert(home.file("low-number.db"), 12);
+
+    ListedFolder batch{listed(folder), {}};
+    for (const QByteArray& name : {QByteArray("Applications"), QByteArray("notes.txt"), QByteArray("Tool.APP"), kelvin})
+        batch.entries.push_back(entry(folder, name));
+    batch.entries.push_back({"low-number.db", {}, false}); // no identity: looked at when it is removed
+
+    EXPECT_EQ(removeBatch(batch), (QStringList{"Failed 1002", "Removed", "Failed 1002", "Failed 1002", "Failed 1002"}));
+    EXPECT_TRUE(exists(home.file("Applications/Tool/a")));
+    EXPECT_FALSE(exists(home.file("notes.txt")));
+    EXPECT_TRUE(exists(home.file("Tool.APP")));
+    EXPECT_TRUE(entryExists(folder + '/' + kelvin));
+    EXPECT_TRUE(exists(home.file("low-number.db")));
+}
+
 TEST_F(ListedRemovalTest, AFolderChangedSinceTheListingKeepsAllItsEntries)
 {
     const QString folderPath = home.writeFile("Library/Caches/com.example/a.db", "x").section('/', 0, -2);

@@ -10,6 +10,7 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -27,7 +28,7 @@ Error trashRootRefusal(const QString& path)
                   {Error::FilePathKey, path}});
 }
 
-// Whether an entry is still at path: lstat, so a link counts as itself. Only "no such entry"
+// Whether an entry is still at path: a link counts as itself, never followed. Only "no such entry"
 // (ENOENT, ENOTDIR) counts as gone, as for the deleter.
 bool entryIsThere(const QString& path, Error* error)
 {
@@ -93,28 +94,34 @@ void FastCleanFileNode::removeListedEntries(const ListedFolder& batch, const Ent
     // A trash folder is named ".Trash" or lies in a ".Trashes" folder: such an entry goes alone,
     // so that the trash folders themselves are refused as removeListedItem refuses them.
     const bool inTrashes = batch.folder.path.endsWith("/.Trashes");
+    const auto goesAlone = [&](const ListedFolder::Entry& entry) { return inTrashes || entry.name == ".Trash"; };
+    // The rest of the batch: the whole batch unless an entry goes alone.
+    const ListedFolder* together = &batch;
     ListedFolder rest;
-    rest.folder = batch.folder;
     std::vector<qsizetype> restIndex;
-    for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
-        const ListedFolder::Entry& entry = batch.entries[size_t(i)];
-        if (inTrashes || entry.name == ".Trash") {
-            const QByteArray path = batch.folder.path + '/' + entry.name;
-            report(i, entry.onlyIfEmpty ? removeListedEmptyFolder(path, entry.identity)
-                                        : removeListedItem(path, entry.identity));
-            continue;
+    if (std::any_of(batch.entries.cbegin(), batch.entries.cend(), goesAlone)) {
+        rest.folder = batch.folder;
+        for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
+            const ListedFolder::Entry& entry = batch.entries[size_t(i)];
+            if (goesAlone(entry)) {
+                const QByteArray path = batch.folder.path + '/' + entry.name;
+                report(i, entry.onlyIfEmpty ? removeListedEmptyFolder(path, entry.identity)
+                                            : removeListedItem(path, entry.identity));
+                continue;
+            }
+            rest.entries.push_back(entry);
+            restIndex.push_back(i);
         }
-        rest.entries.push_back(entry);
-        restIndex.push_back(i);
+        together = &rest;
     }
-    if (rest.entries.empty())
+    if (together->entries.empty())
         return;
-    deleter()->deleteListedEntries(rest, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
-        const ListedFolder::Entry& entry = rest.entries[size_t(index)];
+    deleter()->deleteListedEntries(*together, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+        const ListedFolder::Entry& entry = together->entries[size_t(index)];
         const bool stays = entry.onlyIfEmpty && error.is(Error::PosixDomain, ENOTEMPTY);
         if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone && !stays)
-            logFailure(ListedItem(rest.folder.path + '/' + entry.name, entry.identity).displayPath(), error);
-        report(restIndex[size_t(index)], outcome);
+            logFailure(ListedItem(together->folder.path + '/' + entry.name, entry.identity).displayPath(), error);
+        report(together == &batch ? index : restIndex[size_t(index)], outcome);
     });
 }
 

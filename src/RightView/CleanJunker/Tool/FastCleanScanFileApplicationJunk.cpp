@@ -7,6 +7,7 @@
 #include "Platform/ApplicationRegistry.h"
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/FileOperations.h"
 #include "Platform/LocalizedCompare.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
@@ -64,13 +65,12 @@ bool isRunning(const QString& runningKey, const QSet<QString>& runningIdentifier
 // A real folder (not a link to one, not a package) that can be listed and holds nothing.
 bool isEmptyPlainFolder(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat status {};
-    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    ItemStatus status;
+    if (!FileOperations::shared().itemStatus(path, &status, nullptr) || !status.isDirectory())
         return false;
     DirectoryEnumerator::Entry entry;
     entry.name = PathStandardizer::lastComponent(path);
-    entry.mode = status.st_mode;
+    entry.mode = status.mode;
     if (DirectoryEnumerator::isPackage(entry))
         return false;
     return DirectoryEnumerator::isEmptyDirectory(path);
@@ -165,13 +165,14 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
             if (targetNode->detailChildren().empty() && !(leftover && isEmptyPlainFolder(target.path)))
                 continue;
         } else {
-            if (::lstat(encoded.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            ItemStatus item;
+            if (!FileOperations::shared().itemStatus(target.path, &item, nullptr) || !S_ISREG(item.mode))
                 continue;
             if (seenPaths.contains(target.path))
                 continue;
             seenPaths.insert(target.path);
             node->children().append(target.path);
-            size = status.st_size > 0 ? quint64(status.st_size) : 0;
+            size = item.size > 0 ? quint64(item.size) : 0;
         }
         targetNode->setNodeSize(qint64(size));
         targetNode->setSizeFromNodeSize(leftover ? KwTreeNode::SizeStyle::Leftover : KwTreeNode::SizeStyle::Volume);

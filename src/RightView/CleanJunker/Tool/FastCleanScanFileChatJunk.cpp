@@ -5,6 +5,7 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
 #include "Public/PathStandardizer.h"
@@ -38,8 +39,8 @@ bool existsFollowingLinks(const QString& path)
 // cannot make them endless and nothing outside the application's data is taken in.
 bool isPlainFolder(const QString& path)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    ItemStatus status;
+    return FileOperations::shared().itemStatus(path, &status, nullptr) && status.isDirectory();
 }
 
 bool holdsEntry(const QList<DirectoryEnumerator::Entry>& entries, const QString& name)

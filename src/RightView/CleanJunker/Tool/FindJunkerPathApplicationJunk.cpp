@@ -4,6 +4,7 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
 #include "Public/CommUti.h"
@@ -24,7 +25,8 @@ namespace {
 using Target = ApplicationJunkTarget;
 using PathStandardizer::join;
 
-// lstat answers about one call's paths, so the ancestors shared by many targets are asked once.
+// The kinds of the entries at one call's paths, a final link not followed: the ancestors shared by
+// many targets are asked once.
 class ItemTypes
 {
 public:
@@ -33,8 +35,8 @@ public:
         const auto found = m_modes.constFind(path);
         if (found != m_modes.cend())
             return *found;
-        struct stat info;
-        const mode_t mode = ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+        ItemStatus status;
+        const mode_t mode = FileOperations::shared().itemStatus(path, &status, nullptr) ? status.mode : 0;
         m_modes.insert(path, mode);
         return mode;
     }

@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -34,22 +33,32 @@ private:
     GetAuthorization* m_deleter;
 };
 
-// The sum below node, written into node and every inner node below it. residual: node lies in the
-// leftovers of removed applications, whose sizes are written in their own style.
-// The node's name in its parent's folder, when the node lies directly in the folder its parent
-// stands for; empty otherwise (a parent without a path, or a node from another folder).
-QByteArray nameInParentFolder(const KwTreeNode* node, const QByteArray& path)
+// The node's name in its parent's folder as bytes, when the node lies directly in the folder its
+// parent stands for; empty otherwise (a parent without a path, or a node from another folder).
+QByteArray nameInParentFolder(const KwTreeNode* node)
 {
     const KwTreeNode* parent = node->parentNode();
     if (!parent || parent->path().isEmpty())
         return {};
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash <= 0 || slash + 1 >= path.size())
+    if (node->hasOwnPathBytes() || parent->hasOwnPathBytes()) {
+        // A name that is not valid UTF-8 on the way: the bytes decide.
+        const QByteArray path = node->pathBytes();
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash <= 0 || slash + 1 >= path.size())
+            return {};
+        const QByteArray folder = parent->pathBytes();
+        if (folder.size() != slash || !path.startsWith(folder))
+            return {};
+        return path.mid(slash + 1);
+    }
+    // The text spells the bytes: compared as text, and only the name is encoded.
+    const QString& path = node->path();
+    const QString& folder = parent->path();
+    const qsizetype start = folder.size() + 1;
+    if (path.size() <= start || !path.startsWith(folder) || path.at(folder.size()) != QLatin1Char('/')
+        || path.indexOf(QLatin1Char('/'), start) >= 0)
         return {};
-    const QByteArray folder = parent->pathBytes();
-    if (folder.size() != slash || !path.startsWith(folder))
-        return {};
-    return path.mid(slash + 1);
+    return QStringView(path).mid(start).toUtf8(); // the file-name encoding of this system
 }
 
 // Removes the given nodes through remover, folder by folder: the nodes that lie directly in their
@@ -65,25 +74,30 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
     };
     std::vector<Batch> batches;
     QHash<const KwTreeNode*, size_t> batchOfParent;
+    const KwTreeNode* lastParent = nullptr; // the nodes of one folder mostly come one after another
+    size_t at = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const KwTreeNode* node = nodes[i];
-        const QByteArray path = node->pathBytes();
-        const QByteArray name = nameInParentFolder(node, path);
+        const QByteArray name = nameInParentFolder(node);
         if (name.isEmpty()) {
+            const QByteArray path = node->pathBytes();
             outcomes[i] = onlyIfEmpty ? remover->removeListedEmptyFolder(path, node->identity())
                                       : remover->removeListedItem(path, node->identity());
             continue;
         }
         const KwTreeNode* parent = node->parentNode();
-        auto found = batchOfParent.constFind(parent);
-        size_t at = 0;
-        if (found == batchOfParent.constEnd()) {
-            at = batches.size();
-            batchOfParent.insert(parent, at);
-            batches.emplace_back();
-            batches.back().folder.folder = ListedItem(parent->pathBytes(), parent->identity());
-        } else {
-            at = *found;
+        if (parent != lastParent) {
+            auto found = batchOfParent.constFind(parent);
+            if (found == batchOfParent.constEnd()) {
+                at = batches.size();
+                batchOfParent.insert(parent, at);
+                batches.emplace_back();
+                batches.back().folder.folder = ListedItem(parent->pathBytes(), parent->identity());
+                batches.back().folder.entries.reserve(parent->detailChildren().size());
+            } else {
+                at = *found;
+            }
+            lastParent = parent;
         }
         batches[at].folder.entries.push_back({name, node->identity(), onlyIfEmpty});
         batches[at].nodeIndex.push_back(i);
@@ -96,6 +110,8 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
     return outcomes;
 }
 
+// The sum below node, written into node and every inner node below it. residual: node lies in the
+// leftovers of removed applications, whose sizes are written in their own style.
 qint64 sumIntoNode(KwTreeNode* node, bool residual)
 {
     qint64 sum = 0;
@@ -174,39 +190,44 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
                           QString::number(failures)));
     }
 
-    const std::unordered_set<const KwTreeNode*> removedSet(removed.begin(), removed.end());
-    pruneRemovedLeaves(root, removedSet, true);
+    std::vector<const KwTreeNode*> removedSorted(removed.begin(), removed.end());
+    std::sort(removedSorted.begin(), removedSorted.end());
+    pruneRemovedLeaves(root, removedSorted, true);
     calculateTotalSize(root);
 }
 
-bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::unordered_set<const KwTreeNode*>& removed,
-                                     bool topLevel)
+bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel)
 {
     // One pass, bottom up, so that a folder with many removed items costs no more than the items:
     // a removed leaf leaves its parent, and an inner node that this left without children leaves
     // its own parent, its folder removed if it is empty on disk.
-    std::unordered_set<const KwTreeNode*> leaving;
+    KwTreeNode::NodeList& children = node->detailChildren();
+    std::vector<bool> leaving(children.size(), false);
     std::vector<KwTreeNode*> emptied;
-    for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren()) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        KwTreeNode* child = children[i].get();
         if (child->detailChildren().empty()) {
-            if (removed.count(child.get()) > 0)
-                leaving.insert(child.get());
+            leaving[i] = std::binary_search(removed.begin(), removed.end(), child);
             continue;
         }
-        if (!pruneRemovedLeaves(child.get(), removed, false))
+        if (!pruneRemovedLeaves(child, removed, false))
             continue;
-        leaving.insert(child.get());
+        leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
         if (!topLevel && !child->path().isEmpty() && !FindJunkerPath::isTrashRoot(child->path()))
-            emptied.push_back(child.get());
+            emptied.push_back(child);
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and
     // a folder goes only while it is the one the scan walked.
     removeNodes(m_services.remover, emptied, true);
-    std::erase_if(node->detailChildren(),
-                  [&](const std::unique_ptr<KwTreeNode>& child) { return leaving.count(child.get()) > 0; });
-    return node->detailChildren().empty();
+    size_t kept = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!leaving[i])
+            children[kept++] = std::move(children[i]);
+    }
+    children.resize(kept);
+    return children.empty();
 }
 
 void JunkCleaner::collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeNode*>& leaves)

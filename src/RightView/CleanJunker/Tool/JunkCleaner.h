@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <unordered_set>
 #include <vector>
 
 class FastCleanFileNode;
@@ -78,7 +77,8 @@ private:
     // this left without children, removing its folder when it is empty on disk, except for node's
     // own children when topLevel is set (node is the category root). Answers whether node itself
     // is left without children (node itself always stays).
-    bool pruneRemovedLeaves(KwTreeNode* node, const std::unordered_set<const KwTreeNode*>& removed, bool topLevel);
+    // removed is sorted.
+    bool pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel);
 
     const Services m_services;
 };

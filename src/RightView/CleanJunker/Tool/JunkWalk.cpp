@@ -10,19 +10,9 @@
 
 #include <QFile>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
-#include <vector>
 
 namespace {
-
-// Closes a folder stream when it goes out of scope.
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 // folder + "/" + name in a string of exactly that size: the path is kept by the node for as long as
 // the tree lives, so no room for growth is carried along.
@@ -37,8 +27,6 @@ QString childPath(const QString& folder, const QString& name)
     path.append(name);
     return path;
 }
-
-bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 bool isPackage(const QString& name, mode_t mode)
 {
@@ -55,24 +43,6 @@ QByteArray entryBytes(const QString& path)
     while (bytes.size() > 1 && bytes.endsWith('/'))
         bytes.chop(1);
     return bytes;
-}
-
-// The identity of an entry of a folder on the mount mountId, from its status.
-ItemIdentity identityOf(const struct stat& status, quint64 mountId)
-{
-    ItemIdentity identity;
-    identity.device = quint64(status.st_dev);
-    identity.inode = quint64(status.st_ino);
-    identity.mountId = mountId;
-    identity.type = status.st_mode & S_IFMT;
-    return identity;
-}
-
-// The kernel's id of the mount the open folder is on; 0 when it does not tell.
-quint64 mountIdOf(int folderFd)
-{
-    ItemStatus status;
-    return FileTree::status(folderFd, QByteArray(), &status) ? status.mountId : 0;
 }
 
 // A name the text cannot spell again (not valid UTF-8) decodes with replacement characters.
@@ -114,19 +84,19 @@ KwTreeNode::SizeStyle JunkWalk::sizeStyle() const
     return m_measuringAllocatedSize ? KwTreeNode::SizeStyle::Leftover : KwTreeNode::SizeStyle::Volume;
 }
 
-quint64 JunkWalk::measuredSize(const struct stat& status) const
+quint64 JunkWalk::measuredSize(const FolderWalk::EntryStatus& status) const
 {
     if (m_measuringAllocatedSize)
-        return quint64(status.st_blocks) * 512;
-    return status.st_size > 0 ? quint64(status.st_size) : 0;
+        return status.allocatedSize;
+    return status.size > 0 ? quint64(status.size) : 0;
 }
 
 quint64 JunkWalk::displaySizeAtPath(const QString& path)
 {
     if (!m_measuringAllocatedSize)
         return CommUti::sizeOfFileRef(path);
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    FolderWalk::EntryStatus status;
+    if (!FolderWalk::status(nullptr, QFile::encodeName(path), &status))
         return 0;
     return measuredSize(status);
 }
@@ -136,7 +106,7 @@ quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet
                                    QStringList& categoryChildren, qint32 depth, qint32 maxDepth)
 {
     const WalkRules rules{&seenPaths, excludedNames, defaultState, categoryChildren, maxDepth};
-    return scanFolder(AT_FDCWD, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
+    return scanFolder(nullptr, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
 }
 
 quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
@@ -144,10 +114,10 @@ quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* no
                                            qint32 maxDepth)
 {
     const WalkRules rules{nullptr, excludedNames, defaultState, categoryChildren, maxDepth};
-    return scanFolder(AT_FDCWD, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
+    return scanFolder(nullptr, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
 }
 
-quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString& folder,
+quint64 JunkWalk::scanFolder(const FolderWalk* parent, const QByteArray& name, const QString& folder,
                              const QByteArray& folderBytes, KwTreeNode* node, const WalkRules& rules, qint32 depth,
                              bool linkAndPackageTested, quint64 parentMountId)
 {
@@ -156,35 +126,26 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
     if (!m_scanningApplicationTargets && m_residualRoots.contains(folder))
         return 0;
     if (!linkAndPackageTested) {
-        struct stat status {};
-        if (::fstatat(parentFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && (S_ISLNK(status.st_mode) || isPackage(PathStandardizer::lastComponent(folder), status.st_mode)))
+        FolderWalk::EntryStatus status;
+        if (FolderWalk::status(parent, name, &status)
+            && (status.isSymbolicLink() || isPackage(PathStandardizer::lastComponent(folder), status.mode)))
             return 0;
     }
     // Opened relative to the folder above and never through a link, so a folder swapped for a link
     // since it was looked at is not followed.
-    const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    FolderWalk dir;
+    if (!dir.open(parent, name))
         return 0;
     // Another mount is not entered, a bind mount of the same device included (as du -x).
-    const quint64 mountId = mountIdOf(fd);
-    if (parentMountId != 0 && mountId != 0 && mountId != parentMountId) {
-        ::close(fd);
+    const quint64 mountId = dir.mountId();
+    if (parentMountId != 0 && mountId != 0 && mountId != parentMountId)
         return 0;
-    }
-    DirHandle dir(::fdopendir(fd));
-    if (!dir) {
-        ::close(fd);
-        return 0;
-    }
 
     quint64 total = 0;
-    while (const dirent* item = ::readdir(dir.get())) {
+    while (const char* itemName = dir.nextName()) {
         if (beStop())
             break;
-        if (isDotOrDotDot(item->d_name))
-            continue;
-        const QByteArray entryName(item->d_name);
+        const QByteArray entryName(itemName);
         const QString title = QFile::decodeName(entryName);
         if (title.startsWith(QLatin1String("._")) || rules.excludedNames.contains(title))
             continue;
@@ -201,12 +162,12 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
         }
         if (containsChatContainerText(path))
             continue;
-        struct stat status {};
-        if (::fstatat(::dirfd(dir.get()), entryName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        FolderWalk::EntryStatus status;
+        if (!dir.entryStatus(itemName, &status))
             continue; // gone since the listing
-        if (S_ISLNK(status.st_mode) || isPackage(title, status.st_mode))
+        if (status.isSymbolicLink() || isPackage(title, status.mode))
             continue;
-        const bool isFolder = S_ISDIR(status.st_mode);
+        const bool isFolder = status.isDirectory();
         if (isFolder && depth >= rules.maxDepth) {
             // Too deep to be shown; the path still counts as taken in.
             rules.categoryChildren.append(path);
@@ -225,7 +186,7 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
         child->setSelectState(rules.defaultState);
         child->setImage(KwTreeNode::Image::workspaceIcon(path));
         child->setParentNode(node);
-        child->setIdentity(identityOf(status, mountId));
+        child->setIdentity(status.identity);
         if (!pathBytes.isEmpty())
             child->setPathBytes(pathBytes);
         if (!isFolder) {
@@ -233,8 +194,8 @@ quint64 JunkWalk::scanFolder(int parentFd, const QByteArray& name, const QString
             child->setSizeFromNodeSize(sizeStyle());
             node->appendChild(std::move(child));
         } else {
-            const quint64 below = scanFolder(::dirfd(dir.get()), entryName, path, pathBytes, child.get(), rules,
-                                             depth + 1, true, mountId);
+            const quint64 below =
+                scanFolder(&dir, entryName, path, pathBytes, child.get(), rules, depth + 1, true, mountId);
             total += below;
             child->setNodeSize(qint64(below));
             child->setSizeFromNodeSize(sizeStyle());
@@ -252,29 +213,28 @@ quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node,
                                      QStringList& categoryChildren)
 {
     const QByteArray trashBytes = entryBytes(trashPath);
-    struct stat status {};
-    if (::lstat(trashBytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    FolderWalk::EntryStatus status;
+    if (!FolderWalk::status(nullptr, trashBytes, &status) || !status.isDirectory())
         return 0;
-    DirHandle dir(::opendir(trashBytes.constData()));
-    if (!dir) {
+    FolderWalk dir;
+    if (!dir.open(nullptr, trashBytes)) {
         writeLog(QStringLiteral("Unable to scan trash %1: %2")
                      .arg(trashPath, Error::posix(errno, trashPath).localizedDescription()));
         return 0;
     }
-    const quint64 mountId = mountIdOf(::dirfd(dir.get()));
     quint64 total = 0;
-    while (const dirent* item = ::readdir(dir.get())) {
+    while (const char* itemName = dir.nextName()) {
         if (beStop())
             break;
-        if (isDotOrDotDot(item->d_name) || qstrcmp(item->d_name, ".DS_Store") == 0)
+        if (qstrcmp(itemName, ".DS_Store") == 0)
             continue;
-        const QByteArray entryName(item->d_name);
+        const QByteArray entryName(itemName);
         const QString title = QFile::decodeName(entryName);
         const QString path = PathStandardizer::join(trashPath, title);
         if (seenPaths.contains(path))
             continue;
-        struct stat itemStatus {};
-        if (::fstatat(::dirfd(dir.get()), entryName.constData(), &itemStatus, AT_SYMLINK_NOFOLLOW) != 0)
+        FolderWalk::EntryStatus itemStatus;
+        if (!dir.entryStatus(itemName, &itemStatus))
             continue; // gone since the listing
         const QByteArray itemBytes = trashBytes + '/' + entryName;
         const quint64 size = FileTree::logicalSize(itemBytes, &m_beStop);
@@ -288,7 +248,7 @@ quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node,
         child->setSizeFromNodeSize(KwTreeNode::SizeStyle::Volume);
         child->setSelectState(0);
         child->setImage(KwTreeNode::Image::workspaceIcon(path));
-        child->setIdentity(identityOf(itemStatus, mountId));
+        child->setIdentity(itemStatus.identity);
         if (decodesLossily(title))
             child->setPathBytes(itemBytes);
         node->appendChild(std::move(child));

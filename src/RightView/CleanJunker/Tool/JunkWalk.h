@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FolderWalk.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <sys/stat.h>
 
 // The walks of a junk scan that turn one root folder into a subtree of KwTreeNode with sizes: the
 // depth-limited folder walk (system junk, mail attachments, developer junk and the folder targets
@@ -81,12 +81,13 @@ protected:
 
 private:
     struct WalkRules;
-    // folderBytes: the folder's path as bytes when its text cannot spell them, else empty.
-    // parentMountId: the mount of the folder above (0: none known); another mount is not entered.
-    quint64 scanFolder(int parentFd, const QByteArray& name, const QString& folder, const QByteArray& folderBytes,
-                       KwTreeNode* node, const WalkRules& rules, qint32 depth, bool linkAndPackageTested,
-                       quint64 parentMountId);
-    quint64 measuredSize(const struct stat& status) const;
+    // The folder name of parent (nullptr: name is a path). folderBytes: the folder's path as bytes
+    // when its text cannot spell them, else empty. parentMountId: the mount of the folder above (0:
+    // none known); another mount is not entered.
+    quint64 scanFolder(const FolderWalk* parent, const QByteArray& name, const QString& folder,
+                       const QByteArray& folderBytes, KwTreeNode* node, const WalkRules& rules, qint32 depth,
+                       bool linkAndPackageTested, quint64 parentMountId);
+    quint64 measuredSize(const FolderWalk::EntryStatus& status) const;
     // The size-text style of the nodes the walks make now.
     KwTreeNode::SizeStyle sizeStyle() const;
 

@@ -102,6 +102,8 @@ public:
     // characters and names nothing).
     QByteArray pathBytes() const;
     void setPathBytes(const QByteArray& bytes);
+    // Whether the path's bytes differ from its text's encoding (a name on it is not valid UTF-8).
+    bool hasOwnPathBytes() const { return m_extras && !m_extras->pathBytes.isEmpty(); }
 
     // The entry the scan found at the path (unknown on nodes the scan did not find on disk); a
     // clean removes it only while it is still that entry.
