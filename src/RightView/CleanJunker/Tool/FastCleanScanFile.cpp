@@ -1,4 +1,5 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "Platform/ScanFileSystem.h"
 
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Platform/Dispatch.h"
@@ -245,8 +246,8 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         }
         if (inside)
             continue;
-        struct stat status {};
-        if (::stat(QFile::encodeName(root).constData(), &status) != 0)
+        const ScanStatus status = ScanFileSystem::shared().status(QFile::encodeName(root), true);
+        if (!status.exists())
             continue;
 
         auto rootNode = std::make_unique<KwTreeNode>();
@@ -257,7 +258,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         rootNode->setParentNode(categoryNode);
 
         quint64 size = 0;
-        if (S_ISDIR(status.st_mode)) {
+        if (status.isDirectory()) {
             scannedFolders.append(root);
             if (trash)
                 size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());

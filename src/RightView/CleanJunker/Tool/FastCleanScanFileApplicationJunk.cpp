@@ -3,6 +3,7 @@
 // their own.
 
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "Platform/ScanFileSystem.h"
 
 #include "Platform/ApplicationRegistry.h"
 #include "Platform/BundleInfoReader.h"
@@ -150,11 +151,11 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
         targetNode->setSelectState(state);
 
         const QByteArray encoded = QFile::encodeName(target.path);
-        struct stat status {};
-        if (::stat(encoded.constData(), &status) != 0)
+        const ScanStatus status = ScanFileSystem::shared().status(encoded, true);
+        if (!status.exists())
             continue;
         quint64 size = 0;
-        if (S_ISDIR(status.st_mode)) {
+        if (status.isDirectory()) {
             QSet<QString> names = excludedNames;
             if (leftover) {
                 for (const QString& name : leftoverPersonalFolderNames())

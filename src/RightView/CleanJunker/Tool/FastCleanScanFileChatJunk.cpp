@@ -3,6 +3,7 @@
 // by kind.
 
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "Platform/ScanFileSystem.h"
 
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
@@ -31,8 +32,7 @@ QString expandTilde(const QString& path, const QString& home)
 
 bool existsFollowingLinks(const QString& path)
 {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return ScanFileSystem::shared().status(QFile::encodeName(path), true).exists();
 }
 
 // A folder itself, not a link to one: the searches below never follow links, so a link cycle

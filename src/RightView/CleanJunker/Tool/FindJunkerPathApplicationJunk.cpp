@@ -1,4 +1,5 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "Platform/ScanFileSystem.h"
 
 #include "Platform/ApplicationRegistry.h"
 #include "Platform/BundleInfo.h"
@@ -59,11 +60,13 @@ private:
 
 bool existsFollowingLinks(const QString& path, bool* isDirectory = nullptr)
 {
-    struct stat info;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty())
+        return false;
+    const ScanStatus status = ScanFileSystem::shared().status(QFile::encodeName(path), true);
+    if (!status.exists())
         return false;
     if (isDirectory)
-        *isDirectory = S_ISDIR(info.st_mode);
+        *isDirectory = status.isDirectory();
     return true;
 }
 
