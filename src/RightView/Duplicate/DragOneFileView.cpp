@@ -5,6 +5,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -77,4 +78,18 @@ void DragOneFileView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
     if (m_delegate && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_delegate->selectFileButtonAction();
+}
+
+QString DragOneFileView::chooseFolder(QWidget* parent, const QString& startFolder)
+{
+    QFileDialog panel(parent ? parent->window() : nullptr, QStringLiteral("选择搜索路径"));
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    panel.setOption(QFileDialog::ShowDirsOnly, true);
+    panel.setFileMode(QFileDialog::Directory);
+    panel.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+    panel.setDirectory(startFolder);
+    panel.setWindowModality(Qt::WindowModal);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return QString();
+    return panel.selectedFiles().first();
 }

@@ -19,6 +19,10 @@ public:
     DragOneFileViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(DragOneFileViewDelegate* delegate) { m_delegate = delegate; }
 
+    // The folder panel both screens open from their "添加" button or a click on this view: folders
+    // only, starting in startFolder; empty when it was cancelled.
+    static QString chooseFolder(QWidget* parent, const QString& startFolder);
+
     // Whether a drag offers something this view takes.
     static bool acceptsDrag(const QMimeData* data);
     // The drop: image data answers YES and redisplays; the first file name answers YES when it is

@@ -41,3 +41,10 @@ void MarkSureDeleteWC::okButtonAction()
 }
 
 void MarkSureDeleteWC::closeWindow() { done(0); }
+
+void MarkSureDeleteWC::runModal(QWidget* parent, MarkSureDeleteWCDelegate* delegate)
+{
+    MarkSureDeleteWC window(parent ? parent->window() : nullptr);
+    window.setDelegate(delegate);
+    window.exec();
+}

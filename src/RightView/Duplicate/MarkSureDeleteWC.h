@@ -14,6 +14,9 @@ class MarkSureDeleteWC : public QDialog
 public:
     explicit MarkSureDeleteWC(QWidget* parent = nullptr);
 
+    // Shows the confirmation over parent's window until it is answered.
+    static void runModal(QWidget* parent, MarkSureDeleteWCDelegate* delegate);
+
     MarkSureDeleteWCDelegate* delegate() const { return m_delegate; }
     void setDelegate(MarkSureDeleteWCDelegate* delegate) { m_delegate = delegate; }
     TextImageButton* cancelButton() const { return m_cancelButton; }

@@ -15,7 +15,6 @@
 #include "RightView/Duplicate/MarkSureDeleteWC.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
@@ -36,23 +35,8 @@ SameFileDeleteViewController::Services SameFileDeleteViewController::Services::s
     services.homeFolder = PlatformFolders::homeDirectory();
     services.makeFrontEnd = [] { return std::make_shared<DuplicateFilesOpt>(); };
     services.deletionServices = &DuplicateDeletion::Services::sharedServices;
-    services.chooseFolder = [](QWidget* parent, const QString& startFolder) {
-        QFileDialog panel(parent ? parent->window() : nullptr, QStringLiteral("选择搜索路径"));
-        panel.setOption(QFileDialog::DontUseNativeDialog, true);
-        panel.setOption(QFileDialog::ShowDirsOnly, true);
-        panel.setFileMode(QFileDialog::Directory);
-        panel.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
-        panel.setDirectory(startFolder);
-        panel.setWindowModality(Qt::WindowModal);
-        if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-            return QString();
-        return panel.selectedFiles().first();
-    };
-    services.confirmDelete = [](QWidget* parent, MarkSureDeleteWCDelegate* delegate) {
-        MarkSureDeleteWC window(parent ? parent->window() : nullptr);
-        window.setDelegate(delegate);
-        window.exec();
-    };
+    services.chooseFolder = &DragOneFileView::chooseFolder;
+    services.confirmDelete = &MarkSureDeleteWC::runModal;
     return services;
 }
 

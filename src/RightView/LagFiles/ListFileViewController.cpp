@@ -5,12 +5,12 @@
 #include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/junkView.h"
+#include "RightView/Duplicate/DragOneFileView.h"
 #include "RightView/Duplicate/MarkSureDeleteWC.h"
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -37,23 +37,8 @@ ListFileViewController::Services ListFileViewController::Services::sharedService
     services.controller = Controller::Services::sharedServices();
     services.pause = Progress::shareInit();
     services.startFolder = PlatformFolders::homeDirectory();
-    services.chooseFolder = [](QWidget* parent, const QString& startFolder) {
-        QFileDialog panel(parent ? parent->window() : nullptr, QStringLiteral("选择搜索路径"));
-        panel.setOption(QFileDialog::DontUseNativeDialog, true);
-        panel.setOption(QFileDialog::ShowDirsOnly, true);
-        panel.setFileMode(QFileDialog::Directory);
-        panel.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
-        panel.setDirectory(startFolder);
-        panel.setWindowModality(Qt::WindowModal);
-        if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-            return QString();
-        return panel.selectedFiles().first();
-    };
-    services.confirmDelete = [](QWidget* parent, MarkSureDeleteWCDelegate* delegate) {
-        MarkSureDeleteWC window(parent ? parent->window() : nullptr);
-        window.setDelegate(delegate);
-        window.exec();
-    };
+    services.chooseFolder = &DragOneFileView::chooseFolder;
+    services.confirmDelete = &MarkSureDeleteWC::runModal;
     services.showProgress = [](ProgressWindowController* window) { window->open(); };
     return services;
 }
