@@ -124,6 +124,9 @@ public:
     // The rules, then the plain removal; only when that fails, the entry's locks and owner bits
     // are lifted for one more try (and put back when it fails too).
     bool synFastRemovePath(const QString& path);
+    // The same quick removal for an entry listed earlier, only while it is still the entry listed
+    // (outcomes as deleteListedItem's).
+    RemovalOutcome fastRemoveListedItem(const ListedItem& item, Error* error = nullptr);
     // The rules (1002), then the plain removal alone, with no fallback; its error handed back.
     bool deleteFileWithSecureMethod(const QString& path, Error* error = nullptr);
     bool deleteItemsAtPaths(const QStringList& paths, const std::function<void(qint64, qint64)>& progress,

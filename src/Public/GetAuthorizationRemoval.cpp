@@ -125,6 +125,11 @@ bool GetAuthorization::synFastRemovePath(const QString& path)
            == RemovalOutcome::Removed;
 }
 
+RemovalOutcome GetAuthorization::fastRemoveListedItem(const ListedItem& item, Error* error)
+{
+    return removeItem(item.path, item.displayPath(), item.identity, Step::Fast, error).outcome;
+}
+
 void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& report)
 {
     FileOperations& files = *m_services.files;

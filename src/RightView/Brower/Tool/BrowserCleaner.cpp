@@ -1,6 +1,5 @@
 #include "RightView/Brower/Tool/BrowserCleaner.h"
 
-#include "Platform/FileOperations.h"
 #include "Platform/Log.h"
 #include "Platform/PathNames.h"
 #include "Public/GetAuthorization.h"
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QSet>
 #include <csignal>
-#include <sys/stat.h>
 
 namespace {
 
@@ -185,26 +183,19 @@ bool BrowserCleaner::deleteFileWithPath(const BrowserListedItem& item, const QSt
         if (path == profile || profile.startsWith(path + QLatin1Char('/')))
             return false;
     }
-    // Every folder from the user's folder down to the entry must be a real folder: a link among
-    // them would lead the removal somewhere else.
-    FileOperations& files = *m_services.files;
-    const QStringList parts = path.mid(userFolder.size() + 1).split(QLatin1Char('/'));
-    QString folder = userFolder;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        folder += QLatin1Char('/') + parts.at(i);
-        ItemStatus status;
-        Error error;
-        if (!files.itemStatus(folder, &status, &error))
-            return FileOperations::isNoSuchItem(error);
-        if (!S_ISDIR(status.mode))
-            return false;
-    }
-    const BrowserListedItem now = BrowserListedItem::look(files, path);
-    if (!now.isKnown())
+    // The door reaches the entry without following a link among its folders and removes it only
+    // while it is still the entry the scan listed: a link on the way, another entry or another
+    // mount there now, and it stays. Nothing there any more is nothing left to clean.
+    const ListedItem listed(QFile::encodeName(path), item.isKnown() ? item.identity() : ItemIdentity());
+    switch (m_services.deleter->fastRemoveListedItem(listed)) {
+    case RemovalOutcome::Removed:
+    case RemovalOutcome::WasGone:
         return true;
-    if (item.isKnown() && !item.identity().isSameEntry(now.identity()))
-        return false; // not the entry the scan listed, or seen through another mount now
-    return m_services.deleter->synFastRemovePath(path);
+    case RemovalOutcome::Changed:
+    case RemovalOutcome::Failed:
+        break;
+    }
+    return false;
 }
 
 bool BrowserCleaner::removePath(const QString& path, const QString& profileFolder, bool log)
