@@ -59,7 +59,7 @@ public:
                 if (m_ended)
                     return FolderBatchReader::NoMoreItems;
                 if (!m_buffer)
-                    m_buffer = std::make_unique<char[]>(kBufferSize);
+                    m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
                 const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
                 if (got < 0)
                     return -errno;
