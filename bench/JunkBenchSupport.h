@@ -19,7 +19,12 @@ inline qint64 countNodes(const KwTreeNode& node)
     return count;
 }
 
-inline size_t heapInUse() { return mallinfo2().uordblks; }
+// Large blocks (a category's path list) are mapped on their own and counted apart from the rest.
+inline size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // A field of /proc/self/status in bytes: "VmRSS" (resident now) or "VmHWM" (the peak so far).
 inline qint64 processMemory(const QByteArray& field)

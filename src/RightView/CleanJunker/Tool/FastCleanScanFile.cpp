@@ -196,8 +196,9 @@ FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
                 break;
             }
         }
-        // The path list is complete: give back what it reserved for growth.
-        node->children().squeeze();
+        // The path list keeps the room it reserved for growth: never written, that room takes no
+        // resident memory, while squeezing would copy the whole list into a new block and hold both
+        // copies at once (a category of a large folder has a path here for every file).
         node->setNodeSize(qint64(total));
         node->setSize(CommUti::convertVolSpace(total));
         result.categories.push_back(std::move(node));
