@@ -1,12 +1,14 @@
 #include "RightView/Duplicate/DragOneFileView.h"
 
 #include "Platform/Log.h"
+#include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DragOneFileViewDelegate.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -17,7 +19,18 @@ const QString tiffType = QStringLiteral("image/tiff");
 
 } // namespace
 
-DragOneFileView::DragOneFileView(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
+DragOneFileView::DragOneFileView(QWidget* parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+    // A folder picture and the hint, laid out for the screens' 400 × 260 drop area.
+    auto* folderImage = new QLabel(this);
+    folderImage->setPixmap(imageNamed(QStringLiteral("Folder")).scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    folderImage->setGeometry(140, 40, 120, 120);
+    folderImage->setAlignment(Qt::AlignCenter);
+    auto* hint = new QLabel(QStringLiteral("拖入文件夹，或点击“添加”选择文件夹"), this);
+    hint->setGeometry(0, 180, 400, 30);
+    hint->setAlignment(Qt::AlignCenter);
+}
 
 bool DragOneFileView::acceptsDrag(const QMimeData* data)
 {

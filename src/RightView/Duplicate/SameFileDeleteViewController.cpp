@@ -83,13 +83,6 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_dragView = new DragOneFileView(m_fristView);
     m_dragView->setGeometry(200, 110, 400, 260);
     m_dragView->setDelegate(this);
-    auto* folderImage = new QLabel(m_dragView);
-    folderImage->setPixmap(imageNamed(QStringLiteral("Folder")).scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    folderImage->setGeometry(140, 40, 120, 120);
-    folderImage->setAlignment(Qt::AlignCenter);
-    auto* hint = new QLabel(QStringLiteral("拖入文件夹，或点击“添加”选择文件夹"), m_dragView);
-    hint->setGeometry(0, 180, 400, 30);
-    hint->setAlignment(Qt::AlignCenter);
     m_addFileBut = new TextImageButton(QRect(340, 400, 120, 32), m_fristView);
     m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
                                              QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
