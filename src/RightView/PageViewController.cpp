@@ -18,3 +18,26 @@ QWidget* PageViewController::getView()
 }
 
 void PageViewController::loadView(QWidget*) {}
+
+void PageViewController::showOnly(QWidget* which, std::initializer_list<QWidget*> views)
+{
+    for (QWidget* view : views) {
+        if (!view)
+            continue;
+        if (view == which) {
+            view->setGeometry(0, 0, view->parentWidget()->width(), view->parentWidget()->height());
+            view->show();
+            view->raise();
+        } else {
+            view->hide();
+        }
+    }
+}
+
+QWidget* PageViewController::firstShown(std::initializer_list<QWidget*> views)
+{
+    for (QWidget* view : views)
+        if (view && !view->isHidden())
+            return view;
+    return nullptr;
+}

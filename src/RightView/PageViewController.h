@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <initializer_list>
 
 // What every feature page shares: a root view built on the first getView, after which the page's
 // own set-up (viewDidLoad) runs once. The page keeps the view until the window that holds it is
@@ -26,6 +27,12 @@ protected:
     virtual void loadView(QWidget* view);
     // The page's own set-up, once its view exists.
     virtual void viewDidLoad() {}
+
+    // For pages that swap whole views: which fills its parent and is shown on top, the other views
+    // are hidden (null views are passed over).
+    static void showOnly(QWidget* which, std::initializer_list<QWidget*> views);
+    // The first of views that is not hidden, or null.
+    static QWidget* firstShown(std::initializer_list<QWidget*> views);
 
 private:
     QPointer<QWidget> m_view;

@@ -28,28 +28,16 @@ void DuplicateViewController::viewDidLoad()
 
 void DuplicateViewController::show(QWidget* which)
 {
-    for (QWidget* view : {m_sameFileDeleteVC->fristView(), m_sameFileDeleteVC->progressageView(),
-                          m_sameFileDeleteVC->detailView()})
-        if (view) {
-            if (view == which) {
-                view->setGeometry(0, 0, view->parentWidget()->width(), view->parentWidget()->height());
-                view->show();
-                view->raise();
-            } else {
-                view->hide();
-            }
-        }
+    showOnly(which, {m_sameFileDeleteVC->fristView(), m_sameFileDeleteVC->progressageView(),
+                     m_sameFileDeleteVC->detailView()});
 }
 
 QWidget* DuplicateViewController::shownView() const
 {
     if (!m_sameFileDeleteVC)
         return nullptr;
-    for (QWidget* view : {m_sameFileDeleteVC->fristView(), m_sameFileDeleteVC->progressageView(),
-                          m_sameFileDeleteVC->detailView()})
-        if (view && !view->isHidden())
-            return view;
-    return nullptr;
+    return firstShown({m_sameFileDeleteVC->fristView(), m_sameFileDeleteVC->progressageView(),
+                       m_sameFileDeleteVC->detailView()});
 }
 
 void DuplicateViewController::changeToProgressView() { show(m_sameFileDeleteVC->progressageView()); }

@@ -23,26 +23,14 @@ void LagFileViewController::loadView(QWidget* view)
 
 void LagFileViewController::show(QWidget* which)
 {
-    for (QWidget* view : {m_listFileVC->aLoadView(), m_listFileVC->listView()})
-        if (view) {
-            if (view == which) {
-                view->setGeometry(0, 0, view->parentWidget()->width(), view->parentWidget()->height());
-                view->show();
-                view->raise();
-            } else {
-                view->hide();
-            }
-        }
+    showOnly(which, {m_listFileVC->aLoadView(), m_listFileVC->listView()});
 }
 
 QWidget* LagFileViewController::shownView() const
 {
     if (!m_listFileVC)
         return nullptr;
-    for (QWidget* view : {m_listFileVC->aLoadView(), m_listFileVC->listView()})
-        if (view && !view->isHidden())
-            return view;
-    return nullptr;
+    return firstShown({m_listFileVC->aLoadView(), m_listFileVC->listView()});
 }
 
 void LagFileViewController::showDetailPage() { show(m_listFileVC->listView()); }
