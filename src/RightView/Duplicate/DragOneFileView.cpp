@@ -1,27 +1,16 @@
 #include "RightView/Duplicate/DragOneFileView.h"
 
-#include "Platform/Log.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DragOneFileViewDelegate.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QUrl>
 
-namespace {
-
-const QString tiffType = QStringLiteral("image/tiff");
-
-} // namespace
-
-DragOneFileView::DragOneFileView(QWidget* parent) : QWidget(parent)
+DragOneFileView::DragOneFileView(QWidget* parent) : FileDropView(parent)
 {
-    setAcceptDrops(true);
     // A folder picture and the hint, laid out for the screens' 400 × 260 drop area.
     auto* folderImage = new QLabel(this);
     folderImage->setPixmap(imageNamed(QStringLiteral("Folder")).scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -32,33 +21,20 @@ DragOneFileView::DragOneFileView(QWidget* parent) : QWidget(parent)
     hint->setAlignment(Qt::AlignCenter);
 }
 
-bool DragOneFileView::acceptsDrag(const QMimeData* data)
-{
-    return data && (data->hasFormat(tiffType) || data->hasUrls());
-}
+bool DragOneFileView::acceptsNames(const QMimeData* data) const { return data->hasUrls(); }
 
-bool DragOneFileView::performDragOperation(const QMimeData* data)
+FileDropView::NameDrop DragOneFileView::takeNames(const QMimeData* data)
 {
-    if (data && data->hasFormat(tiffType)) {
-        if (data->data(tiffType).isEmpty()) {
-            writeLog(QStringLiteral("Error: MyNSView performDragOperation zPasteboardData == nil"));
-            return false;
-        }
-        update();
-        return true;
-    }
-    if (data && data->hasUrls()) {
-        const QList<QUrl> urls = data->urls();
-        if (urls.isEmpty() || !urls.first().isLocalFile())
-            return false;
-        const QString path = urls.first().toLocalFile();
-        if (!QFileInfo(path).isDir())
-            return false;
-        viewDragAction(path);
-        return true;
-    }
-    writeLog(QStringLiteral("Error MyNSView performDragOperation"));
-    return false;
+    if (!data->hasUrls())
+        return NameDrop::NoNames;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return NameDrop::Refused;
+    const QString path = urls.first().toLocalFile();
+    if (!QFileInfo(path).isDir())
+        return NameDrop::Refused;
+    viewDragAction(path);
+    return NameDrop::Taken;
 }
 
 void DragOneFileView::viewDragAction(const QString& path)
@@ -67,29 +43,9 @@ void DragOneFileView::viewDragAction(const QString& path)
         m_delegate->viewDragAction(path);
 }
 
-void DragOneFileView::dragEnterEvent(QDragEnterEvent* event)
+void DragOneFileView::clicked()
 {
-    if (acceptsDrag(event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void DragOneFileView::dropEvent(QDropEvent* event)
-{
-    if (performDragOperation(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-    update();
-}
-
-void DragOneFileView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (m_delegate && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_delegate)
         m_delegate->selectFileButtonAction();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "Public/FileDropView.h"
+
 #include <QString>
-#include <QWidget>
 
 class DragOneFileViewDelegate;
-class QMimeData;
 
-// The drop target for one folder, shared by the duplicate and large-file screens. It takes dragged
-// file names and TIFF image data; a dropped folder goes to the delegate, image data is only
-// redisplayed, anything else is refused. A click tells the delegate.
-class DragOneFileView : public QWidget
+// The drop target for one folder, shared by the duplicate and large-file screens. Of dragged file
+// names it takes the first when it is an existing folder, which goes to the delegate; a click tells
+// the delegate.
+class DragOneFileView : public FileDropView
 {
     Q_OBJECT
 public:
@@ -23,17 +23,12 @@ public:
     // only, starting in startFolder; empty when it was cancelled.
     static QString chooseFolder(QWidget* parent, const QString& startFolder);
 
-    // Whether a drag offers something this view takes.
-    static bool acceptsDrag(const QMimeData* data);
-    // The drop: image data answers YES and redisplays; the first file name answers YES when it is
-    // an existing folder (which goes to viewDragAction); anything else answers NO.
-    bool performDragOperation(const QMimeData* data);
     void viewDragAction(const QString& path);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool acceptsNames(const QMimeData* data) const override;
+    NameDrop takeNames(const QMimeData* data) override;
+    void clicked() override;
 
 private:
     DragOneFileViewDelegate* m_delegate = nullptr;
