@@ -191,9 +191,7 @@ TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
 
     controller.selectAllFileNode(true);
     const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller.rootNodeArr());
-    std::vector<ListedItem> items;
-    for (const FileNodePtr& n : nodes)
-        items.push_back(n->listedItem());
+    const std::vector<ListedItem> items = Controller::listedItemsOf(nodes);
     std::atomic<bool> stop{false};
     std::vector<RemovalOutcome> outcomes;
     const Controller::DeletionResult result = Controller::removeSelectFiles(

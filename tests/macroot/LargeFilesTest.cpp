@@ -66,9 +66,7 @@ TEST(LargeFiles, CheckedItemsGoThroughTheDeleterAndAFolderOfRootsStaysMarked)
 
     controller.selectAllFileNode(true);
     const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller.rootNodeArr());
-    std::vector<ListedItem> items;
-    for (const FileNodePtr& node : nodes)
-        items.push_back(node->listedItem());
+    const std::vector<ListedItem> items = Controller::listedItemsOf(nodes);
     std::atomic<bool> stop{false};
     std::vector<RemovalOutcome> outcomes;
     const Controller::DeletionResult result = Controller::removeSelectFiles(

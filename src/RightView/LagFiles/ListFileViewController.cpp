@@ -395,10 +395,7 @@ void ListFileViewController::doRemoveAction()
     // Nothing that may go is checked: no window is left waiting for a percent that never comes.
     if (nodes.empty())
         return;
-    std::vector<ListedItem> items;
-    items.reserve(nodes.size());
-    for (const FileNodePtr& node : nodes)
-        items.push_back(node->listedItem());
+    const std::vector<ListedItem> items = Controller::listedItemsOf(nodes);
     m_deleting = true;
     m_keptReport.clear();
     changeDeleteButtonState();

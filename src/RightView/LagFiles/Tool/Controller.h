@@ -85,6 +85,8 @@ public:
     // The items to remove, in order: a checked node goes whole; a partly checked folder, or a checked
     // one that holds a system path, is entered; a system path never goes (what was checked inside it may).
     static std::vector<FileNodePtr> deleteFilesWithDic(const std::vector<FileNodePtr>& list);
+    // The entries the nodes stand for, read on the main thread before the worker removes them.
+    static std::vector<ListedItem> listedItemsOf(const std::vector<FileNodePtr>& nodes);
     // The percent shown before the item at index of count: 30 for a single item, else index × 100 / count.
     static int percentBefore(size_t index, size_t count);
     // Removes the items in order on the calling thread (the deletion's worker) until stop is set:

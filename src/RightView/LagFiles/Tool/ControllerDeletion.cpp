@@ -32,6 +32,15 @@ std::vector<FileNodePtr> Controller::deleteFilesWithDic(const std::vector<FileNo
     return out;
 }
 
+std::vector<ListedItem> Controller::listedItemsOf(const std::vector<FileNodePtr>& nodes)
+{
+    std::vector<ListedItem> items;
+    items.reserve(nodes.size());
+    for (const FileNodePtr& node : nodes)
+        items.push_back(node->listedItem());
+    return items;
+}
+
 int Controller::percentBefore(size_t index, size_t count)
 {
     if (count == 1)
