@@ -2,7 +2,11 @@
 
 #include "Platform/Dispatch.h"
 
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -83,4 +87,105 @@ public:
 
 private:
     std::shared_ptr<char> m_alive;
+};
+
+// Work repeated every intervalMs off the main thread, each result delivered on the main thread: a
+// sampler that a page or panel shows while it is open. The next run starts intervalMs after the
+// previous result was delivered, so slow work never piles up. Owned by the receiver as a member
+// (declared after what deliver touches); stop() or the owner's end stops it, and a run still going
+// then finishes on its worker with its result dropped. Main thread only.
+class RepeatingWork
+{
+public:
+    RepeatingWork() { m_timer.setSingleShot(true); }
+    RepeatingWork(const RepeatingWork&) = delete;
+    RepeatingWork& operator=(const RepeatingWork&) = delete;
+    ~RepeatingWork() { stop(); }
+
+    // Runs work now and then every intervalMs until stopped; replaces what was started before.
+    template <typename Work, typename Deliver>
+    void start(int intervalMs, Work work, Deliver deliver)
+    {
+        stop();
+        m_life = std::make_unique<LifeToken>();
+        m_timer.setInterval(intervalMs);
+        QObject::disconnect(m_connection);
+        m_run = [this, work = std::move(work), deliver = std::move(deliver)] {
+            m_life->runInBackground(work, [this, deliver, token = m_life.get()](auto&&... result) {
+                deliver(std::forward<decltype(result)>(result)...);
+                if (m_life.get() == token) // neither stopped nor started anew by deliver
+                    m_timer.start();
+            });
+        };
+        m_connection = QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_run)
+                m_run();
+        });
+        m_run();
+    }
+
+    void stop()
+    {
+        m_timer.stop();
+        m_run = nullptr;
+        m_life.reset();
+    }
+
+    bool isRunning() const { return m_life != nullptr; }
+
+private:
+    QTimer m_timer;
+    QMetaObject::Connection m_connection;
+    std::function<void()> m_run;
+    std::unique_ptr<LifeToken> m_life;
+};
+
+// Runs requests one at a time off the main thread, where only the latest request matters (a slider
+// that sets the brightness or the volume): a request made while one runs replaces the one waiting,
+// so at most one waits and the last one made is always run. Owned by the receiver as a member;
+// when it goes, a waiting request is dropped and a running one finishes. Any thread.
+class LatestOnlyRunner
+{
+public:
+    LatestOnlyRunner() : m_state(std::make_shared<State>()) {}
+    LatestOnlyRunner(const LatestOnlyRunner&) = delete;
+    LatestOnlyRunner& operator=(const LatestOnlyRunner&) = delete;
+    ~LatestOnlyRunner()
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->waiting.reset();
+    }
+
+    void submit(std::function<void()> work)
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->running) {
+                m_state->waiting = std::move(work);
+                return;
+            }
+            m_state->running = true;
+        }
+        dispatchAsyncGlobal([state = m_state, work = std::move(work)]() mutable {
+            for (;;) {
+                work();
+                std::lock_guard lock(state->mutex);
+                if (!state->waiting) {
+                    state->running = false;
+                    return;
+                }
+                work = std::move(*state->waiting);
+                state->waiting.reset();
+            }
+        });
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        bool running = false;
+        std::optional<std::function<void()>> waiting;
+    };
+    std::shared_ptr<State> m_state;
 };

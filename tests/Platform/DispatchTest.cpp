@@ -2,9 +2,12 @@
 #include "Platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -132,4 +135,113 @@ TEST(BackgroundWork, ACallbackGuardedByTheTokenRunsOnlyWhileTheReceiverLives)
     }
     callback(QStringLiteral("after the receiver went"));
     EXPECT_EQ(heard, QStringList({QStringLiteral("while alive")}));
+}
+
+namespace {
+void spinFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+}
+
+TEST(BackgroundWork, RepeatingWorkRunsOffTheMainThreadDeliversOnItAndStopsWithItsOwner)
+{
+    std::atomic<int> runs{0};
+    std::atomic<bool> workOnMain{false};
+    std::vector<int> delivered;
+    bool deliveredOnMain = true;
+    {
+        RepeatingWork sampler;
+        sampler.start(
+            20,
+            [&] {
+                workOnMain = workOnMain || isMainThread();
+                return runs.fetch_add(1) + 1;
+            },
+            [&](int sample) {
+                deliveredOnMain = deliveredOnMain && isMainThread();
+                delivered.push_back(sample);
+            });
+        EXPECT_TRUE(sampler.isRunning());
+        QElapsedTimer clock;
+        clock.start();
+        while (delivered.size() < 3 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_GE(delivered.size(), 3u);
+    EXPECT_EQ(delivered[0], 1);
+    EXPECT_EQ(delivered[1], 2);
+    EXPECT_FALSE(workOnMain.load());
+    EXPECT_TRUE(deliveredOnMain);
+
+    // The owner is gone: no more runs and nothing more delivered.
+    const int runsAtEnd = runs.load();
+    const size_t deliveredAtEnd = delivered.size();
+    spinFor(150);
+    EXPECT_LE(runs.load(), runsAtEnd + 1); // at most the run that was going on
+    EXPECT_EQ(delivered.size(), deliveredAtEnd);
+}
+
+TEST(BackgroundWork, RepeatingWorkStoppedFromItsOwnDeliveryRunsNoMore)
+{
+    std::atomic<int> runs{0};
+    RepeatingWork sampler;
+    sampler.start(10, [&] { runs.fetch_add(1); }, [&] { sampler.stop(); });
+    QElapsedTimer clock;
+    clock.start();
+    while (sampler.isRunning() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    spinFor(100);
+    EXPECT_FALSE(sampler.isRunning());
+    EXPECT_EQ(runs.load(), 1);
+}
+
+TEST(BackgroundWork, LatestOnlyRunnerReplacesTheWaitingRequestAndRunsOneAtATime)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::vector<int> ran;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::atomic<bool> lastDone{false};
+    const auto request = [&](int value) {
+        return [&, value] {
+            if (running.fetch_add(1) != 0)
+                overlapped = true;
+            if (value == 1) { // the first one holds the runner until the others were submitted
+                std::unique_lock lock(mutex);
+                released.wait(lock, [&] { return release; });
+            }
+            {
+                std::lock_guard lock(mutex);
+                ran.push_back(value);
+            }
+            running.fetch_sub(1);
+            if (value == 4)
+                lastDone = true;
+        };
+    };
+
+    LatestOnlyRunner runner;
+    runner.submit(request(1));
+    runner.submit(request(2)); // replaced by 3, then 3 by 4, while 1 runs
+    runner.submit(request(3));
+    runner.submit(request(4));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QElapsedTimer clock;
+    clock.start();
+    while (!lastDone && clock.elapsed() < 5000)
+        QThread::msleep(5);
+
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+    EXPECT_FALSE(overlapped.load());
 }
