@@ -49,6 +49,10 @@ bool BrowserCleaner::isBrowserOfEntry(const RunningApplication& application, con
         return true;
     if (!entry.bundleIdentifier.isEmpty() && application.bundleIdentifier == entry.bundleIdentifier)
         return true;
+    // Anyone can give a program the browser's name: the name decides only for an entry that knows
+    // neither its bundle nor its identifier.
+    if (!entry.applicationPath.isEmpty() || !entry.bundleIdentifier.isEmpty())
+        return false;
     return !entry.browserName.isEmpty() && application.name == entry.browserName;
 }
 
