@@ -161,6 +161,23 @@ TEST(BrowserCleanerTest, NothingEverRemovesAProfileFolder)
     QDir(outside).removeRecursively();
 }
 
+TEST(BrowserCleanerTest, NothingOutsideTheUsersFolderIsEverPutToTheUser)
+{
+    // A user who would confirm every removal asked about.
+    BrowserHarness harness(true, {0, 0, 0, 0});
+    const TempHome& home = harness.home();
+    const QString outside = QFileInfo(home.path()).absolutePath() + "/outside-" + QFileInfo(home.path()).fileName();
+    const QString file = TempHome::writeFileAt(outside + "/Cookies", "cookies");
+    TempHome::writeFileAt(outside + "/Cache/data_0", "cache");
+    BrowserCleaner cleaner(harness.services());
+    for (const QString& path : {file, outside + "/Cache", home.path() + "/../" + QFileInfo(outside).fileName() + "/Cookies"})
+        EXPECT_FALSE(cleaner.deleteFileWithPath(BrowserListedItem{path})) << path.toStdString();
+    EXPECT_TRUE(harness.alerts.requests().isEmpty());
+    EXPECT_TRUE(exists(file));
+    EXPECT_TRUE(exists(outside + "/Cache/data_0"));
+    QDir(outside).removeRecursively();
+}
+
 TEST(BrowserCleanerTest, RemovalNeverFollowsALink)
 {
     BrowserHarness harness;
