@@ -161,6 +161,23 @@ TEST(BrowserCleanerTest, NothingEverRemovesAProfileFolder)
     QDir(outside).removeRecursively();
 }
 
+TEST(BrowserCleanerTest, NothingOutsideTheUsersFolderIsEverPutToTheUser)
+{
+    // A user who would confirm every removal asked about.
+    BrowserHarness harness(true, {0, 0, 0, 0});
+    const TempHome& home = harness.home();
+    const QString outside = QFileInfo(home.path()).absolutePath() + "/outside-" + QFileInfo(home.path()).fileName();
+    const QString file = TempHome::writeFileAt(outside + "/Cookies", "cookies");
+    TempHome::writeFileAt(outside + "/Cache/data_0", "cache");
+    BrowserCleaner cleaner(harness.services());
+    for (const QString& path : {file, outside + "/Cache", home.path() + "/../" + QFileInfo(outside).fileName() + "/Cookies"})
+        EXPECT_FALSE(cleaner.deleteFileWithPath(BrowserListedItem{path})) << path.toStdString();
+    EXPECT_TRUE(harness.alerts.requests().isEmpty());
+    EXPECT_TRUE(exists(file));
+    EXPECT_TRUE(exists(outside + "/Cache/data_0"));
+    QDir(outside).removeRecursively();
+}
+
 TEST(BrowserCleanerTest, RemovalNeverFollowsALink)
 {
     BrowserHarness harness;
@@ -311,5 +328,45 @@ TEST(BrowserCleanerTest, SafarisFolderWithoutWriteAccessAsksForFullDiskAccess)
         EXPECT_EQ(result.stopped, c.stopped) << c.name;
         EXPECT_EQ(rows(home.file(chromeData + "Default/History"), "urls"), c.chromeCleaned ? 0 : 3) << c.name;
         EXPECT_TRUE(exists(cookies)) << c.name;
+    }
+}
+
+TEST(BrowserCleanerTest, FirefoxCookiesGoWithTheirLogAndJournal)
+{
+    const struct {
+        const char* name;
+        bool replacedSinceTheScan;
+        QStringList left;
+    } cases[] = {
+        {"the database and what would be replayed into it go", false, {"places.sqlite"}},
+        // Another database in its place: its log and journal are its own, and it keeps them.
+        {"a database replaced since the scan keeps its own",
+         true,
+         {"cookies.sqlite", "cookies.sqlite-journal", "cookies.sqlite-shm", "cookies.sqlite-wal", "places.sqlite"}},
+    };
+    for (const auto& c : cases) {
+        BrowserHarness harness;
+        const TempHome& home = harness.home();
+        writeBundle(home.file("Applications/Firefox.app"), "org.mozilla.firefox");
+        const QString folder = "Library/Application Support/Firefox/Profiles/ab.default-release/";
+        const QString profile = home.file(folder);
+        makeDatabase(profile + "places.sqlite", firefoxPlaces);
+        makeDatabase(profile + "cookies.sqlite", chromeCookies);
+        const BrowerObjList entries = scan(harness);
+        ASSERT_EQ(entries.size(), 1) << c.name;
+        for (const BrowerObjPtr& category : entries.first()->chrArr)
+            category->isSelect = category->name == "Cookies" ? 1 : 0;
+        if (c.replacedSinceTheScan) {
+            ASSERT_TRUE(QFile::rename(profile + "cookies.sqlite", profile + "cookies.old"));
+            makeDatabase(profile + "cookies.sqlite", chromeCookies);
+            QFile::remove(profile + "cookies.old");
+        }
+        // What a browser killed during a write leaves beside its database.
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            home.writeFile(folder + "cookies.sqlite" + suffix, QByteArray(4096, 'j'));
+
+        clean(harness, entries);
+        EXPECT_EQ(namesIn(profile), c.left) << c.name;
+        EXPECT_EQ(categoryOf(entries, entries.first()->name, "Cookies")->size, "0 byte") << c.name;
     }
 }

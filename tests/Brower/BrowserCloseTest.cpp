@@ -40,23 +40,32 @@ RunningApplication runningAs(const QProcess& process, const QString& name, const
 
 } // namespace
 
-TEST(BrowserCloseTest, ABrowserIsMatchedExactlyNeverByAPartOfItsName)
+TEST(BrowserCloseTest, ABrowserIsMatchedByItsBundleOrIdentifierAndByItsNameOnlyWhenNeitherIsKnown)
 {
     const BrowerObjPtr chrome = entry("Google Chrome", "/Applications/Google Chrome.app", "com.google.Chrome", 1);
+    const BrowerObjPtr withoutIdentifier = entry("Google Chrome", "/Applications/Google Chrome.app", "", 1);
+    const BrowerObjPtr nameOnly = entry("Google Chrome", "", "", 1);
     const struct {
         const char* name;
+        const BrowerObjPtr& entry;
         RunningApplication application;
         bool matches;
     } cases[] = {
-        {"the same bundle", RunningApplication("", "/Applications/Google Chrome.app/", "Chrome"), true},
-        {"the same identifier", RunningApplication("com.google.Chrome", "/Other/Chrome.app", "Chrome"), true},
-        {"the full name", RunningApplication("", "/Other/Google Chrome.app", "Google Chrome"), true},
-        {"a beginning of the name", RunningApplication("", "/Other/Google.app", "Google"), false},
-        {"an empty name", RunningApplication("", "/Other/.app", ""), false},
-        {"a longer name", RunningApplication("com.google.Chrome.helper", "/x/Google Chrome Helper.app", "Google Chrome Helper"), false},
+        {"the same bundle", chrome, RunningApplication("", "/Applications/Google Chrome.app/", "Chrome"), true},
+        {"the same identifier", chrome, RunningApplication("com.google.Chrome", "/Other/Chrome.app", "Chrome"), true},
+        {"the full name elsewhere", chrome, RunningApplication("", "/Other/Google Chrome.app", "Google Chrome"), false},
+        {"the full name and another identifier", chrome,
+         RunningApplication("com.example.tool", "/Other/Google Chrome.app", "Google Chrome"), false},
+        {"the full name elsewhere, no identifier known", withoutIdentifier,
+         RunningApplication("", "/Other/Google Chrome.app", "Google Chrome"), false},
+        {"the full name, nothing else known", nameOnly, RunningApplication("", "/Other/Google Chrome.app", "Google Chrome"), true},
+        {"a beginning of the name", nameOnly, RunningApplication("", "/Other/Google.app", "Google"), false},
+        {"an empty name", nameOnly, RunningApplication("", "/Other/.app", ""), false},
+        {"a longer name", nameOnly,
+         RunningApplication("com.google.Chrome.helper", "/x/Google Chrome Helper.app", "Google Chrome Helper"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BrowserCleaner::isBrowserOfEntry(c.application, *chrome), c.matches) << c.name;
+        EXPECT_EQ(BrowserCleaner::isBrowserOfEntry(c.application, *c.entry), c.matches) << c.name;
 }
 
 TEST(BrowserCloseTest, OnlyTheBrowsersOfCheckedEntriesAreClosedEachOnce)

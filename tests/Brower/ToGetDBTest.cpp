@@ -149,6 +149,43 @@ TEST(ToGetDBTest, DatabasesAreOpenedOnlyAsExistingFilesAndNeverWritten)
     EXPECT_EQ(digest(places), bytes);
 }
 
+TEST(ToGetDBTest, ACountLeavesADatabaseWithAHotJournalAsItWas)
+{
+    BrowserHarness harness;
+    // A browser that stopped in the middle of a write: the database holds pages of a transaction
+    // that never ended, its rollback journal what they were before. The next writer to open it
+    // plays the journal back and deletes it.
+    const QString live = harness.file("live/History");
+    makeDatabase(live, chromeHistory);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(live).constData(), &writer), SQLITE_OK);
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA cache_size=2; BEGIN; UPDATE urls SET title = 'changed'; "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                           "INSERT INTO visits (url, visit_time) SELECT 1, randomblob(600) FROM n;",
+                           nullptr, nullptr, &message),
+              SQLITE_OK)
+        << message;
+    sqlite3_free(message);
+    const QString history = harness.file("Profile/History");
+    QDir().mkpath(harness.file("Profile"));
+    ASSERT_TRUE(QFile::copy(live, history));
+    ASSERT_TRUE(QFile::copy(live + "-journal", history + "-journal"));
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    ASSERT_GT(QFileInfo(history + "-journal").size(), 0);
+    const QByteArray database = digest(history);
+    const QByteArray journal = digest(history + "-journal");
+
+    ToGetDB& db = *ToGetDB::returnToGetDB();
+    db.getGoogleHistoryItems(history);
+    db.getGoogleDownloadItems(history);
+    EXPECT_EQ(namesIn(harness.file("Profile")), (QStringList{"History", "History-journal"}));
+    EXPECT_EQ(digest(history), database);
+    EXPECT_EQ(digest(history + "-journal"), journal);
+}
+
 TEST(ToGetDBTest, ADeleteOnADatabaseWithoutTheTablesChangesNothing)
 {
     BrowserHarness harness;

@@ -25,8 +25,11 @@ struct PageHarness {
     QStringList events;
     std::unique_ptr<InternetViewController> page;
 
-    PageHarness()
+    // systemsApplications: the page sees the applications this user really runs.
+    explicit PageHarness(bool systemsApplications = false)
     {
+        if (systemsApplications)
+            browsers.listTheSystemsApplications();
         const TempHome& home = browsers.home();
         writeBundle(home.file("Applications/Google Chrome.app"), "com.google.Chrome");
         const QString profile = home.file("Library/Application Support/Google/Chrome/Default");
@@ -99,6 +102,19 @@ struct PageHarness {
         QApplication::sendEvent(table->viewport(), &release);
     }
 };
+
+// A copy of sleep started from inside the bundle, as an application runs from its bundle.
+std::unique_ptr<QProcess> startFromBundle(const QString& bundle)
+{
+    const QString program = bundle + "/Contents/MacOS/" + QFileInfo(bundle).completeBaseName();
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    EXPECT_TRUE(QFile::copy("/bin/sleep", program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto process = std::make_unique<QProcess>();
+    process->start(program, {"30"});
+    EXPECT_TRUE(process->waitForStarted());
+    return process;
+}
 
 } // namespace
 
@@ -254,4 +270,31 @@ TEST(InternetViewControllerTest, OnlyTheCloseButtonOfTheDialogTellsThePage)
     QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
     dialog.exec();
     EXPECT_EQ(recorder.told, 0);
+}
+
+TEST(InternetViewControllerTest, ACleanClosesTheBrowserAndNoProgramThatOnlySharesItsName)
+{
+    PageHarness harness(true);
+    InternetViewController& page = *harness.page;
+    const TempHome& home = harness.browsers.home();
+    harness.scan();
+    const std::unique_ptr<QProcess> chrome = startFromBundle(home.file("Applications/Google Chrome.app"));
+    // Programs elsewhere whose bundles show the browser's name: one declares no identifier, one
+    // another identifier.
+    const std::unique_ptr<QProcess> unnamed = startFromBundle(writeBundle(home.file("Downloads/Google Chrome.app"), ""));
+    const std::unique_ptr<QProcess> other =
+        startFromBundle(writeBundle(home.file("Desktop/Google Chrome.app"), "com.example.tool"));
+
+    page.cleanButtonAction();
+    EXPECT_EQ(harness.notes, QStringList{"请关闭Google Chrome浏览器，重新开始！"});
+    // The page's waits may have seen it end already.
+    EXPECT_TRUE(chrome->state() == QProcess::NotRunning || chrome->waitForFinished(3000));
+    EXPECT_EQ(chrome->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(unnamed->state(), QProcess::Running);
+    EXPECT_EQ(other->state(), QProcess::Running);
+    EXPECT_EQ(rows(harness.browsers.file("Library/Application Support/Google/Chrome/Default/History"), "urls"), 0);
+    for (QProcess* process : {unnamed.get(), other.get()}) {
+        process->kill();
+        process->waitForFinished();
+    }
 }

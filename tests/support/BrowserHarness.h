@@ -117,6 +117,7 @@ struct BrowserHarness {
     DeleterHarness deleter;
     std::unique_ptr<GetAuthorization> door = deleter.makeDeleter();
     FakeRunningApplications running;
+    RunningApplications* runningList = &running; // what the services list as running
     FakeAlertPresenter alerts;
     QString historyTemp = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
     int fullDiskAccessAnswer = 0;
@@ -132,6 +133,14 @@ struct BrowserHarness {
         }
     }
 
+    // The applications this user really runs, as the platform lists them, in place of the canned
+    // list.
+    void listTheSystemsApplications()
+    {
+        RunningApplications::setShared(nullptr);
+        runningList = &RunningApplications::shared();
+    }
+
     const TempHome& home() const { return deleter.home; }
     QString file(const QString& relative) const { return deleter.home.file(relative); }
 
@@ -145,7 +154,7 @@ struct BrowserHarness {
         services.database = ToGetDB::returnToGetDB();
         services.files = &deleter.files;
         services.deleter = door.get();
-        services.running = &running;
+        services.running = runningList;
         services.isWritable = [this](const QString&) { return writable; };
         services.askFullDiskAccess = [this] {
             ++fullDiskAccessPrompts;

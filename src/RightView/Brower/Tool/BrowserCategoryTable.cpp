@@ -75,7 +75,7 @@ QString BrowserCategoryTable::getDataPathForKey(const QString& key, const QStrin
         return caches + QStringLiteral("Chromium/") + profileFolder + QStringLiteral("/Cache");
     const int channel = BrowserTable::edgeChannel(browserKey);
     if (channel >= 0)
-        return caches + MicrosoftEdgeManager::sharedManagerForChannel(channel)->folderName() + QLatin1Char('/')
+        return caches + MicrosoftEdgeManager::folderNameOfChannel(channel) + QLatin1Char('/')
                + profileFolder + QStringLiteral("/Cache");
     if (browserKey == QLatin1String("QQ Browser"))
         return caches + QStringLiteral("QQBrowser2");

@@ -49,6 +49,10 @@ bool BrowserCleaner::isBrowserOfEntry(const RunningApplication& application, con
         return true;
     if (!entry.bundleIdentifier.isEmpty() && application.bundleIdentifier == entry.bundleIdentifier)
         return true;
+    // Anyone can give a program the browser's name: the name decides only for an entry that knows
+    // neither its bundle nor its identifier.
+    if (!entry.applicationPath.isEmpty() || !entry.bundleIdentifier.isEmpty())
+        return false;
     return !entry.browserName.isEmpty() && application.name == entry.browserName;
 }
 
@@ -309,7 +313,18 @@ void BrowserCleaner::deleteFirefoxWithBrower(BrowerObj& category)
             deleteFileWithPath(item, profile);
         }
         showEmptied(category, emptiedSize);
-    } else if (key == QLatin1String("Cookies") || key == QLatin1String("Session")) {
+    } else if (key == QLatin1String("Cookies")) {
+        // What the database's log, its index and a rollback journal still hold would be replayed
+        // into a new database of the same name: they go with the database, never without it.
+        if (!category.listed.path.isEmpty()) {
+            writeLog(QStringLiteral("---") + category.listed.path);
+            if (deleteFileWithPath(category.listed, profile)) {
+                for (const char* suffix : {"-wal", "-shm", "-journal"})
+                    removePath(category.listed.path + QLatin1String(suffix), profile, true);
+            }
+        }
+        showEmptied(category, emptiedSize);
+    } else if (key == QLatin1String("Session")) {
         removeCategoryPath(category, true);
         showEmptied(category, emptiedSize);
     } else if (key == QLatin1String("Browsing History")) {

@@ -24,8 +24,9 @@ public:
 
     explicit BrowserCleaner(BrowserCleanerServices services);
 
-    // Whether the running application is the entry's browser: the same bundle, the same bundle
-    // identifier or exactly the browser's name. Never a part of a name.
+    // Whether the running application is the entry's browser: the same bundle or the same bundle
+    // identifier; exactly the browser's name only when the entry knows neither. Never a part of a
+    // name.
     static bool isBrowserOfEntry(const RunningApplication& application, const BrowerObj& entry);
     // The running applications that are the browser of some entry that is checked (wholly or
     // partly), each once, with its process pinned now.

@@ -1,23 +1,25 @@
 #include "RightView/Brower/Tool/MicrosoftEdgeManager.h"
 
-#include <QHash>
+#include <map>
+#include <memory>
 #include <mutex>
 
 MicrosoftEdgeManager* MicrosoftEdgeManager::sharedManagerForChannel(qint64 channel)
 {
-    // Two first requests at once must not insert into the map together.
+    // Two first requests at once must not insert into the map together. The map owns its
+    // instances: they go with it when the program ends.
     static std::mutex lock;
-    static QHash<qint64, MicrosoftEdgeManager*> managers;
+    static std::map<qint64, std::unique_ptr<MicrosoftEdgeManager>> managers;
     std::lock_guard guard(lock);
-    MicrosoftEdgeManager*& manager = managers[channel];
+    std::unique_ptr<MicrosoftEdgeManager>& manager = managers[channel];
     if (!manager)
-        manager = new MicrosoftEdgeManager(channel);
-    return manager;
+        manager.reset(new MicrosoftEdgeManager(channel));
+    return manager.get();
 }
 
-QString MicrosoftEdgeManager::folderName() const
+QString MicrosoftEdgeManager::folderNameOfChannel(qint64 channel)
 {
-    switch (m_channel) {
+    switch (channel) {
     case 1:
         return QStringLiteral("Microsoft Edge Beta");
     case 2:

@@ -9,12 +9,14 @@
 class MicrosoftEdgeManager : public BaseBrowerManager
 {
 public:
-    // One instance per channel number, made on its first request; safe on any thread.
+    // One instance per channel number, made on its first request and owned by the program until
+    // it ends; safe on any thread.
     static MicrosoftEdgeManager* sharedManagerForChannel(qint64 channel);
 
     qint64 channel() const { return m_channel; }
     // "Microsoft Edge Beta", "Microsoft Edge Dev", "Microsoft Edge Canary", else "Microsoft Edge".
-    QString folderName() const;
+    static QString folderNameOfChannel(qint64 channel);
+    QString folderName() const { return folderNameOfChannel(m_channel); }
 
     QString getBrowserDefaultPath() const override;
     QString getBrowserDefaultTypeString() const override { return folderName(); }
