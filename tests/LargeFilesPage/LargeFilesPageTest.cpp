@@ -380,7 +380,7 @@ TEST_F(LargeFilesPageTest, TheCountTellsHowManyItemsAreTicked)
     EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：3项");
 }
 
-TEST_F(LargeFilesPageTest, AHomeScanLeavesTheLibraryAndTheFoldersHoldingItWithoutABox)
+TEST_F(LargeFilesPageTest, AHomeScanShowsTheLibraryWithoutABoxAndDeletingTheRestLeavesItWhole)
 {
     // The scan of the home: its Library has no box, select-all leaves it, and deleting what was
     // selected leaves it and everything in it.

@@ -19,11 +19,11 @@ enum class RemovalOutcome;
 //
 // System nodes (FileNode::isSystemFile: a system path, the home or its Library, or a folder that
 // holds one) take part in nothing: no rule ever changes their state, and they are never on the
-// deletion list. Every removal goes through the
-// guarded deleter's listed removal (its path-safety rules, no link followed, no mount crossed, and
-// only while the entry is still the one the scan listed). An item that was not removed stays in the
-// tree, unchecked and marked with why; after each removal the sizes that counted it shrink, the
-// lists are ordered again and the check states above it are worked out anew.
+// deletion list. Every removal goes through the guarded deleter's listed removal (its path-safety
+// rules, no link followed, no mount crossed, and only while the entry is still the one the scan
+// listed). An item that was not removed stays in the tree, unchecked and marked with why (a folder
+// that lost part of its content shows what is left); after each removal the sizes that counted it
+// shrink, the lists are ordered again and the check states above it are worked out anew.
 class Controller
 {
 public:
