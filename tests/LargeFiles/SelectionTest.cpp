@@ -164,12 +164,16 @@ TEST_F(SelectionTest, NoTopLevelEntriesGiveStateZeroAndCountZero)
     EXPECT_EQ(delegate.lastState, std::make_pair(0, 0));
 }
 
+namespace {
+
 // Points HOME at a folder of the fake tree while it lives.
 struct FakeHome {
     explicit FakeHome(const char* path) : saved(qgetenv("HOME")) { qputenv("HOME", path); }
     ~FakeHome() { qputenv("HOME", saved); }
     QByteArray saved;
 };
+
+} // namespace
 
 TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPathOrAFolderThatHoldsOne)
 {

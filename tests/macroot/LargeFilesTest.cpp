@@ -1,5 +1,6 @@
 // The large-file finder on a Mac-shaped disk, as the user "demo": the whole disk scanned without a
-// system path ever selected, and the removal of checked items through the guarded deleter.
+// system path ever selected, the removal of checked items through the guarded deleter, and a home
+// scan whose select-all and deletion leave the home's Library whole.
 
 #include "Platform/PlatformFolders.h"
 #include "Public/GetAuthorization.h"
