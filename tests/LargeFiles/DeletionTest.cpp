@@ -33,11 +33,13 @@ QStringList progressOf(const std::vector<ListedItem>& items, const std::function
     std::atomic<bool> stop{false};
     Controller::DeletionSink sink;
     sink.progress = [&](int percent, const QString& path) { seen << QStringLiteral("%1 %2").arg(percent).arg(path); };
-    sink.itemDone = [&](size_t index, RemovalOutcome) {
+    sink.itemDone = [&](size_t index, RemovalOutcome, const std::shared_ptr<FileNodeTree>&) {
         if (stopAtSecond && index == 0)
             stop.store(true);
     };
-    const Controller::DeletionResult done = Controller::removeSelectFiles(items, remove, stop, sink);
+    Controller::Services services;
+    services.remove = remove;
+    const Controller::DeletionResult done = Controller::removeSelectFiles(items, services, stop, sink);
     if (result)
         *result = done;
     return seen;
@@ -167,6 +169,40 @@ TEST_F(LargeFileTreeAfterRemovalTest, AnItemThatWasNotRemovedStaysUncheckedAndMa
     EXPECT_EQ(mid->removalNote(), QStringLiteral("扫描后已更改"));
 }
 
+TEST_F(LargeFileTreeAfterRemovalTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysSo)
+{
+    // The deleter took huge and s1 from big and then failed; small lost nothing.
+    node("/r/big")->setState(1);
+    node("/r/small")->setState(1);
+    const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller->rootNodeArr());
+    ASSERT_EQ(nodes.size(), 2u);
+    Controller::Services services = controller->services();
+    services.remove = [&](const ListedItem& item) {
+        if (item.path == "/r/big") {
+            reader.folder("/r/big", {{"sub", true}});
+            reader.folder("/r/big/sub", {{"s2", false, 25}});
+        }
+        return RemovalOutcome::Failed;
+    };
+    std::atomic<bool> stop{false};
+    Controller::DeletionSink sink;
+    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
+        controller->applyRemovalOutcome(nodes[index], outcome, left);
+    };
+    const Controller::DeletionResult result =
+        Controller::removeSelectFiles(Controller::listedItemsOf(nodes), services, stop, sink);
+    controller->tree()->publish();
+
+    EXPECT_EQ(result.kept, 2u);
+    EXPECT_EQ(shown(controller->rootNodeArr()), QStringList({"mid=120:0", "big=25:0", "small=10:0"}));
+    EXPECT_EQ(node("/r/big")->removalNote(), QStringLiteral("未能完全删除"));
+    EXPECT_EQ(shown(node("/r/big")->children()), QStringList({"sub=25:0"}));
+    EXPECT_EQ(shown(node("/r/big/sub")->children()), QStringList({"s2=25:0"}));
+    EXPECT_EQ(node("/r/big/sub/s2")->path(), QStringLiteral("/r/big/sub/s2"));
+    EXPECT_EQ(node("/r/small")->removalNote(), QStringLiteral("无法删除"));
+    EXPECT_EQ(shown(node("/r/small")->children()), QStringList({"x=10:0"}));
+}
+
 // Through the guarded deleter on the real file system: only the entry the scan listed goes, never a
 // link's target, and a replaced entry stays.
 TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
@@ -193,11 +229,11 @@ TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
     const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller.rootNodeArr());
     const std::vector<ListedItem> items = Controller::listedItemsOf(nodes);
     std::atomic<bool> stop{false};
-    std::vector<RemovalOutcome> outcomes;
     const Controller::DeletionResult result = Controller::removeSelectFiles(
-        items, controller.services().remove, stop, {nullptr, [&](size_t, RemovalOutcome o) { outcomes.push_back(o); }});
-    for (size_t i = 0; i < nodes.size(); ++i)
-        controller.applyRemovalOutcome(nodes[i], outcomes[i]);
+        items, controller.services(), stop,
+        {nullptr, [&](size_t i, RemovalOutcome o, const std::shared_ptr<FileNodeTree>& left) {
+             controller.applyRemovalOutcome(nodes[i], o, left);
+         }});
     controller.endRemoval();
     controller.tree()->publish();
 

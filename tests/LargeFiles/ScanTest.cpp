@@ -105,7 +105,6 @@ TEST_F(ScanTest, TheWholeDiskGivesPlainTopLevelPathsThatAreRecognisedAsSystemPat
     EXPECT_EQ(top[0]->children()[0]->path(), QStringLiteral("/usr/lib"));
     EXPECT_TRUE(top[0]->children()[0]->isSystemFile());
     EXPECT_FALSE(top[1]->isSystemFile());
-    EXPECT_TRUE(top[1]->holdsSystemPath() == false);
 }
 
 TEST(SystemFolderTest, PathsCompareAsWholeTextsInTheirStandardForm)
@@ -122,11 +121,18 @@ TEST(SystemFolderTest, PathsCompareAsWholeTextsInTheirStandardForm)
         {"/System/Library/Fonts", false, false}, {"/usrx", false, false}, {"/", false, true},
         {"/Users/demo", false, false}, {"/private", true, true},     {"usr", false, false},
         {"", false, false},
+        // The home and its own Library, and the folders that hold them; nothing below them.
+        {"/srv/people/me", true, true}, {"/srv/people/me/", true, true}, {"/srv/people/me/Library", true, true},
+        {"/srv/people/me/Library/Caches", false, false}, {"/srv/people/me/Documents", false, false},
+        {"/srv/people", false, true}, {"/srv/people/other/Library", false, false},
     };
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", "/srv/people/me");
     for (const Case& c : cases) {
         EXPECT_EQ(SystemFolder::isSystemFileWithFilePath(QString::fromUtf8(c.path)), c.system) << c.path;
         EXPECT_EQ(SystemFolder::holdsSystemPath(QString::fromUtf8(c.path)), c.holds) << c.path;
     }
+    qputenv("HOME", savedHome);
 }
 
 TEST_F(ScanTest, ProgressCountsFinishedTopLevelEntries)

@@ -6,6 +6,7 @@
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 
+#include <QHash>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,7 +106,8 @@ protected:
 
 TEST_F(SelectionTest, CheckBoxRulesOnThreeLevels)
 {
-    // Columns of states(): docs a b mixed m inner i1 deep d1 top.
+    // Columns of states(): docs a b mixed m inner i1 deep d1 top. The count is what "删除" would take:
+    // a checked folder is one item, a checked file inside a partly checked folder is one too.
     struct Step {
         const char* click;
         const char* expand; // a folder expanded before the click ("" none)
@@ -114,11 +116,11 @@ TEST_F(SelectionTest, CheckBoxRulesOnThreeLevels)
     };
     const Step steps[] = {
         // Every file of a folder without sub-folders: the folder is checked, and the rule goes up.
-        {"/r/docs/a.txt", "", "2100000000", {2, 0}},
+        {"/r/docs/a.txt", "", "2100000000", {2, 1}},
         {"/r/docs/b.txt", "", "1110000000", {2, 1}},
         // A folder holding a sub-folder is never fully checked through its children.
-        {"/r/mixed/m.bin", "", "1112100000", {2, 1}},
-        {"/r/mixed/inner", "", "1112110000", {2, 1}},
+        {"/r/mixed/m.bin", "", "1112100000", {2, 2}},
+        {"/r/mixed/inner", "", "1112110000", {2, 3}},
         // Checking a collapsed folder reaches its children only; an expanded one reaches further.
         {"/r/mixed", "", "1111110000", {2, 2}},
         {"/r/mixed", "/r/mixed", "1110000000", {2, 1}},
@@ -162,9 +164,22 @@ TEST_F(SelectionTest, NoTopLevelEntriesGiveStateZeroAndCountZero)
     EXPECT_EQ(delegate.lastState, std::make_pair(0, 0));
 }
 
-TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPath)
+namespace {
+
+// Points HOME at a folder of the fake tree while it lives.
+struct FakeHome {
+    explicit FakeHome(const char* path) : saved(qgetenv("HOME")) { qputenv("HOME", path); }
+    ~FakeHome() { qputenv("HOME", saved); }
+    QByteArray saved;
+};
+
+} // namespace
+
+TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPathOrAFolderThatHoldsOne)
 {
     SourceResources resources;
+    // /data holds the home (/data/people/me), which holds its Library: neither has a box.
+    FakeHome home("/data/people/me");
     FakeFolderBatchReader reader;
     Progress pause;
     reader.folder("/", {{"usr", true}, {"private", true}, {"data", true}, {"big.iso", false, 900}});
@@ -172,47 +187,79 @@ TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPath)
     reader.folder("/usr/bin", {{"ls", false, 100}});
     reader.folder("/private", {{"var", true}, {"mine", false, 8}});
     reader.folder("/private/var", {{"log", false, 7}});
-    reader.folder("/data", {{"etc", true}, {"film", false, 40}});
+    reader.folder("/data", {{"etc", true}, {"film", false, 40}, {"people", true}});
     reader.folder("/data/etc", {{"x", false, 1}});
+    reader.folder("/data/people", {{"me", true}, {"list", false, 2}});
+    reader.folder("/data/people/me", {{"Library", true}, {"Movies", true}, {"todo.txt", false, 4}});
+    reader.folder("/data/people/me/Library", {{"Preferences", true}, {"prefs.plist", false, 6}});
+    reader.folder("/data/people/me/Library/Preferences", {{"app.plist", false, 5}});
+    reader.folder("/data/people/me/Movies", {{"clip.mov", false, 70}});
     Controller::Services services;
     services.scan = EumeRoot::Services{&reader, &pause};
     Controller controller(services);
+    RecordingDelegate delegate;
+    controller.setADelegate(&delegate);
     controller.eumeAllRootFileNodeWithRootPath(QStringLiteral("/"));
     while (controller.eumeRoot()->isRunning())
         usleep(1000);
     controller.tree()->publish();
 
-    for (const FileNodePtr& top : controller.rootNodeArr())
-        top->setIsExpand(true);
-    controller.selectAllFileNode(true);
-    QStringList checked;
-    std::function<void(const std::vector<FileNodePtr>&)> walk = [&](const std::vector<FileNodePtr>& list) {
+    QHash<QString, FileNodePtr> nodes;
+    std::function<void(const std::vector<FileNodePtr>&)> index = [&](const std::vector<FileNodePtr>& list) {
         for (const FileNodePtr& n : list) {
-            if (n->state() != 0)
-                checked << n->path();
-            walk(n->children());
+            nodes.insert(n->path(), n);
+            index(n->children());
         }
     };
-    walk(controller.rootNodeArr());
-    checked.sort();
-    EXPECT_EQ(checked, QStringList({"/big.iso", "/data", "/data/etc", "/data/etc/x", "/data/film"}));
+    index(controller.rootNodeArr());
+    QStringList system;
+    for (const FileNodePtr& n : std::as_const(nodes))
+        if (n->isSystemFile())
+            system << n->path();
+    system.sort();
+    EXPECT_EQ(system, QStringList({"/data", "/data/people", "/data/people/me", "/data/people/me/Library", "/private",
+                                   "/private/var", "/usr", "/usr/bin"}));
 
-    // A folder that holds a system path, checked as a stale state would leave it, is entered and never
-    // listed whole; a system folder is entered for what was checked inside it, never listed itself.
-    FileNodePtr privateFolder;
-    for (const FileNodePtr& top : controller.rootNodeArr())
-        if (top->path() == QStringLiteral("/private"))
-            privateFolder = top;
-    ASSERT_TRUE(privateFolder);
-    EXPECT_TRUE(privateFolder->isSystemFile());
-    controller.changeSelectWithNode(privateFolder, 1);
-    EXPECT_EQ(privateFolder->state(), 0);
-    privateFolder->setState(1); // as a stale state would
-    for (const FileNodePtr& child : privateFolder->children())
-        if (!child->isSystemFile())
-            child->setState(1);
+    const auto checked = [&] {
+        QStringList out;
+        for (const FileNodePtr& n : std::as_const(nodes))
+            if (n->state() != 0)
+                out << n->path();
+        out.sort();
+        return out;
+    };
+    // Select-all with every folder expanded checks what has a box at the top, and nothing is reached
+    // through a system folder; every box at the top is checked, so the header shows all.
+    for (const FileNodePtr& n : std::as_const(nodes))
+        n->setIsExpand(true);
+    controller.selectAllFileNode(true);
+    EXPECT_EQ(checked(), QStringList({"/big.iso"}));
+    EXPECT_EQ(delegate.lastState, std::make_pair(1, 1));
+
+    // Checking inside a system folder works and leaves the folders above it alone; checking a system
+    // folder does nothing.
+    for (const char* path : {"/data/film", "/data/people/me/Library/Preferences", "/data/people/me/Movies"}) {
+        const FileNodePtr n = nodes.value(QString::fromUtf8(path));
+        n->setState(1);
+        controller.changeSelectWithNode(n, 1);
+        controller.changeFatherNodeSelectStateWithFileNode(n, 1);
+    }
+    for (const char* path : {"/data", "/data/people", "/data/people/me", "/data/people/me/Library"})
+        controller.changeSelectWithNode(nodes.value(QString::fromUtf8(path)), 1);
+    EXPECT_EQ(checked(), QStringList({"/big.iso", "/data/film", "/data/people/me/Library/Preferences",
+                                      "/data/people/me/Library/Preferences/app.plist", "/data/people/me/Movies",
+                                      "/data/people/me/Movies/clip.mov"}));
+    EXPECT_EQ(delegate.lastState, std::make_pair(1, 4));
+
+    // Stale checks on the system folders (as a state left from before would be) never list them: they
+    // are entered for what was checked inside them.
+    for (const char* path : {"/data", "/data/people", "/data/people/me", "/data/people/me/Library", "/private"})
+        nodes.value(QString::fromUtf8(path))->setState(1);
+    nodes.value(QStringLiteral("/private/mine"))->setState(1);
     QStringList listed;
     for (const FileNodePtr& n : Controller::deleteFilesWithDic(controller.rootNodeArr()))
         listed << n->path();
-    EXPECT_EQ(listed, QStringList({"/big.iso", "/data", "/private/mine"}));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"/big.iso", "/data/film", "/data/people/me/Library/Preferences",
+                                   "/data/people/me/Movies", "/private/mine"}));
 }

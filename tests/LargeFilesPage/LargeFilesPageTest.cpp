@@ -220,7 +220,8 @@ TEST_F(LargeFilesPageTest, DeletesTheCheckedItemsAndKeepsWhatCouldNotGoMarked)
     check(root + "/changing.bin");
     screen->outline()->expand(rowOf(screen, root + "/keepers"));
     check(root + "/keepers/raw.dng");
-    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：2项");
+    // Three items are ticked: the file inside the partly checked folder counts too.
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：3项");
     EXPECT_EQ(screen->selectAllImage(), "checkbox-halfchecked");
 
     // One checked file is replaced after the scan: the deleter keeps it.
@@ -347,5 +348,108 @@ TEST_F(LargeFilesPageTest, PausingMakesTheBoxesAndTheDeleteButtonUsableAndContin
     screen.clickButtonAction(nullptr, screen.model()->index(1, 0));
     EXPECT_EQ(LagFileOutlineModel::nodeOf(screen.model()->index(1, 0))->state(), 0);
     ASSERT_TRUE(spinUntil([&] { return !screen.isScan(); }));
-    EXPECT_EQ(screen.selectCountLabel()->text(), "已选择:0项");
+    // The file ticked while paused is still ticked when the scan ends: the strip says so and the
+    // delete button takes it.
+    EXPECT_EQ(LagFileOutlineModel::nodeOf(rowOf(&screen, "/r/a.bin"))->state(), 1);
+    EXPECT_EQ(screen.selectCountLabel()->text(), "已选择：1项");
+    EXPECT_TRUE(screen.deleteButton()->isEnabled());
+}
+
+TEST_F(LargeFilesPageTest, TheCountTellsHowManyItemsAreTicked)
+{
+    const QString root = harness.home.makeDir("Count");
+    harness.home.writeFile("Count/a.bin", QByteArray(900, 'a'));
+    harness.home.writeFile("Count/box/one.bin", QByteArray(500, 'b'));
+    harness.home.writeFile("Count/box/two.bin", QByteArray(400, 'c'));
+    harness.home.writeFile("Count/box/deeper/three.bin", QByteArray(300, 'd'));
+    LagFileViewController page(services());
+    page.getView();
+    scanAndWait(page, root);
+    ListFileViewController* screen = page.listFileVC();
+    auto tick = [&](const QString& path) { screen->clickButtonAction(nullptr, rowOf(screen, path)); };
+    screen->outline()->expand(rowOf(screen, root + "/box"));
+    tick(root + "/box/one.bin");
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：1项");
+    EXPECT_TRUE(screen->deleteButton()->isEnabled());
+    tick(root + "/box/two.bin");
+    tick(root + "/box/deeper");
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：3项");
+    tick(root + "/a.bin");
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：4项");
+    tick(root + "/box/one.bin");
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：3项");
+}
+
+TEST_F(LargeFilesPageTest, AHomeScanShowsTheLibraryWithoutABoxAndDeletingTheRestLeavesItWhole)
+{
+    // The scan of the home: its Library has no box, select-all leaves it, and deleting what was
+    // selected leaves it and everything in it.
+    harness.home.writeFile("Library/Preferences/com.example.plist", QByteArray(3000, 'p'));
+    harness.home.writeFile("Library/Keychains/login.keychain-db", QByteArray(5000, 'k'));
+    harness.home.writeFile("Movies/film.mkv", QByteArray(8000, 'm'));
+    harness.home.writeFile("notes.txt", QByteArray(100, 'n'));
+    LagFileViewController page(services());
+    page.getView();
+    scanAndWait(page, harness.home.path());
+    ListFileViewController* screen = page.listFileVC();
+    const QModelIndex library = rowOf(screen, harness.home.file("Library"));
+    ASSERT_TRUE(library.isValid());
+    EXPECT_TRUE(screen->model()->index(library.row(), LagFileOutlineModel::CheckBox).data(Qt::DecorationRole).isNull());
+    EXPECT_FALSE(screen->model()->index(rowOf(screen, harness.home.file("Movies")).row(), LagFileOutlineModel::CheckBox)
+                     .data(Qt::DecorationRole)
+                     .isNull());
+
+    // Every box at the top is checked: the header box shows it, and a second press clears them.
+    screen->setAllSelectOrNoSelect();
+    EXPECT_EQ(screen->selectAllImage(), "checkbox-checked");
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：2项");
+    screen->setAllSelectOrNoSelect();
+    EXPECT_EQ(screen->selectAllImage(), "checkbox-unsel");
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：0项");
+    EXPECT_FALSE(screen->deleteButton()->isEnabled());
+
+    // Entered, the Library's content can be checked one by one.
+    screen->outline()->expand(rowOf(screen, harness.home.file("Library")));
+    screen->clickButtonAction(nullptr, rowOf(screen, harness.home.file("Library/Preferences")));
+    EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：1项");
+    screen->clickButtonAction(nullptr, rowOf(screen, harness.home.file("Library/Preferences")));
+    screen->setAllSelectOrNoSelect();
+    FakeAlertPresenter alerts;
+    screen->deleteFiles();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !screen->deleteButton()->isEnabled(); }));
+    EXPECT_FALSE(exists(harness.home.file("Movies")));
+    EXPECT_FALSE(exists(harness.home.file("notes.txt")));
+    EXPECT_EQ(TempHome::readFileAt(harness.home.file("Library/Keychains/login.keychain-db")), QByteArray(5000, 'k'));
+    EXPECT_TRUE(exists(harness.home.file("Library/Preferences/com.example.plist")));
+    EXPECT_EQ(topRows(screen), QStringList({"Library 7.81 KB"}));
+}
+
+TEST_F(LargeFilesPageTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysItWasNotRemovedEntirely)
+{
+    const QString root = harness.home.makeDir("Part");
+    harness.home.writeFile("Part/keepers/photo.jpg", QByteArray(4000, 'b'));
+    const QString stays = harness.home.writeFile("Part/keepers/raw.dng", QByteArray(3000, 'c'));
+    harness.home.writeFile("Part/other.bin", QByteArray(100, 'o'));
+    ListFileViewController::Services s = services();
+    // A removal that takes the photo and then fails, as one stopped by a file it may not remove.
+    s.controller.remove = [&](const ListedItem&) {
+        QFile::remove(harness.home.file("Part/keepers/photo.jpg"));
+        return RemovalOutcome::Failed;
+    };
+    LagFileViewController page(s);
+    page.getView();
+    scanAndWait(page, root);
+    ListFileViewController* screen = page.listFileVC();
+    EXPECT_EQ(topRows(screen), QStringList({"keepers 6.84 KB", "other.bin 0.10 KB"}));
+    screen->outline()->expand(rowOf(screen, root + "/keepers"));
+    screen->clickButtonAction(nullptr, rowOf(screen, root + "/keepers"));
+    FakeAlertPresenter alerts({0});
+    screen->deleteFiles();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !alerts.requests().isEmpty(); }));
+    EXPECT_EQ(topRows(screen), QStringList({"keepers（未能完全删除） 2.93 KB", "other.bin 0.10 KB"}));
+    const QModelIndex keepers = rowOf(screen, root + "/keepers");
+    ASSERT_EQ(screen->model()->rowCount(keepers), 1);
+    EXPECT_EQ(LagFileOutlineModel::nodeOf(screen->model()->index(0, 0, keepers))->path(), stays);
+    EXPECT_EQ(alerts.requests().at(0).messageText, "1 个项目无法删除。");
+    EXPECT_EQ(alerts.requests().at(0).informativeText, root + "/keepers：未能完全删除");
 }

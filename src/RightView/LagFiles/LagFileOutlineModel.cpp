@@ -54,6 +54,22 @@ void LagFileOutlineModel::removeNode(const FileNodePtr& node)
     endRemoveRows();
 }
 
+void LagFileOutlineModel::replaceContent(const FileNodePtr& folder, FileNodeTree& content)
+{
+    if (!m_tree || !folder)
+        return;
+    const FileNodePtr holder = folder->holder();
+    const bool shown = folder->row() >= 0 && holder && (holder->isScanRoot() || isExpandable(*holder));
+    const QModelIndex index = shown ? indexOf(folder.get()) : QModelIndex();
+    const int rows = index.isValid() ? rowCount(index) : 0;
+    if (rows > 0)
+        beginRemoveRows(index, 0, rows - 1);
+    m_tree->replaceContent(folder, content);
+    if (rows > 0)
+        endRemoveRows();
+    publish();
+}
+
 void LagFileOutlineModel::refreshRows()
 {
     // Check boxes are drawn from the nodes at each paint: a repaint of the views is all it takes.

@@ -30,6 +30,9 @@ public:
     bool publish();
     // Takes a shown node out of the tree, telling the views.
     void removeNode(const FileNodePtr& node);
+    // Replaces a shown folder's content with another tree's (FileNodeTree::replaceContent), telling
+    // the views: its old rows go, the new ones come with the publish that follows.
+    void replaceContent(const FileNodePtr& folder, FileNodeTree& content);
     // The states or marks of shown rows changed.
     void refreshRows();
 

@@ -55,6 +55,12 @@ ListFileViewController::ListFileViewController(Services services)
         else if (m_controller.tree())
             m_controller.tree()->removeNode(node);
     });
+    m_controller.setContentReplacer([this](const FileNodePtr& folder, FileNodeTree& content) {
+        if (m_model)
+            m_model->replaceContent(folder, content);
+        else if (m_controller.tree())
+            m_controller.tree()->replaceContent(folder, content);
+    });
     m_sortTimer.setInterval(m_services.tickMs);
     QObject::connect(&m_sortTimer, &QTimer::timeout, [this] { reloadTreeList(); });
 }
@@ -247,14 +253,18 @@ void ListFileViewController::reloadTreeList()
         finishScanView(QStringLiteral("已选择:0项"));
 }
 
-void ListFileViewController::finishScanView(const QString& countText)
+void ListFileViewController::finishScanView(const QString& noneText)
 {
     m_isScan = false;
     m_backButton->setEnabled(true);
     m_sortTimer.stop();
     m_selectLabelView->show();
     m_progressBgView->hide();
-    m_selectCountLabel->setText(countText);
+    // What was checked while the scan was paused stays checked: the strip tells it, and the delete
+    // button takes it.
+    m_controller.changeSelectAllButtonState();
+    if (m_controller.selectAllState().second == 0)
+        m_selectCountLabel->setText(noneText);
 }
 
 void ListFileViewController::resumeIfPaused()
@@ -410,23 +420,23 @@ void ListFileViewController::doRemoveAction()
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stopRemove = stop;
     const LifeWatch watch = m_life.watch();
-    const auto remove = m_services.controller.remove;
+    const Controller::Services services = m_services.controller;
     const auto progress = [this](int percent, const QString& path) { changeProgressWithPoint(percent, path); };
-    const auto done = [this, nodes](size_t index, RemovalOutcome outcome) {
+    const auto done = [this, nodes](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
+        m_controller.applyRemovalOutcome(nodes[index], outcome, left);
         if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone)
-            m_keptReport << QStringLiteral("%1：%2").arg(nodes[index]->path(), Controller::keptNote(outcome));
-        m_controller.applyRemovalOutcome(nodes[index], outcome);
+            m_keptReport << QStringLiteral("%1：%2").arg(nodes[index]->path(), nodes[index]->removalNote());
     };
     m_life.runInBackground(
-        [items, remove, stop, watch, progress, done] {
+        [items, services, stop, watch, progress, done] {
             Controller::DeletionSink sink;
             sink.progress = [&](int percent, const QString& path) {
                 watch.deliverOnMain([progress, percent, path] { progress(percent, path); });
             };
-            sink.itemDone = [&](size_t index, RemovalOutcome outcome) {
-                watch.deliverOnMain([done, index, outcome] { done(index, outcome); });
+            sink.itemDone = [&](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
+                watch.deliverOnMain([done, index, outcome, left] { done(index, outcome, left); });
             };
-            return Controller::removeSelectFiles(items, remove, *stop, sink);
+            return Controller::removeSelectFiles(items, services, *stop, sink);
         },
         [this](const Controller::DeletionResult& result) { removalFinished(result); });
 }

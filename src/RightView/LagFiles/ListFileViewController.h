@@ -124,7 +124,8 @@ public:
 
 private:
     void takeFolder(const QString& path);
-    void finishScanView(const QString& countText);
+    // The selection strip in place of the progress strip; noneText when nothing is checked.
+    void finishScanView(const QString& noneText);
     void resumeIfPaused();
     void removalFinished(const Controller::DeletionResult& result);
     void showSelectAllImage(const QString& image);

@@ -112,19 +112,25 @@ void Controller::recomputeState(const FileNodePtr& folder)
 std::pair<int, int> Controller::selectAllState() const
 {
     const std::vector<FileNodePtr>& list = rootNodeArr();
-    int checked = 0;
+    if (list.empty())
+        return {0, 0};
+    // The count is what "删除" would take: a checked folder is one item, however much it holds.
+    const int count = int(deleteFilesWithDic(list).size());
+    size_t boxed = 0;
+    size_t checked = 0;
     bool partly = false;
     for (const FileNodePtr& node : list) {
+        if (node->isSystemFile())
+            continue;
+        ++boxed;
         if (node->state() == 1)
             ++checked;
         else if (node->state() == 2)
             partly = true;
     }
-    if (list.empty())
-        return {0, 0};
-    if (size_t(checked) == list.size())
-        return {1, checked};
-    return {checked > 0 || partly ? 2 : 0, checked};
+    if (boxed > 0 && checked == boxed)
+        return {1, count};
+    return {count > 0 || checked > 0 || partly ? 2 : 0, count};
 }
 
 void Controller::changeSelectAllButtonState()

@@ -17,12 +17,13 @@ enum class RemovalOutcome;
 // The large-file finder's controller: starts and stops scans and reads their progress, keeps the
 // three-state check boxes of the size tree consistent, and removes the checked items.
 //
-// System paths (SystemFolder) take part in nothing: no rule ever changes their state, and neither
-// they nor a folder holding one are ever on the deletion list. Every removal goes through the
-// guarded deleter's listed removal (its path-safety rules, no link followed, no mount crossed, and
-// only while the entry is still the one the scan listed). An item that was not removed stays in the
-// tree, unchecked and marked with why; after each removal the sizes that counted it shrink, the
-// lists are ordered again and the check states above it are worked out anew.
+// System nodes (FileNode::isSystemFile: a system path, the home or its Library, or a folder that
+// holds one) take part in nothing: no rule ever changes their state, and they are never on the
+// deletion list. Every removal goes through the guarded deleter's listed removal (its path-safety
+// rules, no link followed, no mount crossed, and only while the entry is still the one the scan
+// listed). An item that was not removed stays in the tree, unchecked and marked with why (a folder
+// that lost part of its content shows what is left); after each removal the sizes that counted it
+// shrink, the lists are ordered again and the check states above it are worked out anew.
 class Controller
 {
 public:
@@ -35,10 +36,11 @@ public:
         static Services throughDeleter(GetAuthorization* deleter);
     };
 
-    // Told on the deletion's worker, in order.
+    // Told on the deletion's worker, in order. left: a kept folder's content measured again (null
+    // when the item went, was no folder, or could not be measured).
     struct DeletionSink {
         std::function<void(int percent, const QString& path)> progress;
-        std::function<void(size_t index, RemovalOutcome outcome)> itemDone;
+        std::function<void(size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left)> itemDone;
     };
 
     struct DeletionResult {
@@ -74,7 +76,8 @@ public:
     void changeSelectAllButtonState();
     void selectAllFileNode(bool select);
     void reloadTree();
-    // The select-all state (0 none, 1 all, 2 some) and the number of fully checked top-level entries.
+    // The select-all state (0 none, 1 every top-level entry that has a box is checked, 2 some) and
+    // the number of items checked for removal (the deletion list's length).
     std::pair<int, int> selectAllState() const;
 
     // ---- the file viewer ----
@@ -82,30 +85,46 @@ public:
     void pereviewFileWithFileNode(const FileNodePtr& node);
 
     // ---- deletion ----
-    // The items to remove, in order: a checked node goes whole; a partly checked folder, or a checked
-    // one that holds a system path, is entered; a system path never goes (what was checked inside it may).
+    // The items to remove, in order: a checked node goes whole; a partly checked folder is entered; a
+    // system node (FileNode::isSystemFile) never goes, and what was checked inside it may.
     static std::vector<FileNodePtr> deleteFilesWithDic(const std::vector<FileNodePtr>& list);
     // The entries the nodes stand for, read on the main thread before the worker removes them.
     static std::vector<ListedItem> listedItemsOf(const std::vector<FileNodePtr>& nodes);
     // The percent shown before the item at index of count: 30 for a single item, else index × 100 / count.
     static int percentBefore(size_t index, size_t count);
-    // Removes the items in order on the calling thread (the deletion's worker) until stop is set:
-    // the percent before each, its outcome after it, and 100 at the end or at the stop.
-    static DeletionResult removeSelectFiles(const std::vector<ListedItem>& items,
-                                            const std::function<RemovalOutcome(const ListedItem&)>& remove,
+    // Removes the items in order on the calling thread (the deletion's worker) through
+    // services.remove until stop is set: the percent before each, its outcome after it (with what is
+    // left of a folder that failed, measured again through services.scan.reader when there is one),
+    // and 100 at the end or at the stop.
+    static DeletionResult removeSelectFiles(const std::vector<ListedItem>& items, const Services& services,
                                             const std::atomic<bool>& stop, const DeletionSink& sink);
+    // The content of the folder a listed item names, walked again as a scan walks it (no link
+    // followed, no other mount entered) into a tree of its own; null when the folder is gone or is
+    // no longer the one listed. Any thread.
+    static std::shared_ptr<FileNodeTree> measureAgain(FolderBatchReader& reader, const ListedItem& folder);
     // What the outcome of a node's removal does to the tree (main thread): gone, it leaves the tree
-    // and the sizes that counted it; kept, it stays unchecked and marked. The states above it are
-    // worked out anew either way.
-    void applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome);
+    // and the sizes that counted it; kept, it stays unchecked and marked. A kept folder that lost
+    // part of its content (left, measured again, holds less) shows what is left: its content and
+    // size are replaced by left's, the sizes above it shrink, and it is marked as not removed
+    // entirely. The states above it are worked out anew either way.
+    void applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome,
+                             const std::shared_ptr<FileNodeTree>& left = nullptr);
     // The end of a deletion: every box cleared (main thread).
     void endRemoval();
     const Services& services() const { return m_services; }
     // How a node leaves the tree (the screen tells its outline); the tree's removeNode by default.
     void setNodeRemover(std::function<void(const FileNodePtr&)> remover) { m_nodeRemover = std::move(remover); }
+    // How a folder's content is replaced (the screen tells its outline); the tree's replaceContent
+    // by default.
+    void setContentReplacer(std::function<void(const FileNodePtr&, FileNodeTree& content)> replacer)
+    {
+        m_contentReplacer = std::move(replacer);
+    }
 
     // The text a kept item is marked with.
     static QString keptNote(RemovalOutcome outcome);
+    // The text a folder is marked with when only part of it was removed.
+    static QString partlyRemovedNote();
 
 private:
     void recomputeState(const FileNodePtr& folder);
@@ -114,4 +133,5 @@ private:
     ControllerDelegate* m_delegate = nullptr;
     std::shared_ptr<EumeRoot> m_eumeRoot;
     std::function<void(const FileNodePtr&)> m_nodeRemover;
+    std::function<void(const FileNodePtr&, FileNodeTree&)> m_contentReplacer;
 };

@@ -5,22 +5,32 @@
 #include "Platform/Log.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
+#include "RightView/LagFiles/Tool/Progress.h"
 
 namespace {
 
 void collect(const std::vector<FileNodePtr>& list, std::vector<FileNodePtr>& out)
 {
     for (const FileNodePtr& node : list) {
-        // A system path never goes; what was checked inside it may.
+        // A system node never goes; what was checked inside it may.
         if (node->isSystemFile()) {
             collect(node->children(), out);
             continue;
         }
-        if (node->state() == 1 && !node->holdsSystemPath())
+        if (node->state() == 1)
             out.push_back(node);
         else if (node->state() != 0 && !node->children().empty())
             collect(node->children(), out);
     }
+}
+
+// The number of entries below a folder as the tree holds them.
+size_t entriesBelow(const FileNode& folder)
+{
+    size_t count = folder.children().size();
+    for (const FileNodePtr& child : folder.children())
+        count += entriesBelow(*child);
+    return count;
 }
 
 } // namespace
@@ -48,8 +58,7 @@ int Controller::percentBefore(size_t index, size_t count)
     return count == 0 ? 0 : int(index * 100 / count);
 }
 
-Controller::DeletionResult Controller::removeSelectFiles(const std::vector<ListedItem>& items,
-                                                         const std::function<RemovalOutcome(const ListedItem&)>& remove,
+Controller::DeletionResult Controller::removeSelectFiles(const std::vector<ListedItem>& items, const Services& services,
                                                          const std::atomic<bool>& stop, const DeletionSink& sink)
 {
     DeletionResult result;
@@ -64,20 +73,39 @@ Controller::DeletionResult Controller::removeSelectFiles(const std::vector<Liste
         }
         if (sink.progress)
             sink.progress(percentBefore(i, count), path);
-        const RemovalOutcome outcome = remove ? remove(items[i]) : RemovalOutcome::Failed;
+        const RemovalOutcome outcome = services.remove ? services.remove(items[i]) : RemovalOutcome::Failed;
         ++result.handled;
+        std::shared_ptr<FileNodeTree> left;
         if (outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone) {
             ++result.removed;
         } else {
             ++result.kept;
             writeLog(QStringLiteral("--delete file error ---::%1 (%2)").arg(path, keptNote(outcome)));
+            // A folder the deleter could not take whole may have lost part of its content.
+            if (outcome == RemovalOutcome::Failed && services.scan.reader)
+                left = measureAgain(*services.scan.reader, items[i]);
         }
         if (sink.itemDone)
-            sink.itemDone(i, outcome);
+            sink.itemDone(i, outcome, left);
     }
     if (count > 0 && sink.progress)
         sink.progress(100, items.back().displayPath());
     return result;
+}
+
+std::shared_ptr<FileNodeTree> Controller::measureAgain(FolderBatchReader& reader, const ListedItem& folder)
+{
+    int status = 0;
+    std::unique_ptr<FolderBatchReader::Iterator> opened = reader.openFolder(folder.path, &status);
+    if (!opened || (folder.identity.isKnown() && !folder.identity.isSameEntry(opened->identity())))
+        return nullptr;
+    auto content = std::make_shared<FileNodeTree>(folder.path);
+    // A switch of its own: the page's pause holds scans, not this.
+    Progress running;
+    NodeTreeOperator walk(reader, running, content);
+    walk.getFileSizeWithPat(*opened, content->root());
+    content->publish();
+    return content;
 }
 
 QString Controller::keptNote(RemovalOutcome outcome)
@@ -92,7 +120,10 @@ QString Controller::keptNote(RemovalOutcome outcome)
     }
 }
 
-void Controller::applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome)
+QString Controller::partlyRemovedNote() { return QStringLiteral("未能完全删除"); }
+
+void Controller::applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome,
+                                     const std::shared_ptr<FileNodeTree>& left)
 {
     if (!node)
         return;
@@ -107,6 +138,15 @@ void Controller::applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome out
     } else {
         node->setState(0);
         node->setRemovalNote(keptNote(outcome));
+        // Part of the folder went: it shows what is left of it, not what the scan found.
+        if (left && node->isDirectory() && node->isFinished()
+            && (left->root()->size() < node->size() || entriesBelow(*left->root()) < entriesBelow(*node))) {
+            if (m_contentReplacer)
+                m_contentReplacer(node, *left);
+            else if (const std::shared_ptr<FileNodeTree> current = tree())
+                current->replaceContent(node, *left);
+            node->setRemovalNote(partlyRemovedNote());
+        }
     }
     if (father)
         recomputeState(father);

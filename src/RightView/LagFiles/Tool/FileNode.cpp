@@ -45,9 +45,7 @@ QString FileNode::displayName() const
     return slash >= 0 && slash + 1 < full.size() ? full.mid(slash + 1) : full;
 }
 
-bool FileNode::isSystemFile() const { return SystemFolder::isSystemFileWithFilePath(path()); }
-
-bool FileNode::holdsSystemPath() const { return SystemFolder::holdsSystemPath(path()); }
+bool FileNode::isSystemFile() const { return SystemFolder::holdsSystemPath(path()); }
 
 FileNodePtr FileNode::father() const
 {

@@ -109,9 +109,14 @@ void FileNodeTree::removeNode(const FileNodePtr& node)
             list[i]->m_row = int(i);
     }
     node->m_row = -1;
+    shrinkAbove(node, node->size());
+    noteList(holder.get());
+}
+
+void FileNodeTree::shrinkAbove(const FileNodePtr& node, quint64 amount)
+{
     // Up the chain of sizes that counted it: a node counts in its holder once it is finished, and
     // a folder's size counts further up only once its own walk has returned.
-    const quint64 amount = node->size();
     FileNodePtr counted = node;
     while (amount > 0 && counted->m_finished.load()) {
         FileNodePtr above = counted->holder();
@@ -125,5 +130,46 @@ void FileNodeTree::removeNode(const FileNodePtr& node)
             break;
         counted = above;
     }
-    noteList(holder.get());
+}
+
+void FileNodeTree::replaceContent(const FileNodePtr& folder, FileNodeTree& content)
+{
+    content.publish();
+    std::lock_guard lock(m_mutex);
+    std::lock_guard contentLock(content.m_mutex);
+    for (std::vector<FileNodePtr>* list : {&folder->m_children, &folder->m_pending})
+        for (const FileNodePtr& child : *list) {
+            child->m_detached.store(true);
+            child->m_row = -1;
+        }
+    folder->m_children.clear();
+    folder->m_pending.clear();
+    FileNode& other = *content.m_root;
+    for (FileNodePtr& child : other.m_children) {
+        child->m_holder = folder;
+        child->m_row = -1;
+        folder->m_pending.push_back(std::move(child));
+    }
+    other.m_children.clear();
+    const quint64 was = folder->size();
+    const quint64 now = other.size();
+    folder->m_size.store(now);
+    if (now < was) {
+        shrinkAbove(folder, was - now);
+    } else if (now > was) {
+        for (FileNodePtr counted = folder; counted->m_finished.load();) {
+            FileNodePtr above = counted->holder();
+            if (!above)
+                break;
+            above->m_size.fetch_add(now - was);
+            if (FileNodePtr further = above->holder())
+                noteList(further.get());
+            if (above->m_isRoot)
+                break;
+            counted = above;
+        }
+    }
+    noteList(folder.get());
+    if (FileNodePtr holder = folder->holder())
+        noteList(holder.get());
 }

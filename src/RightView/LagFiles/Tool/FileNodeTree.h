@@ -41,9 +41,16 @@ public:
     // sizes that counted it (its folder, and further up as long as each folder's walk had returned
     // and was added to the next); those lists are ordered again at the next publish.
     void removeNode(const FileNodePtr& node);
+    // Replaces a shown folder's content with another tree's (a walk of the same folder made
+    // later): the folder's children leave the tree, the other tree's top-level nodes become its
+    // children at the next publish, its size becomes the other tree's total, and the sizes above
+    // it change by the difference as far as they counted it. The other tree is left empty.
+    void replaceContent(const FileNodePtr& folder, FileNodeTree& content);
 
 private:
     void noteList(FileNode* holder);
+    // Takes amount off the sizes above node that counted it (lock held).
+    void shrinkAbove(const FileNodePtr& node, quint64 amount);
     static void order(FileNode& holder);
 
     FileNodePtr m_root;

@@ -10,18 +10,22 @@ namespace {
 
 struct Table {
     QString source;
+    QString home;
     QStringList paths;
 };
 
-Table loadTable(const QString& source)
+Table loadTable(const QString& source, const QString& home)
 {
-    Table table{source, {}};
+    Table table{source, home, {}};
     const QVariantMap dictionary = PropertyList::readDictionary(source).value_or(QVariantMap());
     for (int j = 0; j < dictionary.size(); ++j) {
         const QString value = dictionary.value(QString::number(j)).toString();
         if (!value.isEmpty())
             table.paths << SystemFolder::standardForm(value);
     }
+    const QString homeFolder = SystemFolder::standardForm(PlatformFolders::homeDirectory());
+    if (homeFolder.startsWith(QLatin1Char('/')))
+        table.paths << homeFolder << SystemFolder::standardForm(homeFolder + QStringLiteral("/Library"));
     return table;
 }
 
@@ -41,9 +45,11 @@ QStringList SystemFolder::systemPaths()
     static std::mutex mutex;
     static Table table;
     const QString source = PlatformFolders::resourcePath(QStringLiteral("SystemFile.plist"));
+    // The home is looked up again only when the environment names another one.
+    const QString home = qEnvironmentVariable("HOME");
     std::lock_guard lock(mutex);
-    if (table.source != source)
-        table = loadTable(source);
+    if (table.source != source || table.home != home)
+        table = loadTable(source, home);
     return table.paths;
 }
 
