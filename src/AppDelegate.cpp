@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 
@@ -108,6 +109,8 @@ void AppDelegate::loadMainLayout()
 
     buildMenu();
     connect(m_window, &MainWindow::appearanceChanged, this, &AppDelegate::noteAppearanceChange);
+    // Queued: the window may be closing because the program is quitting already.
+    connect(m_window, &MainWindow::closed, this, &AppDelegate::mainWindowClosed, Qt::QueuedConnection);
 
     awakeFromNib();
 }
@@ -286,6 +289,18 @@ bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/)
 {
     showMainWindow();
     return false;
+}
+
+void AppDelegate::mainWindowClosed()
+{
+    if (!m_window || m_window->isVisible() || statusItemShown())
+        return;
+    QCoreApplication::quit();
+}
+
+bool AppDelegate::statusItemShown() const
+{
+    return m_statusBarV && m_statusBarV->trayIcon() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -63,6 +63,12 @@ public:
 
     // A second start of the program while this one runs: shows the main window. Answers false.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // The main window was closed. Where the status item can bring it back (the desktop has a
+    // status area), the program goes on without it; elsewhere nothing could, so the program quits
+    // as the menu's quit does.
+    void mainWindowClosed();
+    // Whether the status item is shown, so that a click on it can bring the window back.
+    bool statusItemShown() const;
     // The program ends: counts "version" and sends the usage report (waits at most 2 s).
     void applicationWillTerminate();
 
