@@ -69,6 +69,12 @@ AppDelegate::~AppDelegate()
     if (m_statusBarV)
         m_statusBarV->setDelegate(nullptr);
     delete m_window.data();
+    // The pages go with the delegate that made them: each stops the work it still has running, so
+    // the program's end does not wait for a search to finish.
+    m_fastCleanVC.reset();
+    m_diskVC.reset();
+    m_hightAVC.reset();
+    ViewMan::returnViewMan()->viewInit();
 }
 
 MainWindow* AppDelegate::window() const { return m_window; }

@@ -22,7 +22,8 @@ class ViewDelegate;
 // The application delegate: builds the main window's content (the navigation pane and the pages of
 // its page table), gives the window its look, runs the first-launch step, creates the status item,
 // serves the application menu and the status item's call-backs, and sends the usage report when
-// the program ends. Main thread.
+// the program ends. Its pages go with it (taken out of the page registry), each stopping the work
+// it still has running. Main thread.
 class AppDelegate : public QObject, public StatusBarViewDelegate
 {
     Q_OBJECT

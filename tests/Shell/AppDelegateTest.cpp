@@ -34,9 +34,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 
 namespace {
 
@@ -426,6 +428,54 @@ TEST_F(AppDelegateTest, WithoutAStatusAreaClosingTheWindowQuitsAsTheMenusQuitDoe
         EXPECT_EQ(quits, before + 1) << c.how;
         EXPECT_FALSE(delegate.window()->isVisible()) << c.how;
     }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+}
+
+// A page with work on the global queue that runs until the page stops it, as every page stops
+// the work it still has running when it goes.
+class WorkingPage : public FakePage
+{
+public:
+    explicit WorkingPage(std::atomic<bool>* started) : FakePage(PageId::Duplicate, nullptr, nullptr)
+    {
+        m_life.runInBackground(
+            [stop = m_stop, started] {
+                started->store(true);
+                while (!stop->load())
+                    QThread::msleep(5);
+            },
+            [] {});
+    }
+    ~WorkingPage() override { m_stop->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    LifeToken m_life;
+};
+
+TEST_F(ShellTest, ClosingTheWindowWhileAPageWorksEndsTheProgramWithoutWaitingForTheWork)
+{
+    const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false); // as main has it
+    std::atomic<bool> started = false;
+    PageTable pages;
+    pages[PageId::Duplicate] = [&started] { return std::make_shared<WorkingPage>(&started); };
+    auto program = std::make_unique<AppDelegate>(pages);
+    program->loadMainLayout();
+    program->applicationDidFinishLaunching();
+    program->window()->show();
+    ASSERT_TRUE(spinUntil([&] { return started.load(); }));
+
+    QTimer::singleShot(0, program.get(), [&] { clickWidget(program->window()->closeButton()); });
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    failSafe.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    // What main does once the loop has ended: the delegate goes, then the application object,
+    // which waits for the global queue.
+    program.reset();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
 }
 
