@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,6 +69,12 @@ AppDelegate::~AppDelegate()
     if (m_statusBarV)
         m_statusBarV->setDelegate(nullptr);
     delete m_window.data();
+    // The pages go with the delegate that made them: each stops the work it still has running, so
+    // the program's end does not wait for a search to finish.
+    m_fastCleanVC.reset();
+    m_diskVC.reset();
+    m_hightAVC.reset();
+    ViewMan::returnViewMan()->viewInit();
 }
 
 MainWindow* AppDelegate::window() const { return m_window; }
@@ -108,6 +115,8 @@ void AppDelegate::loadMainLayout()
 
     buildMenu();
     connect(m_window, &MainWindow::appearanceChanged, this, &AppDelegate::noteAppearanceChange);
+    // Queued: the window may be closing because the program is quitting already.
+    connect(m_window, &MainWindow::closed, this, &AppDelegate::mainWindowClosed, Qt::QueuedConnection);
 
     awakeFromNib();
 }
@@ -286,6 +295,18 @@ bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/)
 {
     showMainWindow();
     return false;
+}
+
+void AppDelegate::mainWindowClosed()
+{
+    if (!m_window || m_window->isVisible() || statusItemShown())
+        return;
+    QCoreApplication::quit();
+}
+
+bool AppDelegate::statusItemShown() const
+{
+    return m_statusBarV && m_statusBarV->trayIcon() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -22,7 +22,8 @@ class ViewDelegate;
 // The application delegate: builds the main window's content (the navigation pane and the pages of
 // its page table), gives the window its look, runs the first-launch step, creates the status item,
 // serves the application menu and the status item's call-backs, and sends the usage report when
-// the program ends. Main thread.
+// the program ends. Its pages go with it (taken out of the page registry), each stopping the work
+// it still has running. Main thread.
 class AppDelegate : public QObject, public StatusBarViewDelegate
 {
     Q_OBJECT
@@ -63,6 +64,12 @@ public:
 
     // A second start of the program while this one runs: shows the main window. Answers false.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // The main window was closed. Where the status item can bring it back (the desktop has a
+    // status area), the program goes on without it; elsewhere nothing could, so the program quits
+    // as the menu's quit does.
+    void mainWindowClosed();
+    // Whether the status item is shown, so that a click on it can bring the window back.
+    bool statusItemShown() const;
     // The program ends: counts "version" and sends the usage report (waits at most 2 s).
     void applicationWillTerminate();
 

@@ -2,6 +2,7 @@
 
 #include "Public/MovableByBackground.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPainterPath>
 #include <QRegion>
@@ -79,6 +80,13 @@ void MainWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
         emit appearanceChanged();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void MainWindow::updateMask()

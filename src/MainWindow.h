@@ -7,7 +7,8 @@ class QToolButton;
 // The main window: frameless and see-through, with rounded corners (radius 12). The content
 // draws its own background; the user moves the window by dragging any part of it that no control
 // takes. Its title-bar controls (close, minimise and the application menu's button) float over the
-// content. Closing it only hides it: the program goes on with its status item.
+// content. Closing it hides it and says so (closed); whether the program goes on is the delegate's
+// call.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -35,10 +36,13 @@ public:
 signals:
     // The desktop's appearance (light or dark, or its colours) changed.
     void appearanceChanged();
+    // The window was closed (its close button, or the desktop's request): it is hidden now.
+    void closed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void updateMask();

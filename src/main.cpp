@@ -3,6 +3,7 @@
 #include "Platform/Ui/QtAlertPresenter.h"
 #include "Platform/SingleInstanceGuard.h"
 #include "Platform/TerminationSignals.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pomvex"));
+    QtTranslations::install();
 
     // A second start shows the running copy's window instead of opening another one.
     SingleInstanceGuard instance;
@@ -20,7 +22,8 @@ int main(int argc, char** argv)
     QtAlertPresenter alerts;
     AlertPresenter::setShared(&alerts);
 
-    // Closing the main window leaves the program running with its status item.
+    // Closing the main window leaves the program running with its status item, where the desktop
+    // shows one (the delegate quits otherwise).
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
 

@@ -65,6 +65,20 @@ QString escapeValue(const QString& value)
     return out;
 }
 
+// text without the ASCII spaces and tabs it begins and ends with: the only blanks around a key, a
+// value or a group line that are not part of it (a no-break space, "\v" or "\f" there is).
+QString trimmedBlanks(const QString& text)
+{
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 // Splits an unescaped "Exec" value into its arguments; nothing when a quote is left open.
 std::optional<QStringList> splitArguments(const QString& exec)
 {
@@ -184,7 +198,7 @@ std::optional<AutostartLoginItemList::Entry> AutostartLoginItemList::parseEntry(
     for (QString line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const QString trimmed = line.trimmed();
+        const QString trimmed = trimmedBlanks(line);
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
             continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
@@ -195,8 +209,8 @@ std::optional<AutostartLoginItemList::Entry> AutostartLoginItemList::parseEntry(
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (!inGroup || equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = unescapeValue(line.mid(equals + 1).trimmed());
+        const QString key = trimmedBlanks(line.left(equals));
+        const QString value = unescapeValue(trimmedBlanks(line.mid(equals + 1)));
         if (key == QLatin1String("Exec") && !sawExec) {
             sawExec = true;
             entry.arguments = withoutFieldCodes(splitArguments(value).value_or(QStringList()));
@@ -235,12 +249,13 @@ QUrl AutostartLoginItemList::itemOfEntry(const Entry& entry)
 
 QString AutostartLoginItemList::execValue(const QStringList& arguments)
 {
-    // The characters that make an argument need quotes.
+    // The characters that make an argument need quotes; so does a space of any kind at either end,
+    // which a reader that trims more than ASCII blanks would otherwise take off.
     static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
     QStringList words;
     for (const QString& argument : arguments) {
-        const bool quoted =
-            argument.isEmpty() || std::any_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); });
+        const bool quoted = argument.isEmpty() || argument.front().isSpace() || argument.back().isSpace()
+            || std::any_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); });
         QString word;
         for (const QChar c : argument) {
             if (quoted && QStringLiteral("\"`$\\").contains(c))

@@ -37,7 +37,8 @@ public:
     QString folder() const;
 
     // What an entry's file says, by the desktop-entry rules: its "Exec" arguments (field codes
-    // dropped, "%%" made "%") and whether it is hidden. Nothing without a "[Desktop Entry]" group.
+    // dropped, "%%" made "%") and whether it is hidden. Only ASCII spaces and tabs around a key or
+    // a value are not part of it. Nothing without a "[Desktop Entry]" group.
     struct Entry {
         QStringList arguments;
         bool hidden = false;
@@ -46,7 +47,9 @@ public:
     // The entry's item: nothing when it names none or what it names does not exist.
     static QUrl itemOfEntry(const Entry& entry);
     // The "Exec" value that starts these arguments as written in the file: an argument quoted when
-    // it holds a character the desktop-entry rules reserve, "%" doubled, the value's escapes.
+    // it holds a character the desktop-entry rules reserve or begins or ends with a space of any
+    // kind (a no-break space, "\v", U+3000 ...), "%" doubled, the value's escapes. It reads back as
+    // the same arguments.
     static QString execValue(const QStringList& arguments);
     // The file name of a new entry for an item named name: the name with every character other
     // than ASCII letters, digits, ".", "_" and "-" made "_", leading dots dropped, plus ".desktop".

@@ -57,6 +57,8 @@ QString StatusBarView::systemFreeSize() const
 
 void StatusBarView::mouseDown()
 {
-    if (m_delegate)
-        m_delegate->getSystemInfo();
+    if (!m_delegate)
+        return;
+    m_delegate->getSystemInfo();
+    m_delegate->showMainWindow();
 }

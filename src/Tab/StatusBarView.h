@@ -13,8 +13,8 @@ class StatusBarViewDelegate;
 // view shows nothing, and everything else works as usual.
 //
 // A click asks the delegate for the start volume's name and free space (getSystemInfo), which the
-// status panel shows when it opens. The panel itself is not built yet, so a click does nothing
-// more for now.
+// status panel shows when it opens. The panel itself is not built yet, so a click then does what
+// the panel's window button does: it brings the main window back (showMainWindow).
 class StatusBarView : public QObject
 {
     Q_OBJECT

@@ -29,7 +29,17 @@ public:
     // The answer of the n-th write asked for length bytes (default: all of them).
     std::function<qint64(int n, qint64 length)> writeAnswer;
 
+    // Runs just before a file is opened for its overwrite (after the engine looked at its entry).
+    std::function<void()> beforeOpen;
+
     QStringList log;
+
+    int openForWriting(const OpenFolder& folder, const QByteArray& name) override
+    {
+        if (beforeOpen)
+            beforeOpen();
+        return LinuxEraseCalls::openForWriting(folder, name);
+    }
 
     bool status(int fd, ItemStatus* st) override
     {

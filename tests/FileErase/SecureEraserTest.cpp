@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +150,26 @@ TEST(SecureEraser, AMissingPathIsNotFoundAndCreatesNothing)
     EXPECT_FALSE(result.erased());
     EXPECT_TRUE(calls.log.isEmpty());
     EXPECT_FALSE(exists(home.file("none")));
+}
+
+TEST(SecureEraser, AFileSwappedInBetweenTheLookAndTheOpenIsLeftAlone)
+{
+    TempHome home;
+    const QString file = home.writeFile("note.txt", "secret");
+    const QString other = home.writeFile("other.txt", "someone else's");
+    RecordingEraseCalls calls;
+    calls.beforeOpen = [&] {
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+    };
+
+    const SecureEraser::Result result = eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1);
+
+    EXPECT_FALSE(result.erased());
+    EXPECT_TRUE(result.kept);
+    EXPECT_FALSE(result.removed);
+    EXPECT_EQ(result.errnum, ESTALE);
+    EXPECT_TRUE(calls.log.isEmpty()); // nothing written, nothing cut
+    EXPECT_EQ(TempHome::readFileAt(file), QByteArray("someone else's"));
 }
 
 TEST(SecureEraser, CleanupNames)

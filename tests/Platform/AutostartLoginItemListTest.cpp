@@ -57,6 +57,11 @@ TEST(AutostartEntry, ExecLinesAreReadByTheDesktopEntryRules)
         {"[Desktop Entry]\nExec=/bin/run\\s--now\n", QStringList{"/bin/run", "--now"}},
         {"# a comment\n[Desktop Action New]\nExec=/bin/other\n[Desktop Entry]\nExec=/bin/first\nExec=/bin/second\n",
          QStringList{"/bin/first"}},
+        // Only ASCII spaces and tabs around the value are not part of it.
+        {"[Desktop Entry]\nExec= \t/bin/tool \t\n", QStringList{"/bin/tool"}},
+        {"[Desktop Entry]\nExec=/bin/tool\u00a0\n", QStringList{"/bin/tool\u00a0"}},
+        {"[Desktop Entry]\nExec=\u3000/bin/tool\v\n", QStringList{"\u3000/bin/tool\v"}},
+        {"[Desktop Entry]\nExec=xdg-open /docs/notes\f\n", QStringList{"xdg-open", "/docs/notes\f"}},
         {"[Desktop Entry]\nExec=\"/bin/open quote\n", QStringList{}},
         {"[Desktop Entry]\nName=No program\n", QStringList{}},
         {"Exec=/bin/tool\n", std::nullopt}, // no desktop entry at all
@@ -65,6 +70,37 @@ TEST(AutostartEntry, ExecLinesAreReadByTheDesktopEntryRules)
         EXPECT_EQ(argumentsOf(c.text), c.arguments) << c.text;
     EXPECT_TRUE(AutostartLoginItemList::parseEntry("[Desktop Entry]\nHidden=true\nExec=/bin/x\n")->hidden);
     EXPECT_FALSE(AutostartLoginItemList::parseEntry("[Desktop Entry]\nHidden=false\nExec=/bin/x\n")->hidden);
+}
+
+TEST(AutostartEntry, WhatIsWrittenIsReadBackAsTheSameArguments)
+{
+    const QList<QStringList> cases = {
+        {"/bin/tool\u00a0"},
+        {"/bin/tool\u3000"},
+        {"\u00a0/bin/tool"},
+        {"/bin/tool\v"},
+        {"/bin/tool\f"},
+        {"/bin/tool\u0085"},
+        {"/bin/tool\u2028"},
+        {"/bin/tool\u00a0\u00a0"},
+        {"/bin/tool "},
+        {"/bin/tool\t"},
+        {"/bin/tool\r"},
+        {" /bin/tool"},
+        {"/bin/a\u00a0b"},
+        {"xdg-open", "/docs/notes\u202f"},
+        {"xdg-open", "\u3000notes"},
+        {"xdg-open", "/docs/two\nlines"},
+        {"xdg-open", "/docs/q\"`$\\ 'x'"},
+        {"xdg-open", "/docs/100%f %U %%"},
+        {"xdg-open", "/docs/#=;|&<>~*?()"},
+        {"xdg-open", "/docs/ends in a backslash\\"},
+        {"xdg-open", ""},
+    };
+    for (const QStringList& arguments : cases) {
+        const QByteArray text = "[Desktop Entry]\nExec=" + AutostartLoginItemList::execValue(arguments).toUtf8() + "\n";
+        EXPECT_EQ(argumentsOf(text), arguments) << text.toStdString();
+    }
 }
 
 TEST(AutostartEntry, AnEntryOpensItsProgramOrWhatXdgOpenIsGiven)
@@ -102,17 +138,25 @@ TEST(AutostartLoginItems, AddedItemsAreListedAndRemovedWithOddNamesIntact)
     ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString odd = home.writeFile("Documents/a%41 \"q\" `x` $HOME \\ 100%.txt", "odd");
     const QString twoLines = home.writeFile("Documents/two\nlines.txt", "odd");
+    // Names that end in a space other than ASCII's, each beside the file named without it.
+    home.writeFile("bin/tool", "#!/bin/sh\n");
+    const QString spaced = home.writeFile("bin/tool\u00a0", "#!/bin/sh\n");
+    for (const QString& path : {home.file("bin/tool"), spaced})
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    home.writeFile("Documents/notes", "notes");
+    const QString ideographic = home.writeFile("Documents/notes\u3000", "notes");
+    const QString formFeed = home.writeFile("Documents/notes\f", "notes");
     AutostartLoginItemList list(home.file(".config/autostart"));
     ASSERT_FALSE(QFileInfo::exists(list.folder()));
 
-    for (const QString& path : {app, script, odd, twoLines, app})
+    for (const QString& path : {app, script, odd, twoLines, app, spaced, ideographic, formFeed})
         EXPECT_TRUE(list.insertItemLast(QUrl::fromLocalFile(path))) << path.toStdString();
     EXPECT_EQ(QFileInfo(list.folder()).permissions() & 0x0077, 0); // a new folder is the user's alone
 
     const QList<Item> items = *list.snapshot();
     QStringList paths = pathsOf(items);
     paths.sort();
-    QStringList expected = {app, app, script, odd, twoLines};
+    QStringList expected = {app, app, script, odd, twoLines, spaced, ideographic, formFeed};
     expected.sort();
     EXPECT_EQ(paths, expected);
     // An executable is started itself, anything else opened.
@@ -121,15 +165,18 @@ TEST(AutostartLoginItems, AddedItemsAreListedAndRemovedWithOddNamesIntact)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList arguments = AutostartLoginItemList::parseEntry(file.readAll())->arguments;
         const QString path = item.url.toLocalFile();
-        const QStringList expectedArguments = path == script ? QStringList{script} : QStringList{"xdg-open", path};
+        const bool started = path == script || path == spaced;
+        const QStringList expectedArguments = started ? QStringList{path} : QStringList{"xdg-open", path};
         EXPECT_EQ(arguments, expectedArguments);
     }
 
     for (const Item& item : items)
         EXPECT_TRUE(list.removeItem(item)) << item.id.toStdString();
     EXPECT_EQ(list.snapshot()->size(), 0);
-    for (const QString& path : {app, script, odd, twoLines})
+    for (const QString& path : {app, script, odd, twoLines, spaced, ideographic, formFeed})
         EXPECT_TRUE(exists(path));
+    EXPECT_TRUE(exists(home.file("bin/tool")));
+    EXPECT_TRUE(exists(home.file("Documents/notes")));
 }
 
 TEST(AutostartLoginItems, OthersEntriesAreListedAsTheyStandAndRemovedOnlyAsListed)

@@ -26,12 +26,19 @@
 #include "support/FakeUsageIdSource.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <QAction>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
 
 namespace {
 
@@ -363,10 +370,113 @@ TEST_F(AppDelegateTest, ReopenBringsBackAMinimisedOrClosedWindow)
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
 
-    window->close(); // closing only hides the window
+    window->close(); // the window is hidden (whether the program goes on is not asked here)
     EXPECT_FALSE(window->isVisible());
     delegate.applicationShouldHandleReopen(false);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AppDelegateTest, AClickOnTheStatusItemBringsTheClosedWindowBack)
+{
+    launch();
+    MainWindow* window = delegate.window();
+    window->show();
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    delegate.statusBarV()->mouseDown();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AppDelegateTest, WithoutAStatusAreaClosingTheWindowQuitsAsTheMenusQuitDoes)
+{
+    launch();
+    // The offscreen desktop has no status area: nothing could bring a closed window back.
+    ASSERT_FALSE(delegate.statusItemShown());
+    auto junk = std::dynamic_pointer_cast<RecordedPage<CleanJunkerViewController>>(delegate.fastCleanVC());
+    ASSERT_TRUE(junk);
+    junk->busy = true; // a page at work does not keep the program from ending
+    QAction* quitAction = nullptr;
+    for (QAction* action : delegate.window()->menuButton()->menu()->actions()) {
+        if (action->text() == QStringLiteral("退出 Velmora"))
+            quitAction = action;
+    }
+    ASSERT_TRUE(quitAction);
+    int quits = 0;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, [&] { ++quits; });
+    // The program never quits merely because its last window closed (main says so).
+    const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } cases[] = {
+        {"the menu's quit", [&] { quitAction->trigger(); }},
+        {"the close button", [&] { clickWidget(delegate.window()->closeButton()); }},
+    };
+    for (const auto& c : cases) {
+        delegate.window()->show();
+        QTimer::singleShot(0, &delegate, c.act);
+        QTimer failSafe;
+        failSafe.setSingleShot(true);
+        QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        failSafe.start(5000);
+        const int before = quits;
+
+        EXPECT_EQ(QCoreApplication::exec(), 0) << c.how;
+        EXPECT_EQ(quits, before + 1) << c.how;
+        EXPECT_FALSE(delegate.window()->isVisible()) << c.how;
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+}
+
+// A page with work on the global queue that runs until the page stops it, as every page stops
+// the work it still has running when it goes.
+class WorkingPage : public FakePage
+{
+public:
+    explicit WorkingPage(std::atomic<bool>* started) : FakePage(PageId::Duplicate, nullptr, nullptr)
+    {
+        m_life.runInBackground(
+            [stop = m_stop, started] {
+                started->store(true);
+                while (!stop->load())
+                    QThread::msleep(5);
+            },
+            [] {});
+    }
+    ~WorkingPage() override { m_stop->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    LifeToken m_life;
+};
+
+TEST_F(ShellTest, ClosingTheWindowWhileAPageWorksEndsTheProgramWithoutWaitingForTheWork)
+{
+    const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false); // as main has it
+    std::atomic<bool> started = false;
+    PageTable pages;
+    pages[PageId::Duplicate] = [&started] { return std::make_shared<WorkingPage>(&started); };
+    auto program = std::make_unique<AppDelegate>(pages);
+    program->loadMainLayout();
+    program->applicationDidFinishLaunching();
+    program->window()->show();
+    ASSERT_TRUE(spinUntil([&] { return started.load(); }));
+
+    QTimer::singleShot(0, program.get(), [&] { clickWidget(program->window()->closeButton()); });
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    failSafe.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    // What main does once the loop has ended: the delegate goes, then the application object,
+    // which waits for the global queue.
+    program.reset();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
 }
 
 TEST_F(AppDelegateTest, MenuLinksOpenTheirPages)
