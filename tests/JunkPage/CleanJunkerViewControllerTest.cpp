@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -401,6 +402,19 @@ TEST_F(JunkPageTest, NavigationMayLeaveDuringAScanAndScanningTwiceShowsTheSecond
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(scanPage->detailView()->findChildren<CleanJunkerListView*>().size(), 6);
     ViewMan::returnViewMan()->viewInit();
+}
+
+TEST_F(JunkPageTest, APageThatGoesWhileItScansStopsTheScan)
+{
+    QThreadPool::globalInstance()->waitForDone(); // what earlier tests left running
+    auto scanPage = std::make_unique<CleanJunkerViewController>(services());
+    scanPage->getView();
+    scanPage->beginScanFile();
+    ASSERT_TRUE(scanPage->isScanning());
+    // The page's end must stop its scan, or the program's end would wait for the whole scan.
+    scanPage.reset();
+    EXPECT_TRUE(scanner.beStop());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(JunkPageTest, DetailScreenShowsTheSelectionOfTheCategory)

@@ -108,6 +108,10 @@ CleanJunkerViewController::CleanJunkerViewController(Services services)
 
 CleanJunkerViewController::~CleanJunkerViewController()
 {
+    // A scan still going would hold the program's end until it finished: its result has nobody to
+    // go to now.
+    if (m_scanning && m_services.scanner)
+        m_services.scanner->setBeStop(true);
     if (m_outlineModel)
         m_outlineModel->setCategory(nullptr, false);
     // The rows go with the view, which may already be gone with its window.
