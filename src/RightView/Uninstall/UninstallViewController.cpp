@@ -259,13 +259,13 @@ void UninstallViewController::getApplications()
             alive.deliverOnMain([this, tab] { m_lists.chosenList(tab).clear(); });
             for (const QString& folder : paths.at(tab)) {
                 if (tab == UninstallLists::ApplicationsTab)
-                    walker->applicationsInPath(folder, [&](const YbAppItemPtr& record) {
+                    walker->applicationsInPath(folder, paths.at(tab), [&](const YbAppItemPtr& record) {
                         alive.deliverOnMain([this, record] { addApplication(record); });
                     });
                 else if (tab == UninstallLists::WidgetsTab)
-                    walker->widgetsInPath(folder, widgets);
+                    walker->widgetsInPath(folder, paths.at(tab), widgets);
                 else
-                    walker->pluginsInPath(folder, plugins);
+                    walker->pluginsInPath(folder, paths.at(tab), plugins);
             }
         }
         alive.deliverOnMain([this, widgets, plugins] {
@@ -353,16 +353,16 @@ void UninstallViewController::refButtonAction()
         m_walker->resetDiscoveredApplicationPaths();
         const LifeWatch alive = m_life.watch();
         for (const QString& folder : folders)
-            m_walker->applicationsInPath(folder, [this, &alive](const YbAppItemPtr& record) {
+            m_walker->applicationsInPath(folder, folders, [this, &alive](const YbAppItemPtr& record) {
                 alive.deliverOnMain([this, record] { addApplication(record); });
             });
     } else {
         YbAppItemList found;
         for (const QString& folder : folders) {
             if (tab == UninstallLists::WidgetsTab)
-                m_walker->widgetsInPath(folder, found);
+                m_walker->widgetsInPath(folder, folders, found);
             else
-                m_walker->pluginsInPath(folder, found);
+                m_walker->pluginsInPath(folder, folders, found);
         }
         m_lists.chosenList(tab).clear();
         m_lists.foundList(tab) = found;
