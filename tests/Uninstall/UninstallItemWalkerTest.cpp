@@ -117,10 +117,9 @@ TEST(UninstallItemWalkerTest, TheWalkFollowsNoLinkOutOfItsFoldersAndEntersNoPseu
     writeApp(home, ".Trash/Old.app", identified("com.ex.old"));
     writeApp(home, "Projects/build/Debug/Built.app", identified("com.ex.built"));
     home.makeDir("Desktop");
-    // Links out of the folders: to the whole disk, to the kernel's process table, to another
-    // folder of the home, and to a bundle outside them.
-    ASSERT_TRUE(QFile::link("/", home.file("Applications/everything")));
-    ASSERT_TRUE(QFile::link("/proc", home.file("Downloads/proc")));
+    // Links out of the folders: to the whole home (the whole disk and the kernel's process table
+    // are the Mac-shaped root's test), to another folder of the home, and to a bundle outside them.
+    ASSERT_TRUE(QFile::link(home.path(), home.file("Applications/everything")));
     ASSERT_TRUE(QFile::link(home.file("Projects"), home.file("Desktop/projects")));
     ASSERT_TRUE(QFile::link(home.file(".Trash/Old.app"), home.file("Desktop/Old.app")));
     // A link that stays inside them is followed.
@@ -135,6 +134,6 @@ TEST(UninstallItemWalkerTest, TheWalkFollowsNoLinkOutOfItsFoldersAndEntersNoPseu
     EXPECT_EQ(relativePaths(plugins, home), QStringList{"Applications/Real.app"});
 
     EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(QStringLiteral("/proc/self")));
-    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(home.file("Downloads/proc")));
+    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(QStringLiteral("/sys/kernel")));
     EXPECT_FALSE(DirectoryEnumerator::isOnPseudoFileSystem(home.file("Applications")));
 }

@@ -9,6 +9,7 @@
 #include "RightView/Uninstall/Tool/UninstallItemWalker.h"
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDir>
