@@ -480,3 +480,20 @@ TEST_F(UninstallPageTest, AnUninstallSearchesAndMeasuresOffTheMainThread)
     ASSERT_TRUE(spinUntil([this] { return !window.isNull(); }, 5000));
     EXPECT_GE(window->outlineModel()->rowCount(window->outlineModel()->index(0, 0)), 1);
 }
+
+TEST_F(UninstallPageTest, AfterARefreshTheTitleAndTheLabelCountTheRowsFound)
+{
+    openPage();
+    writeApp(home, "Desktop/gamma.app", "gamma", "x.gamma", 100);
+    click(page->refButton());
+    // The rows arrive after the walk; the label follows them.
+    EXPECT_TRUE(spinUntil([this] { return shownText(page->selectCountLabel()) == "总共: 5项"; }, 5000));
+    EXPECT_EQ(page->lists().showListArr().size(), 5);
+    EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   应用程序（总数：5项）");
+
+    click(page->segmentButton(UninstallLists::WidgetsTab));
+    home.writeFile("Library/Widgets/Notes.wdgt/Info.plist", QByteArray(10, 'w'));
+    click(page->refButton());
+    EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   项目（总计：2 项目）");
+    EXPECT_EQ(shownText(page->selectCountLabel()), "总共: 2项");
+}

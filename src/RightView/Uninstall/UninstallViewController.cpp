@@ -357,6 +357,11 @@ void UninstallViewController::refButtonAction()
             m_walker->applicationsInPath(folder, folders, [this, &alive](const YbAppItemPtr& record) {
                 alive.deliverOnMain([this, record] { addApplication(record); });
             });
+        // Once the rows found have arrived, the title and the label count them.
+        alive.deliverOnMain([this] {
+            setNameColumnTitle(m_lists.listTitle());
+            changeSelectAllButtonState();
+        });
     } else {
         YbAppItemList found;
         for (const QString& folder : folders) {
@@ -368,6 +373,7 @@ void UninstallViewController::refButtonAction()
         m_lists.chosenList(tab).clear();
         m_lists.foundList(tab) = found;
         m_lists.setShowListArr(found);
+        setNameColumnTitle(m_lists.listTitle());
         reloadTable();
     }
     changeSelectAllButtonState();

@@ -66,7 +66,8 @@ public:
 
     // The start-up scan of the three tabs (begimScanFile runs it once the view is built).
     void begimScanFile();
-    // The refresh button: walks the current tab's folders again, on the main thread.
+    // The refresh button: walks the current tab's folders again, on the main thread; the column
+    // title and the label count the rows once they have arrived.
     void refButtonAction();
     // The tab control: shows a tab, unfiltered.
     void segmentClickAction(int segment);

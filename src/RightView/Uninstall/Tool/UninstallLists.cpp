@@ -138,6 +138,11 @@ QString UninstallLists::completeUninstall(YbAppItemList handed, bool isUninstall
     if (!isUninstallOne)
         chosen.clear();
     m_showListArr = found;
+    return listTitle();
+}
+
+QString UninstallLists::listTitle() const
+{
     return m_titleOfStartupScan && m_appsType == ApplicationsTab ? startupScanTitle(m_showListArr.size())
                                                                 : tabTitle(m_appsType, m_showListArr.size());
 }
