@@ -1,5 +1,6 @@
 #include "Platform/DirectoryEnumerator.h"
 
+#include "Platform/PathFileSystem.h"
 #include "Platform/PathNames.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -71,13 +73,32 @@ QList<DirectoryEnumerator::Entry> DirectoryEnumerator::contentsOfDirectory(const
 DirectoryEnumerator::Entry DirectoryEnumerator::describeFollowingLinks(const QString& path)
 {
     Entry entry;
-    struct stat info;
-    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0) {
-        entry.mode = info.st_mode;
-        entry.device = quint64(info.st_dev);
-        entry.inode = quint64(info.st_ino);
+    struct statx info {};
+    if (!path.isEmpty()
+        && ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_NO_AUTOMOUNT,
+                   STATX_TYPE | STATX_MODE | STATX_INO | STATX_MNT_ID, &info)
+               == 0) {
+        entry.mode = info.stx_mode;
+        entry.device = quint64(makedev(info.stx_dev_major, info.stx_dev_minor));
+        entry.inode = quint64(info.stx_ino);
+        entry.mountId = (info.stx_mask & STATX_MNT_ID) ? quint64(info.stx_mnt_id) : 0;
     }
     return entry;
+}
+
+bool DirectoryEnumerator::isOnPseudoFileSystem(const QString& path)
+{
+    static const QSet<QString> pseudoTypes = {
+        QStringLiteral("proc"),       QStringLiteral("sysfs"),       QStringLiteral("devtmpfs"),
+        QStringLiteral("devpts"),     QStringLiteral("cgroup"),      QStringLiteral("cgroup2"),
+        QStringLiteral("debugfs"),    QStringLiteral("tracefs"),     QStringLiteral("securityfs"),
+        QStringLiteral("pstore"),     QStringLiteral("bpf"),         QStringLiteral("configfs"),
+        QStringLiteral("efivarfs"),   QStringLiteral("mqueue"),      QStringLiteral("hugetlbfs"),
+        QStringLiteral("fusectl"),    QStringLiteral("binfmt_misc"), QStringLiteral("autofs"),
+        QStringLiteral("nsfs"),       QStringLiteral("rpc_pipefs"),  QStringLiteral("selinuxfs"),
+    };
+    const FileSystemFacts facts = PathFileSystem::shared().fileSystemOfPath(path);
+    return facts.found && pseudoTypes.contains(facts.type);
 }
 
 void DirectoryEnumerator::enumerateDeeply(const QString& root, bool skipHidden,

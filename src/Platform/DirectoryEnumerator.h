@@ -18,6 +18,7 @@ public:
         mode_t mode = 0; // 0 when the entry vanished before it could be described
         quint64 device = 0;
         quint64 inode = 0;
+        quint64 mountId = 0; // the kernel's id of the mount; set by describeFollowingLinks, 0 when unknown
         bool isDirectory() const;
         bool isRegularFile() const;
         bool isSymbolicLink() const;
@@ -31,9 +32,14 @@ public:
     static QList<Entry> contentsOfDirectory(const QString& path);
 
     // What path leads to once every symbolic link is followed, as a test by path sees it: the
-    // target's mode, device and inode (mode 0 when nothing is there, a dangling link included).
-    // path and name are left empty.
+    // target's mode, device, inode and mount id (mode 0 when nothing is there, a dangling link
+    // included). path and name are left empty. An automount point is not triggered.
     static Entry describeFollowingLinks(const QString& path);
+
+    // Whether what path leads to (links followed) lies on a file system the kernel makes up from
+    // its own state (proc, sysfs, devtmpfs, cgroup, debugfs and the like), which holds no files of
+    // the user's. Its type comes from the mount table (PathFileSystem).
+    static bool isOnPseudoFileSystem(const QString& path);
 
     // Walks the tree below root, depth first, in listing order. visit is called for every entry
     // (names beginning with "." are left out, with their subtrees, when skipHidden is set) and

@@ -332,6 +332,11 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
 {
     FileOperations& files = *m_services.files;
     const auto outcome = [](RemovalOutcome o) { return Removal{o, false}; };
+    // Nothing there when the removal starts (an earlier removal took it, or its folder): gone
+    // already, whatever the rules would say of the path.
+    if (facts.folder ? !facts.statusRead && FileOperations::isNoSuchItem(facts.statusError)
+                     : !facts.physical.isEmpty() && FileOperations::isNoSuchItem(facts.folderError))
+        return outcome(RemovalOutcome::WasGone);
     if (verdict == Verdict::Refused) {
         setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
         return {};

@@ -110,6 +110,38 @@ TEST_F(ListedRemovalTest, RemovesAListedEntryOnlyWhileItIsTheOneListed)
               RemovalOutcome::WasGone);
 }
 
+TEST_F(ListedRemovalTest, AnEntryGoneWhenItsRemovalStartsIsGoneWhateverTheRulesSayOfItsPath)
+{
+    // A helper inside an application bundle (a path the rules refuse), listed with its bundle.
+    home.makeDir("Applications/Main.app/Contents/MacOS/Helper.app/Contents");
+    const ListedItem main = listed(home.file("Applications/Main.app"));
+    const ListedItem inner = listed(home.file("Applications/Main.app/Contents/MacOS/Helper.app"));
+    const ListedItem other = listed(home.makeDir("Applications/Other.app/Contents/MacOS/Helper.app"));
+    const ListedItem cache = listed(home.writeFile("Library/Caches/com.example.main/Cache.db", "x"));
+
+    // Taken since the listing: the whole bundle, the other bundle's helper alone, and a cache
+    // (by an earlier clean).
+    ASSERT_TRUE(QDir(main.displayPath()).removeRecursively());
+    ASSERT_TRUE(QDir(other.displayPath()).removeRecursively());
+    ASSERT_TRUE(QDir(home.file("Library/Caches/com.example.main")).removeRecursively());
+
+    for (const ListedItem& item : {inner, other, cache, ListedItem::fromPath(inner.displayPath())}) {
+        SCOPED_TRACE(item.displayPath().toStdString());
+        Error error;
+        EXPECT_EQ(outcomeName(deleter->deleteListedItem(item, &error)), std::string("WasGone"));
+        EXPECT_TRUE(error.isNull());
+    }
+    EXPECT_TRUE(deleter->deleteItemAtPath(inner.displayPath()));
+    EXPECT_TRUE(alerts.requests().isEmpty());
+
+    // What is still there stays refused.
+    const QString kept = home.writeFile("Applications/Other.app/Contents/MacOS/Tool", "x");
+    Error error;
+    EXPECT_EQ(outcomeName(deleter->deleteListedItem(listed(kept), &error)), std::string("Failed"));
+    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
+    EXPECT_TRUE(exists(kept));
+}
+
 TEST_F(ListedRemovalTest, AListedEntryBehindAFolderNowALinkIsKept)
 {
     const QString kept = home.writeFile("Documents/Keep/Cache.db", "document");

@@ -1,6 +1,8 @@
 #include "RightView/Uninstall/Tool/UninstallItemWalker.h"
 #include "UninstallFixture.h"
 
+#include "Platform/DirectoryEnumerator.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -10,9 +12,12 @@ QVariantMap identified(const char* identifier) { return {{"CFBundleIdentifier", 
 
 QStringList applicationsIn(UninstallItemWalker& walker, const TempHome& home, const QStringList& folders)
 {
-    YbAppItemList found;
+    QStringList searchFolders;
     for (const QString& folder : folders)
-        walker.applicationsInPath(home.file(folder), [&](const YbAppItemPtr& record) { found.append(record); });
+        searchFolders.append(home.file(folder));
+    YbAppItemList found;
+    for (const QString& folder : searchFolders)
+        walker.applicationsInPath(folder, searchFolders, [&](const YbAppItemPtr& record) { found.append(record); });
     for (const YbAppItemPtr& record : found) {
         EXPECT_TRUE(record->bIsGetSize);
         EXPECT_EQ(record->size(), "计算中…");
@@ -65,7 +70,7 @@ TEST(UninstallItemWalkerTest, LinksBackToFoldersAboveEndTheWalkThere)
 
     YbAppItemList widgets;
     writeApp(home, "Downloads/a/b/Clock.wdgt", {});
-    walker.widgetsInPath(home.file("Downloads"), widgets);
+    walker.widgetsInPath(home.file("Downloads"), {home.file("Downloads")}, widgets);
     EXPECT_EQ(relativePaths(widgets, home), QStringList{"Downloads/a/b/Clock.wdgt"});
 }
 
@@ -86,7 +91,7 @@ TEST(UninstallItemWalkerTest, WidgetsAndPlugInsGoByTheirExactExtensions)
 
     UninstallItemWalker walker;
     YbAppItemList found;
-    walker.pluginsInPath(home.file("Library/Internet Plug-Ins"), found);
+    walker.pluginsInPath(home.file("Library/Internet Plug-Ins"), {home.file("Library/Internet Plug-Ins")}, found);
     EXPECT_EQ(sorted(relativePaths(found, home)),
               (QStringList{"Library/Internet Plug-Ins/A.app", "Library/Internet Plug-Ins/B.plugin",
                            "Library/Internet Plug-Ins/C.webplugin", "Library/Internet Plug-Ins/D.component",
@@ -99,7 +104,36 @@ TEST(UninstallItemWalkerTest, WidgetsAndPlugInsGoByTheirExactExtensions)
     }
 
     found.clear();
-    walker.widgetsInPath(home.file("Library/Widgets"), found);
+    walker.widgetsInPath(home.file("Library/Widgets"), {home.file("Library/Widgets")}, found);
     EXPECT_EQ(sorted(relativePaths(found, home)), (QStringList{"Library/Widgets/Clock.wdgt", "Library/Widgets/Dangling.wdgt",
                                                                "Library/Widgets/Notes.wdgt"}));
+}
+
+TEST(UninstallItemWalkerTest, TheWalkFollowsNoLinkOutOfItsFoldersAndEntersNoPseudoFileSystem)
+{
+    TempHome home;
+    writeApp(home, "Applications/Real.app", identified("com.ex.real"));
+    writeApp(home, "Downloads/Tools/Tool.app", identified("com.ex.tool"));
+    writeApp(home, ".Trash/Old.app", identified("com.ex.old"));
+    writeApp(home, "Projects/build/Debug/Built.app", identified("com.ex.built"));
+    home.makeDir("Desktop");
+    // Links out of the folders: to the whole home (the whole disk and the kernel's process table
+    // are the Mac-shaped root's test), to another folder of the home, and to a bundle outside them.
+    ASSERT_TRUE(QFile::link(home.path(), home.file("Applications/everything")));
+    ASSERT_TRUE(QFile::link(home.file("Projects"), home.file("Desktop/projects")));
+    ASSERT_TRUE(QFile::link(home.file(".Trash/Old.app"), home.file("Desktop/Old.app")));
+    // A link that stays inside them is followed.
+    ASSERT_TRUE(QFile::link(home.file("Downloads/Tools"), home.file("Desktop/tools")));
+
+    UninstallItemWalker walker;
+    EXPECT_EQ(sorted(applicationsIn(walker, home, {"Applications", "Desktop", "Downloads"})),
+              (QStringList{"Applications/Real.app", "Desktop/tools/Tool.app"}));
+
+    YbAppItemList plugins;
+    walker.pluginsInPath(home.file("Applications"), {home.file("Applications")}, plugins);
+    EXPECT_EQ(relativePaths(plugins, home), QStringList{"Applications/Real.app"});
+
+    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(QStringLiteral("/proc/self")));
+    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(QStringLiteral("/sys/kernel")));
+    EXPECT_FALSE(DirectoryEnumerator::isOnPseudoFileSystem(home.file("Applications")));
 }

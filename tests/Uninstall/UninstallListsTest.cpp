@@ -162,7 +162,9 @@ TEST(UninstallListsTest, TheEndOfAnUninstallDropsOnlyTheRecordsThatAreGone)
     one.chosenList() = {all.at(1), all.at(2)};
     one.search("c");
     gone.insert(all.at(1)->path);
-    one.completeUninstall({all.at(1)}, true, isThere);
+    // The title counts the rows left, as the label under the list does.
+    EXPECT_EQ(one.completeUninstall({all.at(1)}, true, isThere), "   应用程序（总数：3 项）");
+    EXPECT_EQ(one.selectionState().label, "已选择：1/3项");
     EXPECT_EQ(names(one.foundList(UninstallLists::ApplicationsTab)), (QStringList{"a", "c", "d"}));
     EXPECT_EQ(names(one.chosenList()), QStringList{"c"});
     EXPECT_EQ(names(one.showListArr()), (QStringList{"a", "c", "d"}));
@@ -176,7 +178,9 @@ TEST(UninstallListsTest, TheEndOfAnUninstallDropsOnlyTheRecordsThatAreGone)
     many.chosenList() = {all.at(0), all.at(2), all.at(3)};
     gone = {all.at(0)->path, all.at(2)->path};
     many.sortByColumn("appname");
-    many.completeUninstall(many.chosenList(), false, isThere);
+    // No tab switch or search since the start-up scan: the title keeps the scan's words.
+    EXPECT_EQ(many.completeUninstall(many.chosenList(), false, isThere), "   应用程序（总数：2项）");
+    EXPECT_EQ(many.selectionState().label, "总共: 2项");
     EXPECT_EQ(names(many.foundList(UninstallLists::ApplicationsTab)), (QStringList{"b", "d"}));
     EXPECT_TRUE(many.chosenList().isEmpty());
     EXPECT_EQ(names(many.showListArr()), (QStringList{"b", "d"}));

@@ -14,11 +14,13 @@
 #include "support/UiEvents.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -74,10 +76,12 @@ struct Latch {
     std::mutex mutex;
     std::condition_variable changed;
     bool open = true;
+    // Waits until opened, but never more than a few seconds: a search held on the main thread
+    // would otherwise never let the test open it.
     void wait()
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return open; });
+        changed.wait_for(lock, std::chrono::seconds(3), [this] { return open; });
     }
     void set(bool value)
     {
@@ -186,6 +190,14 @@ protected:
             if (item->name == name)
                 return item;
         return nullptr;
+    }
+
+    // Runs an uninstall action and waits for the related-files window it opens.
+    bool opens(const std::function<void()>& action)
+    {
+        window = nullptr;
+        action();
+        return spinUntil([this] { return !window.isNull(); }, 5000);
     }
 
     QModelIndex cell(int row, int column) const { return page->tableModel()->index(row, column); }
@@ -306,8 +318,7 @@ TEST_F(UninstallPageTest, ARowsUninstallRemovesThatApplicationWhereverTheSelecti
     EXPECT_EQ(page->selectRow(), otherRow);
 
     // The uninstall button of Lumen's row, while another row is selected.
-    page->oneAppRemove(lumenRow);
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(opens([&] { page->oneAppRemove(lumenRow); }));
     const RelatedFilesOutlineModel* outline = window->outlineModel();
     ASSERT_EQ(outline->rowCount(), 1);
     EXPECT_EQ(outline->index(0, RelatedFilesOutlineModel::NameColumn).data().toString(), "Lumen Notes");
@@ -325,6 +336,9 @@ TEST_F(UninstallPageTest, ARowsUninstallRemovesThatApplicationWhereverTheSelecti
     EXPECT_EQ(page->lists().rowOf(lumen), -1);
     EXPECT_TRUE(page->lists().rowOf(record(other)) >= 0);
     EXPECT_EQ(page->lists().showListArr().size(), 3);
+    // The title and the label under the list count what is left.
+    EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   应用程序（总数：3项）");
+    EXPECT_EQ(shownText(page->selectCountLabel()), "总共: 3项");
     EXPECT_FALSE(exists(home.file("Applications/Lumen Notes.app")));
     EXPECT_FALSE(exists(home.file("Library/Caches/com.lumenworks.notes")));
     EXPECT_FALSE(exists(home.file("Library/Application Support/Lumen Notes")));
@@ -338,8 +352,7 @@ TEST_F(UninstallPageTest, AnApplicationThatCouldNotBeRemovedStaysListedAndTheMes
     const YbAppItemPtr lumen = record("Lumen Notes");
     deletion->failPaths = {lumen->path};
     clickCell(int(page->lists().rowOf(lumen)), UninstallTableModel::CheckBoxColumn);
-    click(page->uninstallButton());
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(opens([&] { click(page->uninstallButton()); }));
     click(window->uninstallButton());
     ASSERT_TRUE(spinUntil([&] { return deletion->shows == 1; }, 5000));
     EXPECT_EQ(deletion->label, "Velmora已删除所选应用程序的部分文件，另有1项未能删除。释放4.98 KB磁盘空间。");
@@ -366,8 +379,7 @@ TEST_F(UninstallPageTest, TheWindowChecksGroupsAndItemsAndCancelLeavesThePageAlo
 {
     openPage();
     click(page->selectAllBut());
-    click(page->uninstallButton());
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(opens([&] { click(page->uninstallButton()); }));
     RelatedFilesOutlineModel* outline = window->outlineModel();
     ASSERT_EQ(outline->rowCount(), 4);
     // Lumen Notes' group, open, with its four items.
@@ -403,12 +415,12 @@ TEST_F(UninstallPageTest, TheWindowChecksGroupsAndItemsAndCancelLeavesThePageAlo
     EXPECT_EQ(page->lists().chosenList().size(), 4);
 
     // The close box counts nothing.
-    click(page->uninstallButton());
+    ASSERT_TRUE(opens([&] { click(page->uninstallButton()); }));
     window->close();
     EXPECT_EQ(usage().value("app_cancel_uninstall").toInt(), 1);
 
     // Nothing checked at the delayed start: no deletion, the page unchanged.
-    click(page->uninstallButton());
+    ASSERT_TRUE(opens([&] { click(page->uninstallButton()); }));
     outline = window->outlineModel();
     for (int row = 0; row < outline->rowCount(); ++row)
         window->selectRemoveLanguage(outline->index(row, 0));
@@ -420,4 +432,68 @@ TEST_F(UninstallPageTest, TheWindowChecksGroupsAndItemsAndCancelLeavesThePageAlo
     EXPECT_TRUE(deletion->handed.isEmpty());
     EXPECT_EQ(usage().value("app_uninstall").toInt(), 1);
     EXPECT_EQ(page->lists().showListArr().size(), 4);
+}
+
+TEST_F(UninstallPageTest, TheWindowListsWhatIsOnTheDiskWhenItOpens)
+{
+    openPage();
+    const YbAppItemPtr lumen = record("Lumen Notes");
+    ASSERT_TRUE(lumen && lumen->relatedFiles);
+    ASSERT_EQ(lumen->relatedFiles->size(), 4);
+    // Since the scan: a clean took the cache, and the application's data grew.
+    ASSERT_TRUE(QDir(home.file("Library/Caches/com.lumenworks.notes")).removeRecursively());
+    home.writeFile("Library/Application Support/Lumen Notes/more", QByteArray(5000, 'm'));
+
+    ASSERT_TRUE(opens([&] { page->oneAppRemove(int(page->lists().rowOf(lumen))); }));
+    const RelatedFilesOutlineModel* outline = window->outlineModel();
+    const QModelIndex group = outline->index(0, 0);
+    QStringList items;
+    for (int row = 0; row < outline->rowCount(group); ++row)
+        items.append(outline->index(row, RelatedFilesOutlineModel::NameColumn, group).data().toString() + " "
+                     + outline->index(row, RelatedFilesOutlineModel::SizeColumn, group).data().toString());
+    const quint64 bundle = CommUti::sizeOfFileRef(home.file("Applications/Lumen Notes.app"));
+    EXPECT_EQ(items, (QStringList{"Lumen Notes " + CommUti::convertVolSpace(bundle), "Lumen Notes 6.84 KB",
+                                  "com.lumenworks.notes.plist 0.10 KB"}));
+    EXPECT_EQ(lumen->size(), CommUti::convertVolSpace(bundle + 100 + 7000));
+
+    click(window->uninstallButton());
+    ASSERT_TRUE(spinUntil([&] { return deletion->shows == 1; }, 5000));
+    EXPECT_EQ(deletion->handed.size(), 3);
+    EXPECT_EQ(deletion->percents, (QList<int>{33, 66, 100}));
+    EXPECT_TRUE(deletion->label.startsWith("Velmora已成功删除所选应用程序和所有相关文件。")) << qPrintable(deletion->label);
+}
+
+TEST_F(UninstallPageTest, AnUninstallSearchesAndMeasuresOffTheMainThread)
+{
+    latch.set(false); // no application has its related files yet, and every search waits
+    page = std::make_unique<UninstallViewController>(services());
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([this] { return !page->isScan(); }));
+
+    window = nullptr;
+    page->oneAppRemove(0);
+    // The page goes on while the search waits: the window opens once it is done.
+    EXPECT_TRUE(window.isNull());
+    spinFor(100);
+    EXPECT_TRUE(window.isNull());
+    latch.set(true);
+    ASSERT_TRUE(spinUntil([this] { return !window.isNull(); }, 5000));
+    EXPECT_GE(window->outlineModel()->rowCount(window->outlineModel()->index(0, 0)), 1);
+}
+
+TEST_F(UninstallPageTest, AfterARefreshTheTitleAndTheLabelCountTheRowsFound)
+{
+    openPage();
+    writeApp(home, "Desktop/gamma.app", "gamma", "x.gamma", 100);
+    click(page->refButton());
+    // The rows arrive after the walk; the label follows them.
+    EXPECT_TRUE(spinUntil([this] { return shownText(page->selectCountLabel()) == "总共: 5项"; }, 5000));
+    EXPECT_EQ(page->lists().showListArr().size(), 5);
+    EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   应用程序（总数：5项）");
+
+    click(page->segmentButton(UninstallLists::WidgetsTab));
+    home.writeFile("Library/Widgets/Notes.wdgt/Info.plist", QByteArray(10, 'w'));
+    click(page->refButton());
+    EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   项目（总计：2 项目）");
+    EXPECT_EQ(shownText(page->selectCountLabel()), "总共: 2项");
 }

@@ -3,12 +3,16 @@
 #include "RightView/Uninstall/UninstallDeletion.h"
 
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
+#include "RightView/Uninstall/Tool/UninstallDeleteProgress.h"
 #include "RightView/Uninstall/YbRelatedFilesWindowController.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/UiEvents.h"
 
 #include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +23,27 @@ public:
     void uninstallEnd() override { ++ends; }
     int ends = 0;
 };
+
+// The lines a label's text falls into at width, laid out as the label lays out its kind of text.
+QStringList wrappedLines(const QLabel* label, int width)
+{
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    if (label->textFormat() == Qt::PlainText)
+        document.setPlainText(label->text());
+    else
+        document.setHtml(label->text());
+    document.setTextWidth(width);
+    document.size(); // lays it out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines.append(block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()));
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -47,6 +72,29 @@ TEST(UninstallProgressWindow, NinetyNineKeepsTheBarAHundredShowsTheEndViewAndOkE
     window.close(); // the close box after OK ends nothing more
     EXPECT_EQ(end.ends, 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(UninstallProgressWindow, TheEndMessageNeverPartsASizeFromItsUnit)
+{
+    UninstallProgressWindowController window;
+    window.show();
+    const QString message = UninstallDeleteProgress::failureMessage(QStringLiteral("2.03 MB"), 1);
+    window.changeLabel(message);
+    window.changeProgressValue(100, QStringLiteral("/x"));
+    EXPECT_EQ(shownText(window.messageLabel()), message);
+    // At whatever width the message wraps (with room for "2.03 MB"), the size stays on one line.
+    int wrapped = 0;
+    QStringList parted;
+    for (int width = 80; width <= 420; ++width) {
+        const QStringList lines = wrappedLines(window.messageLabel(), width);
+        wrapped += lines.size() > 1;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("MB")))
+                parted.append(QString::number(width) + QStringLiteral(": ") + lines.join(QStringLiteral(" / ")));
+        }
+    }
+    EXPECT_GT(wrapped, 0);
+    EXPECT_TRUE(parted.isEmpty()) << qPrintable(parted.join(QLatin1Char('\n')));
 }
 
 TEST(UninstallProgressWindow, TheCloseBoxEndsTheFlowLikeOk)

@@ -2,12 +2,17 @@
 // their removal by the delete executor and the end message the related-files window shows.
 
 #include "Platform/Dispatch.h"
+#include "Platform/PropertyList.h"
+#include "Public/CommUti.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "RightView/Uninstall/Tool/UninstallDeleteProgress.h"
+#include "RightView/Uninstall/Tool/UninstallItemWalker.h"
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,4 +140,48 @@ TEST(Uninstall, AFolderTheUserCannotEmptyStaysAndTheEndMessageSaysSo)
     EXPECT_FALSE(entryExists(QStringLiteral("/Users/demo/Library/Preferences/com.tallyho.mac.plist")));
     EXPECT_FALSE(entryExists(QStringLiteral("/Users/demo/Library/Application Support/Tallyho/counts.db")));
     EXPECT_TRUE(entryExists(QStringLiteral("/Users/demo/Library/Application Support/Tallyho/Locked/root.db")));
+}
+
+TEST(Uninstall, AHelperInsideTheBundleRemovedBeforeItCountsAsGone)
+{
+    FakeAlertPresenter alerts;
+    const QString helper = QStringLiteral("/Applications/Quillpad.app/Contents/MacOS/Quillpad Helper.app");
+    ASSERT_TRUE(QDir().mkpath(helper + QStringLiteral("/Contents")));
+    ASSERT_TRUE(PropertyList::writeFile(helper + QStringLiteral("/Contents/Info.plist"),
+                                        QVariantMap{{"CFBundleName", "Quillpad Helper"},
+                                                    {"CFBundleIdentifier", "io.quillpad.helper"}}));
+    const std::optional<YbAppItemList> items =
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(QStringLiteral("/Applications/Quillpad.app"));
+    ASSERT_TRUE(items);
+    ASSERT_GE(items->size(), 2);
+    EXPECT_EQ(items->at(1)->path, helper);
+
+    // The main bundle goes first, and the helper with it.
+    const UninstallDeleteProgress progress = uninstall(*items);
+    EXPECT_EQ(progress.deleteCount(), items->size());
+    EXPECT_EQ(progress.failedCount(), 0);
+    EXPECT_EQ(progress.endMessage(), UninstallDeleteProgress::successMessage(
+                                         CommUti::convertVolSpace(progress.totalSize())));
+    EXPECT_FALSE(entryExists(QStringLiteral("/Applications/Quillpad.app")));
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST(Uninstall, TheApplicationWalkStaysOnTheDiskItWalks)
+{
+    // A link to the whole disk in the home's Applications folder, one to the kernel's process
+    // table in Downloads.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("/Users/demo/Applications")));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("/Users/demo/Downloads")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), QStringLiteral("/Users/demo/Applications/everything")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), QStringLiteral("/Users/demo/Downloads/proc")));
+
+    const QStringList folders = CommUti::applicationPaths();
+    UninstallItemWalker walker;
+    QStringList found;
+    for (const QString& folder : folders)
+        walker.applicationsInPath(folder, folders, [&](const YbAppItemPtr& record) { found.append(record->path); });
+    found.sort();
+    EXPECT_EQ(found, QStringList({"/Applications/Chromium.app", "/Applications/Lumen Notes.app",
+                                  "/Applications/Orbit Player.app", "/Applications/Quillpad.app",
+                                  "/Applications/Tallyho.app"}));
 }

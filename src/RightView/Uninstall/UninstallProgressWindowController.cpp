@@ -1,11 +1,21 @@
 #include "RightView/Uninstall/UninstallProgressWindowController.h"
 
 #include <QCloseEvent>
+#include <QRegularExpression>
 
 namespace {
 
 constexpr int kWindowWidth = 440;
 constexpr int kWindowHeight = 200;
+
+// The text as markup, with the blank between each number and its size unit ("2.03 MB") made a
+// non-breaking one: a wrapped line never parts a size from its unit, and the text reads the same.
+QString withSizesKeptWhole(const QString& text)
+{
+    static const QRegularExpression sizeBlank(QStringLiteral("(\\d) (KB|MB|GB|TB|byte)"));
+    QString markup = text.toHtmlEscaped();
+    return markup.replace(sizeBlank, QStringLiteral("\\1&nbsp;\\2"));
+}
 
 } // namespace
 
@@ -32,6 +42,7 @@ UninstallProgressWindowController::UninstallProgressWindowController(QWidget* pa
     m_messageLabel = new QLabel(m_endView);
     m_messageLabel->setGeometry(24, 40, kWindowWidth - 48, 80);
     m_messageLabel->setWordWrap(true);
+    m_messageLabel->setTextFormat(Qt::RichText);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); font-size: 14px;"));
     m_okButton = new TextImageButton(QRect((kWindowWidth - 116) / 2, kWindowHeight - 60, 116, 36), m_endView);
@@ -53,7 +64,10 @@ void UninstallProgressWindowController::changeProgressValue(int percent, const Q
     }
 }
 
-void UninstallProgressWindowController::changeLabel(const QString& message) { m_messageLabel->setText(message); }
+void UninstallProgressWindowController::changeLabel(const QString& message)
+{
+    m_messageLabel->setText(withSizesKeptWhole(message));
+}
 
 void UninstallProgressWindowController::okButtonAction() { finish(); }
 

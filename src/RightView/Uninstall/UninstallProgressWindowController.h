@@ -23,7 +23,7 @@ public:
     // Shows the percent on the bar and the path; from 100 on the end view takes the place of the
     // bar.
     void changeProgressValue(int percent, const QString& path);
-    // The end view's message.
+    // The end view's message; where it wraps, a size stays on one line with its unit.
     void changeLabel(const QString& message);
     // OK: the delegate hears uninstallEnd, the window closes.
     void okButtonAction();

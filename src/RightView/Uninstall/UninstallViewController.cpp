@@ -17,6 +17,7 @@
 #include "RightView/Uninstall/UninstallView.h"
 #include "RightView/Uninstall/YbRelatedFilesWindowController.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
+#include "RightView/Uninstall/Tool/RelatedFilesOnDisk.h"
 
 #include <QButtonGroup>
 #include <QGuiApplication>
@@ -259,13 +260,13 @@ void UninstallViewController::getApplications()
             alive.deliverOnMain([this, tab] { m_lists.chosenList(tab).clear(); });
             for (const QString& folder : paths.at(tab)) {
                 if (tab == UninstallLists::ApplicationsTab)
-                    walker->applicationsInPath(folder, [&](const YbAppItemPtr& record) {
+                    walker->applicationsInPath(folder, paths.at(tab), [&](const YbAppItemPtr& record) {
                         alive.deliverOnMain([this, record] { addApplication(record); });
                     });
                 else if (tab == UninstallLists::WidgetsTab)
-                    walker->widgetsInPath(folder, widgets);
+                    walker->widgetsInPath(folder, paths.at(tab), widgets);
                 else
-                    walker->pluginsInPath(folder, plugins);
+                    walker->pluginsInPath(folder, paths.at(tab), plugins);
             }
         }
         alive.deliverOnMain([this, widgets, plugins] {
@@ -353,20 +354,26 @@ void UninstallViewController::refButtonAction()
         m_walker->resetDiscoveredApplicationPaths();
         const LifeWatch alive = m_life.watch();
         for (const QString& folder : folders)
-            m_walker->applicationsInPath(folder, [this, &alive](const YbAppItemPtr& record) {
+            m_walker->applicationsInPath(folder, folders, [this, &alive](const YbAppItemPtr& record) {
                 alive.deliverOnMain([this, record] { addApplication(record); });
             });
+        // Once the rows found have arrived, the title and the label count them.
+        alive.deliverOnMain([this] {
+            setNameColumnTitle(m_lists.listTitle());
+            changeSelectAllButtonState();
+        });
     } else {
         YbAppItemList found;
         for (const QString& folder : folders) {
             if (tab == UninstallLists::WidgetsTab)
-                m_walker->widgetsInPath(folder, found);
+                m_walker->widgetsInPath(folder, folders, found);
             else
-                m_walker->pluginsInPath(folder, found);
+                m_walker->pluginsInPath(folder, folders, found);
         }
         m_lists.chosenList(tab).clear();
         m_lists.foundList(tab) = found;
         m_lists.setShowListArr(found);
+        setNameColumnTitle(m_lists.listTitle());
         reloadTable();
     }
     changeSelectAllButtonState();
@@ -457,43 +464,66 @@ void UninstallViewController::changeSelectAllButtonState()
 
 // ---- Uninstall ----
 
-YbAppItemList UninstallViewController::preparedFiles(const YbAppItemPtr& record)
+void UninstallViewController::prepareUninstall(const YbAppItemList& records, bool isUninstallOne)
 {
-    if (record->relatedFiles)
-        return *record->relatedFiles;
-    const YbAppItemList files =
-        m_services.relatedFiles ? m_services.relatedFiles(record->path).value_or(YbAppItemList()) : YbAppItemList();
-    record->relatedFiles = files;
-    record->bIsGetSize = true;
-    record->setSize(RelatedAppFilesScanner::sizeOfRelatedItems(files));
-    if (m_model)
-        m_model->refreshSize(record);
-    return files;
+    // The window lists what is on the disk when it opens: the lists found earlier are looked at
+    // and measured again (a list not found yet is searched now), off the main thread.
+    QList<std::optional<YbAppItemList>> known;
+    QStringList paths;
+    for (const YbAppItemPtr& record : records) {
+        known.append(record->relatedFiles);
+        paths.append(record->path);
+    }
+    m_isPreparingUninstall = true;
+    setControlsEnabled(false);
+    m_life.runInBackground(
+        [known, paths, related = m_services.relatedFiles] {
+            std::vector<RelatedFilesOnDisk> groups;
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                YbAppItemList files;
+                if (known.at(i))
+                    files = *known.at(i);
+                else if (related)
+                    files = related(paths.at(i)).value_or(YbAppItemList());
+                groups.push_back(RelatedFilesOnDisk::measure(files));
+            }
+            return groups;
+        },
+        [this, records, isUninstallOne](std::vector<RelatedFilesOnDisk> measured) {
+            m_isPreparingUninstall = false;
+            setControlsEnabled(true);
+            QList<YbAppItemList> groups;
+            for (qsizetype i = 0; i < records.size() && i < qsizetype(measured.size()); ++i) {
+                const YbAppItemPtr& record = records.at(i);
+                const YbAppItemList files = measured[size_t(i)].apply();
+                record->relatedFiles = files;
+                record->bIsGetSize = true;
+                record->setSize(measured[size_t(i)].totalSize());
+                if (m_model)
+                    m_model->refreshSize(record);
+                groups.append(files);
+            }
+            m_isUninsatllOne = isUninstallOne;
+            m_uninstallingRecords = records;
+            openRelatedFilesWindow(groups);
+        });
 }
 
 void UninstallViewController::uninstallAppButtonAction()
 {
-    if (m_isScan)
+    if (m_isScan || m_isPreparingUninstall)
         return;
-    m_isUninsatllOne = false;
-    const YbAppItemList records = m_lists.chosenList();
-    QList<YbAppItemList> groups;
-    for (const YbAppItemPtr& record : records)
-        groups.append(preparedFiles(record));
-    m_uninstallingRecords = records;
-    openRelatedFilesWindow(groups);
+    prepareUninstall(m_lists.chosenList(), false);
 }
 
 void UninstallViewController::oneAppRemove(int row)
 {
-    if (m_isScan)
+    if (m_isScan || m_isPreparingUninstall)
         return;
     const YbAppItemPtr record = m_lists.recordAt(row);
     if (!record)
         return;
-    m_isUninsatllOne = true;
-    m_uninstallingRecords = {record};
-    openRelatedFilesWindow({preparedFiles(record)});
+    prepareUninstall({record}, true);
 }
 
 void UninstallViewController::openRelatedFilesWindow(QList<YbAppItemList> groups)
@@ -511,8 +541,8 @@ void UninstallViewController::openRelatedFilesWindow(QList<YbAppItemList> groups
 
 void UninstallViewController::completeCleanRelatedFiles()
 {
-    m_lists.completeUninstall(m_uninstallingRecords, m_isUninsatllOne,
-                              m_services.isThere ? m_services.isThere : &UninstallLists::itemExists);
+    setNameColumnTitle(m_lists.completeUninstall(m_uninstallingRecords, m_isUninsatllOne,
+                                                 m_services.isThere ? m_services.isThere : &UninstallLists::itemExists));
     m_uninstallingRecords.clear();
     changeSelectAllButtonState();
     reloadTable();

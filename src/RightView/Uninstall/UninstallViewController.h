@@ -66,7 +66,8 @@ public:
 
     // The start-up scan of the three tabs (begimScanFile runs it once the view is built).
     void begimScanFile();
-    // The refresh button: walks the current tab's folders again, on the main thread.
+    // The refresh button: walks the current tab's folders again, on the main thread; the column
+    // title and the label count the rows once they have arrived.
     void refButtonAction();
     // The tab control: shows a tab, unfiltered.
     void segmentClickAction(int segment);
@@ -81,9 +82,11 @@ public:
     void tableViewDidClickTableColumn(int column);
     // The uninstall button: the related-files window for the chosen entries of the tab.
     void uninstallAppButtonAction();
-    // A row's uninstall button: the related-files window for that row's entry.
+    // A row's uninstall button: the related-files window for that row's entry. Both open the
+    // window once what it lists was looked at again on the disk, off the main thread.
     void oneAppRemove(int row);
-    // The related-files window is done: the entries that are gone leave the lists.
+    // The related-files window is done: the entries that are gone leave the lists, and the
+    // column title counts what is left.
     void completeCleanRelatedFiles() override;
     // The header check box, the label and the uninstall button after the choice changed.
     void changeSelectAllButtonState();
@@ -121,8 +124,10 @@ private:
     void queueRelatedFiles(const YbAppItemPtr& record);
     // Sizes a widget or plug-in row the first time its size is shown.
     void sizeOnDemand(const YbAppItemPtr& record);
-    // The record's related files, computed now when it has none yet (and its size with them).
-    YbAppItemList preparedFiles(const YbAppItemPtr& record);
+    // Opens the related-files window for records once their lists were looked at again on the
+    // disk (and searched, for a record that has none yet) on the global queue; the uninstall
+    // actions wait meanwhile.
+    void prepareUninstall(const YbAppItemList& records, bool isUninstallOne);
     void openRelatedFilesWindow(QList<YbAppItemList> groups);
     void setNameColumnTitle(const QString& title);
     void setSelectAllImage(const QString& name);
@@ -136,6 +141,7 @@ private:
     bool m_isScan = false;
     int m_selectRow = 0;
     bool m_isUninsatllOne = false;
+    bool m_isPreparingUninstall = false;
     // The records handed to the related-files window, by identity.
     YbAppItemList m_uninstallingRecords;
     QPointer<YbRelatedFilesWindowController> m_relatedFilesWinController;

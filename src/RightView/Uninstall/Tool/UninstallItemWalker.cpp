@@ -8,38 +8,50 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-namespace {
-
-// Where an entry leads, links followed: a folder's identity, or nothing.
-struct FolderIdentity {
-    bool isFolder = false;
-    std::pair<quint64, quint64> id;
-};
-
-FolderIdentity folderIdentity(const DirectoryEnumerator::Entry& entry)
-{
-    if (entry.isDirectory())
-        return {true, {entry.device, entry.inode}};
-    if (!entry.isSymbolicLink())
-        return {};
-    const DirectoryEnumerator::Entry target = DirectoryEnumerator::describeFollowingLinks(entry.path);
-    return {S_ISDIR(target.mode), {target.device, target.inode}};
-}
-
-} // namespace
-
 QString UninstallItemWalker::sizingText() { return QStringLiteral("计算中…"); }
 
-void UninstallItemWalker::walk(const QString& folder,
-                               const std::function<bool(const QString&, const QString&, bool)>& take)
+void UninstallItemWalker::walk(const QString& folder, const QStringList& searchFolders, const Take& take)
 {
     const DirectoryEnumerator::Entry self = DirectoryEnumerator::describeFollowingLinks(folder);
-    if (S_ISDIR(self.mode))
-        walkFolder(folder, {self.device, self.inode}, take);
+    if (!S_ISDIR(self.mode) || DirectoryEnumerator::isOnPseudoFileSystem(folder))
+        return;
+    m_bounds.clear();
+    QStringList given = searchFolders;
+    if (!given.contains(folder))
+        given.append(folder);
+    for (const QString& searchFolder : given) {
+        for (const QString& bound : {PathStandardizer::standardize(searchFolder), QFileInfo(searchFolder).canonicalFilePath()}) {
+            if (!bound.isEmpty() && !m_bounds.contains(bound))
+                m_bounds.append(bound);
+        }
+    }
+    m_device = self.device;
+    m_mountId = self.mountId;
+    walkFolder(folder, {self.device, self.inode}, take);
 }
 
-void UninstallItemWalker::walkFolder(const QString& folder, std::pair<quint64, quint64> folderId,
-                                     const std::function<bool(const QString&, const QString&, bool)>& take)
+bool UninstallItemWalker::isInsideSearchFolders(const QString& resolved) const
+{
+    if (resolved.isEmpty())
+        return false;
+    return std::any_of(m_bounds.cbegin(), m_bounds.cend(), [&](const QString& bound) {
+        return bound == QLatin1String("/") || resolved == bound
+               || (resolved.startsWith(bound) && resolved.at(bound.size()) == QLatin1Char('/'));
+    });
+}
+
+UninstallItemWalker::Target UninstallItemWalker::targetOf(const QString& path, bool isLink, bool isFolder) const
+{
+    if (!isFolder && !isLink)
+        return {};
+    // A link is looked through only when where it leads stays inside the search folders.
+    if (isLink && !isInsideSearchFolders(QFileInfo(path).canonicalFilePath()))
+        return {};
+    const DirectoryEnumerator::Entry target = DirectoryEnumerator::describeFollowingLinks(path);
+    return {S_ISDIR(target.mode), {target.device, target.inode}, target.mountId};
+}
+
+void UninstallItemWalker::walkFolder(const QString& folder, std::pair<quint64, quint64> folderId, const Take& take)
 {
     if (isStopped())
         return;
@@ -47,8 +59,11 @@ void UninstallItemWalker::walkFolder(const QString& folder, std::pair<quint64, q
     for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
         if (isStopped())
             break;
-        const FolderIdentity target = folderIdentity(entry);
+        const Target target = targetOf(entry.path, entry.isSymbolicLink(), entry.isDirectory());
         if (take(entry.path, entry.name, target.isFolder) || !target.isFolder)
+            continue;
+        // Another disk mounted here (or a pseudo file system): not the disk this walk walks.
+        if (target.id.first != m_device || (m_mountId && target.mountId && target.mountId != m_mountId))
             continue;
         // A folder already on the way down, reached again through a link: going in would repeat it.
         if (std::find(m_folderPath.cbegin(), m_folderPath.cend(), target.id) != m_folderPath.cend())
@@ -58,9 +73,10 @@ void UninstallItemWalker::walkFolder(const QString& folder, std::pair<quint64, q
     m_folderPath.pop_back();
 }
 
-void UninstallItemWalker::applicationsInPath(const QString& folder, const ApplicationFound& found)
+void UninstallItemWalker::applicationsInPath(const QString& folder, const QStringList& searchFolders,
+                                             const ApplicationFound& found)
 {
-    walk(folder, [&](const QString& path, const QString& name, bool leadsToFolder) {
+    walk(folder, searchFolders, [&](const QString& path, const QString& name, bool leadsToFolder) {
         if (!leadsToFolder || PathNames::extension(name) != QLatin1String("app"))
             return false;
         const QString canonical = QFileInfo(PathStandardizer::standardize(path)).canonicalFilePath();
@@ -78,9 +94,10 @@ void UninstallItemWalker::applicationsInPath(const QString& folder, const Applic
     });
 }
 
-void UninstallItemWalker::widgetsInPath(const QString& folder, YbAppItemList& widgets)
+void UninstallItemWalker::widgetsInPath(const QString& folder, const QStringList& searchFolders,
+                                        YbAppItemList& widgets)
 {
-    walk(folder, [&](const QString& path, const QString& name, bool) {
+    walk(folder, searchFolders, [&](const QString& path, const QString& name, bool) {
         if (PathNames::extension(name) != QLatin1String("wdgt"))
             return false;
         widgets.append(RelatedAppFilesScanner::constructItem(path, 1));
@@ -88,14 +105,15 @@ void UninstallItemWalker::widgetsInPath(const QString& folder, YbAppItemList& wi
     });
 }
 
-void UninstallItemWalker::pluginsInPath(const QString& folder, YbAppItemList& plugins)
+void UninstallItemWalker::pluginsInPath(const QString& folder, const QStringList& searchFolders,
+                                        YbAppItemList& plugins)
 {
     static const QStringList extensions = {
         QStringLiteral("app"),         QStringLiteral("plugin"),     QStringLiteral("webplugin"),
         QStringLiteral("component"),   QStringLiteral("mdimporter"), QStringLiteral("qlgenerator"),
         QStringLiteral("dictionary"),  QStringLiteral("safariextz"),
     };
-    walk(folder, [&](const QString& path, const QString& name, bool) {
+    walk(folder, searchFolders, [&](const QString& path, const QString& name, bool) {
         if (!extensions.contains(PathNames::extension(name)))
             return false;
         plugins.append(RelatedAppFilesScanner::constructItem(path, 1));

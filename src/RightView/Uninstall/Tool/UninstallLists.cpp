@@ -42,12 +42,14 @@ QString UninstallLists::switchTab(int tab)
 {
     m_appsType = tabIndex(tab);
     m_showListArr = foundList(m_appsType);
+    m_titleOfStartupScan = false;
     return tabTitle(m_appsType, m_showListArr.size());
 }
 
 QString UninstallLists::search(const QString& text)
 {
     const QString query = text.toLower();
+    m_titleOfStartupScan = false;
     const YbAppItemList& source = foundList(m_appsType);
     if (query.isEmpty()) {
         m_showListArr = source;
@@ -122,8 +124,8 @@ UninstallLists::SelectionState UninstallLists::selectionState() const
     return state;
 }
 
-void UninstallLists::completeUninstall(YbAppItemList handed, bool isUninstallOne,
-                                       const std::function<bool(const QString&)>& isThere)
+QString UninstallLists::completeUninstall(YbAppItemList handed, bool isUninstallOne,
+                                          const std::function<bool(const QString&)>& isThere)
 {
     YbAppItemList& found = foundList(m_appsType);
     YbAppItemList& chosen = chosenList();
@@ -136,6 +138,13 @@ void UninstallLists::completeUninstall(YbAppItemList handed, bool isUninstallOne
     if (!isUninstallOne)
         chosen.clear();
     m_showListArr = found;
+    return listTitle();
+}
+
+QString UninstallLists::listTitle() const
+{
+    return m_titleOfStartupScan && m_appsType == ApplicationsTab ? startupScanTitle(m_showListArr.size())
+                                                                : tabTitle(m_appsType, m_showListArr.size());
 }
 
 QString UninstallLists::startupScanTitle(qsizetype count)

@@ -72,9 +72,14 @@ public:
     // of a row's uninstall button, or the tab's chosen records): each one whose path is no longer
     // there (isThere answers false) leaves the current tab's found and chosen lists; a record still
     // there stays listed. After an uninstall of the chosen records the choice is emptied. The rows
-    // shown become the whole found list of the tab.
-    void completeUninstall(YbAppItemList handed, bool isUninstallOne,
-                           const std::function<bool(const QString& path)>& isThere);
+    // shown become the whole found list of the tab. Answers the column title (listTitle).
+    QString completeUninstall(YbAppItemList handed, bool isUninstallOne,
+                              const std::function<bool(const QString& path)>& isThere);
+
+    // The column title of a tab's whole found list, as shown after an uninstall or a refresh: it
+    // counts the rows shown in the words the title had, those of the start-up scan until a tab
+    // switch or a search changed it, else those of a tab switch.
+    QString listTitle() const;
 
     // The column title after the start-up scan, after a tab switch, and after a search.
     static QString startupScanTitle(qsizetype count);
@@ -87,6 +92,7 @@ public:
 private:
     int m_appsType = ApplicationsTab;
     bool m_isSort = false;
+    bool m_titleOfStartupScan = true; // no tab switch or search has set the column title yet
     YbAppItemList m_found[3];
     YbAppItemList m_chosen[3];
     YbAppItemList m_showListArr;
