@@ -127,8 +127,9 @@ TEST_F(ScannedItemCleanTest, AFileReplacedSinceTheScanStays)
 {
     home.writeFile("Library/Caches/com.example/Cache.db", QByteArray(100, 'c'));
     scanFolder(home.file("Library/Caches"));
-    ASSERT_TRUE(QFile::remove(home.file("Library/Caches/com.example/Cache.db")));
-    home.writeFile("Library/Caches/com.example/new", "placeholder"); // keeps the freed file number busy
+    // The old file stays on the disk under another name, so its file number cannot be given to
+    // the new one (other tests running beside this one free and take numbers all the time).
+    ASSERT_TRUE(QFile::rename(home.file("Library/Caches/com.example/Cache.db"), home.file("Cache.db.old")));
     home.writeFile("Library/Caches/com.example/Cache.db", "written since");
 
     const JunkCleaner::Result result = clean();
