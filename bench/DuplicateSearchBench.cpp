@@ -4,6 +4,9 @@
 // large, many sharing a size), 10 % of them copies of other files. Prints each median, the ratio of
 // the fastest other tool's median to ours, and whether every tool found the same groups.
 //
+// Then once from a cold cache (the tree's pages dropped first), ours beside jdupes: the time, and
+// how much of the tree each leaves in the page cache (ours reads without keeping what it read).
+//
 //   DuplicateSearchBench [folder]   the tree is made in a new folder inside folder (default: the
 //                                   build folder) and removed afterwards
 #include "BenchTree.h"
@@ -16,8 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QDirIterator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstring>
 #include <cstdio>
 #include <map>
@@ -175,6 +182,52 @@ struct Tool {
     QStringList arguments;
 };
 
+QStringList treeFiles(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Drops the tree's pages from the page cache (each file written back first).
+void evictTree(const QStringList& files)
+{
+    for (const QString& path : files) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// The bytes of the tree's files in the page cache.
+double cachedMegabytes(const QStringList& files)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    quint64 pages = 0;
+    std::vector<unsigned char> residency;
+    for (const QString& path : files) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        void* map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+        ::close(fd);
+        if (map == MAP_FAILED)
+            continue;
+        residency.resize(size_t((size + page - 1) / page));
+        if (::mincore(map, size_t(size), residency.data()) == 0)
+            for (unsigned char resident : residency)
+                pages += resident & 1;
+        ::munmap(map, size_t(size));
+    }
+    return double(pages) * double(page) / 1e6;
+}
+
 Groups runTool(const Tool& tool, const QString& root, const QString& work, double* ms, bool* ok)
 {
     QProcess process;
@@ -259,6 +312,20 @@ int main(int argc, char** argv)
     if (fastest > 0)
         std::printf("ratio %s / duplicateFind: %.2f (above 1: ours is faster); groups %s\n", qPrintable(fastestName),
                     fastest / ourMedian, allSame ? "identical" : "DIFFER");
+
+    // Cold cache, once each.
+    const QStringList files = treeFiles(root);
+    evictTree(files);
+    const double cachedBefore = cachedMegabytes(files);
+    ourGroups(root, &ms);
+    std::printf("cold cache (%.1f MB of the tree cached before): duplicateFind %9.1f ms, %.1f MB cached after\n",
+                cachedBefore, ms, cachedMegabytes(files));
+    if (!QStandardPaths::findExecutable(QStringLiteral("jdupes")).isEmpty()) {
+        evictTree(files);
+        bool ok = false;
+        runTool(tools[1], root, work, &ms, &ok);
+        std::printf("cold cache: jdupes %9.1f ms, %.1f MB cached after\n", ms, cachedMegabytes(files));
+    }
     BenchTree::remove(work);
     return 0;
 }
