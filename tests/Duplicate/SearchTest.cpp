@@ -253,7 +253,7 @@ TEST(Search, BundlesWhoseMembersShareChecksumsButNotBytesAreNoCopies)
     FakeScanFileSystem fs;
     fs.addFile("/r/apps/X.app/Contents/lib", library);
     fs.addFile("/r/apps/Y.app/Contents/lib", CrcTwin::twinOf(library));
-    fs.addFile("/r/apps/Z.app/Contents/lib", library);
+    fs.addHardLink("/r/apps/Z.app/Contents/lib", "/r/apps/X.app/Contents/lib"); // copied as a hard link
     duplicateFind finder({&fs, 1});
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(bundleGroups(finder), (QList<QStringList>{{"Z.app", "X.app"}}));

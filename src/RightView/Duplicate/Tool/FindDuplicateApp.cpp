@@ -189,6 +189,9 @@ bool FindDuplicateApp::CompareDir(AppAttrbItem& one, AppAttrbItem& other)
 
 bool FindDuplicateApp::memberSameBytes(const fileAttrbItem& one, const fileAttrbItem& other)
 {
+    // Two names of one file (bundles copied as hard links) hold the same bytes.
+    if (one.listed.isSameEntry(other.listed))
+        return true;
     if (!one.listed.isSymbolicLink())
         return m_hasher.sameBytes(one, other);
     QByteArray first, second;

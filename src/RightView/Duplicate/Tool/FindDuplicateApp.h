@@ -44,7 +44,8 @@ public:
     // The checksums of one member (a link: of its target text). NO when they cannot be computed.
     bool memberHead(fileAttrbItem& member);
     bool memberWhole(fileAttrbItem& member);
-    // Two members of equal checksums hold the same bytes (links: the same target text).
+    // Two members of equal checksums hold the same bytes (links: the same target text; two names
+    // of one file do).
     bool memberSameBytes(const fileAttrbItem& one, const fileAttrbItem& other);
 
     quint32 m_Progress() const { return m_progress.load(); }
