@@ -66,6 +66,12 @@ public:
 
     qint64 read(char* buffer, qint64 length) override
     {
+        // Read-ahead only for bulk reads: what a small read would pull in beyond itself is never
+        // read, so it would stay in the cache.
+        if (!m_bulk && length >= bulkRead) {
+            m_bulk = true;
+            ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
         if (m_bypass == CacheBypass::Best) {
             struct iovec chunk {buffer, size_t(length)};
             const ssize_t got = ::preadv2(m_fd, &chunk, 1, -1, RWF_DONTCACHE);
@@ -89,6 +95,7 @@ public:
 
 private:
     static constexpr quint64 window = quint64(1) << 30; // mapped at most 1 GiB at a time
+    static constexpr qint64 bulkRead = 128 * 1024;
 
     // Which of the file's pages are cached before anything is read; a file that cannot be mapped
     // to tell is read plainly.
@@ -140,6 +147,7 @@ private:
     ScanStatus m_status;
     CacheBypass m_bypass;
     bool m_noted = false;
+    bool m_bulk = false;
     quint64 m_page = 4096;
     std::vector<bool> m_cached;
 };
@@ -250,7 +258,7 @@ std::unique_ptr<ScanReader> LinuxScanFileSystem::openFile(const QByteArray& path
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     return std::make_unique<LinuxScanReader>(fd, status, m_bypass);
 }
 

@@ -71,8 +71,16 @@ TEST(ScanFileSystem, ReadsLeaveTheCacheAsTheyFoundIt)
         evict(path);
         if (cachedPages(path) != 0)
             GTEST_SKIP() << "this file system keeps the file cached";
-        // Not cached before: not cached after.
+        // Not cached before: not cached after, whether read whole or only its first KiB.
         EXPECT_EQ(readAll(fs, path), fileSize);
+        EXPECT_EQ(cachedPages(path), 0u) << int(bypass);
+        {
+            int error = 0;
+            auto reader = fs.openFile(path, &error);
+            ASSERT_TRUE(reader);
+            char head[1024];
+            EXPECT_EQ(reader->read(head, sizeof head), qint64(sizeof head));
+        }
         EXPECT_EQ(cachedPages(path), 0u) << int(bypass);
 
         // Cached by another program before: still cached after.

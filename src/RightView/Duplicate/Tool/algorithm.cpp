@@ -232,7 +232,7 @@ void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
         bool known = false; // a file of a content found in an earlier round
         std::unique_ptr<ScanReader> reader;
         quint64 value = crc::initialValue;
-        std::vector<char> bytes;
+        char* bytes = nullptr; // the chunk just read, in one of m_chunks
     };
     auto failed = [](Member& member) {
         member.reader.reset();
@@ -249,9 +249,9 @@ void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
     while (next < files.size()) {
         std::vector<Member> members(known.size());
         for (size_t i = 0; i < known.size(); ++i)
-            members[i] = Member{known[i], true, nullptr, crc::initialValue, {}};
+            members[i] = Member{known[i], true, nullptr, crc::initialValue, nullptr};
         while (next < files.size() && (members.size() < maxOpenFiles || members.size() == known.size()))
-            members.push_back(Member{files[next++], false, nullptr, crc::initialValue, {}});
+            members.push_back(Member{files[next++], false, nullptr, crc::initialValue, nullptr});
         const bool lastRound = next >= files.size();
 
         // Sets of members whose bytes agreed so far; a member left alone in the last round is done.
@@ -267,7 +267,12 @@ void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
                 failed(member);
                 continue;
             }
-            member.bytes.resize(size_t(std::min<quint64>(quint64(compareChunk), size)));
+            if (m_chunks.size() <= i)
+                m_chunks.resize(i + 1);
+            std::vector<char>& chunk = m_chunks[i];
+            if (chunk.size() < std::min<quint64>(quint64(compareChunk), size))
+                chunk.resize(size_t(std::min<quint64>(quint64(compareChunk), size)));
+            member.bytes = chunk.data();
             sets.front().push_back(i);
         }
         auto settleAlone = [&](size_t index) {
@@ -287,14 +292,14 @@ void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
                 std::vector<std::vector<size_t>> parts;
                 for (size_t index : set) {
                     Member& member = members[index];
-                    if (readFully(*member.reader, member.bytes.data(), expected) != expected) {
+                    if (readFully(*member.reader, member.bytes, expected) != expected) {
                         failed(member);
                         continue;
                     }
-                    member.value = crc::update(member.value, reinterpret_cast<const unsigned char*>(member.bytes.data()),
+                    member.value = crc::update(member.value, reinterpret_cast<const unsigned char*>(member.bytes),
                                                size_t(expected));
                     auto part = std::find_if(parts.begin(), parts.end(), [&](const std::vector<size_t>& existing) {
-                        return std::memcmp(members[existing.front()].bytes.data(), member.bytes.data(), size_t(expected)) == 0;
+                        return std::memcmp(members[existing.front()].bytes, member.bytes, size_t(expected)) == 0;
                     });
                     if (part == parts.end())
                         parts.push_back({index});

@@ -86,4 +86,5 @@ private:
     ScanFileSystem& m_fileSystem;
     std::vector<char> m_Buf;
     std::vector<char> m_other; // the second file's bytes in a comparison
+    std::vector<std::vector<char>> m_chunks; // one per file read side by side, kept for the next class
 };
