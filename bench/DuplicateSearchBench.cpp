@@ -4,8 +4,10 @@
 // large, many sharing a size), 10 % of them copies of other files. Prints each median, the ratio of
 // the fastest other tool's median to ours, and whether every tool found the same groups.
 //
-// Then once from a cold cache (the tree's pages dropped first), ours beside jdupes: the time, and
-// how much of the tree each leaves in the page cache (ours reads without keeping what it read).
+// Then ours with each way of keeping its reads out of the page cache (warm, 3 rounds each): the
+// way it takes, the fallback that notes a file's cached pages and drops the others, and plain
+// reads. Then once from a cold cache (the tree's pages dropped first), ours beside jdupes: the
+// time, and how much of the tree each leaves in the page cache.
 //
 //   DuplicateSearchBench [folder]   the tree is made in a new folder inside folder (default: the
 //                                   build folder) and removed afterwards
@@ -108,11 +110,11 @@ bool makeTree(const QString& root)
     return true;
 }
 
-Groups ourGroups(const QString& root, double* ms)
+Groups ourGroups(const QString& root, double* ms, ScanFileSystem* fileSystem = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
-    duplicateFind finder;
+    duplicateFind finder(fileSystem ? duplicateFind::Services{fileSystem} : duplicateFind::Services::sharedServices());
     finder.setSearchOption(true, true);
     finder.searchDuplicateFileAtPath(root, 0);
     std::vector<FileItemPtr> files;
@@ -313,6 +315,18 @@ int main(int argc, char** argv)
         std::printf("ratio %s / duplicateFind: %.2f (above 1: ours is faster); groups %s\n", qPrintable(fastestName),
                     fastest / ourMedian, allSame ? "identical" : "DIFFER");
 
+    using Bypass = LinuxScanFileSystem::CacheBypass;
+    for (const auto& [bypass, name] : {std::pair{Bypass::DropAfterReading, "dropping after reading"},
+                                       std::pair{Bypass::None, "plain reads"}}) {
+        LinuxScanFileSystem fileSystem(bypass);
+        std::vector<double> rounds;
+        for (int round = 0; round < 3; ++round) {
+            ourGroups(root, &ms, &fileSystem);
+            rounds.push_back(ms);
+        }
+        std::printf("duplicateFind, %-22s %9.1f ms\n", name, BenchTree::median(rounds));
+    }
+
     // Cold cache, once each.
     const QStringList files = treeFiles(root);
     evictTree(files);
@@ -320,6 +334,13 @@ int main(int argc, char** argv)
     ourGroups(root, &ms);
     std::printf("cold cache (%.1f MB of the tree cached before): duplicateFind %9.1f ms, %.1f MB cached after\n",
                 cachedBefore, ms, cachedMegabytes(files));
+    {
+        LinuxScanFileSystem dropping(LinuxScanFileSystem::CacheBypass::DropAfterReading);
+        evictTree(files);
+        ourGroups(root, &ms, &dropping);
+        std::printf("cold cache: duplicateFind, dropping after reading %9.1f ms, %.1f MB cached after\n", ms,
+                    cachedMegabytes(files));
+    }
     if (!QStandardPaths::findExecutable(QStringLiteral("jdupes")).isEmpty()) {
         evictTree(files);
         bool ok = false;
