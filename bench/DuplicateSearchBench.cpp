@@ -4,6 +4,11 @@
 // large, many sharing a size), 10 % of them copies of other files. Prints each median, the ratio of
 // the fastest other tool's median to ours, and whether every tool found the same groups.
 //
+// Then ours with each way of keeping its reads out of the page cache (warm, 3 rounds each): the
+// way it takes, the fallback that notes a file's cached pages and drops the others, and plain
+// reads. Then once from a cold cache (the tree's pages dropped first), ours beside jdupes: the
+// time, and how much of the tree each leaves in the page cache.
+//
 //   DuplicateSearchBench [folder]   the tree is made in a new folder inside folder (default: the
 //                                   build folder) and removed afterwards
 #include "BenchTree.h"
@@ -16,8 +21,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QDirIterator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstring>
 #include <cstdio>
 #include <map>
@@ -101,11 +110,11 @@ bool makeTree(const QString& root)
     return true;
 }
 
-Groups ourGroups(const QString& root, double* ms)
+Groups ourGroups(const QString& root, double* ms, ScanFileSystem* fileSystem = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
-    duplicateFind finder;
+    duplicateFind finder(fileSystem ? duplicateFind::Services{fileSystem} : duplicateFind::Services::sharedServices());
     finder.setSearchOption(true, true);
     finder.searchDuplicateFileAtPath(root, 0);
     std::vector<FileItemPtr> files;
@@ -174,6 +183,52 @@ struct Tool {
     const char* name;
     QStringList arguments;
 };
+
+QStringList treeFiles(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Drops the tree's pages from the page cache (each file written back first).
+void evictTree(const QStringList& files)
+{
+    for (const QString& path : files) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// The bytes of the tree's files in the page cache.
+double cachedMegabytes(const QStringList& files)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    quint64 pages = 0;
+    std::vector<unsigned char> residency;
+    for (const QString& path : files) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        void* map = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+        ::close(fd);
+        if (map == MAP_FAILED)
+            continue;
+        residency.resize(size_t((size + page - 1) / page));
+        if (::mincore(map, size_t(size), residency.data()) == 0)
+            for (unsigned char resident : residency)
+                pages += resident & 1;
+        ::munmap(map, size_t(size));
+    }
+    return double(pages) * double(page) / 1e6;
+}
 
 Groups runTool(const Tool& tool, const QString& root, const QString& work, double* ms, bool* ok)
 {
@@ -259,6 +314,39 @@ int main(int argc, char** argv)
     if (fastest > 0)
         std::printf("ratio %s / duplicateFind: %.2f (above 1: ours is faster); groups %s\n", qPrintable(fastestName),
                     fastest / ourMedian, allSame ? "identical" : "DIFFER");
+
+    using Bypass = LinuxScanFileSystem::CacheBypass;
+    for (const auto& [bypass, name] : {std::pair{Bypass::DropAfterReading, "dropping after reading"},
+                                       std::pair{Bypass::None, "plain reads"}}) {
+        LinuxScanFileSystem fileSystem(bypass);
+        std::vector<double> rounds;
+        for (int round = 0; round < 3; ++round) {
+            ourGroups(root, &ms, &fileSystem);
+            rounds.push_back(ms);
+        }
+        std::printf("duplicateFind, %-22s %9.1f ms\n", name, BenchTree::median(rounds));
+    }
+
+    // Cold cache, once each.
+    const QStringList files = treeFiles(root);
+    evictTree(files);
+    const double cachedBefore = cachedMegabytes(files);
+    ourGroups(root, &ms);
+    std::printf("cold cache (%.1f MB of the tree cached before): duplicateFind %9.1f ms, %.1f MB cached after\n",
+                cachedBefore, ms, cachedMegabytes(files));
+    {
+        LinuxScanFileSystem dropping(LinuxScanFileSystem::CacheBypass::DropAfterReading);
+        evictTree(files);
+        ourGroups(root, &ms, &dropping);
+        std::printf("cold cache: duplicateFind, dropping after reading %9.1f ms, %.1f MB cached after\n", ms,
+                    cachedMegabytes(files));
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("jdupes")).isEmpty()) {
+        evictTree(files);
+        bool ok = false;
+        runTool(tools[1], root, work, &ms, &ok);
+        std::printf("cold cache: jdupes %9.1f ms, %.1f MB cached after\n", ms, cachedMegabytes(files));
+    }
     BenchTree::remove(work);
     return 0;
 }

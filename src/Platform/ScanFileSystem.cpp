@@ -1,14 +1,27 @@
 #include "Platform/ScanFileSystem.h"
 
+#include "Platform/PathFileSystem.h"
+
+#include <QFile>
+#include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+// Uncached buffered reads (Linux 6.14): the pages a read brings in are dropped once it is done,
+// pages that were cached before stay. Older kernels and file systems without it refuse the flag.
+#ifndef RWF_DONTCACHE
+#define RWF_DONTCACHE 0x00000080
+#endif
 
 namespace {
 
@@ -38,11 +51,40 @@ ScanStatus statxAt(int folder, const char* name, int flags)
 class LinuxScanReader : public ScanReader
 {
 public:
-    LinuxScanReader(int fd, const ScanStatus& status) : m_fd(fd), m_status(status) {}
-    ~LinuxScanReader() override { ::close(m_fd); }
+    using CacheBypass = LinuxScanFileSystem::CacheBypass;
+
+    LinuxScanReader(int fd, const ScanStatus& status, CacheBypass bypass)
+        : m_fd(fd), m_status(status), m_bypass(bypass)
+    {
+    }
+    ~LinuxScanReader() override
+    {
+        if (m_bypass == CacheBypass::DropAfterReading && m_noted)
+            dropPagesBroughtIn();
+        ::close(m_fd);
+    }
 
     qint64 read(char* buffer, qint64 length) override
     {
+        // Read-ahead only for bulk reads: what a small read would pull in beyond itself is never
+        // read, so it would stay in the cache.
+        if (!m_bulk && length >= bulkRead) {
+            m_bulk = true;
+            ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
+        if (m_bypass == CacheBypass::Best) {
+            struct iovec chunk {buffer, size_t(length)};
+            const ssize_t got = ::preadv2(m_fd, &chunk, 1, -1, RWF_DONTCACHE);
+            if (got >= 0)
+                return got;
+            if (errno != EOPNOTSUPP && errno != EINVAL) {
+                m_error = errno;
+                return -1;
+            }
+            m_bypass = CacheBypass::DropAfterReading;
+        }
+        if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
+            noteCachedPages();
         const ssize_t got = ::read(m_fd, buffer, size_t(length));
         if (got < 0)
             m_error = errno;
@@ -52,9 +94,62 @@ public:
     const ScanStatus& status() const override { return m_status; }
 
 private:
+    static constexpr quint64 window = quint64(1) << 30; // mapped at most 1 GiB at a time
+    static constexpr qint64 bulkRead = 128 * 1024;
+
+    // Which of the file's pages are cached before anything is read; a file that cannot be mapped
+    // to tell is read plainly.
+    void noteCachedPages()
+    {
+        m_noted = true;
+        m_page = quint64(::sysconf(_SC_PAGESIZE));
+        const quint64 size = m_status.size;
+        m_cached.assign(size_t((size + m_page - 1) / m_page), false);
+        std::vector<unsigned char> residency;
+        for (quint64 offset = 0; offset < size; offset += window) {
+            const size_t length = size_t(std::min(window, size - offset));
+            void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, m_fd, off_t(offset));
+            if (map == MAP_FAILED) {
+                m_bypass = CacheBypass::None;
+                return;
+            }
+            residency.resize((length + m_page - 1) / m_page);
+            const bool told = ::mincore(map, length, residency.data()) == 0;
+            ::munmap(map, length);
+            if (!told) {
+                m_bypass = CacheBypass::None;
+                return;
+            }
+            for (size_t i = 0; i < residency.size(); ++i)
+                m_cached[size_t(offset / m_page) + i] = (residency[i] & 1) != 0;
+        }
+    }
+
+    // Drops every run of pages that was not cached when the file was opened: what this read (and
+    // the read-ahead it set off) brought in.
+    void dropPagesBroughtIn()
+    {
+        size_t page = 0;
+        while (page < m_cached.size()) {
+            if (m_cached[page]) {
+                ++page;
+                continue;
+            }
+            const size_t first = page;
+            while (page < m_cached.size() && !m_cached[page])
+                ++page;
+            ::posix_fadvise(m_fd, off_t(first * m_page), off_t((page - first) * m_page), POSIX_FADV_DONTNEED);
+        }
+    }
+
     int m_fd;
     int m_error = 0;
     ScanStatus m_status;
+    CacheBypass m_bypass;
+    bool m_noted = false;
+    bool m_bulk = false;
+    quint64 m_page = 4096;
+    std::vector<bool> m_cached;
 };
 
 } // namespace
@@ -163,6 +258,26 @@ std::unique_ptr<ScanReader> LinuxScanFileSystem::openFile(const QByteArray& path
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<LinuxScanReader>(fd, status);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    return std::make_unique<LinuxScanReader>(fd, status, m_bypass);
+}
+
+QString LinuxScanFileSystem::fileSystemType(const QByteArray& path)
+{
+    return PathFileSystem::shared().fileSystemOfPath(QFile::decodeName(path)).type;
+}
+
+bool ScanFileSystem::isPseudoFileSystemType(const QString& type)
+{
+    static const QSet<QString> pseudo = {
+        QStringLiteral("proc"),       QStringLiteral("sysfs"),      QStringLiteral("devtmpfs"),
+        QStringLiteral("devpts"),     QStringLiteral("cgroup"),     QStringLiteral("cgroup2"),
+        QStringLiteral("debugfs"),    QStringLiteral("tracefs"),    QStringLiteral("securityfs"),
+        QStringLiteral("pstore"),     QStringLiteral("bpf"),        QStringLiteral("configfs"),
+        QStringLiteral("fusectl"),    QStringLiteral("hugetlbfs"),  QStringLiteral("mqueue"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),  QStringLiteral("selinuxfs"),
+        QStringLiteral("nsfs"),       QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"),
+        QStringLiteral("binder"),     QStringLiteral("fuse.portal"), QStringLiteral("fuse.lxcfs"),
+    };
+    return pseudo.contains(type);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <memory>
 #include <sys/types.h>
@@ -34,6 +35,10 @@ struct ScanEntry {
 
 // A file opened for reading. read() is one raw read: it may answer fewer bytes than asked for
 // before the end, 0 at the end, and -1 with error() set (EINTR included); the caller loops.
+//
+// The Linux backend keeps what it reads out of the page cache: pages that were cached before stay
+// cached (another program put them there), pages the read itself brought in are dropped again, on
+// every file system that lets it tell the two apart; elsewhere it reads plainly.
 class ScanReader
 {
 public:
@@ -73,6 +78,14 @@ public:
     // EINVAL for anything but a regular file).
     virtual std::unique_ptr<ScanReader> openFile(const QByteArray& path, int* errorCode) = 0;
 
+    // The type of the file system the folder at path lies on, as the mount table names it ("ext4",
+    // "proc", ...); "" when it cannot be told.
+    virtual QString fileSystemType(const QByteArray& path) = 0;
+    // Whether a file system of this type holds no stored files of its own: the kernel's views of
+    // processes, devices and settings (proc, sysfs, devtmpfs, cgroup, ...) and the desktop's
+    // mirrors of files kept elsewhere (the document portal, gvfs). A search never enters one.
+    static bool isPseudoFileSystemType(const QString& type);
+
     static ScanFileSystem& shared();
     static void setShared(ScanFileSystem* fileSystem); // nullptr restores the Linux backend
 };
@@ -80,9 +93,20 @@ public:
 class LinuxScanFileSystem : public ScanFileSystem
 {
 public:
+    // How reads keep out of the page cache: per read where the kernel and file system offer
+    // uncached buffered reads, else by noting the file's cached pages when it is opened and
+    // dropping the others once it is closed, else not at all.
+    enum class CacheBypass { Best, DropAfterReading, None };
+
+    explicit LinuxScanFileSystem(CacheBypass bypass = CacheBypass::Best) : m_bypass(bypass) {}
+
     bool listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode) override;
     ScanStatus status(const QByteArray& path, bool followLinks) override;
     QByteArray resolvedPath(const QByteArray& path) override;
     bool readLink(const QByteArray& path, QByteArray* target) override;
     std::unique_ptr<ScanReader> openFile(const QByteArray& path, int* errorCode) override;
+    QString fileSystemType(const QByteArray& path) override;
+
+private:
+    CacheBypass m_bypass;
 };

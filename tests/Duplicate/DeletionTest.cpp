@@ -1,3 +1,4 @@
+#include "CrcTwin.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
@@ -92,6 +93,84 @@ TEST_F(DuplicateDeletionTest, KeepsFilesThatChangedOrWouldBeTheLastCopy)
     EXPECT_EQ(run.removeOne(item(copyA, {{copyB, false}})), Outcome::LastCopy);
     EXPECT_TRUE(removed.isEmpty());
     EXPECT_TRUE(exists(a));
+}
+
+TEST_F(DuplicateDeletionTest, AnUnchangedCopyWithOtherBytesIsNeverRemoved)
+{
+    // Equal in size, first KiB and checksum, and untouched since the scan: only the bytes differ.
+    QByteArray photo(2048, Qt::Uninitialized);
+    for (int i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7 + i / 13);
+    const QByteArray a = write("photo.jpg", photo);
+    const QByteArray b = write("twin.jpg", CrcTwin::twinOf(photo));
+    const DuplicateCopy copyA = listed(a);
+    const DuplicateCopy copyB = listed(b);
+    DuplicateDeletion run = deletion();
+    EXPECT_FALSE(run.sameContent(copyA, copyB));
+    EXPECT_EQ(run.removeOne(item(copyB, {{copyA, false}})), Outcome::Changed);
+    EXPECT_TRUE(exists(a));
+    EXPECT_TRUE(exists(b));
+    EXPECT_TRUE(removed.isEmpty());
+}
+
+TEST_F(DuplicateDeletionTest, ABundleThatGainedAFileIsNotRemovedWhole)
+{
+    write("X.app/Contents/a", "alpha");
+    write("Y.app/Contents/a", "alpha");
+    FindDuplicateApp lister;
+    auto bundle = [&](const QString& name) {
+        auto record = std::make_shared<AppAttrbItem>();
+        const QByteArray path = QFile::encodeName(m_dir.filePath(name));
+        record->listed = ScanFileSystem::shared().status(path, false);
+        EXPECT_TRUE(lister.getAllFilePathName(path, *record));
+        return DuplicateCopy{nullptr, record};
+    };
+    const DuplicateCopy x = bundle("X.app");
+    const DuplicateCopy y = bundle("Y.app");
+    const QByteArray added = write("Y.app/Contents/added", "the user's own file");
+
+    DuplicateDeletion::Services services;
+    services.fileSystem = &ScanFileSystem::shared();
+    services.remove = [this](const ListedItem& item) {
+        removed << item.displayPath();
+        return QDir(QFile::decodeName(item.path)).removeRecursively() ? RemovalOutcome::Removed : RemovalOutcome::Failed;
+    };
+    DuplicateDeletion run(services);
+    EXPECT_EQ(run.removeOne(item(y, {{x, false}})), Outcome::Changed);
+    EXPECT_TRUE(removed.isEmpty());
+    EXPECT_TRUE(exists(added));
+    // Nor is it a keeper for the other copy.
+    EXPECT_EQ(run.removeOne(item(x, {{y, false}})), Outcome::LastCopy);
+    EXPECT_TRUE(exists(QFile::encodeName(m_dir.filePath("X.app"))));
+}
+
+TEST_F(DuplicateDeletionTest, ACopyAlreadyGoneIsNeverCountedAsRemoved)
+{
+    struct Case {
+        const char* what;
+        bool goneBeforeTheRun;
+    };
+    for (const Case& c : {Case{"gone before the deletion", true}, Case{"gone when the deleter reaches it", false}}) {
+        const QByteArray a = write("a", "same content");
+        const QByteArray b = write("b", "same content");
+        const DuplicateCopy copyA = listed(a);
+        const DuplicateCopy copyB = listed(b);
+        if (c.goneBeforeTheRun)
+            ::unlink(a.constData());
+        DuplicateDeletion::Services services;
+        services.fileSystem = &ScanFileSystem::shared();
+        services.remove = [](const ListedItem& item) {
+            ::unlink(item.path.constData()); // another program was quicker
+            return RemovalOutcome::WasGone;
+        };
+        DuplicateDeletion run(services);
+        std::atomic<bool> stop{false};
+        const DuplicateDeletion::Result result = run.run({item(copyA, {{copyB, false}})}, stop);
+        EXPECT_EQ(result.removed, 0u) << c.what;
+        EXPECT_EQ(result.kept, (std::vector<std::pair<size_t, Outcome>>{{0, Outcome::Changed}})) << c.what;
+        EXPECT_TRUE(exists(b)) << c.what;
+        ::unlink(b.constData());
+    }
 }
 
 TEST_F(DuplicateDeletionTest, AllCopiesCheckedLeavesTheLastOne)

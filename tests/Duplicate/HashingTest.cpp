@@ -1,3 +1,4 @@
+#include "CrcTwin.h"
 #include "Platform/Log.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
 #include "RightView/Duplicate/Tool/crc.h"
@@ -163,4 +164,24 @@ TEST(Hashing, ReadsARealFileThroughTheLinuxBackend)
     EXPECT_EQ(item.md5_1k, crcOf(content.left(1024)));
     EXPECT_EQ(item.md5, crcOf(content));
     EXPECT_EQ(hasher.getFileSize(QFile::encodeName(path)), quint64(content.size()));
+}
+
+TEST(Hashing, MatchingComparesTheBytesBehindEqualChecksums)
+{
+    FakeScanFileSystem fs;
+    const QByteArray photo = pattern(2048, 5);
+    fs.addFile("/photo", photo);
+    fs.addFile("/twin", CrcTwin::twinOf(photo));
+    fs.addFile("/copy", photo);
+    auto record = [&](const QByteArray& path) { return std::make_shared<fileAttrbItem>(recordOf(fs, path)); };
+    const FileItemPtr reference = record("/photo");
+    const FileItemPtr twin = record("/twin");
+    const FileItemPtr copy = record("/copy");
+    algorithm hasher(fs);
+    std::vector<FileItemPtr> sameSize{twin, copy};
+    std::vector<FileItemPtr> out;
+    EXPECT_TRUE(hasher.findFileWithMd5(sameSize, out, reference));
+    EXPECT_EQ(out, (std::vector<FileItemPtr>{copy, reference}));
+    EXPECT_EQ(sameSize, std::vector<FileItemPtr>{twin});
+    EXPECT_EQ(twin->md5, reference->md5); // the checksums alone would have taken it
 }

@@ -1,3 +1,5 @@
+#include "CrcTwin.h"
+#include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "RightView/Duplicate/Tool/duplicateFind.h"
 #include "support/FakeScanFileSystem.h"
 
@@ -211,4 +213,83 @@ TEST(Search, AStopBeforeTheScanLeavesNoGroups)
     EXPECT_TRUE(duplicates(finder).isEmpty());
     EXPECT_TRUE(bundleGroups(finder).isEmpty());
     EXPECT_TRUE(fs.opens.isEmpty());
+}
+
+TEST(Search, FilesOfEqualChecksumsButOtherBytesAreNoCopies)
+{
+    const QByteArray photo = pattern(2048, 7);
+    const QByteArray twin = CrcTwin::twinOf(photo);
+    ASSERT_NE(twin, photo);
+    ASSERT_EQ(twin.left(1024), photo.left(1024));
+    ASSERT_EQ(CrcTwin::crcOf(twin), CrcTwin::crcOf(photo));
+
+    FakeScanFileSystem fs;
+    fs.addFile("/r/photo.jpg", photo);
+    fs.addFile("/r/twin.jpg", twin);
+    duplicateFind pair({&fs, 2});
+    pair.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_TRUE(duplicates(pair).isEmpty());
+
+    // With a true copy of each, the page shows two groups, each of equal bytes.
+    fs.addFile("/r/photo copy.jpg", photo);
+    fs.addFile("/r/twin copy.jpg", twin);
+    DuplicateFilesOpt front({&fs, 2});
+    front.beginSearchAtPath("/r", 0);
+    const std::shared_ptr<SimpleTreeNode> root = front.getDuplicateFiles();
+    ASSERT_TRUE(root);
+    QList<QStringList> groups;
+    for (const TreeNodePtr& group : root->children()) {
+        QStringList leaves;
+        for (const TreeNodePtr& leaf : group->children())
+            leaves << SimpleTreeNode::dataOf(leaf.get()).name;
+        groups << leaves;
+    }
+    EXPECT_EQ(groups, (QList<QStringList>{{"/r/photo.jpg", "/r/photo copy.jpg"}, {"/r/twin.jpg", "/r/twin copy.jpg"}}));
+}
+
+TEST(Search, BundlesWhoseMembersShareChecksumsButNotBytesAreNoCopies)
+{
+    const QByteArray library = pattern(2048, 8);
+    FakeScanFileSystem fs;
+    fs.addFile("/r/apps/X.app/Contents/lib", library);
+    fs.addFile("/r/apps/Y.app/Contents/lib", CrcTwin::twinOf(library));
+    fs.addHardLink("/r/apps/Z.app/Contents/lib", "/r/apps/X.app/Contents/lib"); // copied as a hard link
+    duplicateFind finder({&fs, 1});
+    finder.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_EQ(bundleGroups(finder), (QList<QStringList>{{"Z.app", "X.app"}}));
+}
+
+TEST(Search, ManyFilesOnManyThreadsAreEachReadOncePerChecksum)
+{
+    FakeScanFileSystem fs;
+    fs.maxChunk = 97; // many small reads from every thread at once
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray content = pattern(3000, i);
+        fs.addFile("/r/" + QByteArray::number(i) + "a", content);
+        fs.addFile("/r/" + QByteArray::number(i) + "b", content);
+        fs.addFile("/r/" + QByteArray::number(i) + "c", content.left(2000) + pattern(1000, 1000 + i));
+    }
+    duplicateFind finder({&fs, 4});
+    finder.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_EQ(duplicates(finder).size(), 200);
+    // Each file: its first KiB, then its whole content once, compared on the way with the others
+    // that share its first KiB.
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(fs.bytesRead.value("/r/" + QByteArray::number(i) + "a"), 1024 + 3000) << i;
+        EXPECT_EQ(fs.bytesRead.value("/r/" + QByteArray::number(i) + "b"), 1024 + 3000) << i;
+        EXPECT_EQ(fs.bytesRead.value("/r/" + QByteArray::number(i) + "c"), 1024 + 3000) << i;
+    }
+}
+
+TEST(Search, AFileThatFailsToReadOnAHashingThreadIsPassedOver)
+{
+    FakeScanFileSystem fs;
+    const QByteArray same = pattern(5000, 1);
+    for (const char* name : {"/r/a", "/r/b", "/r/c", "/r/d"})
+        fs.addFile(name, same);
+    fs.maxChunk = 1000;
+    fs.fileReadErrors["/r/b"] = {{2, EIO}}; // its first-KiB read passes, its whole read fails
+    duplicateFind finder({&fs, 4});
+    finder.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_EQ(duplicates(finder), (QStringList{"/r/c", "/r/d", "/r/a"}));
 }

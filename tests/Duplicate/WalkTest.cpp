@@ -12,11 +12,13 @@ struct WalkOutcome {
     QStringList bundles;
 };
 
-WalkOutcome walk(FakeScanFileSystem& fs, const QString& root, quint64 limit = 0, bool hidden = false, bool system = false)
+WalkOutcome walk(FakeScanFileSystem& fs, const QString& root, quint64 limit = 0, bool hidden = false, bool system = false,
+                 const QByteArray& home = {})
 {
     getFileList walker(fs);
     walker.setM_bSearchHiddenFile(hidden);
     walker.setM_bSearchSystemDirectory(system);
+    walker.setHomeFolder(home);
     std::vector<FileItemPtr> files;
     std::vector<QByteArray> bundles;
     WalkOutcome outcome;
@@ -53,8 +55,7 @@ TEST(Walk, CandidatesBundlesAndSkippedEntries)
     // With hidden entries on, the cache file is a candidate in its place.
     EXPECT_EQ(walk(fs, "/home", 0, true).files,
               (QStringList{"/home/a.txt", "/home/Documents/.cache/c.bin", "/home/Documents/d.pdf", "/home/Library/pref.plist"}));
-    // A chosen folder under a hidden component or in a bundle yields no candidate.
-    EXPECT_TRUE(walk(fs, "/home/Documents/.cache").files.isEmpty());
+    // A chosen folder in a bundle yields no candidate.
     EXPECT_TRUE(walk(fs, "/home/Apps/Notes.app/Contents").files.isEmpty());
 }
 
@@ -132,4 +133,61 @@ TEST(Walk, UnlistableFoldersAndStop)
     walker.stopSearch(); // a stop before the walk is cleared by its start
     EXPECT_TRUE(walker.getListAtPath("/r", files, bundles, 0));
     EXPECT_EQ(files.size(), 2u);
+}
+
+TEST(Walk, HiddenIsJudgedBelowTheChosenFolder)
+{
+    FakeScanFileSystem fs;
+    fs.addFile("/home/.local/share/Photos/a.jpg", "a");
+    fs.addFile("/home/.local/share/Photos/.thumbnails/a.png", "t");
+    fs.addFile("/home/.local/share/Photos/2024/b.jpg", "b");
+    fs.addFile("/home/.local/share/Photos/2024/.b.jpg.xmp", "x");
+    EXPECT_EQ(walk(fs, "/home/.local/share/Photos").files,
+              (QStringList{"/home/.local/share/Photos/a.jpg", "/home/.local/share/Photos/2024/b.jpg"}));
+    EXPECT_EQ(walk(fs, "/home/.local/share/Photos/").files.size(), 2);
+    EXPECT_TRUE(walk(fs, "/home").files.isEmpty());
+}
+
+TEST(Walk, TheHomesOwnLibraryIsHiddenAsOnAMac)
+{
+    FakeScanFileSystem fs;
+    fs.addFile("/Users/demo/Library/Application Support/Firefox/Profiles/x/places.sqlite", "db");
+    fs.addFile("/Users/demo/Library/Safari/History.db", "db");
+    fs.addFile("/Users/demo/Documents/places.sqlite", "db");
+    fs.addFile("/Users/demo/Projects/Library/notes.txt", "n"); // not the home's own Library
+    const QByteArray home = "/Users/demo";
+    const QStringList outside{"/Users/demo/Documents/places.sqlite", "/Users/demo/Projects/Library/notes.txt"};
+    EXPECT_EQ(walk(fs, "/Users/demo", 0, false, false, home).files, outside);
+    EXPECT_EQ(walk(fs, "/Users", 0, false, false, home).files, outside);
+    // Chosen itself, or with hidden entries on, it is searched.
+    EXPECT_EQ(walk(fs, "/Users/demo/Library", 0, false, false, home).files.size(), 2);
+    EXPECT_EQ(walk(fs, "/Users/demo", 0, true, false, home).files.size(), 4);
+}
+
+TEST(Walk, PseudoFileSystemsAreNeverEntered)
+{
+    FakeScanFileSystem fs;
+    fs.addMount("/proc", "proc");
+    fs.addFile("/proc/1/environ", "HOME=/root");
+    fs.addMount("/sys", "sysfs");
+    fs.addFile("/sys/kernel/notes", "n");
+    fs.addMount("/dev", "devtmpfs");
+    fs.addFile("/dev/zero", "0");
+    fs.addMount("/run/user/501/doc", "fuse.portal");
+    fs.addFile("/run/user/501/doc/1a2b/photo.jpg", "jpeg");
+    fs.addMount("/run/lock", "tmpfs");
+    fs.addFile("/run/lock/held", "pid");
+    fs.addMount("/data", "ext4");
+    fs.addFile("/data/photo.jpg", "jpeg");
+    fs.addLink("/data/processes", "/proc/1");
+    fs.addFile("/home/f", "f");
+
+    // Searching "/" skips them wherever they are mounted; real mounts are walked.
+    EXPECT_EQ(walk(fs, "/", 0, true, true).files, (QStringList{"/run/lock/held", "/data/photo.jpg", "/home/f"}));
+    // A link at the top that leads into one is not followed there.
+    EXPECT_EQ(walk(fs, "/data", 0, true, true).files, QStringList{"/data/photo.jpg"});
+    // Chosen itself, it yields nothing.
+    const WalkOutcome proc = walk(fs, "/proc/1", 0, true, true);
+    EXPECT_FALSE(proc.result);
+    EXPECT_TRUE(proc.files.isEmpty());
 }

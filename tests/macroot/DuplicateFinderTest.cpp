@@ -5,6 +5,10 @@
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "support/FakeAlertPresenter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -61,4 +65,38 @@ TEST(DuplicateFinder, FindsTheCopiesAndRemovesAllButOne)
     EXPECT_TRUE(entryExists(copies[2].path()));
     EXPECT_TRUE(entryExists("/Users/demo/Dup/Documents/other.jpg"));
     EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST(DuplicateFinder, AHomeSearchLeavesTheHomesLibraryOut)
+{
+    // A browser's history database, and two copies of it the user keeps in Documents.
+    QByteArray history(64 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < history.size(); ++i)
+        history[i] = char(i * 31 + i / 251);
+    const QStringList paths{"/Users/demo/Library/Application Support/Firefox/Profiles/demo.default/places.sqlite",
+                            "/Users/demo/Documents/places backup.sqlite", "/Users/demo/Documents/places backup 2.sqlite"};
+    for (const QString& path : paths) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(history);
+    }
+
+    DuplicateFilesOpt front;
+    front.setSearchOption({false, false});
+    front.beginSearchAtPath(QStringLiteral("/Users/demo"), 0);
+    const std::shared_ptr<SimpleTreeNode> root = front.getDuplicateFiles();
+    ASSERT_TRUE(root);
+    QStringList leaves;
+    QStringList backups;
+    for (const TreeNodePtr& group : root->children())
+        for (const TreeNodePtr& leaf : group->children()) {
+            const QString name = SimpleTreeNode::dataOf(leaf.get()).name;
+            leaves << name;
+            if (name.contains(QLatin1String("places")))
+                backups << name;
+        }
+    EXPECT_TRUE(leaves.filter(QRegularExpression(QStringLiteral("^/Users/demo/Library/"))).isEmpty()) << leaves.join('\n').toStdString();
+    backups.sort();
+    EXPECT_EQ(backups, (QStringList{"/Users/demo/Documents/places backup 2.sqlite", "/Users/demo/Documents/places backup.sqlite"}));
 }

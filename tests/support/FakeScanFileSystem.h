@@ -5,16 +5,23 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 // An in-memory file tree for the duplicate finder's walk, hashing and checks: folders list their
 // entries in the order they were added, every entry has its own file number unless it is a hard
-// link, and reads can be scripted (at most n bytes per read, an EINTR or a failure at a given read).
+// link, and reads can be scripted (at most n bytes per read, an EINTR or a failure at a given read,
+// counted over the whole file system or over one file's reads). A folder can be made the mount
+// point of a file system of a given type.
+//
+// The hashing threads call it at once: the calls and the counters are guarded by one lock. Set up
+// the tree and the scripts before a search starts; read the counters after it ends.
 class FakeScanFileSystem : public ScanFileSystem
 {
 public:
@@ -26,18 +33,29 @@ public:
         quint64 inode = 0;
         qint64 mtimeNs = 1'000'000'000;
         bool unreadable = false;
+        quint64 mountId = 0;   // set on a mount point: the entries below share it
+        QString fileSystem;    // the mount point's file system type
     };
 
     // How reads behave: at most maxChunk bytes per read (0: no limit); readErrors maps the index of
     // a read (from 0, counted over the whole file system) to an errno that read answers with -1.
     qint64 maxChunk = 0;
     QMap<int, int> readErrors;
+    // The same for the reads of one file (by the path it was opened with), counted from 0 over all
+    // its openings.
+    QMap<QByteArray, QMap<int, int>> fileReadErrors;
     int readCount = 0;
+    QMap<QByteArray, int> fileReadCount;
     // Opens and bytes read, per path.
     QMap<QByteArray, int> opens;
     QMap<QByteArray, qint64> bytesRead;
 
-    FakeScanFileSystem() { m_nodes["/"] = std::make_shared<Node>(node(S_IFDIR)); }
+    FakeScanFileSystem()
+    {
+        m_nodes["/"] = std::make_shared<Node>(node(S_IFDIR));
+        m_nodes["/"]->mountId = m_nextMount++;
+        m_nodes["/"]->fileSystem = QStringLiteral("apfs");
+    }
 
     void addFolder(const QByteArray& path) { add(path, node(S_IFDIR)); }
     void addFile(const QByteArray& path, const QByteArray& content, qint64 mtimeNs = 1'000'000'000)
@@ -66,9 +84,24 @@ public:
         m_nodes.remove(path);
     }
     Node* find(const QByteArray& path) { return m_nodes.value(path).get(); }
+    // Makes the folder at path (made when missing) the mount point of a file system of this type.
+    void addMount(const QByteArray& path, const QString& type)
+    {
+        addFolder(path);
+        Node* folder = find(path);
+        folder->mountId = m_nextMount++;
+        folder->fileSystem = type;
+    }
+
+    QString fileSystemType(const QByteArray& path) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        return mountOf(resolve(path, true))->fileSystem;
+    }
 
     bool listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode) override
     {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         const QByteArray real = resolve(path, true);
         Node* folder = find(real);
         if (!folder || folder->type != S_IFDIR || folder->unreadable) {
@@ -83,17 +116,20 @@ public:
 
     ScanStatus status(const QByteArray& path, bool followLinks) override
     {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         return statusOf(resolve(path, followLinks));
     }
 
     QByteArray resolvedPath(const QByteArray& path) override
     {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         const QByteArray real = resolve(path, true);
         return find(real) ? real : QByteArray();
     }
 
     bool readLink(const QByteArray& path, QByteArray* target) override
     {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         Node* link = find(resolve(path, false));
         if (!link || link->type != S_IFLNK)
             return false;
@@ -103,6 +139,7 @@ public:
 
     std::unique_ptr<ScanReader> openFile(const QByteArray& path, int* errorCode) override
     {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         const QByteArray real = resolve(path, false);
         Node* file = find(real);
         auto fail = [&](int code) {
@@ -132,9 +169,12 @@ private:
         }
         qint64 read(char* buffer, qint64 length) override
         {
+            std::lock_guard<std::recursive_mutex> lock(m_owner.m_lock);
             const int index = m_owner.readCount++;
-            if (m_owner.readErrors.contains(index)) {
-                m_error = m_owner.readErrors.value(index);
+            const int ownIndex = m_owner.fileReadCount[m_path]++;
+            const QMap<int, int> ownErrors = m_owner.fileReadErrors.value(m_path);
+            if (m_owner.readErrors.contains(index) || ownErrors.contains(ownIndex)) {
+                m_error = m_owner.readErrors.contains(index) ? m_owner.readErrors.value(index) : ownErrors.value(ownIndex);
                 return -1;
             }
             qint64 n = std::min<qint64>(length, m_file->content.size() - m_offset);
@@ -192,10 +232,21 @@ private:
         status.size = entry->type == S_IFREG ? quint64(entry->content.size())
                                              : (entry->type == S_IFLNK ? quint64(entry->target.size()) : 4096);
         status.mtimeNs = entry->mtimeNs;
-        status.device = 1;
+        const Node* mount = mountOf(real);
+        status.device = mount->mountId;
         status.inode = entry->inode;
-        status.mountId = 1;
+        status.mountId = mount->mountId;
         return status;
+    }
+    // The mount point the resolved path lies on: itself or its nearest folder that is one.
+    Node* mountOf(QByteArray real)
+    {
+        for (;;) {
+            Node* entry = find(real);
+            if (entry && entry->mountId != 0)
+                return entry;
+            real = parentOf(real);
+        }
     }
     // The path with its folders' links resolved, and the final one too when followLast is set.
     QByteArray resolve(const QByteArray& path, bool followLast, int depth = 0)
@@ -226,6 +277,8 @@ private:
         return current;
     }
 
+    std::recursive_mutex m_lock;
     QMap<QByteArray, std::shared_ptr<Node>> m_nodes;
     quint64 m_nextInode = 100;
+    quint64 m_nextMount = 1;
 };

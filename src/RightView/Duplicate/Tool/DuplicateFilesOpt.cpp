@@ -70,7 +70,8 @@ std::vector<std::vector<FileItemPtr>> DuplicateFilesOpt::splitRuns(const std::ve
     std::vector<std::vector<FileItemPtr>> runs;
     for (const FileItemPtr& record : records) {
         if (runs.empty() || runs.back().front()->md5 != record->md5 || runs.back().front()->md5_1k != record->md5_1k
-            || runs.back().front()->fileSize != record->fileSize)
+            || runs.back().front()->fileSize != record->fileSize
+            || runs.back().front()->contentGroup != record->contentGroup)
             runs.emplace_back();
         runs.back().push_back(record);
     }

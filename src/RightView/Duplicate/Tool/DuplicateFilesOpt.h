@@ -42,7 +42,8 @@ public:
     // The result tree after the scan; null when no scan ran or nothing was found.
     std::shared_ptr<SimpleTreeNode> getDuplicateFiles();
 
-    // Splits flat runs into groups: a group ends where size or either checksum changes.
+    // Splits flat runs into groups: a group ends where the size, either checksum or the content
+    // group changes (two runs of equal checksums but other bytes are two groups).
     static std::vector<std::vector<FileItemPtr>> splitRuns(const std::vector<FileItemPtr>& records);
 
 private:

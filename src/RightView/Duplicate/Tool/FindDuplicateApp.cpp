@@ -175,7 +175,7 @@ bool FindDuplicateApp::CompareDir(AppAttrbItem& one, AppAttrbItem& other)
                 continue;
             if (!memberWhole(*a) || !memberWhole(b))
                 return false;
-            if (a->md5 == b.md5) {
+            if (a->md5 == b.md5 && memberSameBytes(*a, b)) {
                 pool.erase(it);
                 paired = true;
                 break;
@@ -185,4 +185,16 @@ bool FindDuplicateApp::CompareDir(AppAttrbItem& one, AppAttrbItem& other)
             return false;
     }
     return true;
+}
+
+bool FindDuplicateApp::memberSameBytes(const fileAttrbItem& one, const fileAttrbItem& other)
+{
+    // Two names of one file (bundles copied as hard links) hold the same bytes.
+    if (one.listed.isSameEntry(other.listed))
+        return true;
+    if (!one.listed.isSymbolicLink())
+        return m_hasher.sameBytes(one, other);
+    QByteArray first, second;
+    return m_fileSystem.readLink(one.filePath, &first) && m_fileSystem.readLink(other.filePath, &second)
+        && first == second;
 }

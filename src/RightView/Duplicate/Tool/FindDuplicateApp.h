@@ -14,7 +14,7 @@ using AppGroup = std::vector<AppItemPtr>;
 
 // The bundle pass of a duplicate scan: bundles are duplicates when they have the same total size,
 // the same number of member files, and every member of one pairs with a distinct identical member
-// of the other (same size, kind and both checksums). A member whose checksums cannot be computed
+// of the other (same size, kind and both checksums, and the same bytes compared byte for byte). A member whose checksums cannot be computed
 // pairs with nothing, so such a bundle is never reported as a copy. A symbolic link member is
 // compared by the text it points to.
 class FindDuplicateApp
@@ -44,6 +44,9 @@ public:
     // The checksums of one member (a link: of its target text). NO when they cannot be computed.
     bool memberHead(fileAttrbItem& member);
     bool memberWhole(fileAttrbItem& member);
+    // Two members of equal checksums hold the same bytes (links: the same target text; two names
+    // of one file do).
+    bool memberSameBytes(const fileAttrbItem& one, const fileAttrbItem& other);
 
     quint32 m_Progress() const { return m_progress.load(); }
     void setM_StopSearch(bool stop) { m_stopSearch.store(stop); }

@@ -6,6 +6,15 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+namespace {
+
+// What a comparison reads of each file at a time, and how many files it holds open at once.
+constexpr qint64 compareChunk = 256 * 1024;
+constexpr size_t maxOpenFiles = 32;
+
+} // namespace
 
 algorithm::algorithm(ScanFileSystem& fileSystem) : m_fileSystem(fileSystem) {}
 
@@ -147,11 +156,17 @@ bool algorithm::findFileWithMd5(std::vector<FileItemPtr>& sameSize, std::vector<
     for (const FileItemPtr& candidate : sameSize) {
         if (candidate == reference || !ensureHead(*candidate) || candidate->md5_1k != reference->md5_1k)
             continue;
+        // Compared already: their content groups tell.
+        if (reference->contentGroup != 0 && candidate->contentGroup != 0) {
+            if (candidate->contentGroup == reference->contentGroup)
+                out.push_back(candidate);
+            continue;
+        }
         if (!ensureWhole(*reference)) {
             out.clear();
             return false;
         }
-        if (ensureWhole(*candidate) && candidate->md5 == reference->md5)
+        if (ensureWhole(*candidate) && candidate->md5 == reference->md5 && sameContent(*reference, *candidate))
             out.push_back(candidate);
     }
     if (out.empty())
@@ -176,4 +191,149 @@ bool algorithm::getDuplicateFile(const FileItemPtr& reference, const std::vector
     if (sameSize.empty())
         return false;
     return findFileWithMd5(sameSize, out, reference);
+}
+
+bool algorithm::sameBytes(const fileAttrbItem& one, const fileAttrbItem& other)
+{
+    if (one.fileSize != other.fileSize || one.listed.isSameEntry(other.listed))
+        return false;
+    auto first = openListed(one, "open file failed:%1");
+    auto second = first ? openListed(other, "open file failed:%1") : nullptr;
+    if (!second || first->status().size != one.fileSize || second->status().size != other.fileSize)
+        return false;
+    if (m_Buf.size() < size_t(compareChunk))
+        m_Buf.resize(size_t(bufferSize));
+    m_other.resize(size_t(compareChunk));
+    for (quint64 offset = 0; offset < one.fileSize; offset += quint64(compareChunk)) {
+        const qint64 expected = qint64(std::min<quint64>(quint64(compareChunk), one.fileSize - offset));
+        if (readFully(*first, m_Buf.data(), expected) != expected || readFully(*second, m_other.data(), expected) != expected
+            || std::memcmp(m_Buf.data(), m_other.data(), size_t(expected)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool algorithm::sameContent(fileAttrbItem& reference, fileAttrbItem& candidate)
+{
+    if (reference.contentGroup != 0 && candidate.contentGroup != 0)
+        return reference.contentGroup == candidate.contentGroup;
+    if (!sameBytes(reference, candidate))
+        return false;
+    if (reference.contentGroup == 0)
+        reference.contentGroup = candidate.contentGroup != 0 ? candidate.contentGroup : fileAttrbItem::newContentGroup();
+    candidate.contentGroup = reference.contentGroup;
+    return true;
+}
+
+void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
+{
+    struct Member {
+        fileAttrbItem* item = nullptr;
+        bool known = false; // a file of a content found in an earlier round
+        std::unique_ptr<ScanReader> reader;
+        quint64 value = crc::initialValue;
+        char* bytes = nullptr; // the chunk just read, in one of m_chunks
+    };
+    auto failed = [](Member& member) {
+        member.reader.reset();
+        if (!member.known) {
+            member.item->contentGroup = fileAttrbItem::newContentGroup();
+            member.item->md5Failed = true;
+        }
+    };
+    if (files.empty())
+        return;
+    const quint64 size = files.front()->fileSize;
+    std::vector<fileAttrbItem*> known; // one file of each content found so far
+    size_t next = 0;
+    while (next < files.size()) {
+        std::vector<Member> members(known.size());
+        for (size_t i = 0; i < known.size(); ++i)
+            members[i] = Member{known[i], true, nullptr, crc::initialValue, nullptr};
+        while (next < files.size() && (members.size() < maxOpenFiles || members.size() == known.size()))
+            members.push_back(Member{files[next++], false, nullptr, crc::initialValue, nullptr});
+        const bool lastRound = next >= files.size();
+
+        // Sets of members whose bytes agreed so far; a member left alone in the last round is done.
+        std::vector<std::vector<size_t>> sets(1);
+        for (size_t i = 0; i < members.size(); ++i) {
+            Member& member = members[i];
+            if (member.item->fileSize != size) {
+                failed(member);
+                continue;
+            }
+            member.reader = openListed(*member.item, "open file failed:%1");
+            if (!member.reader || member.reader->status().size != size) {
+                failed(member);
+                continue;
+            }
+            if (m_chunks.size() <= i)
+                m_chunks.resize(i + 1);
+            std::vector<char>& chunk = m_chunks[i];
+            if (chunk.size() < std::min<quint64>(quint64(compareChunk), size))
+                chunk.resize(size_t(std::min<quint64>(quint64(compareChunk), size)));
+            member.bytes = chunk.data();
+            sets.front().push_back(i);
+        }
+        auto settleAlone = [&](size_t index) {
+            Member& member = members[index];
+            member.reader.reset();
+            if (!member.known)
+                member.item->contentGroup = fileAttrbItem::newContentGroup();
+        };
+        if (lastRound && sets.front().size() == 1) {
+            settleAlone(sets.front().front());
+            sets.clear();
+        }
+        for (quint64 offset = 0; offset < size && !sets.empty(); offset += quint64(compareChunk)) {
+            const qint64 expected = qint64(std::min<quint64>(quint64(compareChunk), size - offset));
+            std::vector<std::vector<size_t>> refined;
+            for (const std::vector<size_t>& set : sets) {
+                std::vector<std::vector<size_t>> parts;
+                for (size_t index : set) {
+                    Member& member = members[index];
+                    if (readFully(*member.reader, member.bytes, expected) != expected) {
+                        failed(member);
+                        continue;
+                    }
+                    member.value = crc::update(member.value, reinterpret_cast<const unsigned char*>(member.bytes),
+                                               size_t(expected));
+                    auto part = std::find_if(parts.begin(), parts.end(), [&](const std::vector<size_t>& existing) {
+                        return std::memcmp(members[existing.front()].bytes, member.bytes, size_t(expected)) == 0;
+                    });
+                    if (part == parts.end())
+                        parts.push_back({index});
+                    else
+                        part->push_back(index);
+                }
+                for (std::vector<size_t>& part : parts) {
+                    if (lastRound && part.size() == 1)
+                        settleAlone(part.front());
+                    else
+                        refined.push_back(std::move(part));
+                }
+            }
+            sets = std::move(refined);
+        }
+        // What is left agreed to the end: one content per set.
+        for (const std::vector<size_t>& set : sets) {
+            quint64 group = 0;
+            for (size_t index : set)
+                if (members[index].known) {
+                    group = members[index].item->contentGroup;
+                    break;
+                }
+            if (group == 0) {
+                group = fileAttrbItem::newContentGroup();
+                known.push_back(members[set.front()].item);
+            }
+            for (size_t index : set) {
+                Member& member = members[index];
+                if (member.known)
+                    continue;
+                member.item->contentGroup = group;
+                member.item->md5 = member.value;
+            }
+        }
+    }
 }

@@ -14,6 +14,9 @@
 // failed one fails the checksum. The file read must still be the entry the walk listed (same device
 // and file number), and its bytes must number exactly its recorded size; otherwise the checksum
 // fails and the field keeps 0.
+//
+// The checksums only sort files out: two files are duplicates when their bytes are equal, compared
+// byte for byte, and equal checksums only say when that comparison is worth making.
 class algorithm
 {
 public:
@@ -45,16 +48,31 @@ public:
     // Appends every record of list whose size equals the reference's. YES.
     static bool findFileWithSize(const std::vector<FileItemPtr>& list, std::vector<FileItemPtr>& out,
                                  const fileAttrbItem& reference);
-    // Fills out with the same-size records whose two checksums equal the reference's, in order,
-    // then the reference, and takes them out of sameSize. A candidate whose checksum cannot be
-    // computed is passed over. The reference's whole file is read only once a candidate shares its
-    // first KiB. NO when a checksum of the reference cannot be computed.
+    // Fills out with the same-size records whose two checksums equal the reference's and whose
+    // bytes are the reference's, in order, then the reference, and takes them out of sameSize. A
+    // candidate whose checksum or bytes cannot be read is passed over. The reference's whole file
+    // is read only once a candidate shares its first KiB. NO when a checksum of the reference
+    // cannot be computed.
     bool findFileWithMd5(std::vector<FileItemPtr>& sameSize, std::vector<FileItemPtr>& out,
                          const FileItemPtr& reference);
     // Both steps for one reference against the remaining candidates. NO for a missing reference,
     // when no candidate has its size, or when the checksum step answered NO.
     bool getDuplicateFile(const FileItemPtr& reference, const std::vector<FileItemPtr>& remaining,
                           std::vector<FileItemPtr>& out);
+
+    // Byte-for-byte equality of two listed files as they are now, each still the entry listed and
+    // of its recorded size. Not the same file under two names.
+    bool sameBytes(const fileAttrbItem& one, const fileAttrbItem& other);
+    // Whether the candidate holds the reference's bytes: told by their content groups when both
+    // are known, else compared now (equal files then share a content group).
+    bool sameContent(fileAttrbItem& reference, fileAttrbItem& candidate);
+    // Reads files of one size and one first-KiB checksum side by side, chunk by chunk, and gives
+    // each its content group (files with the same bytes share one) and, where another file holds
+    // its bytes, its whole-file checksum. A file that cannot be read gets a group of its own and
+    // its checksum counts as failed. Each file is read once: a file found alone stops being read,
+    // and more files than can be open at once are taken in rounds, with one file of each content
+    // found so far read again in each round.
+    void sortByContent(const std::vector<fileAttrbItem*>& files);
 
     // Reads up to length bytes, looping over short and interrupted reads until the end: the count
     // read, or -1 when a read failed.
@@ -67,4 +85,6 @@ private:
 
     ScanFileSystem& m_fileSystem;
     std::vector<char> m_Buf;
+    std::vector<char> m_other; // the second file's bytes in a comparison
+    std::vector<std::vector<char>> m_chunks; // one per file read side by side, kept for the next class
 };

@@ -1,20 +1,26 @@
 #include "RightView/Duplicate/Tool/duplicateFind.h"
 
 #include "Platform/Log.h"
+#include "Platform/PlatformFolders.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
 #include "RightView/Duplicate/Tool/getFileList.h"
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <unordered_map>
 
-duplicateFind::Services duplicateFind::Services::sharedServices() { return {&ScanFileSystem::shared(), 0}; }
+duplicateFind::Services duplicateFind::Services::sharedServices()
+{
+    return {&ScanFileSystem::shared(), 0, QFile::encodeName(PlatformFolders::homeDirectory())};
+}
 
 duplicateFind::duplicateFind(Services services)
     : m_fileSystem(services.fileSystem ? *services.fileSystem : ScanFileSystem::shared()),
       m_hashThreads(services.hashThreads > 0 ? services.hashThreads
-                                             : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)))
+                                             : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u))),
+      m_homeFolder(services.homeFolder)
 {
 }
 
@@ -108,6 +114,7 @@ bool duplicateFind::_searchDuplicateFile()
         getFileList walker(m_fileSystem);
         walker.setM_bSearchHiddenFile(m_bSearchHiddenFile);
         walker.setM_bSearchSystemDirectory(m_bSearchSystemDirectory);
+        walker.setHomeFolder(m_homeFolder);
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_fileList = &walker;
@@ -196,14 +203,10 @@ bool duplicateFind::_searchDuplicateFile()
 
 void duplicateFind::hashBuckets(const std::vector<std::vector<FileItemPtr>>& buckets)
 {
-    // First KiB of every file that shares its size.
-    std::vector<fileAttrbItem*> heads;
-    for (const auto& bucket : buckets)
-        if (bucket.size() > 1)
-            for (const FileItemPtr& item : bucket)
-                heads.push_back(item.get());
-
-    auto runParallel = [this](const std::vector<fileAttrbItem*>& items, bool whole, quint64 base, quint64 span) {
+    // Runs work(hasher, index) for every index below count on up to m_hashThreads threads, each
+    // with a hashing object of its own, moving the progress from base to base + span.
+    auto runParallel = [this](size_t count, size_t perThread, quint64 base, quint64 span,
+                              const std::function<void(algorithm&, size_t)>& step) {
         std::atomic<size_t> next{0};
         std::atomic<size_t> done{0};
         auto work = [&] {
@@ -212,25 +215,17 @@ void duplicateFind::hashBuckets(const std::vector<std::vector<FileItemPtr>>& buc
                 if (m_Stop.load())
                     return;
                 const size_t index = next.fetch_add(1);
-                if (index >= items.size())
+                if (index >= count)
                     return;
-                fileAttrbItem& item = *items[index];
-                if (index % 64 == 0)
-                    setCurrentPath(item.filePathName);
-                if (whole)
-                    hasher.ensureWhole(item);
-                else
-                    hasher.ensureHead(item);
+                step(hasher, index);
                 const size_t finished = done.fetch_add(1) + 1;
-                const quint64 progress = base + quint64(finished) * span / items.size();
+                const quint64 progress = base + quint64(finished) * span / count;
                 quint64 shown = m_iProgress.load();
                 while (shown < progress && !m_iProgress.compare_exchange_weak(shown, progress)) {
                 }
             }
         };
-        // Small reads are batched 64 to a thread; whole files are worth a thread each.
-        const size_t perThread = whole ? 1 : 64;
-        const int threads = int(std::min<size_t>(size_t(m_hashThreads), (items.size() + perThread - 1) / perThread));
+        const int threads = int(std::min<size_t>(size_t(m_hashThreads), (count + perThread - 1) / perThread));
         if (threads <= 1) {
             work();
             return;
@@ -241,22 +236,44 @@ void duplicateFind::hashBuckets(const std::vector<std::vector<FileItemPtr>>& buc
         for (std::thread& thread : pool)
             thread.join();
     };
+
+    // First KiB of every file that shares its size; small reads are batched 64 to a thread.
+    std::vector<fileAttrbItem*> heads;
+    for (const auto& bucket : buckets)
+        if (bucket.size() > 1)
+            for (const FileItemPtr& item : bucket)
+                heads.push_back(item.get());
     if (heads.empty())
         return;
-    runParallel(heads, false, 0, 20);
+    runParallel(heads.size(), 64, 0, 20, [&](algorithm& hasher, size_t index) {
+        if (index % 64 == 0)
+            setCurrentPath(heads[index]->filePathName);
+        hasher.ensureHead(*heads[index]);
+    });
 
-    // The whole content of every file that also shares its first KiB.
-    std::vector<fileAttrbItem*> wholes;
+    // The files that also share their first KiB, read side by side and sorted by their bytes
+    // (their whole-file checksums on the way); each class is worth a thread.
+    std::vector<std::vector<fileAttrbItem*>> classes;
     for (const auto& bucket : buckets) {
         if (bucket.size() < 2)
             continue;
-        std::unordered_map<quint64, int> headCount;
-        for (const FileItemPtr& item : bucket)
-            if (item->md5_1k != 0)
-                ++headCount[item->md5_1k];
-        for (const FileItemPtr& item : bucket)
-            if (item->md5_1k != 0 && headCount[item->md5_1k] > 1)
-                wholes.push_back(item.get());
+        std::unordered_map<quint64, size_t> classOfHead;
+        const size_t first = classes.size();
+        for (const FileItemPtr& item : bucket) {
+            if (item->md5_1k == 0)
+                continue;
+            auto [it, added] = classOfHead.try_emplace(item->md5_1k, classes.size());
+            if (added)
+                classes.emplace_back();
+            classes[it->second].push_back(item.get());
+        }
+        // A file alone with its first KiB needs nothing more.
+        classes.erase(std::remove_if(classes.begin() + std::ptrdiff_t(first), classes.end(),
+                                     [](const std::vector<fileAttrbItem*>& same) { return same.size() < 2; }),
+                      classes.end());
     }
-    runParallel(wholes, true, 20, 79);
+    runParallel(classes.size(), 1, 20, 79, [&](algorithm& hasher, size_t index) {
+        setCurrentPath(classes[index].front()->filePathName);
+        hasher.sortByContent(classes[index]);
+    });
 }

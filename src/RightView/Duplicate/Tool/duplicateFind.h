@@ -14,24 +14,28 @@
 class getFileList;
 
 // One duplicate scan of a folder, run from start to end on the caller's thread: the walk, the
-// bundle pass, then the file pass. Files are duplicates when they have the same size, the same
-// CRC-64 of their first KiB and the same CRC-64 of their whole content.
+// bundle pass, then the file pass. Files are duplicates when they hold the same bytes: they have the
+// same size, the same CRC-64 of their first KiB and the same CRC-64 of their whole content, and
+// their bytes were compared and found equal.
 //
 // The file pass keeps candidates in buckets of equal size in walk order, so a file is compared only
-// with files of its size, and a file alone in its size is never read. The checksums a bucket needs
-// are computed up front on a few threads (first KiB of every file that shares its size, the whole
-// content of every file that also shares its first KiB); the groups are then formed in walk order
-// exactly as one reference after the other would form them.
+// with files of its size, and a file alone in its size is never read. What a bucket needs is worked
+// out up front on a few threads: the first KiB of every file that shares its size, then the files
+// that also share their first KiB read side by side, sorted by their bytes (each read once, its
+// whole-file checksum taken on the way); the groups are then formed in walk order exactly as one
+// reference after the other would form them.
 //
 // Groups are one flat list of runs: a group's duplicates in walk order, then its reference (the
 // first of them in the walk). Progress, the current path and the stop may be used from any thread.
 class duplicateFind
 {
 public:
-    // What a scan works through. sharedServices() gives the platform's file system.
+    // What a scan works through. sharedServices() gives the platform's file system and the
+    // user's home folder.
     struct Services {
         ScanFileSystem* fileSystem = nullptr;
         int hashThreads = 0; // 0: up to four, as the machine has cores
+        QByteArray homeFolder{}; // its Library folder counts as hidden in the walk; none when empty
 
         static Services sharedServices();
     };
@@ -60,12 +64,13 @@ public:
     quint64 appProgress() const { return m_iAppProgress.load(); }
 
 private:
-    // Computes, on up to m_hashThreads threads, the checksums the grouping will ask for.
+    // Computes, on up to m_hashThreads threads, the checksums and comparisons the grouping asks for.
     void hashBuckets(const std::vector<std::vector<FileItemPtr>>& buckets);
     void setCurrentPath(const QString& path);
 
     ScanFileSystem& m_fileSystem;
     int m_hashThreads;
+    QByteArray m_homeFolder;
     QString m_path;
     std::vector<FileItemPtr> m_allFileArray;
     std::vector<AppGroup> m_allAppArray;

@@ -1,6 +1,7 @@
 #include "RightView/Duplicate/Tool/fileAttrbItem.h"
 
 #include <QFile>
+#include <atomic>
 
 fileAttrbItem::fileAttrbItem(const QByteArray& path, const ScanStatus& status, bool withDate)
     : filePathName(QFile::decodeName(path)), filePath(path), fileSize(status.size), listed(status)
@@ -14,4 +15,10 @@ fileAttrbItem::fileAttrbItem(const QByteArray& path, const ScanStatus& status, b
 bool fileAttrbItem::isEqual(const fileAttrbItem* one, const fileAttrbItem* other)
 {
     return one && other && one->md5 != 0 && other->md5 != 0 && one->md5 == other->md5;
+}
+
+quint64 fileAttrbItem::newContentGroup()
+{
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1) + 1;
 }

@@ -25,6 +25,9 @@ public:
     quint64 md5_1k = 0;   // CRC-64 of the first 1024 bytes
     QDateTime ModificationDate; // candidates only; empty for bundle members
     ScanStatus listed;          // the entry as the walk saw it
+    // Set once the file's bytes were compared with the files of its size and checksums: files with
+    // the same non-zero value hold the same bytes. 0: not compared yet.
+    quint64 contentGroup = 0;
 
     // Set once a checksum could not be computed, so the file is not read again in this scan.
     bool md5Failed = false;
@@ -36,6 +39,8 @@ public:
 
     // Both present, both whole-file checksums computed and equal.
     static bool isEqual(const fileAttrbItem* one, const fileAttrbItem* other);
+    // A content group no record holds yet. Any thread.
+    static quint64 newContentGroup();
 };
 
 using FileItemPtr = std::shared_ptr<fileAttrbItem>;

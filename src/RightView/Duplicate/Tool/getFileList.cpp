@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <cerrno>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(duplicateWalk, "pomvex.duplicate.walk", QtWarningMsg)
@@ -59,6 +60,11 @@ const QStringList getFileList::systemFolderNames = {
 };
 
 getFileList::getFileList(ScanFileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+
+void getFileList::setHomeFolder(const QByteArray& home)
+{
+    m_homeLibrary = home.isEmpty() ? QByteArray() : joined(home, "Library");
+}
 
 QString getFileList::m_CurrentPath() const
 {
@@ -134,13 +140,17 @@ bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& f
 
     std::vector<ScanEntry> entries;
     int error = 0;
-    if (!m_fileSystem.listFolder(root, entries, &error)) {
+    const ScanStatus rootStatus = m_fileSystem.status(root, true);
+    if (rootStatus.isDirectory() && isOnPseudoFileSystem(root))
+        error = ENOENT;
+    else if (!m_fileSystem.listFolder(root, entries, &error))
+        error = error ? error : EIO;
+    if (error) {
         writeLog(QStringLiteral("get contents Of Directory At Path failed%1").arg(QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
 
     Walk walk{files, bundles, limit, {}, {}};
-    const bool rootHidden = IsHiddenFile(path);
     const QByteArray rootBundle = bundlePathOf(root);
     const bool wholeDisk = root == "/";
     std::vector<QByteArray> walkedFolders;
@@ -160,11 +170,13 @@ bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& f
             writeLog(QStringLiteral("directory not exsts:%1").arg(QFile::decodeName(full)));
             continue;
         }
-        const bool hidden = rootHidden || entry.name.startsWith('.');
+        const bool hidden = entry.name.startsWith('.') || full == m_homeLibrary;
         if (status.isDirectory()) {
             if (!m_searchHiddenFile && hidden)
                 continue;
             if (!m_searchSystemDirectory && wholeDisk && IsSystemDirectory(QFile::decodeName(full)))
+                continue;
+            if (isPseudoMount(full, status, rootStatus))
                 continue;
             if (isLink) {
                 const QByteArray target = m_fileSystem.resolvedPath(full);
@@ -177,7 +189,7 @@ bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& f
                 full = target;
             }
             const QByteArray bundle = rootBundle.isEmpty() ? bundlePathOf(full) : rootBundle;
-            walkFolder(walk, full, hidden || (isLink && IsHiddenFile(QFile::decodeName(full))), bundle);
+            walkFolder(walk, full, status, hidden, bundle);
             continue;
         }
         if (isLink)
@@ -187,7 +199,21 @@ bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& f
     return true;
 }
 
-bool getFileList::walkFolder(Walk& walk, const QByteArray& folder, bool hidden, const QByteArray& bundle)
+bool getFileList::isOnPseudoFileSystem(const QByteArray& path)
+{
+    return ScanFileSystem::isPseudoFileSystemType(m_fileSystem.fileSystemType(path));
+}
+
+bool getFileList::isPseudoMount(const QByteArray& path, const ScanStatus& status, const ScanStatus& parent)
+{
+    // Only a mount point can start another file system; the mount table is asked only there.
+    if (status.mountId == parent.mountId && status.device == parent.device)
+        return false;
+    return isOnPseudoFileSystem(path);
+}
+
+bool getFileList::walkFolder(Walk& walk, const QByteArray& folder, const ScanStatus& folderStatus, bool hidden,
+                             const QByteArray& bundle)
 {
     if (m_bStopSearch.load())
         return false;
@@ -204,11 +230,11 @@ bool getFileList::walkFolder(Walk& walk, const QByteArray& folder, bool hidden, 
         const ScanStatus& status = entry.status;
         if (!status.exists() || status.isSymbolicLink())
             continue;
-        const bool childHidden = hidden || entry.name.startsWith('.');
+        const QByteArray path = joined(folder, entry.name);
+        const bool childHidden = hidden || entry.name.startsWith('.') || path == m_homeLibrary;
         // Everything below a hidden entry is hidden too.
         if (!m_searchHiddenFile && childHidden)
             continue;
-        const QByteArray path = joined(folder, entry.name);
         QByteArray childBundle = bundle;
         if (childBundle.isEmpty() && hasAppExtension(entry.name))
             childBundle = path;
@@ -223,7 +249,9 @@ bool getFileList::walkFolder(Walk& walk, const QByteArray& folder, bool hidden, 
                     continue;
                 }
             }
-            if (walkFolder(walk, path, childHidden, childBundle))
+            if (isPseudoMount(path, status, folderStatus))
+                continue;
+            if (walkFolder(walk, path, status, childHidden, childBundle))
                 examine(walk, path, status, childHidden, childBundle);
             continue;
         }

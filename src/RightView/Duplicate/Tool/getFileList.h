@@ -24,6 +24,13 @@
 //
 // A file is a candidate once: a second name of the same device and file number (a hard link, or the
 // same file reached again) is left out, so one file is never offered as its own copy.
+//
+// "Hidden" is judged below the chosen folder: an entry whose name, or the name of a folder between
+// it and the chosen folder, begins with "."; the chosen folder's own path does not count (a folder
+// chosen inside ~/.local is searched). The home's own Library folder is hidden as well, as a Mac
+// hides it: a search of the home leaves it out, a search of a folder inside it does not. The walk never enters a pseudo file system (proc, sysfs,
+// devtmpfs and the like): the chosen folder on one yields nothing, and a mount of one met on the
+// way is left out.
 class getFileList
 {
 public:
@@ -43,11 +50,15 @@ public:
     void setM_bSearchHiddenFile(bool on) { m_searchHiddenFile = on; }
     bool m_bSearchSystemDirectory() const { return m_searchSystemDirectory; }
     void setM_bSearchSystemDirectory(bool on) { m_searchSystemDirectory = on; }
+    // The user's home folder, whose Library folder counts as hidden; none by default.
+    void setHomeFolder(const QByteArray& home);
     // The folder being listed. Any thread.
     QString m_CurrentPath() const;
 
     // Any component begins with ".".
     static bool IsHiddenFile(const QString& path);
+    // Whether the folder at path lies on a pseudo file system.
+    bool isOnPseudoFileSystem(const QByteArray& path);
     // The first component (after a leading "/") is a system folder name, in any case.
     static bool IsSystemDirectory(const QString& path);
     // The path's own extension is "APP" in any case.
@@ -61,7 +72,10 @@ private:
     struct Walk;
     // Lists folder recursively, examining every item in order. NO when it cannot be listed or the
     // walk was stopped before.
-    bool walkFolder(Walk& walk, const QByteArray& folder, bool hidden, const QByteArray& bundle);
+    bool walkFolder(Walk& walk, const QByteArray& folder, const ScanStatus& folderStatus, bool hidden,
+                    const QByteArray& bundle);
+    // Whether a folder met on the way (status) is a mount of a pseudo file system below parent.
+    bool isPseudoMount(const QByteArray& path, const ScanStatus& status, const ScanStatus& parent);
     // One item: the hidden, bundle, folder and size tests; a qualifying file becomes a record.
     void examine(Walk& walk, const QByteArray& path, const ScanStatus& status, bool hidden, const QByteArray& bundle);
     void setCurrentPath(const QByteArray& path);
@@ -70,6 +84,7 @@ private:
     std::atomic<bool> m_bStopSearch{false};
     bool m_searchHiddenFile = false;
     bool m_searchSystemDirectory = false;
+    QByteArray m_homeLibrary;
     mutable std::mutex m_pathLock;
     QByteArray m_currentPath;
 };
