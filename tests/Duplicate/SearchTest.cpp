@@ -215,6 +215,23 @@ TEST(Search, AStopBeforeTheScanLeavesNoGroups)
     EXPECT_TRUE(fs.opens.isEmpty());
 }
 
+TEST(Search, AStopDuringALargeFileEndsItsReadingAndShowsNoGroupOfIt)
+{
+    FakeScanFileSystem fs;
+    fs.maxChunk = 64 * 1024;
+    const QByteArray large = pattern(32 * 1024 * 1024, 3);
+    fs.addFile("/r/big-1", large);
+    fs.addFile("/r/big-2", large);
+    duplicateFind finder({&fs, 1});
+    fs.beforeRead = [&](int index) {
+        if (index == 8) // well into the files' bytes, past their first KiB
+            finder.stopSearch();
+    };
+    finder.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_TRUE(duplicates(finder).isEmpty());
+    EXPECT_LT(fs.bytesRead.value("/r/big-1") + fs.bytesRead.value("/r/big-2"), 4 * 1024 * 1024);
+}
+
 TEST(Search, FilesOfEqualChecksumsButOtherBytesAreNoCopies)
 {
     const QByteArray photo = pattern(2048, 7);

@@ -46,6 +46,8 @@ public:
     QMap<QByteArray, QMap<int, int>> fileReadErrors;
     int readCount = 0;
     QMap<QByteArray, int> fileReadCount;
+    // Called before each read with its index over the whole file system (under the fake's lock).
+    std::function<void(int)> beforeRead;
     // Opens and bytes read, per path.
     QMap<QByteArray, int> opens;
     QMap<QByteArray, qint64> bytesRead;
@@ -171,6 +173,8 @@ private:
         {
             std::lock_guard<std::recursive_mutex> lock(m_owner.m_lock);
             const int index = m_owner.readCount++;
+            if (m_owner.beforeRead)
+                m_owner.beforeRead(index);
             const int ownIndex = m_owner.fileReadCount[m_path]++;
             const QMap<int, int> ownErrors = m_owner.fileReadErrors.value(m_path);
             if (m_owner.readErrors.contains(index) || ownErrors.contains(ownIndex)) {

@@ -93,6 +93,8 @@ bool algorithm::getMD5(fileAttrbItem& item)
     quint64 value = crc::initialValue;
     quint64 total = 0;
     for (;;) {
+        if (stopped())
+            return false;
         const qint64 got = readFully(*reader, m_Buf.data(), bufferSize);
         if (got < 0)
             return false;
@@ -206,6 +208,8 @@ bool algorithm::sameBytes(const fileAttrbItem& one, const fileAttrbItem& other)
     m_other.resize(size_t(compareChunk));
     for (quint64 offset = 0; offset < one.fileSize; offset += quint64(compareChunk)) {
         const qint64 expected = qint64(std::min<quint64>(quint64(compareChunk), one.fileSize - offset));
+        if (stopped())
+            return false;
         if (readFully(*first, m_Buf.data(), expected) != expected || readFully(*second, m_other.data(), expected) != expected
             || std::memcmp(m_Buf.data(), m_other.data(), size_t(expected)) != 0)
             return false;
@@ -247,6 +251,14 @@ void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
     std::vector<fileAttrbItem*> known; // one file of each content found so far
     size_t next = 0;
     while (next < files.size()) {
+        if (stopped()) {
+            // Nothing left is settled: each stays a content of its own.
+            for (; next < files.size(); ++next) {
+                files[next]->contentGroup = fileAttrbItem::newContentGroup();
+                files[next]->md5Failed = true;
+            }
+            return;
+        }
         std::vector<Member> members(known.size());
         for (size_t i = 0; i < known.size(); ++i)
             members[i] = Member{known[i], true, nullptr, crc::initialValue, nullptr};
@@ -287,6 +299,13 @@ void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
         }
         for (quint64 offset = 0; offset < size && !sets.empty(); offset += quint64(compareChunk)) {
             const qint64 expected = qint64(std::min<quint64>(quint64(compareChunk), size - offset));
+            if (stopped()) {
+                for (const std::vector<size_t>& set : sets)
+                    for (size_t index : set)
+                        failed(members[index]);
+                sets.clear();
+                break;
+            }
             std::vector<std::vector<size_t>> refined;
             for (const std::vector<size_t>& set : sets) {
                 std::vector<std::vector<size_t>> parts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "Platform/ScanFileSystem.h"
 #include "RightView/Duplicate/Tool/fileAttrbItem.h"
 
@@ -24,6 +26,10 @@ public:
     static constexpr qint64 headSize = 1024;
 
     explicit algorithm(ScanFileSystem& fileSystem = ScanFileSystem::shared());
+
+    // A flag that, once set, ends every read between two chunks: a stopped search does not wait
+    // for a large file to be read to its end. What was not settled then is no copy of anything.
+    void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
     // The file's length from the opened file's own attributes; 0, with "open file failed:%@"
     // logged, when it cannot be opened.
@@ -87,4 +93,6 @@ private:
     std::vector<char> m_Buf;
     std::vector<char> m_other; // the second file's bytes in a comparison
     std::vector<std::vector<char>> m_chunks; // one per file read side by side, kept for the next class
+    bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+    const std::atomic<bool>* m_stop = nullptr;
 };

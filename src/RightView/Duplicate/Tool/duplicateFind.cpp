@@ -152,6 +152,7 @@ bool duplicateFind::_searchDuplicateFile()
     hashBuckets(buckets);
 
     algorithm hasher(m_fileSystem);
+    hasher.setStopFlag(&m_Stop);
     std::vector<char> consumed(m_allFileArray.size(), 0);
     std::unordered_map<const fileAttrbItem*, size_t> indexOf;
     indexOf.reserve(m_allFileArray.size());
@@ -211,6 +212,7 @@ void duplicateFind::hashBuckets(const std::vector<std::vector<FileItemPtr>>& buc
         std::atomic<size_t> done{0};
         auto work = [&] {
             algorithm hasher(m_fileSystem);
+            hasher.setStopFlag(&m_Stop);
             for (;;) {
                 if (m_Stop.load())
                     return;
