@@ -5,6 +5,7 @@
 // tells it, and what it grants runs as root. The logs are root's, in tests/macroot/root.txt.
 
 #include "Platform/AdministratorScript.h"
+#include "Platform/AuthorizationService.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
@@ -329,4 +330,14 @@ TEST_F(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
     EXPECT_EQ(runProcess("/usr/bin/pkcheck", {"--action-id", "org.example.other", "--process", "1,1,501"}).exitCode, 1);
     EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", "org.example.other"}).exitCode, 1);
     EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", PkexecAdministratorScript::removalActionId}).exitCode, 0);
+}
+
+TEST_F(AdministratorRemoval, TheRightsRequestChecksTheProgramsOwnActionWhenPolkitKnowsIt)
+{
+    EXPECT_EQ(PolkitAuthorizationService(PkexecAdministratorScript::removalActionId).actionToCheck(),
+              "com.velmora.kvz.pomvex.remove-entry");
+    // An action polkit does not know would refuse every request: the general one is checked instead.
+    EXPECT_EQ(PolkitAuthorizationService("org.example.unknown").actionToCheck(), "org.freedesktop.policykit.exec");
+    EXPECT_EQ(PolkitAuthorizationService().actionToCheck(), "org.freedesktop.policykit.exec");
+    EXPECT_EQ(PkexecAdministratorScript::removalProgram(), removalProgram);
 }
