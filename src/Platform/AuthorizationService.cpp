@@ -45,9 +45,9 @@ OSStatus PolkitAuthorizationService::copyRights(AuthorizationRef ref, const QStr
     const QString startTime = startTimeFromProcStat(statFile.readAll());
     if (startTime.isEmpty())
         return AuthorizationStatus::internal;
-    const ProcessResult result =
-        runProcess(QStringLiteral("/usr/bin/pkcheck"),
-                   pkcheckArguments(actionToCheck(), ::getpid(), startTime, ::getuid(), flags & AuthorizationFlags::interactionAllowed));
+    const bool interactive = flags & AuthorizationFlags::interactionAllowed;
+    const ProcessResult result = runProcess(QStringLiteral("/usr/bin/pkcheck"),
+                                            pkcheckArguments(actionToCheck(), ::getpid(), startTime, ::getuid(), interactive));
     const OSStatus status = statusForPkcheckResult(result);
     if (status == AuthorizationStatus::success) {
         std::lock_guard lock(m_mutex);

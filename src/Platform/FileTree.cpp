@@ -24,10 +24,12 @@ FileTree::MomentHook& momentHook()
     return hook;
 }
 
-void reachMoment(FileTree::Moment moment, const QByteArray& path)
+// The path is made only when a hook is set.
+template <typename PathOf>
+void reachMoment(FileTree::Moment moment, const PathOf& pathOf)
 {
     if (hookSet.load(std::memory_order_acquire))
-        momentHook()(moment, path);
+        momentHook()(moment, pathOf());
 }
 
 bool isDotOrDotDot(const char* name)
@@ -198,7 +200,7 @@ private:
         Level& level = m_levels[depth];
         Level& parent = m_levels[depth - 1];
         if (parent.fd < 0) {
-            reachMoment(FileTree::Moment::BeforeReopenAbove, level.path);
+            reachMoment(FileTree::Moment::BeforeReopenAbove, [&] { return level.path; });
             const int fd = ::openat(level.fd, "..", ListFlags);
             ItemStatus status;
             const bool same = fd >= 0 && FileTree::status(fd, QByteArray(), &status)
@@ -288,7 +290,7 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
         return failWith(errno);
     if (folder.device != now.device || (folder.mountId && now.mountId && folder.mountId != now.mountId))
         return failWith(EXDEV); // the entry is itself a mount point: what is mounted there is not ours
-    reachMoment(Moment::BeforeOpen, pathOf());
+    reachMoment(Moment::BeforeOpen, pathOf);
     const int fd = ::openat(folderFd, name.constData(), ListFlags);
     if (fd < 0)
         return failWith(errno == ELOOP || errno == ENOTDIR ? ESTALE : errno); // no folder any more

@@ -41,9 +41,9 @@ public:
     // cannot read; stops early, with what it counted, once *stop is set.
     static quint64 logicalSize(const QByteArray& path, const std::atomic<bool>* stop = nullptr);
 
-    // The moments at which a removal is most exposed to the disk changing under it: the entry
-    // looked at and not yet opened, and a finished folder about to reopen the folder above it
-    // (closed on the way down) through "..". A hook set here runs at each, with the path of the
+    // The moments at which a walk is most exposed to the disk changing under it: the entry to
+    // remove looked at and not yet opened, and a finished folder about to reopen the folder above
+    // it (closed on the way down) through "..". A hook set here runs at each, with the path of the
     // entry or of the finished folder; tests use it to change the disk at that moment. Empty: none.
     enum class Moment { BeforeOpen, BeforeReopenAbove };
     using MomentHook = std::function<void(Moment, const QByteArray& path)>;
