@@ -1,10 +1,15 @@
 #include "Platform/AdministratorScript.h"
 
+#include "Platform/PlatformFolders.h"
+
+#include <QFile>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString AdministratorScript::errorNumberKey = QStringLiteral("NSAppleScriptErrorNumber");
 const QString AdministratorScript::errorMessageKey = QStringLiteral("NSAppleScriptErrorMessage");
 const QString PkexecAdministratorScript::pkexecPath = QStringLiteral("/usr/bin/pkexec");
+const QString PkexecAdministratorScript::removalActionId = QStringLiteral("com.velmora.kvz.pomvex.remove-entry");
 
 namespace {
 const QString shellPath = QStringLiteral("/bin/sh");
@@ -42,17 +47,32 @@ QStringList AdministratorScript::shellArguments(const QStringList& values)
     return QStringList{QStringLiteral("-c"), removalCommand(), QStringLiteral("sh")} + values;
 }
 
-PkexecAdministratorScript::PkexecAdministratorScript(QString launcher) : m_launcher(std::move(launcher))
+PkexecAdministratorScript::PkexecAdministratorScript(QString launcher, QString program) : m_launcher(std::move(launcher))
 {
     // Made once: every run only appends its four values.
-    m_prefix = m_launcher.isEmpty() ? QStringList() : QStringList{shellPath};
-    m_prefix += shellArguments({});
+    m_prefix = program.isEmpty() ? QStringList{shellPath} + shellArguments({}) : QStringList{program};
+}
+
+QString PkexecAdministratorScript::removalProgram()
+{
+    const QString path = PlatformFolders::resourcePath(QStringLiteral("remove-entry"));
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || ::access(QFile::encodeName(path).constData(), X_OK) != 0)
+        return QString();
+    return path;
+}
+
+QStringList PkexecAdministratorScript::commandLine(const QStringList& values) const
+{
+    return m_launcher.isEmpty() ? m_prefix + values : QStringList{m_launcher} + m_prefix + values;
 }
 
 bool PkexecAdministratorScript::executeOpen(const QStringList& values, QVariantMap* errorInfo)
 {
     const bool throughLauncher = !m_launcher.isEmpty();
-    const ProcessResult result = runProcess(throughLauncher ? m_launcher : shellPath, m_prefix + values);
+    const QStringList command = commandLine(values);
+    const ProcessResult result = runProcess(command.first(), command.mid(1));
     const QVariantMap info = errorInfoForResult(result, throughLauncher);
     if (info.isEmpty())
         return true;

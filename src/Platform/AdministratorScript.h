@@ -38,16 +38,26 @@ public:
     static QStringList shellArguments(const QStringList& values);
 };
 
-// Linux backend: pkexec runs /bin/sh with the fixed command as root; polkit's agent asks for the
-// administrator's password on each run.
+// Linux backend: pkexec runs the removal as root. The program ships the fixed command as a program
+// of its own, "remove-entry" among its resources, named by its polkit action
+// (com.velmora.kvz.pomvex.remove-entry), whose grant polkit keeps for a while: one password covers
+// a whole clean. Without that program, pkexec runs /bin/sh with the fixed command, under polkit's
+// general action, which asks on every run.
 class PkexecAdministratorScript : public AdministratorScript
 {
 public:
-    static const QString pkexecPath; // "/usr/bin/pkexec"
+    static const QString pkexecPath;      // "/usr/bin/pkexec"
+    static const QString removalActionId; // "com.velmora.kvz.pomvex.remove-entry"
 
-    // launcher: the program that raises privileges ("" runs the shell directly, with the process's
-    // own rights).
-    explicit PkexecAdministratorScript(QString launcher = pkexecPath);
+    // launcher: the program that raises privileges ("" runs the command directly, with the
+    // process's own rights). program: the removal program ("" runs the fixed command through
+    // /bin/sh).
+    explicit PkexecAdministratorScript(QString launcher = pkexecPath, QString program = QString());
+
+    // The removal program among the application's resources, or "" when there is none.
+    static QString removalProgram();
+    // What the launcher (or, without one, the system) runs: the program and its arguments.
+    QStringList commandLine(const QStringList& values) const;
 
     bool executeOpen(const QStringList& values, QVariantMap* errorInfo) override;
 
@@ -60,5 +70,5 @@ public:
 
 private:
     QString m_launcher;
-    QStringList m_prefix; // the launcher's arguments before the values
+    QStringList m_prefix; // the program and its arguments before the values
 };

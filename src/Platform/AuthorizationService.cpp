@@ -4,8 +4,21 @@
 #include <QtEndian>
 #include <unistd.h>
 
+const QString PolkitAuthorizationService::execActionId = QStringLiteral("org.freedesktop.policykit.exec");
+
 namespace {
 const QByteArray externalFormMagic = QByteArrayLiteral("PVXAUTH1");
+}
+
+PolkitAuthorizationService::PolkitAuthorizationService(QString ownAction) : m_ownAction(std::move(ownAction)) {}
+
+QString PolkitAuthorizationService::actionToCheck() const
+{
+    if (m_ownAction.isEmpty())
+        return execActionId;
+    const ProcessResult known =
+        runProcess(QStringLiteral("/usr/bin/pkaction"), {QStringLiteral("--action-id"), m_ownAction});
+    return known.started && !known.crashed && !known.timedOut && known.exitCode == 0 ? m_ownAction : execActionId;
 }
 
 OSStatus PolkitAuthorizationService::create(AuthorizationRef* ref)
@@ -20,7 +33,7 @@ OSStatus PolkitAuthorizationService::create(AuthorizationRef* ref)
 
 OSStatus PolkitAuthorizationService::copyRights(AuthorizationRef ref, const QString& rightName, quint32 flags)
 {
-    Q_UNUSED(rightName); // the one right asked for is administration: polkit's exec action
+    Q_UNUSED(rightName); // the one right asked for is administration: the removal's polkit action
     {
         std::lock_guard lock(m_mutex);
         if (!m_references.count(ref))
@@ -32,9 +45,9 @@ OSStatus PolkitAuthorizationService::copyRights(AuthorizationRef ref, const QStr
     const QString startTime = startTimeFromProcStat(statFile.readAll());
     if (startTime.isEmpty())
         return AuthorizationStatus::internal;
-    const ProcessResult result =
-        runProcess(QStringLiteral("/usr/bin/pkcheck"),
-                   pkcheckArguments(::getpid(), startTime, ::getuid(), flags & AuthorizationFlags::interactionAllowed));
+    const bool interactive = flags & AuthorizationFlags::interactionAllowed;
+    const ProcessResult result = runProcess(QStringLiteral("/usr/bin/pkcheck"),
+                                            pkcheckArguments(actionToCheck(), ::getpid(), startTime, ::getuid(), interactive));
     const OSStatus status = statusForPkcheckResult(result);
     if (status == AuthorizationStatus::success) {
         std::lock_guard lock(m_mutex);
@@ -75,10 +88,10 @@ OSStatus PolkitAuthorizationService::createFromExternalForm(const QByteArray& fo
     return AuthorizationStatus::success;
 }
 
-QStringList PolkitAuthorizationService::pkcheckArguments(qint64 pid, const QString& startTime, uint uid,
-                                                         bool allowInteraction)
+QStringList PolkitAuthorizationService::pkcheckArguments(const QString& action, qint64 pid, const QString& startTime,
+                                                         uint uid, bool allowInteraction)
 {
-    QStringList arguments{QStringLiteral("--action-id"), QStringLiteral("org.freedesktop.policykit.exec"),
+    QStringList arguments{QStringLiteral("--action-id"), action,
                           QStringLiteral("--process"),
                           QString::number(pid) + QLatin1Char(',') + startTime + QLatin1Char(',') + QString::number(uid)};
     if (allowInteraction)

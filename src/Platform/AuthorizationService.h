@@ -50,23 +50,34 @@ public:
 // Linux backend: polkit. A right is checked with pkcheck against this process (identified by pid,
 // start time and uid, so the check cannot be raced by a reused pid); polkit's agent shows the
 // prompt. Like the platform's call, this only checks the right: it lends no privileges of its own.
+// The action checked is the program's own administrator action when polkit knows it (pkaction), so
+// that the grant polkit keeps for it also covers the removals that follow; otherwise polkit's
+// general one.
 class PolkitAuthorizationService : public AuthorizationService
 {
 public:
+    static const QString execActionId; // "org.freedesktop.policykit.exec"
+
+    explicit PolkitAuthorizationService(QString ownAction = QString());
+
     OSStatus create(AuthorizationRef* ref) override;
     OSStatus copyRights(AuthorizationRef ref, const QString& rightName, quint32 flags) override;
     OSStatus free(AuthorizationRef ref, quint32 flags) override;
     OSStatus makeExternalForm(AuthorizationRef ref, QByteArray* form) override;
     OSStatus createFromExternalForm(const QByteArray& form, AuthorizationRef* ref) override;
 
+    // The action a rights request checks: the own action when polkit has it registered.
+    QString actionToCheck() const;
     // The pkcheck arguments for the process identified by pid, start time and uid.
-    static QStringList pkcheckArguments(qint64 pid, const QString& startTime, uint uid, bool allowInteraction);
+    static QStringList pkcheckArguments(const QString& action, qint64 pid, const QString& startTime, uint uid,
+                                        bool allowInteraction);
     // The start time (field 22) from the text of /proc/<pid>/stat; "" when it cannot be found.
     static QString startTimeFromProcStat(const QByteArray& stat);
     // pkcheck's exit status as the platform's status: 0 granted, 3 dismissed (cancelled), else refused.
     static OSStatus statusForPkcheckResult(const ProcessResult& result);
 
 private:
+    QString m_ownAction;
     std::mutex m_mutex;
     std::map<AuthorizationRef, bool> m_references; // reference -> right granted
     AuthorizationRef m_next = 1;

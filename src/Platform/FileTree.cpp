@@ -17,6 +17,21 @@ constexpr size_t MaxOpenLevels = 64;
 constexpr size_t ListingChunk = 32 * 1024;
 constexpr int ListFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+std::atomic<bool> hookSet{false};
+FileTree::MomentHook& momentHook()
+{
+    static FileTree::MomentHook hook;
+    return hook;
+}
+
+// The path is made only when a hook is set.
+template <typename PathOf>
+void reachMoment(FileTree::Moment moment, const PathOf& pathOf)
+{
+    if (hookSet.load(std::memory_order_acquire))
+        momentHook()(moment, pathOf());
+}
+
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -185,6 +200,7 @@ private:
         Level& level = m_levels[depth];
         Level& parent = m_levels[depth - 1];
         if (parent.fd < 0) {
+            reachMoment(FileTree::Moment::BeforeReopenAbove, [&] { return level.path; });
             const int fd = ::openat(level.fd, "..", ListFlags);
             ItemStatus status;
             const bool same = fd >= 0 && FileTree::status(fd, QByteArray(), &status)
@@ -274,6 +290,7 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
         return failWith(errno);
     if (folder.device != now.device || (folder.mountId && now.mountId && folder.mountId != now.mountId))
         return failWith(EXDEV); // the entry is itself a mount point: what is mounted there is not ours
+    reachMoment(Moment::BeforeOpen, pathOf);
     const int fd = ::openat(folderFd, name.constData(), ListFlags);
     if (fd < 0)
         return failWith(errno == ELOOP || errno == ENOTDIR ? ESTALE : errno); // no folder any more
@@ -288,6 +305,13 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
         return true;
     *failure = walk.failure;
     return false;
+}
+
+void FileTree::setMomentHook(MomentHook hook)
+{
+    hookSet.store(false, std::memory_order_release);
+    momentHook() = std::move(hook);
+    hookSet.store(bool(momentHook()), std::memory_order_release);
 }
 
 quint64 FileTree::logicalSize(const QByteArray& path, const std::atomic<bool>* stop)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <functional>
 
 // Walks of the whole tree below one entry with a bounded number of open folders, however deep the
 // tree is: the removal of an entry and the logical size of one. A folder's listing is read whole
@@ -39,4 +40,12 @@ public:
     // size, a symbolic link its own, a folder the sum over its tree; a missing path 0. Skips what it
     // cannot read; stops early, with what it counted, once *stop is set.
     static quint64 logicalSize(const QByteArray& path, const std::atomic<bool>* stop = nullptr);
+
+    // The moments at which a walk is most exposed to the disk changing under it: the entry to
+    // remove looked at and not yet opened, and a finished folder about to reopen the folder above
+    // it (closed on the way down) through "..". A hook set here runs at each, with the path of the
+    // entry or of the finished folder; tests use it to change the disk at that moment. Empty: none.
+    enum class Moment { BeforeOpen, BeforeReopenAbove };
+    using MomentHook = std::function<void(Moment, const QByteArray& path)>;
+    static void setMomentHook(MomentHook hook);
 };

@@ -37,13 +37,16 @@ QString fileTypeName(mode_t mode)
 
 GetAuthorizationServices GetAuthorizationServices::platformServices()
 {
-    static PolkitAuthorizationService authorization;
+    static PolkitAuthorizationService authorization(PkexecAdministratorScript::removalActionId);
     static LinuxBookmarkService bookmarks;
     GetAuthorizationServices services;
     services.files = &FileOperations::shared();
     services.authorization = &authorization;
     services.bookmarks = &bookmarks;
-    services.makeAdministratorScript = [] { return std::make_unique<PkexecAdministratorScript>(); };
+    services.makeAdministratorScript = [] {
+        return std::make_unique<PkexecAdministratorScript>(PkexecAdministratorScript::pkexecPath,
+                                                           PkexecAdministratorScript::removalProgram());
+    };
     services.canRaisePrivileges = &PkexecAdministratorScript::canRaisePrivileges;
     return services;
 }

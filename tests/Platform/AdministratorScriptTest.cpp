@@ -20,22 +20,29 @@ QString idOf(const QString& path)
 }
 
 
-// The real command, run without pkexec (the test is root already), against a fixture trash folder.
-class AdministratorScriptTest : public ::testing::Test
+// The removal program as the build lays it out among the application's resources.
+const QString removalProgram = QStringLiteral(POMVEX_BINARY_DIR "/app/Resources/remove-entry");
+
+// The real command, run without pkexec (the test is root already), against a fixture trash folder:
+// as the fixed shell command, and as the removal program that the polkit action names.
+class AdministratorScriptTest : public ::testing::TestWithParam<QString>
 {
 protected:
     QString trash() const { return home.file(".Trash"); }
 
     bool run(const QStringList& values, QVariantMap* info = nullptr)
     {
-        PkexecAdministratorScript script{QString()};
+        PkexecAdministratorScript script{QString(), GetParam()};
         return script.executeOpen(values, info);
     }
 
     TempHome home;
 };
 
-TEST_F(AdministratorScriptTest, RemovesTheExaminedEntryWhateverItsName)
+INSTANTIATE_TEST_SUITE_P(Forms, AdministratorScriptTest, ::testing::Values(QString(), removalProgram),
+                         [](const auto& info) { return info.param.isEmpty() ? "ShellCommand" : "RemovalProgram"; });
+
+TEST_P(AdministratorScriptTest, RemovesTheExaminedEntryWhateverItsName)
 {
     const QStringList names{"-rf", "it's \"quoted\"", "line\nbreak", "$(touch pwned)", "`touch pwned`", "a b; rm -r ..",
                             "*"};
@@ -54,7 +61,7 @@ TEST_F(AdministratorScriptTest, RemovesTheExaminedEntryWhateverItsName)
     EXPECT_FALSE(exists(QDir::currentPath() + "/pwned"));
 }
 
-TEST_F(AdministratorScriptTest, RefusesAnythingButTheExaminedEntry)
+TEST_P(AdministratorScriptTest, RefusesAnythingButTheExaminedEntry)
 {
     const QString entry = home.writeFile(".Trash/item/file.txt", "x").section('/', 0, -2);
     const QString other = home.writeFile(".Trash/other.txt", "x");
@@ -71,6 +78,7 @@ TEST_F(AdministratorScriptTest, RefusesAnythingButTheExaminedEntry)
         {"a link entry", {trash(), "link", idOf(trash()), idOf(trash() + "/link")}},
         {"a folder reached through a link", {home.file("trashLink"), "item", idOf(trash()), idOf(entry)}},
         {"a missing entry", {trash(), "gone", idOf(trash()), idOf(entry)}},
+        {"three values", {trash(), "item", idOf(trash())}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,14 +119,23 @@ TEST(AdministratorScriptErrors, MapsTheLauncherStatuses)
     EXPECT_FALSE(PkexecAdministratorScript::errorInfoForResult(ProcessResult{}, true).isEmpty());
 }
 
+TEST(AdministratorScriptForms, PkexecRunsTheRemovalProgramOrTheFixedShellCommand)
+{
+    const QStringList values{"/Library/Logs", "a b", "1:2", "1:3"};
+    EXPECT_EQ(PkexecAdministratorScript("/usr/bin/pkexec", removalProgram).commandLine(values),
+              QStringList({"/usr/bin/pkexec", removalProgram, "/Library/Logs", "a b", "1:2", "1:3"}));
+    EXPECT_EQ(PkexecAdministratorScript().commandLine(values),
+              QStringList({"/usr/bin/pkexec", "/bin/sh"}) + AdministratorScript::shellArguments(values));
+}
+
 TEST(PolkitAuthorization, ReadsTheStartTimeAndMapsPkcheck)
 {
     // The command name may hold spaces and parentheses.
     const QByteArray stat = "4242 (we(ird) name) S 1 4242 4242 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 987654 1000 10";
     EXPECT_EQ(PolkitAuthorizationService::startTimeFromProcStat(stat), "987654");
     EXPECT_EQ(PolkitAuthorizationService::startTimeFromProcStat("garbage"), "");
-    EXPECT_EQ(PolkitAuthorizationService::pkcheckArguments(4242, "987654", 1000, true),
-              (QStringList{"--action-id", "org.freedesktop.policykit.exec", "--process", "4242,987654,1000",
+    EXPECT_EQ(PolkitAuthorizationService::pkcheckArguments("com.velmora.kvz.pomvex.remove-entry", 4242, "987654", 1000, true),
+              (QStringList{"--action-id", "com.velmora.kvz.pomvex.remove-entry", "--process", "4242,987654,1000",
                            "--allow-user-interaction"}));
 
     struct Case {

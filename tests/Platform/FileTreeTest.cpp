@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -67,6 +69,87 @@ TEST(FileTreeTest, SizesAndRemovesATreeDeeperThanTheOpenDescriptorLimit)
     EXPECT_TRUE(FileOperations::shared().removeItem(item, &error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(exists(item));
     EXPECT_TRUE(exists(home.file(".Trash")));
+}
+
+// Sets the walk's hook while it lives.
+class MomentHook
+{
+public:
+    explicit MomentHook(FileTree::MomentHook hook) { FileTree::setMomentHook(std::move(hook)); }
+    ~MomentHook() { FileTree::setMomentHook(nullptr); }
+};
+
+TEST(FileTreeTest, AFolderSwappedForAnotherBetweenTheLookAndTheOpenStays)
+{
+    TempHome home;
+    const QString trash = home.makeDir(".Trash");
+    const QString item = home.writeFile(".Trash/item/listed.txt", "listed").section('/', 0, -2);
+    ItemStatus looked;
+    ASSERT_TRUE(FileTree::status(AT_FDCWD, QFile::encodeName(item), &looked));
+    // Once the removal has looked at the folder, it is moved away and another real folder takes
+    // its name.
+    bool swapped = false;
+    const MomentHook hook([&](FileTree::Moment moment, const QByteArray& path) {
+        if (moment != FileTree::Moment::BeforeOpen || swapped)
+            return;
+        swapped = true;
+        EXPECT_EQ(path, QFile::encodeName(item));
+        ASSERT_TRUE(QFile::rename(item, trash + "/item.moved"));
+        home.writeFile(".Trash/item/other.txt", "other");
+    });
+
+    const int fd = ::open(QFile::encodeName(trash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    FileTree::Failure failure;
+    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(trash), "item", looked.identity(), &failure));
+    ::close(fd);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(failure.errnum, ESTALE);
+    EXPECT_EQ(TempHome::readFileAt(item + "/other.txt"), "other");
+    EXPECT_EQ(TempHome::readFileAt(trash + "/item.moved/listed.txt"), "listed");
+}
+
+TEST(FileTreeTest, AFolderMovedIntoAnotherDuringTheClimbStopsTheWalk)
+{
+    // A chain a few levels deeper than the walk keeps open (64), each level with files beside the
+    // next one; and a folder elsewhere holding files of the same names. (Only a few levels deeper:
+    // a walk that went on upwards would stay inside the fixture.)
+    TempHome home;
+    const QString top = home.makeDir(".Trash/deep");
+    const QString decoy = home.makeDir("Documents/decoy");
+    const QStringList siblings{"a.txt", "m.txt", "z.txt", "0.txt", "~.txt"};
+    for (const QString& name : siblings)
+        home.writeFile("Documents/decoy/" + name, "keep");
+    QString level = top;
+    for (int i = 1; i <= 66; ++i) {
+        level += QStringLiteral("/d%1").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkdir(level));
+        for (const QString& name : siblings)
+            TempHome::writeFileAt(level + "/" + name, "x");
+    }
+    // On the way back up, the folder just finished is moved into the other folder before the walk
+    // reopens the one above it through "..": that is the other folder now.
+    QString moved;
+    const MomentHook hook([&](FileTree::Moment moment, const QByteArray& path) {
+        if (moment != FileTree::Moment::BeforeReopenAbove || !moved.isEmpty())
+            return;
+        moved = decoy + "/" + QFile::decodeName(path).section('/', -1);
+        ASSERT_TRUE(QFile::rename(QFile::decodeName(path), moved));
+    });
+
+    const QString trash = home.file(".Trash");
+    const int fd = ::open(QFile::encodeName(trash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    FileTree::Failure failure;
+    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(trash), "deep", ItemIdentity(), &failure));
+    ::close(fd);
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_EQ(failure.errnum, ESTALE);
+    // Nothing of the other folder went, not even the moved folder it now holds.
+    EXPECT_TRUE(QFileInfo(moved).isDir());
+    for (const QString& name : siblings)
+        EXPECT_EQ(TempHome::readFileAt(decoy + "/" + name), "keep") << qPrintable(name);
+    EXPECT_TRUE(exists(top));
 }
 
 TEST(FileTreeTest, SizesWhatIsNoFolderAndStaysOnItsMount)

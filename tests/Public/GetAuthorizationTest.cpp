@@ -49,10 +49,17 @@ protected:
         }
     }
 
+    // Each lock is undone when the test ends, however it ends: a locked entry would outlive the
+    // fixture folder.
     void lock(const QString& path)
     {
-        ASSERT_TRUE(setImmutable(path, true)) << "chattr +i must work on the test file system";
         locked.append(path);
+        ASSERT_TRUE(setImmutable(path, true)) << "chattr +i must work on the test file system";
+    }
+    void lockAppendOnly(const QString& path)
+    {
+        locked.append(path);
+        ASSERT_TRUE(setAppendOnly(path, true)) << "chattr +a must work on the test file system";
     }
 
     QString trash() const { return home.file(".Trash"); }
@@ -369,8 +376,7 @@ TEST_F(GetAuthorizationTest, ShowsNoPromptThatCannotChangeTheOutcome)
     // Locked against root too: immutable, or append-only.
     lock(home.writeFile("Library/Caches/x/locked", "x"));
     const QString appendOnly = home.writeFile("Library/Caches/x/append-only.log", "x");
-    ASSERT_TRUE(setAppendOnly(appendOnly, true));
-    locked.append(appendOnly);
+    lockAppendOnly(appendOnly);
     Error error;
     for (const QString& path : {home.file("Library/Caches/x/locked"), appendOnly}) {
         EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
@@ -489,7 +495,7 @@ TEST_F(GetAuthorizationTest, FastRemovalLiftsLocksOnlyOnTheEntryItself)
     EXPECT_TRUE(deleter->synFastRemovePath(file));
     EXPECT_FALSE(exists(file));
     const QString appendOnly = home.writeFile("append-only.log", "x");
-    ASSERT_TRUE(setAppendOnly(appendOnly, true));
+    lockAppendOnly(appendOnly);
     EXPECT_TRUE(deleter->synFastRemovePath(appendOnly));
     EXPECT_FALSE(exists(appendOnly));
 

@@ -7,9 +7,11 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/TestPrivileges.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -49,6 +51,19 @@ const char* outcomeName(RemovalOutcome outcome)
     }
     return "?";
 }
+
+// Locks an entry against root too (immutable) while it lives.
+class ImmutableEntry
+{
+public:
+    explicit ImmutableEntry(QString path) : m_path(std::move(path)) { m_set = setImmutable(m_path, true); }
+    ~ImmutableEntry() { setImmutable(m_path, false); }
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+};
 
 class ListedRemovalTest : public ::testing::Test
 {
@@ -306,6 +321,52 @@ TEST_F(ListedRemovalTest, AFolderSwappedDuringTheRemovalIsNotFollowed)
     EXPECT_EQ(deleter->deleteListedItem(item), RemovalOutcome::Removed);
     EXPECT_FALSE(exists(home.file("Library/Caches/moved/a.db")));
     EXPECT_EQ(TempHome::readFileAt(kept), "document");
+}
+
+TEST_F(ListedRemovalTest, ALinkAmongAFoldersEntriesIsJudgedByWhereItLeads)
+{
+    const QString folderPath = home.makeDir("Library/Caches/com.example");
+    const QByteArray folder = QFile::encodeName(folderPath);
+    const QString app = home.writeFile("Applications/Tool.app/Contents/Info.plist", "application");
+    const QString document = home.writeFile("Documents/Keep/notes.txt", "document");
+    ASSERT_TRUE(QFile::link(home.file("Applications/Tool.app"), folderPath + "/to-application"));
+    ASSERT_TRUE(QFile::link(home.file("Documents/Keep"), folderPath + "/to-documents"));
+    const ListedFolder batch{listed(folder), {entry(folder, "to-application"), entry(folder, "to-documents")}};
+
+    // The rules keep what the first leads to, so the link stays; the second goes, as a link.
+    EXPECT_EQ(removeBatch(batch), (QStringList{"Failed 1002", "Removed"}));
+    EXPECT_TRUE(QFileInfo(folderPath + "/to-application").isSymLink());
+    EXPECT_FALSE(entryExists(folder + "/to-documents"));
+    EXPECT_EQ(TempHome::readFileAt(app), "application");
+    EXPECT_EQ(TempHome::readFileAt(document), "document");
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+TEST_F(ListedRemovalTest, AnAdministratorRemovalIsBelievedOnlyWhenTheEntryIsGone)
+{
+    // Only the administrator could remove these; its removal reports success and removes nothing.
+    harness.canRaisePrivileges = true;
+    const QString cache = home.writeFile("Library/Caches/com.example/locked.db", "x");
+    const QString trashItem = home.writeFile(".Trash/locked.txt", "x");
+    const ImmutableEntry lockedCache(cache);
+    const ImmutableEntry lockedTrashItem(trashItem);
+    ASSERT_TRUE(lockedCache.isSet() && lockedTrashItem.isSet()) << "chattr +i must work on the test file system";
+
+    Error error;
+    for (const QString& path : {cache, trashItem}) {
+        EXPECT_EQ(deleter->deleteListedItem(listed(path), &error), RemovalOutcome::Failed) << qPrintable(path);
+        EXPECT_TRUE(error.is(Error::PosixDomain, EEXIST)) << qPrintable(path);
+    }
+    const QByteArray folder = QFile::encodeName(home.file("Library/Caches/com.example"));
+    EXPECT_EQ(removeBatch(ListedFolder{listed(folder), {entry(folder, "locked.db")}}), QStringList{"Failed 17"});
+    // The path removal answers as the administrator did, but says it did not see the entry go.
+    bool seenGone = true;
+    EXPECT_TRUE(deleter->deleteItemAtPath(cache, &error, &seenGone));
+    EXPECT_FALSE(seenGone);
+
+    EXPECT_EQ(harness.scripts.runs().size(), 4);
+    EXPECT_TRUE(exists(cache));
+    EXPECT_TRUE(exists(trashItem));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The administrator removal on a Mac-shaped disk, as the junk cleaner uses the guarded deleter: one
 // cleanup session per clean, one removal per item, on a worker. The system's polkit is the run's
-// broker (scripts/macroot-enter): the pkexec and pkcheck stand-ins ask it, its authentication agent
-// answers as each test tells it, and what it grants runs as root. The logs are root's, in
-// tests/macroot/root.txt.
+// broker (scripts/macroot-enter): the pkexec, pkcheck and pkaction stand-ins ask it, it knows the
+// program's own action as the build lays it out, its authentication agent answers as each test
+// tells it, and what it grants runs as root. The logs are root's, in tests/macroot/root.txt.
 
 #include "Platform/AdministratorScript.h"
+#include "Platform/AuthorizationService.h"
+#include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
@@ -23,6 +25,9 @@
 namespace {
 
 const QString installer = QStringLiteral("/Library/Logs/Installer/");
+// The program's resources as the build lays them out, the removal program among them.
+const QString resources = QStringLiteral(POMVEX_BINARY_DIR "/app/Resources");
+const QString removalProgram = resources + QStringLiteral("/remove-entry");
 
 // The agent's answers for this run, one word per prompt, the last for every later prompt.
 void answerPrompts(const QByteArray& answers)
@@ -93,34 +98,54 @@ public:
 
 private:
     std::function<void()> m_meddle;
-    PkexecAdministratorScript m_script;
+    PkexecAdministratorScript m_script{PkexecAdministratorScript::pkexecPath, PkexecAdministratorScript::removalProgram()};
+};
+
+// The program finds its resources where the build puts them.
+class AdministratorRemoval : public ::testing::Test
+{
+protected:
+    void SetUp() override { PlatformFolders::setResourcesDirectory(resources); }
+    void TearDown() override { PlatformFolders::setResourcesDirectory(QString()); }
 };
 
 } // namespace
 
-TEST(AdministratorRemoval, RemovesRootsLogsAfterAGrant)
+TEST_F(AdministratorRemoval, OneGrantCoversTheWholeClean)
 {
-    answerPrompts("grant");
+    answerPrompts("grant refuse");
     FakeAlertPresenter alerts;
-    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(), {installer + "install.log", installer + "update.log"}),
-              QStringList({"removed", "removed"}));
+    const QStringList logs = {installer + "install.log", installer + "update.log", installer + "old install.log"};
+    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(), logs), QStringList({"removed", "removed", "removed"}));
 
-    EXPECT_FALSE(entryExists(installer + "install.log"));
-    EXPECT_FALSE(entryExists(installer + "update.log"));
+    for (const QString& log : logs)
+        EXPECT_FALSE(entryExists(log)) << qPrintable(log);
     EXPECT_TRUE(entryExists(installer + "old"));
     EXPECT_TRUE(QFileInfo(installer).isDir());
-    // The right once, then the administrator's password for each removal.
+    // The password once, for the program's own action; its grant is kept for the removals.
     EXPECT_EQ(brokerLog(), QStringList({
-        "prompt 1: pkcheck for uid 501: grant",
-        "prompt 2: pkexec for uid 501: grant",
+        "prompt 1: pkcheck for uid 501 (com.velmora.kvz.pomvex.remove-entry): grant",
+        "pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): kept from an earlier grant, no prompt",
         "pkexec for uid 501: the removal of 'install.log' in '/Library/Logs/Installer' as root: exit status 0",
-        "prompt 3: pkexec for uid 501: grant",
+        "pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): kept from an earlier grant, no prompt",
         "pkexec for uid 501: the removal of 'update.log' in '/Library/Logs/Installer' as root: exit status 0",
+        "pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): kept from an earlier grant, no prompt",
+        "pkexec for uid 501: the removal of 'old install.log' in '/Library/Logs/Installer' as root: exit status 0",
     }));
     EXPECT_TRUE(alerts.requests().isEmpty());
+
+    // The grant is kept for this process alone: another one is asked.
+    const QString other = installer + "old";
+    const ProcessResult result = runProcess(
+        "/bin/sh", {"-c", "/usr/bin/pkexec \"$@\"; exit $?", "sh", removalProgram, "/Library/Logs/Installer", "old",
+                    deviceAndInode(installer), deviceAndInode(other)});
+    EXPECT_EQ(result.exitCode, 127);
+    EXPECT_TRUE(entryExists(other));
+    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkcheck for uid 501 (com.velmora.kvz.pomvex.remove-entry): grant",
+                                      "prompt 2: pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): refuse"}));
 }
 
-TEST(AdministratorRemoval, NamesReachTheCommandWhole)
+TEST_F(AdministratorRemoval, NamesReachTheCommandWhole)
 {
     // Names a shell would split, expand, glob or take for options; beside them the names a split
     // would reach.
@@ -140,48 +165,62 @@ TEST(AdministratorRemoval, NamesReachTheCommandWhole)
     EXPECT_TRUE(alerts.requests().isEmpty());
 }
 
-TEST(AdministratorRemoval, RefusalsKeepTheLogsAndTheNextRemovalAsksAgain)
+TEST_F(AdministratorRemoval, RefusalsKeepNothingAndTheNextRemovalAsksAgain)
 {
-    answerPrompts("refuse cancel grant refuse");
+    answerPrompts("refuse cancel grant");
     FakeAlertPresenter alerts;
-    const QString notAuthorized =
-        QStringLiteral("GetAuthorizationError 1004 Not authorized to run the command as administrator.");
     EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(),
                     {installer + "install.log", installer + "install.log", installer + "install.log",
                      installer + "update.log"}),
               QStringList({"OvAuthorizationError 1003 授权失败: -60005", "OvAuthorizationError 1003 用户取消了授权",
-                           notAuthorized, notAuthorized}));
+                           "removed", "removed"}));
 
-    EXPECT_TRUE(entryExists(installer + "install.log"));
-    EXPECT_TRUE(entryExists(installer + "update.log"));
-    // A refused right, or a dismissed one, is asked for again; a refused password ends nothing.
-    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkcheck for uid 501: refuse", "prompt 2: pkcheck for uid 501: cancel",
-                                      "prompt 3: pkcheck for uid 501: grant", "prompt 4: pkexec for uid 501: refuse",
-                                      "prompt 5: pkexec for uid 501: refuse"}));
+    EXPECT_FALSE(entryExists(installer + "install.log"));
+    EXPECT_FALSE(entryExists(installer + "update.log"));
+    // A refused right, or a dismissed one, is asked for again; only a grant is kept.
+    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkcheck for uid 501 (com.velmora.kvz.pomvex.remove-entry): refuse",
+                                      "prompt 2: pkcheck for uid 501 (com.velmora.kvz.pomvex.remove-entry): cancel",
+                                      "prompt 3: pkcheck for uid 501 (com.velmora.kvz.pomvex.remove-entry): grant"}));
 }
 
-TEST(AdministratorRemoval, ACancelEndsTheAdministratorRemovalsOfThatCleanOnly)
+TEST_F(AdministratorRemoval, ACancelEndsTheAdministratorRemovalsOfThatCleanOnly)
 {
-    answerPrompts("grant cancel grant");
+    // Items in the trash go to the administrator removal at once: its own prompt is the one asked.
+    answerPrompts("cancel grant");
     FakeAlertPresenter alerts;
     GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
     const QString cancelled = QStringLiteral("GetAuthorizationError 1003 用户取消了管理员删除授权");
-    const QStringList logs = {installer + "install.log", installer + "update.log"};
+    const QStringList items = {"/Users/demo/.Trash/draft.txt", "/Volumes/Backup/.Trashes/501/old-notes.zip"};
+    const auto cleanTrash = [&] {
+        QStringList outcomes;
+        onWorker([&] {
+            deleter->beginCleanupAuthorizationSession();
+            for (const QString& path : items) {
+                Error error;
+                outcomes.append(deleter->deleteTrashItemAsAdministrator(path, &error)
+                                    ? QStringLiteral("removed")
+                                    : QStringLiteral("%1 %2 %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
+            }
+            deleter->endCleanupAuthorizationSession();
+        });
+        return outcomes;
+    };
 
     // The password prompt dismissed once: the clean's later administrator removal asks nothing.
-    EXPECT_EQ(clean(deleter, logs), QStringList({cancelled, cancelled}));
-    EXPECT_TRUE(entryExists(logs[0]));
-    EXPECT_TRUE(entryExists(logs[1]));
-    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkcheck for uid 501: grant", "prompt 2: pkexec for uid 501: cancel"}));
+    EXPECT_EQ(cleanTrash(), QStringList({cancelled, cancelled}));
+    EXPECT_TRUE(entryExists(items[0]));
+    EXPECT_TRUE(entryExists(items[1]));
+    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): cancel"}));
 
-    // The next clean asks again.
-    EXPECT_EQ(clean(deleter, logs), QStringList({"removed", "removed"}));
-    EXPECT_FALSE(entryExists(logs[0]));
-    EXPECT_FALSE(entryExists(logs[1]));
-    EXPECT_EQ(prompts().mid(2), QStringList({"prompt 3: pkexec for uid 501: grant", "prompt 4: pkexec for uid 501: grant"}));
+    // The next clean asks again, once.
+    EXPECT_EQ(cleanTrash(), QStringList({"removed", "removed"}));
+    EXPECT_FALSE(entryExists(items[0]));
+    EXPECT_FALSE(entryExists(items[1]));
+    EXPECT_EQ(prompts(), QStringList({"prompt 1: pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): cancel",
+                                      "prompt 2: pkexec for uid 501 (com.velmora.kvz.pomvex.remove-entry): grant"}));
 }
 
-TEST(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheCommand)
+TEST_F(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheCommand)
 {
     answerPrompts("grant");
     FakeAlertPresenter alerts;
@@ -239,7 +278,7 @@ TEST(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheCommand
     }
 }
 
-TEST(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
+TEST_F(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
 {
     answerPrompts("grant");
     const QString log = QStringLiteral("/private/var/log/system.log");
@@ -256,6 +295,10 @@ TEST(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
         QStringList{"/usr/bin/env", "X=1"} + removal,     // through another program
         {"/bin/rm", "-f", log},
         {},
+        QStringList{removalProgram} + values.mid(0, 3),   // the removal program with three values
+        QStringList{removalProgram} + values + QStringList{"/private/var/log/asl"},
+        QStringList{resources + "/glowset"} + values,     // another program of the application's
+        QStringList{resources + "/../Resources/remove-entry"} + values, // not the path its action names
     };
     for (const QStringList& arguments : refused) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -273,8 +316,28 @@ TEST(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith("pkexec for uid 501: refused, not the administrator removal: [")) << qPrintable(line);
 
-    // The command itself, with the same values, runs.
+    // The command itself, with the same values, runs; so does the removal program.
     const ProcessResult granted = runProcess(PkexecAdministratorScript::pkexecPath, removal);
     EXPECT_EQ(granted.exitCode, 0) << granted.errorOutput.constData();
     EXPECT_FALSE(entryExists(log));
+    const QString asl = QStringLiteral("/private/var/log/asl");
+    const ProcessResult program = runProcess(PkexecAdministratorScript::pkexecPath,
+                                             {removalProgram, "/private/var/log", "asl", deviceAndInode("/private/var/log"),
+                                              deviceAndInode(asl)});
+    EXPECT_EQ(program.exitCode, 0) << program.errorOutput.constData();
+    EXPECT_FALSE(entryExists(asl));
+    // Questions about actions other than the administrator's are no requests for it.
+    EXPECT_EQ(runProcess("/usr/bin/pkcheck", {"--action-id", "org.example.other", "--process", "1,1,501"}).exitCode, 1);
+    EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", "org.example.other"}).exitCode, 1);
+    EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", PkexecAdministratorScript::removalActionId}).exitCode, 0);
+}
+
+TEST_F(AdministratorRemoval, TheRightsRequestChecksTheProgramsOwnActionWhenPolkitKnowsIt)
+{
+    EXPECT_EQ(PolkitAuthorizationService(PkexecAdministratorScript::removalActionId).actionToCheck(),
+              "com.velmora.kvz.pomvex.remove-entry");
+    // An action polkit does not know would refuse every request: the general one is checked instead.
+    EXPECT_EQ(PolkitAuthorizationService("org.example.unknown").actionToCheck(), "org.freedesktop.policykit.exec");
+    EXPECT_EQ(PolkitAuthorizationService().actionToCheck(), "org.freedesktop.policykit.exec");
+    EXPECT_EQ(PkexecAdministratorScript::removalProgram(), removalProgram);
 }
