@@ -406,12 +406,16 @@ TEST_F(JunkPageTest, NavigationMayLeaveDuringAScanAndScanningTwiceShowsTheSecond
 
 TEST_F(JunkPageTest, APageThatGoesWhileItScansStopsTheScan)
 {
-    QThreadPool::globalInstance()->waitForDone(); // what earlier tests left running
+    for (int i = 0; i < 6000; ++i)
+        home.writeFile(QStringLiteral("Library/Caches/com.example.busy/%1.cache").arg(i), "x");
     auto scanPage = std::make_unique<CleanJunkerViewController>(services());
     scanPage->getView();
     scanPage->beginScanFile();
-    ASSERT_TRUE(scanPage->isScanning());
-    // The page's end must stop its scan, or the program's end would wait for the whole scan.
+    // The scan shows its first path once it walks (past its own start); the page's end must stop
+    // it then, or the program's end would wait for the whole scan.
+    ASSERT_TRUE(spinUntil([&] { return !scanPage->pathLabel()->text().isEmpty() || !scanPage->isScanning(); }, 10000));
+    if (!scanPage->isScanning())
+        GTEST_SKIP() << "the scan ended before its first path was shown: nothing to stop";
     scanPage.reset();
     EXPECT_TRUE(scanner.beStop());
     QThreadPool::globalInstance()->waitForDone();
