@@ -10,6 +10,7 @@
 //                              build folder)
 #include "BenchTree.h"
 
+#include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 #include "Platform/ListedFolder.h"
 #include "Platform/ProcessRunner.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
     FileOperations& files = FileOperations::shared();
 
-    const auto removeItem = [&](const QString& root) { return files.removeItem(root, nullptr); };
+    const auto removeItem = [&](const QString& root) { return EntryRemoval::removeItem(files, root, nullptr); };
     std::vector<ListedFolder> batches;
     const auto listBatches = [&](const QString& root) {
         batches.clear();

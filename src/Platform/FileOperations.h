@@ -67,21 +67,6 @@ public:
     // folder, and when that folder is sticky the process is root or owns the entry or the folder.
     virtual bool isDeletableEntry(const OpenFolder& folder, const QByteArray& name) = 0;
 
-    // Removes the entry name of the folder when it is still the entry expected names (unknown:
-    // whatever is there; ESTALE otherwise): a file or link is unlinked, a folder is emptied and
-    // removed, never following a link and with a bounded number of open descriptors however deep
-    // it is. A mount point inside the entry is not entered (EXDEV): it stays, with what is mounted
-    // there. Entries that can be removed are removed even when another fails; the first failure is
-    // answered.
-    virtual bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                             Error* error) = 0;
-
-    // Removes the entry name only when it is an empty folder (rmdir) and still the one expected
-    // names: a folder that has gained an entry meanwhile stays with it (ENOTEMPTY), and a file or
-    // link is refused (ENOTDIR).
-    virtual bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                                  Error* error) = 0;
-
     // Adds the owner bits a removal needs (read, write and search on a folder, write on anything
     // else) to the entry itself. A symbolic link is never changed. Answers whether the mode changed;
     // *saved then holds the old mode and the entry it belongs to.
@@ -102,8 +87,6 @@ public:
     // The same operations for an entry given by its path: the folder holding it is opened, then
     // the operation acts on the entry in it, whatever it is now.
     bool isDeletableFile(const QString& path);
-    bool removeItem(const QString& path, Error* error);
-    bool removeEmptyFolder(const QString& path, Error* error);
     bool widenOwnerPermissions(const QString& path, SavedAttributes* saved);
     bool clearLockFlags(const QString& path, SavedAttributes* saved);
     void restoreAttributes(const QString& path, const SavedAttributes& saved);
@@ -122,6 +105,31 @@ public:
     // The error of an operation that changes the disk (see the mapping above).
     static Error changeError(int errnum, const QString& path);
 
+protected:
+    // The removals themselves. Only the guarded deleter reaches them (through EntryRemoval, whose
+    // header it alone includes): pages and engines remove through the deleter's modes.
+    friend class EntryRemoval;
+
+    // Removes the entry name of the folder when it is still the entry expected names (unknown:
+    // whatever is there; ESTALE otherwise): a file or link is unlinked, a folder is emptied and
+    // removed, never following a link and with a bounded number of open descriptors however deep
+    // it is. A mount point inside the entry is not entered (EXDEV): it stays, with what is mounted
+    // there. Entries that can be removed are removed even when another fails; the first failure is
+    // answered.
+    virtual bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                             Error* error) = 0;
+
+    // Removes the entry name only when it is an empty folder (rmdir) and still the one expected
+    // names: a folder that has gained an entry meanwhile stays with it (ENOTEMPTY), and a file or
+    // link is refused (ENOTDIR).
+    virtual bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                                  Error* error) = 0;
+
+    // The same two for an entry given by its path (the folder holding it opened first), whatever
+    // the entry is now.
+    bool removeItem(const QString& path, Error* error);
+    bool removeEmptyFolder(const QString& path, Error* error);
+
 private:
     // Opens the folder holding the entry at path and gives the entry's name.
     bool openParent(const QByteArray& path, OpenFolder* folder, QByteArray* name, Error* error);
@@ -135,12 +143,14 @@ public:
     bool openFolder(const QByteArray& path, OpenFolder* folder, Error* error) override;
     bool entryStatus(const OpenFolder& folder, const QByteArray& name, ItemStatus* status, Error* error) override;
     bool isDeletableEntry(const OpenFolder& folder, const QByteArray& name) override;
-    bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                     Error* error) override;
-    bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                          Error* error) override;
     bool widenEntryPermissions(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) override;
     bool clearEntryLockFlags(const OpenFolder& folder, const QByteArray& name, SavedAttributes* saved) override;
     void restoreEntryAttributes(const OpenFolder& folder, const QByteArray& name,
                                 const SavedAttributes& saved) override;
+
+protected:
+    bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                     Error* error) override;
+    bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                          Error* error) override;
 };

@@ -44,6 +44,32 @@ enum class RemovalOutcome {
     Failed,  // refused by the rules, or the removal failed: the error tells why
 };
 
+// How one removal goes. Each mode has its own refusals; all of them reach the entry without
+// following a link on its way, act only while it is still the entry expected (when that is known),
+// never take a link's target and never go into another mount.
+enum class RemovalMode {
+    Ordinary,    // the path-safety rules (asking the user where they say so), then the removal with
+                 // its fallbacks: the entry's owner bits widened, then the administrator removal
+    Quick,       // the rules, the plain removal, and once more after the entry's locks and owner bits
+                 // were lifted (put back when it still fails)
+    Plain,       // the rules, then the plain removal alone
+    EmptyFolder, // the rules, then the folder only while it is empty; anything else is refused
+    Overwritten, // the final removal of what the shredder overwrote: no path rules (its list refused
+                 // the roots when it was made), the entry whole, no fallback
+    ErasedFolder, // a folder whose entries the shredder erased: no path rules, only while empty
+    Bundle,      // the uninstaller's application bundle: no path rules, the bundle whole, no fallback
+};
+
+// What a removal would do, answered without doing it (GetAuthorization::check).
+struct RemovalCheck {
+    // The outcome the removal would give: Removed when it would go ahead (after asking, when asks).
+    // A failure of the disk operation itself (missing rights, a folder that gains an entry) is
+    // known only by trying.
+    RemovalOutcome outcome = RemovalOutcome::Failed;
+    bool asks = false; // the rules would ask the user first
+    Error error;       // the refusal, as the removal would give it
+};
+
 // The guarded deleter: the one object through which the pages delete files and folders. Every
 // deletion first passes the path-safety rules; a removal the user's own rights cannot do falls
 // back to the administrator removal. Nothing is ever moved to the trash.
@@ -94,6 +120,17 @@ public:
     // The same; *seenGone tells whether a YES rests on this process's own look at the disk (it
     // removed the entry, or found nothing there) rather than on the administrator removal's report.
     bool deleteItemAtPath(const QString& path, Error* error, bool* seenGone);
+
+    // The door itself: the item, only while it is still the entry listed (when its identity is
+    // known), as the mode says. The entry points below are the modes under their own names.
+    RemovalOutcome remove(const ListedItem& item, RemovalMode mode, Error* error = nullptr);
+    // What remove would answer for the item in that mode now, without removing, widening or asking.
+    RemovalCheck check(const ListedItem& item, RemovalMode mode);
+    // The same removal for an engine that holds the entry's folder open already (the shredder after
+    // its rename, the uninstaller's bundle): only the modes without path rules (Overwritten,
+    // ErasedFolder, Bundle); the others are refused (EINVAL). The error is the file operation's.
+    RemovalOutcome removeEntryIn(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                                 RemovalMode mode, Error* error = nullptr);
 
     // Removes an entry listed earlier, only while it is still the entry listed (when its identity
     // is known): deleteItemAtPath's rules, fallbacks and prompts, on the path's bytes. Removed only
@@ -193,9 +230,6 @@ private:
         RemovalOutcome outcome = RemovalOutcome::Failed;
         bool reportedByAdministrator = false;
     };
-    // What a removal does once the rules let it: the whole chain with its fallbacks, the plain
-    // removal alone, the quick one that lifts locks first, or rmdir.
-    enum class Step { Full, Plain, Fast, EmptyFolder };
 
     static Error makeError(const QString& domain, qint64 code, const QString& message,
                            const QString& filePath = QString());
@@ -215,11 +249,19 @@ private:
     static bool isOrdinaryFileNumber(quint64 inode);
     bool passesFileNumberTest(const PathFacts& facts) const;
     bool confirm(const PathFacts& facts);
-    // Reaches the entry and removes it by step, after the rules; the text is the caller's path.
-    Removal removeItem(const QByteArray& path, const QString& text, const ItemIdentity& listed, Step step,
-                       Error* error);
+    static bool hasPathRules(RemovalMode mode);
+    // Reaches the entry and removes it as the mode says; the text is the caller's path. With a
+    // check, everything up to the act itself, whose outcome is then foretold there.
+    Removal removeItem(const QByteArray& path, const QString& text, const ItemIdentity& listed, RemovalMode mode,
+                       Error* error, RemovalCheck* check = nullptr);
     Removal removeJudged(PathFacts& facts, Verdict verdict, const ItemIdentity& listed, const QString& text,
-                         Step step, Error* error);
+                         RemovalMode mode, Error* error, RemovalCheck* check = nullptr);
+    // What the act on an entry the mode lets go would answer, foretold from its status.
+    RemovalOutcome foretell(const OpenFolder& folder, const ItemStatus& status, RemovalMode mode, const QString& text,
+                            Error* error) const;
+    // The act of the modes without path rules, on the entry in its open folder.
+    Removal removeUnruled(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                          RemovalMode mode, Error* error);
     Removal removeWithFallbacks(PathFacts& facts, const ItemIdentity& expected, const QString& text, Error* error);
     bool privilegedRemovalCanHelp(const ItemStatus& status, const Error& failure);
     bool runAdministratorRemoval(const QString& callerPath, const OpenFolder& folder, const QByteArray& name,

@@ -4,6 +4,7 @@
 #include "Public/GetAuthorization.h"
 
 #include "Platform/AdministratorScript.h"
+#include "Platform/EntryRemoval.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/KwPathSafety.h"
@@ -78,28 +79,69 @@ bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
     return deleteItemAtPath(path, error, &seenGone);
 }
 
+RemovalOutcome GetAuthorization::remove(const ListedItem& item, RemovalMode mode, Error* error)
+{
+    return removeItem(item.path, item.displayPath(), item.identity, mode, error).outcome;
+}
+
+RemovalCheck GetAuthorization::check(const ListedItem& item, RemovalMode mode)
+{
+    RemovalCheck answer;
+    answer.outcome = removeItem(item.path, item.displayPath(), item.identity, mode, &answer.error, &answer).outcome;
+    return answer;
+}
+
+RemovalOutcome GetAuthorization::removeEntryIn(const OpenFolder& folder, const QByteArray& name,
+                                               const ItemIdentity& expected, RemovalMode mode, Error* error)
+{
+    if (hasPathRules(mode) || !isPlainName(name)) {
+        // A mode with path rules is judged on a path, never on an entry handed over in its folder.
+        setError(error, Error::posix(EINVAL, QFile::decodeName(folder.path() + '/' + name)));
+        return RemovalOutcome::Failed;
+    }
+    return removeUnruled(folder, name, expected, mode, error).outcome;
+}
+
+bool GetAuthorization::hasPathRules(RemovalMode mode)
+{
+    switch (mode) {
+    case RemovalMode::Overwritten:
+    case RemovalMode::ErasedFolder:
+    case RemovalMode::Bundle:
+        return false;
+    case RemovalMode::Ordinary:
+    case RemovalMode::Quick:
+    case RemovalMode::Plain:
+    case RemovalMode::EmptyFolder:
+        break;
+    }
+    return true;
+}
+
 bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error, bool* seenGone)
 {
-    const Removal removal = removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::Full, error);
+    const Removal removal =
+        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
     *seenGone = removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone;
     return *seenGone || removal.reportedByAdministrator;
 }
 
 RemovalOutcome GetAuthorization::deleteListedItem(const ListedItem& item, Error* error)
 {
-    return removeItem(item.path, item.displayPath(), item.identity, Step::Full, error).outcome;
+    return remove(item, RemovalMode::Ordinary, error);
 }
 
 bool GetAuthorization::deleteEmptyFolderAtPath(const QString& path, Error* error)
 {
     const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::EmptyFolder, error).outcome;
+        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::EmptyFolder, error)
+            .outcome;
     return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
 }
 
 RemovalOutcome GetAuthorization::deleteEmptyListedFolder(const ListedItem& folder, Error* error)
 {
-    return removeItem(folder.path, folder.displayPath(), folder.identity, Step::EmptyFolder, error).outcome;
+    return remove(folder, RemovalMode::EmptyFolder, error);
 }
 
 bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* error)
@@ -109,7 +151,7 @@ bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* er
         return false;
     }
     const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::Plain, error).outcome;
+        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Plain, error).outcome;
     if (outcome == RemovalOutcome::WasGone)
         setError(error, Error::posix(ENOENT, path)); // the plain removal of nothing fails
     return outcome == RemovalOutcome::Removed;
@@ -121,13 +163,14 @@ bool GetAuthorization::synFastRemovePath(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), Step::Fast, nullptr).outcome
+    return removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Quick, nullptr)
+               .outcome
            == RemovalOutcome::Removed;
 }
 
 RemovalOutcome GetAuthorization::fastRemoveListedItem(const ListedItem& item, Error* error)
 {
-    return removeItem(item.path, item.displayPath(), item.identity, Step::Fast, error).outcome;
+    return remove(item, RemovalMode::Quick, error);
 }
 
 void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& report)
@@ -172,7 +215,7 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
 
     for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
         const ListedFolder::Entry& entry = batch.entries[size_t(i)];
-        const Step step = entry.onlyIfEmpty ? Step::EmptyFolder : Step::Full;
+        const RemovalMode step = entry.onlyIfEmpty ? RemovalMode::EmptyFolder : RemovalMode::Ordinary;
         // The entry's path as text, for messages: made only when one is written.
         const auto entryText = [&] { return joined(folderText, QFile::decodeName(entry.name)); };
         if (!isPlainName(entry.name)) {
@@ -218,8 +261,9 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
         } else {
             const ItemIdentity expected = status.identity();
             Error failure;
-            const bool removed = entry.onlyIfEmpty ? files.removeEmptyEntry(folder, entry.name, expected, &failure)
-                                                   : files.removeEntry(folder, entry.name, expected, &failure);
+            const bool removed = entry.onlyIfEmpty
+                                     ? EntryRemoval::removeEmptyEntry(files, folder, entry.name, expected, &failure)
+                                     : EntryRemoval::removeEntry(files, folder, entry.name, expected, &failure);
             if (removed) {
                 removal.outcome = RemovalOutcome::Removed;
             } else if (FileOperations::isChangedItem(failure)) {
@@ -315,20 +359,24 @@ bool GetAuthorization::isNameJudgedAlone(const QByteArray& name, const QStringLi
 // ---- The removal of one entry ----------------------------------------------------------------------
 
 GetAuthorization::Removal GetAuthorization::removeItem(const QByteArray& path, const QString& text,
-                                                       const ItemIdentity& listed, Step step, Error* error)
+                                                       const ItemIdentity& listed, RemovalMode mode, Error* error,
+                                                       RemovalCheck* check)
 {
     if (path.isEmpty()) {
         setError(error, makeError(errorDomain, 1001, QStringLiteral("路径无效")));
         return {};
     }
     PathFacts facts = examinePath(path, text);
+    if (!hasPathRules(mode))
+        return removeJudged(facts, Verdict::Safe, listed, text, mode, error, check);
     RuleContext context;
     const Verdict verdict = judge(facts, context);
-    return removeJudged(facts, verdict, listed, text, step, error);
+    return removeJudged(facts, verdict, listed, text, mode, error, check);
 }
 
 GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdict verdict, const ItemIdentity& listed,
-                                                         const QString& text, Step step, Error* error)
+                                                         const QString& text, RemovalMode mode, Error* error,
+                                                         RemovalCheck* check)
 {
     FileOperations& files = *m_services.files;
     const auto outcome = [](RemovalOutcome o) { return Removal{o, false}; };
@@ -368,6 +416,11 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     // From here on only this entry goes: every step checks that it is still the one judged (and
     // shown in the alert), however long the user takes to answer.
     const ItemIdentity expected = facts.status.identity();
+    if (check) {
+        // Everything above is what the removal decides before it acts; the act is foretold.
+        check->asks = verdict == Verdict::Ask;
+        return outcome(foretell(*facts.folder, facts.status, mode, text, error));
+    }
     if (verdict == Verdict::Ask && !confirm(facts)) {
         setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
         return {};
@@ -376,17 +429,25 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     const OpenFolder& folder = *facts.folder;
     Error failure;
     bool removed = false;
-    switch (step) {
-    case Step::Full:
+    switch (mode) {
+    case RemovalMode::Ordinary:
         return removeWithFallbacks(facts, expected, text, error);
-    case Step::EmptyFolder:
-        removed = files.removeEmptyEntry(folder, facts.name, expected, &failure);
+    case RemovalMode::Overwritten:
+    case RemovalMode::ErasedFolder:
+    case RemovalMode::Bundle: {
+        const Removal removal = removeUnruled(folder, facts.name, expected, mode, error);
+        if (removal.outcome == RemovalOutcome::Changed)
+            setError(error, changedError(text));
+        return removal;
+    }
+    case RemovalMode::EmptyFolder:
+        removed = EntryRemoval::removeEmptyEntry(files, folder, facts.name, expected, &failure);
         break;
-    case Step::Plain:
-        removed = files.removeEntry(folder, facts.name, expected, &failure);
+    case RemovalMode::Plain:
+        removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
         break;
-    case Step::Fast:
-        removed = files.removeEntry(folder, facts.name, expected, &failure);
+    case RemovalMode::Quick:
+        removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
         if (!removed && !FileOperations::isChangedItem(failure) && !facts.status.isSymbolicLink()) {
             // Only after the plain removal failed: lift the locks and the owner bits that can block
             // it, on the entry itself, and put them back when the removal still fails.
@@ -394,7 +455,7 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
             files.clearEntryLockFlags(folder, facts.name, &saved);
             files.widenEntryPermissions(folder, facts.name, &saved);
             if (saved.flagsChanged || saved.modeChanged) {
-                removed = files.removeEntry(folder, facts.name, expected, &failure);
+                removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
                 if (!removed)
                     files.restoreEntryAttributes(folder, facts.name, saved);
             }
@@ -410,6 +471,45 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     if (vanished(failure))
         return outcome(RemovalOutcome::WasGone);
     setError(error, failure);
+    return {};
+}
+
+RemovalOutcome GetAuthorization::foretell(const OpenFolder& folder, const ItemStatus& status, RemovalMode mode,
+                                          const QString& text, Error* error) const
+{
+    // What the file operations refuse of an entry the mode lets go, read from its status: a folder
+    // that is itself a mount point (what is mounted there is not ours), and anything but a folder
+    // where only an empty folder may go.
+    const bool emptyOnly = mode == RemovalMode::EmptyFolder || mode == RemovalMode::ErasedFolder;
+    if (emptyOnly && !status.isDirectory()) {
+        setError(error, FileOperations::changeError(ENOTDIR, text));
+        return RemovalOutcome::Failed;
+    }
+    const ItemIdentity holder = folder.identity();
+    if (status.isDirectory()
+        && (holder.device != status.device
+            || (holder.mountId && status.mountId && holder.mountId != status.mountId))) {
+        setError(error, FileOperations::changeError(emptyOnly ? EBUSY : EXDEV, text));
+        return RemovalOutcome::Failed;
+    }
+    return RemovalOutcome::Removed;
+}
+
+GetAuthorization::Removal GetAuthorization::removeUnruled(const OpenFolder& folder, const QByteArray& name,
+                                                          const ItemIdentity& expected, RemovalMode mode, Error* error)
+{
+    FileOperations& files = *m_services.files;
+    Error failure;
+    const bool removed = mode == RemovalMode::ErasedFolder
+                             ? EntryRemoval::removeEmptyEntry(files, folder, name, expected, &failure)
+                             : EntryRemoval::removeEntry(files, folder, name, expected, &failure);
+    if (removed)
+        return {RemovalOutcome::Removed, false};
+    setError(error, failure);
+    if (FileOperations::isChangedItem(failure))
+        return {RemovalOutcome::Changed, false};
+    if (vanished(failure))
+        return {RemovalOutcome::WasGone, false};
     return {};
 }
 
@@ -433,7 +533,7 @@ GetAuthorization::Removal GetAuthorization::removeWithFallbacks(PathFacts& facts
     Error failure;
     const bool attempted = files.isDeletableEntry(folder, name);
     if (attempted) {
-        if (files.removeEntry(folder, name, expected, &failure))
+        if (EntryRemoval::removeEntry(files, folder, name, expected, &failure))
             return {RemovalOutcome::Removed, false};
         if (const auto done = settled(failure))
             return *done;
@@ -453,7 +553,8 @@ GetAuthorization::Removal GetAuthorization::removeWithFallbacks(PathFacts& facts
         SavedAttributes saved;
         if (files.widenEntryPermissions(folder, name, &saved)) {
             Error retryError;
-            if (files.isDeletableEntry(folder, name) && files.removeEntry(folder, name, expected, &retryError))
+            if (files.isDeletableEntry(folder, name)
+                && EntryRemoval::removeEntry(files, folder, name, expected, &retryError))
                 return {RemovalOutcome::Removed, false};
             // Put back only on the entry that was widened: restoring checks that it still is.
             files.restoreEntryAttributes(folder, name, saved);

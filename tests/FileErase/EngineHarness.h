@@ -3,6 +3,7 @@
 // The shredder's engine over a fixture folder: the real file operations and erase calls, its own
 // user defaults, and a secure overwrite that the test scripts (recording what it was asked).
 
+#include "support/DeleterHarness.h"
 #include "support/TempHome.h"
 
 #include "Platform/EraseCalls.h"
@@ -56,6 +57,7 @@ public:
     TempHome home;
     SyncRecordingCalls calls;
     UserDefaults defaults{home.file("Library/Preferences/test.plist")};
+    PlainDoor door;
 
     // What the overwrite was asked, in order: "<name> x<passes>".
     QStringList eraseCalls() const
@@ -72,6 +74,7 @@ public:
         services.files = &FileOperations::shared();
         services.calls = &calls;
         services.defaults = &defaults;
+        services.door = door.door.get();
         services.securelyEraseFile = [this](const ListedItem& item, int passes) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);

@@ -2,6 +2,7 @@
 // file system.
 
 #include "RecordingEraseCalls.h"
+#include "support/DeleterHarness.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -20,10 +21,23 @@ namespace {
 
 constexpr qint64 Now = 1700000000250; // 2023-11-14, in milliseconds
 
-SecureEraser eraserOver(EraseCalls& calls, qint64 now = Now)
-{
-    return SecureEraser(SecureEraser::Services{&FileOperations::shared(), &calls, [now] { return now; }});
-}
+// An eraser with a door of its own, alive until the end of the statement that made it.
+struct EraserOver {
+    PlainDoor door;
+    SecureEraser eraser;
+
+    EraserOver(EraseCalls& calls, qint64 now)
+        : eraser(SecureEraser::Services{&FileOperations::shared(), &calls, [now] { return now; }, door.door.get()})
+    {
+    }
+    template<typename Item>
+    SecureEraser::Result securelyEraseFile(const Item& item, int passes) const
+    {
+        return eraser.securelyEraseFile(item, passes);
+    }
+};
+
+EraserOver eraserOver(EraseCalls& calls, qint64 now = Now) { return EraserOver(calls, now); }
 
 QStringList pass(qint64 size)
 {

@@ -1,6 +1,7 @@
 // The erase list built from the ticked rows, and the boundaries of the walk: links and mounts.
 
 #include "EngineHarness.h"
+#include "support/DeleterHarness.h"
 #include "support/QtPrinters.h"
 
 #include "Platform/OpenFolder.h"
@@ -117,7 +118,9 @@ TEST_F(MountInside, TheEraseListStopsAtIt)
 TEST_F(MountInside, TheOverwriteOfTheFolderLeavesItAndWhatIsMountedThere)
 {
     LinuxEraseCalls calls;
-    SecureEraser eraser(SecureEraser::Services{&FileOperations::shared(), &calls, [] { return qint64(1); }});
+    PlainDoor door;
+    SecureEraser eraser(
+        SecureEraser::Services{&FileOperations::shared(), &calls, [] { return qint64(1); }, door.door.get()});
 
     const SecureEraser::Result result = eraser.securelyEraseFile(QFile::encodeName(home.file("Chosen")), 1);
 

@@ -1,3 +1,4 @@
+#include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 
 #include "support/TempHome.h"
@@ -56,13 +57,13 @@ TEST_F(FileOperationsTest, RemovesATreeWithoutFollowingLinks)
     makeLink(home.file("nowhere"), home.file("tree/dangling"));
 
     Error error;
-    EXPECT_TRUE(files.removeItem(home.file("tree"), &error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(EntryRemoval::removeItem(files, home.file("tree"), &error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(exists(home.file("tree")));
     EXPECT_TRUE(QFile::exists(keep));
 
     // A link given as the entry itself is removed as a link.
     makeLink(home.file("outside"), home.file("link"));
-    EXPECT_TRUE(files.removeItem(home.file("link"), nullptr));
+    EXPECT_TRUE(EntryRemoval::removeItem(files, home.file("link"), nullptr));
     EXPECT_FALSE(exists(home.file("link")));
     EXPECT_TRUE(QFile::exists(keep));
 }
@@ -73,7 +74,7 @@ TEST_F(FileOperationsTest, RefusesAPathWhoseFolderIsALink)
     makeLink(home.file("real"), home.file("swapped"));
 
     Error error;
-    EXPECT_FALSE(files.removeItem(home.file("swapped/victim.txt"), &error));
+    EXPECT_FALSE(EntryRemoval::removeItem(files, home.file("swapped/victim.txt"), &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << error.code();
     EXPECT_TRUE(QFile::exists(target));
 
@@ -81,7 +82,7 @@ TEST_F(FileOperationsTest, RefusesAPathWhoseFolderIsALink)
     ::chmod(QFile::encodeName(target).constData(), 0444);
     SavedAttributes saved;
     EXPECT_FALSE(files.widenOwnerPermissions(home.file("swapped/victim.txt"), &saved));
-    EXPECT_FALSE(files.removeEmptyFolder(home.file("swapped/empty"), &error));
+    EXPECT_FALSE(EntryRemoval::removeEmptyFolder(files, home.file("swapped/empty"), &error));
     EXPECT_EQ(modeOf(target), mode_t(0444));
 }
 
@@ -92,7 +93,7 @@ TEST_F(FileOperationsTest, RemovesWhatItCanAndReportsAPermissionRefusal)
     lock(stuck);
 
     Error error;
-    EXPECT_FALSE(files.removeItem(home.file("tree"), &error));
+    EXPECT_FALSE(EntryRemoval::removeItem(files, home.file("tree"), &error));
     EXPECT_FALSE(exists(home.file("tree/free.txt")));
     EXPECT_TRUE(exists(stuck));
     // As the file manager reports it: write not permitted, with the system's error underneath.
@@ -113,7 +114,7 @@ TEST_F(FileOperationsTest, DoesNotEnterAnotherFileSystem)
     file.close();
 
     Error error;
-    EXPECT_FALSE(files.removeItem(home.file("tree"), &error));
+    EXPECT_FALSE(EntryRemoval::removeItem(files, home.file("tree"), &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
     EXPECT_TRUE(QFile::exists(mountPoint + "/other-fs.txt"));
     ::umount(QFile::encodeName(mountPoint).constData());
@@ -134,10 +135,10 @@ TEST_F(FileOperationsTest, StopsAtABindMountAsAtAnyOtherMount)
     }
 
     Error error;
-    EXPECT_FALSE(files.removeItem(home.file("tree"), &error));
+    EXPECT_FALSE(EntryRemoval::removeItem(files, home.file("tree"), &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
     EXPECT_FALSE(exists(home.file("tree/free.txt")));
-    EXPECT_FALSE(files.removeItem(whole, &error));
+    EXPECT_FALSE(EntryRemoval::removeItem(files, whole, &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
     for (const QString& mountPoint : {inside, whole})
         ::umount(QFile::encodeName(mountPoint).constData());

@@ -1,3 +1,4 @@
+#include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 #include "Platform/FileTree.h"
 #include "Platform/PhysicalPath.h"
@@ -66,7 +67,7 @@ TEST(FileTreeTest, SizesAndRemovesATreeDeeperThanTheOpenDescriptorLimit)
 
     EXPECT_EQ(FileTree::logicalSize(QFile::encodeName(item)), 4321u);
     Error error;
-    EXPECT_TRUE(FileOperations::shared().removeItem(item, &error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(EntryRemoval::removeItem(FileOperations::shared(), item, &error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(exists(item));
     EXPECT_TRUE(exists(home.file(".Trash")));
 }

@@ -3,6 +3,7 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 
 #include "Platform/Dispatch.h"
+#include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 #include "Platform/PropertyList.h"
 #include "Public/CommUti.h"
@@ -40,7 +41,7 @@ public:
             for (const YbAppItemPtr& item : items) {
                 ItemStatus status;
                 const bool existed = FileOperations::shared().itemStatus(item->path, &status, nullptr);
-                const bool removed = !fail.contains(item->path) && FileOperations::shared().removeItem(item->path, nullptr);
+                const bool removed = !fail.contains(item->path) && EntryRemoval::removeItem(FileOperations::shared(), item->path, nullptr);
                 if (const auto listener = reports.lock()) {
                     if (removed)
                         listener->deleteRelatedFile(item, existed);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -49,14 +50,16 @@ public:
         runOnce(afterWidening);
         return widened;
     }
+    // The folders emptied through these operations, by path.
+    QStringList emptiedFolders;
+
+protected:
     bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
                      Error* error) override
     {
         runOnce(beforeRemoval);
         return LinuxFileOperations::removeEntry(folder, name, expected, error);
     }
-    // The folders emptied through these operations, by path.
-    QStringList emptiedFolders;
     bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
                           Error* error) override
     {
@@ -102,4 +105,31 @@ struct DeleterHarness {
         services.canRaisePrivileges = [this] { return canRaisePrivileges.load(); };
         return std::make_unique<GetAuthorization>(services);
     }
+};
+
+// A guarded deleter over the real file system, with fakes for everything that would prompt and user
+// defaults of its own (in a folder of its own), for an engine that removes only in the door's modes
+// without path rules (the shredder's).
+struct PlainDoor {
+    QTemporaryDir folder;
+    UserDefaults defaults{folder.filePath(QStringLiteral("door-defaults.plist"))};
+    FakeAuthorizationService authorization;
+    FakeBookmarkService bookmarks;
+    FakeAdministratorScripts scripts;
+    std::unique_ptr<GetAuthorization> door;
+
+    PlainDoor()
+    {
+        UserDefaults::setStandardUserDefaults(&defaults);
+        GetAuthorizationServices services;
+        services.files = &FileOperations::shared();
+        services.authorization = &authorization;
+        services.bookmarks = &bookmarks;
+        services.makeAdministratorScript = scripts.factory();
+        services.canRaisePrivileges = [] { return false; };
+        door = std::make_unique<GetAuthorization>(services);
+        UserDefaults::setStandardUserDefaults(nullptr);
+    }
+    PlainDoor(const PlainDoor&) = delete;
+    PlainDoor& operator=(const PlainDoor&) = delete;
 };

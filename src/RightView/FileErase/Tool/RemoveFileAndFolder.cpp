@@ -6,6 +6,7 @@
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/UserDefaults.h"
+#include "Public/GetAuthorization.h"
 
 #include <QFile>
 #include <cerrno>
@@ -47,7 +48,7 @@ RemoveFileAndFolder::Services RemoveFileAndFolder::Services::sharedServices()
 {
     return Services{&FileOperations::shared(), &EraseCalls::shared(),
                     [](const ListedItem& item, int passes) { return SecureEraser().securelyEraseFile(item, passes); },
-                    &UserDefaults::standardUserDefaults()};
+                    &UserDefaults::standardUserDefaults(), GetAuthorization::sharedAuthorization()};
 }
 
 std::shared_ptr<RemoveFileAndFolder> RemoveFileAndFolder::create(Services services)
@@ -200,9 +201,10 @@ RemoveFileAndFolder::ItemOutcome RemoveFileAndFolder::eraseItem(const FileObj& i
             touched->emplace(outcome.mountId, std::move(folder));
     };
     const auto removeAsIs = [&](bool emptyFolderOnly) {
-        const bool removed = emptyFolderOnly ? files.removeEmptyEntry(folder, name, identity, nullptr)
-                                             : files.removeEntry(folder, name, identity, nullptr);
-        outcome.success = removed;
+        outcome.success = m_services.door->removeEntryIn(folder, name, identity,
+                                                         emptyFolderOnly ? RemovalMode::ErasedFolder
+                                                                         : RemovalMode::Overwritten)
+                          == RemovalOutcome::Removed;
         noteTouched();
         return outcome;
     };

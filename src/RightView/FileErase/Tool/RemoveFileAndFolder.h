@@ -32,11 +32,14 @@ class RemoveFileAndFolder : public std::enable_shared_from_this<RemoveFileAndFol
 {
 public:
     struct Services {
-        FileOperations* files = nullptr; // looks at entries and removes them (the one door's operations)
+        FileOperations* files = nullptr; // opens folders and looks at entries
         EraseCalls* calls = nullptr;     // opens, changes the mode of and flushes through descriptors
         // The secure overwrite of one listed item (SecureEraser::securelyEraseFile).
         std::function<SecureEraser::Result(const ListedItem& item, int passes)> securelyEraseFile;
         UserDefaults* defaults = nullptr; // "WipeTimes"
+        // Removes what is not overwritten (a link, a node, an empty file, a bundle, an emptied
+        // folder) in the door's overwrite-then-remove modes.
+        GetAuthorization* door = nullptr;
 
         static Services sharedServices();
     };

@@ -4,6 +4,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
+#include "Public/GetAuthorization.h"
 
 #include <QByteArrayList>
 #include <QDateTime>
@@ -33,7 +34,8 @@ int failure(int fallback = EIO) { return errno ? errno : fallback; }
 
 SecureEraser::Services SecureEraser::Services::sharedServices()
 {
-    return Services{&FileOperations::shared(), &EraseCalls::shared(), [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    return Services{&FileOperations::shared(), &EraseCalls::shared(), [] { return QDateTime::currentMSecsSinceEpoch(); },
+                    GetAuthorization::sharedAuthorization()};
 }
 
 SecureEraser::SecureEraser(Services services) : m_services(std::move(services)) {}
@@ -240,7 +242,8 @@ bool SecureEraser::renameAndRemove(const OpenFolder& folder, const QByteArray& n
         }
     }
     // A new name that is taken already leaves the item under its own name; it is removed as such.
-    if (files.removeEntry(folder, current, identity, &error))
+    if (m_services.door->removeEntryIn(folder, current, identity, RemovalMode::Overwritten, &error)
+        == RemovalOutcome::Removed)
         return true;
     *errnum = posixCode(error);
     return false;

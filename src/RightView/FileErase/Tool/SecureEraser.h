@@ -8,6 +8,7 @@
 
 class EraseCalls;
 class FileOperations;
+class GetAuthorization;
 class OpenFolder;
 
 // The shredder's overwrite of one item: every byte of data a file holds is overwritten with zeros
@@ -31,9 +32,10 @@ public:
     static constexpr qint64 ChunkSize = 1 << 20; // bytes per write, and the zero buffer's size
 
     struct Services {
-        FileOperations* files = nullptr; // opens folders, looks at entries, removes
+        FileOperations* files = nullptr; // opens folders, looks at entries
         EraseCalls* calls = nullptr;     // the descriptor-level calls of the overwrite
         std::function<qint64()> nowMs;   // the current time, milliseconds since 1970
+        GetAuthorization* door = nullptr; // the final removal, in its overwrite-then-remove mode
 
         static Services sharedServices();
     };

@@ -87,7 +87,8 @@ bool YvbDeleteExecutor::removeBundlePlainly(const YbAppItem& item, ItemResult* r
     if (listed.identity.isKnown() && !listed.identity.isSameEntry(status.identity()))
         return false; // another entry is there now: the guarded deleter keeps it and says so
     result->existedAtStart = true;
-    if (files.removeEntry(folder, name, listed.identity, &result->error)) {
+    if (m_services.deleter->removeEntryIn(folder, name, listed.identity, RemovalMode::Bundle, &result->error)
+        == RemovalOutcome::Removed) {
         result->deleted = true;
         result->error = Error();
         return true;

@@ -9,8 +9,8 @@
 class FileOperations;
 class GetAuthorization;
 
-// What the delete executor removes through: the guarded deleter and the file operations it was
-// made with.
+// What the delete executor works through: the guarded deleter, which removes, and the file
+// operations it looks at a bundle with.
 struct YvbDeleteExecutorServices {
     GetAuthorization* deleter = nullptr;
     FileOperations* files = nullptr;
@@ -23,10 +23,10 @@ struct YvbDeleteExecutorServices {
 // and reports each exactly once to its listener. Nothing goes to the trash.
 //
 // Every item goes only while it is still the entry its record listed: a changed item is kept and
-// reported failed. An application bundle (whose removal is the job) is first removed plainly, and
-// handed to the guarded deleter only when that fails; every other item (a file the application
-// left in the Library folders) goes straight to the guarded deleter, so its path-safety rules come
-// before any removal. Permissions are never widened here: the guarded deleter lifts only the owner
+// reported failed. An application bundle (whose removal is the job) is first removed in the guarded
+// deleter's bundle mode (plainly, without its path rules), and handed to its ordinary removal only
+// when that fails; every other item (a file the application left in the Library folders) goes
+// straight to the ordinary removal, so its path-safety rules come before any removal. Permissions are never widened here: the guarded deleter lifts only the owner
 // bits a removal needs, and puts them back when it still fails.
 class YvbDeleteExecutor : public std::enable_shared_from_this<YvbDeleteExecutor>
 {
@@ -53,9 +53,9 @@ public:
     ItemResult removeItem(const YbAppItem& item);
 
 private:
-    // The plain removal of a bundle, only while it is still the entry listed. Answers true when the
-    // item is settled (removed, or changed while it was being removed); false hands it on to the
-    // guarded deleter.
+    // The plain removal of a bundle (the deleter's bundle mode), only while it is still the entry
+    // listed. Answers true when the item is settled (removed, or changed while it was being
+    // removed); false hands it on to the deleter's ordinary removal.
     bool removeBundlePlainly(const YbAppItem& item, ItemResult* result);
 
     YvbDeleteExecutorServices m_services;
