@@ -3,7 +3,7 @@
 #include "Public/TemplateImage.h"
 #include "RightView/Brower/BrowerImageAndTextCell.h"
 #include "RightView/Brower/Tool/BrowserCategoryTable.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/UninstallIcon.h"
 
 #include <QSize>
 

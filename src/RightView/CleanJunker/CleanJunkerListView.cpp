@@ -4,7 +4,7 @@
 #include "Public/OnlyImageButton.h"
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/FastTypeViewDelegate.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

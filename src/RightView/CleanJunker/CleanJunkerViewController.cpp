@@ -16,7 +16,7 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -13,7 +13,7 @@
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -9,10 +9,10 @@
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/Duplicate/Animation.h"
-#include "RightView/Duplicate/DragOneFileView.h"
+#include "Public/DragOneFileView.h"
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
 #include "RightView/Duplicate/DuplicationLeftCell.h"
-#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "Public/MarkSureDeleteWC.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
 
 #include <QFileInfo>

@@ -14,8 +14,8 @@
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/ShredProgressWindowController.h"
 #include "RightView/FileErase/Tool/ShredList.h"
-#include "RightView/StarupItems/LoginItemOpenPanel.h"
-#include "RightView/Uninstall/ImageTextCell.h"
+#include "Public/LoginItemOpenPanel.h"
+#include "Public/ImageTextCell.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
-#include "RightView/CleanJunker/JunkNodeImage.h"
-#include "RightView/Uninstall/ImageTextCell.h"
+#include "Public/ImageTextCell.h"
+#include "Public/UninstallIcon.h"
 
 #include <QFileIconProvider>
 #include <QIcon>
@@ -16,7 +16,7 @@ namespace {
 QPixmap iconFor(const FileObj& record)
 {
     if (!record.isDir)
-        return JunkNodeImage::fileIcon(record.url);
+        return UninstallIcon::fileIcon(record.url);
     static const QFileIconProvider provider;
     return provider.icon(QFileIconProvider::Folder).pixmap(QSize(32, 32));
 }

@@ -4,9 +4,9 @@
 #include "Platform/PlatformFolders.h"
 #include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
-#include "RightView/CleanJunker/junkView.h"
-#include "RightView/Duplicate/DragOneFileView.h"
-#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "Public/junkView.h"
+#include "Public/DragOneFileView.h"
+#include "Public/MarkSureDeleteWC.h"
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 

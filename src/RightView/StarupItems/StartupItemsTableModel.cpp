@@ -1,8 +1,8 @@
 #include "RightView/StarupItems/StartupItemsTableModel.h"
 
 #include "Public/TemplateImage.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/StartItemImageAndTextCell.h"
+#include "Public/UninstallIcon.h"
 
 #include <QIcon>
 #include <QSize>

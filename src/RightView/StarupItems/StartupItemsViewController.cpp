@@ -8,9 +8,9 @@
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/StarupItems/StartupItemsTableModel.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
-#include "RightView/Uninstall/UninstallCell.h"
-#include "RightView/Uninstall/UninstallView.h"
+#include "Public/StartItemImageAndTextCell.h"
+#include "Public/UninstallCell.h"
+#include "Public/UninstallView.h"
 
 #include <QHeaderView>
 #include <QToolButton>

@@ -1,7 +1,7 @@
 #include "RightView/Uninstall/RelatedFilesOutlineModel.h"
 
 #include "Public/TemplateImage.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/UninstallIcon.h"
 
 #include <QSize>
 

@@ -1,8 +1,8 @@
 #include "RightView/Uninstall/UninstallTableModel.h"
 
 #include "Public/TemplateImage.h"
-#include "RightView/Uninstall/ImageTextCell.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/ImageTextCell.h"
+#include "Public/UninstallIcon.h"
 
 #include <QSize>
 
