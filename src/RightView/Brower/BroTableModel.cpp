@@ -1,5 +1,6 @@
 #include "RightView/Brower/BroTableModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Brower/BrowerImageAndTextCell.h"
 #include "RightView/Brower/Tool/BrowserCategoryTable.h"
@@ -79,7 +80,7 @@ QVariant BroTableModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DecorationRole)
             return record->applicationPath.isEmpty() ? QVariant() : QVariant(UninstallIcon::forPath(record->applicationPath));
         if (role == BrowerImageAndTextCell::TitleRole || role == Qt::ToolTipRole)
-            return role == Qt::ToolTipRole ? record->name : title;
+            return role == Qt::ToolTipRole ? pathToolTip(record->name) : title;
         if (role == BrowerImageAndTextCell::SubtitleRole)
             return subtitle;
         return {};

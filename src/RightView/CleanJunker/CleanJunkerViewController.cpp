@@ -3,6 +3,7 @@
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Auth/FullDiskAccessViewController.h"
 #include "Platform/Dispatch.h"
+#include "Public/PathToolTip.h"
 #include "Public/CProgressView.h"
 #include "Public/Colors.h"
 #include "Public/CommUti.h"
@@ -20,7 +21,6 @@
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -342,9 +342,7 @@ void CleanJunkerViewController::showPath()
         return;
     const QFontMetrics metrics(m_pathLabel->font());
     m_pathLabel->setText(metrics.elidedText(m_pendingPath, Qt::ElideMiddle, m_pathLabel->width()));
-    // A tool tip that looks like markup is drawn as rich text: this one always shows the path's
-    // own characters, "<" and "&" included.
-    m_pathLabel->setToolTip(m_pendingPath.isEmpty() ? QString() : Qt::convertFromPlainText(m_pendingPath));
+    m_pathLabel->setToolTip(pathToolTip(m_pendingPath));
     m_shownPath = m_pendingPath;
 }
 

@@ -1,5 +1,6 @@
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/LagImageATextCell.h"
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/JunkNodeImage.h"
@@ -8,7 +9,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QSize>
-#include <QTextDocument>
 #include "Platform/FileOperations.h"
 
 namespace {
@@ -185,10 +185,7 @@ QVariant JunkOutlineModel::data(const QModelIndex& index, int role) const
 
     switch (role) {
     case Qt::ToolTipRole: {
-        // A tool tip that looks like markup is drawn as rich text: this one always shows the
-        // path's or subtitle's own characters, "<" and "&" included.
-        const QString text = node->path().isEmpty() ? node->subTitle() : node->path();
-        return text.isEmpty() ? text : Qt::convertFromPlainText(text);
+        return pathToolTip(node->path().isEmpty() ? node->subTitle() : node->path());
     }
     case Qt::SizeHintRole:
         return QSize(-1, rowHeight(node, m_applicationJunk));

@@ -2,6 +2,7 @@
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/PathToolTip.h"
 #include "Public/CProgressView.h"
 #include "Public/CommUti.h"
 #include "Public/NewOutlineView.h"
@@ -222,7 +223,7 @@ void SameFileDeleteViewController::updatePathString(const QString& path)
                                               : path;
     if (m_titleLabel) {
         m_titleLabel->setText(shown.toHtmlEscaped());
-        m_titleLabel->setToolTip(path);
+        m_titleLabel->setToolTip(pathToolTip(path));
     }
     m_summary = shown;
     m_searchPath = path;

@@ -4,6 +4,7 @@
 
 #include "Platform/AlertPresenter.h"
 #include "Platform/Workspace.h"
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/NewOutlineView.h"
 #include "Public/PzFeatureTracker.h"
@@ -57,7 +58,7 @@ void SameFileDeleteViewController::showSummary(const QString& text)
             + QStringLiteral("</b>") + text.mid(end).toHtmlEscaped();
     m_titleLabel->setText(markup);
     const qsizetype comma = text.indexOf(QLatin1Char(','));
-    m_titleLabel->setToolTip(comma >= 0 ? text.left(comma) : text);
+    m_titleLabel->setToolTip(pathToolTip(comma >= 0 ? text.left(comma) : text));
 }
 
 void SameFileDeleteViewController::setSelectCount()

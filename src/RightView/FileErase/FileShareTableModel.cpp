@@ -1,5 +1,6 @@
 #include "RightView/FileErase/FileShareTableModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
 #include "Public/ImageTextCell.h"
@@ -74,14 +75,16 @@ QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
         case ImageTextCell::PrimaryTextRole:
             return record.name;
         case Qt::ToolTipRole:
-            return record.url;
+            return pathToolTip(record.url);
         case Qt::DecorationRole:
             return iconFor(record);
         default:
             return {};
         }
     case PathColumn:
-        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(record.url) : QVariant();
+        if (role == Qt::ToolTipRole)
+            return pathToolTip(record.url);
+        return role == Qt::DisplayRole ? QVariant(record.url) : QVariant();
     case SizeColumn:
         return role == Qt::DisplayRole ? QVariant(sizeText(record)) : QVariant();
     case TypeColumn:

@@ -1,5 +1,6 @@
 #include "RightView/LagFiles/LagFileOutlineModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
 
@@ -203,7 +204,7 @@ QVariant LagFileOutlineModel::data(const QModelIndex& index, int role) const
             return note.isEmpty() ? node->displayName() : QStringLiteral("%1（%2）").arg(node->displayName(), note);
         }
         if (role == Qt::ToolTipRole)
-            return node->removalNote().isEmpty() ? node->path() : node->removalNote();
+            return pathToolTip(node->removalNote().isEmpty() ? node->path() : node->removalNote());
         if (role == Qt::ForegroundRole && !node->removalNote().isEmpty())
             return QColor(Qt::red);
         if (role == Qt::DecorationRole) {
@@ -222,8 +223,10 @@ QVariant LagFileOutlineModel::data(const QModelIndex& index, int role) const
             return getFileColor(node->shownSize());
         return {};
     case Path:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return node->path();
+        if (role == Qt::ToolTipRole)
+            return pathToolTip(node->path());
         return {};
     case OpenFinder:
         if (role == Qt::DecorationRole)

@@ -1,5 +1,6 @@
 #include "RightView/StarupItems/StartupItemsTableModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "Public/StartItemImageAndTextCell.h"
 #include "Public/UninstallIcon.h"
@@ -55,8 +56,9 @@ QVariant StartupItemsTableModel::data(const QModelIndex& index, int role) const
         case StartItemImageAndTextCell::PrimaryTextRole:
             return record->name;
         case StartItemImageAndTextCell::SecondaryTextRole:
-        case Qt::ToolTipRole:
             return record->path;
+        case Qt::ToolTipRole:
+            return pathToolTip(record->path);
         case Qt::DecorationRole:
             return UninstallIcon::forPath(record->iconPath);
         default:

@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/RelatedFilesOutlineModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "Public/UninstallIcon.h"
 
@@ -112,7 +113,7 @@ QVariant RelatedFilesOutlineModel::data(const QModelIndex& index, int role) cons
         case Qt::DecorationRole:
             return UninstallIcon::forPath(item->path);
         case Qt::ToolTipRole:
-            return item->path;
+            return pathToolTip(item->path);
         default:
             return {};
         }

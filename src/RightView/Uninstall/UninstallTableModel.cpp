@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/UninstallTableModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "Public/ImageTextCell.h"
 #include "Public/UninstallIcon.h"
@@ -93,7 +94,7 @@ QVariant UninstallTableModel::data(const QModelIndex& index, int role) const
         case Qt::DecorationRole:
             return UninstallIcon::forPath(record->path);
         case Qt::ToolTipRole:
-            return record->path;
+            return pathToolTip(record->path);
         default:
             return {};
         }
