@@ -1,5 +1,6 @@
 #include "RightView/Brower/BroTableModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Brower/BrowerImageAndTextCell.h"
@@ -41,11 +42,10 @@ QString BroTableModel::checkImageName(Kind kind, qint32 state)
 {
     switch (state) {
     case 0:
-        return QStringLiteral("checkbox-unsel");
     case 1:
-        return QStringLiteral("checkbox-checked");
+        return CheckBoxImage::forSelectCode(state);
     case 2:
-        return kind == Entries ? QStringLiteral("checkbox-halfchecked") : QString();
+        return kind == Entries ? CheckBoxImage::forSelectCode(state) : QString();
     default:
         return QString();
     }

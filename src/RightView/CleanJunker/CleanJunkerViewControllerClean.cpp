@@ -2,6 +2,7 @@
 // result shown when it is over.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/FileOperations.h"
 #include "Platform/Log.h"
 #include "Public/Colors.h"
@@ -130,7 +131,7 @@ void CleanJunkerViewController::cleanEnd()
         row->sizeLabel()->setText(root->size());
 
         row->checkBox()->setEnabled(false);
-        row->setCheckBoxImage(QStringLiteral("checkbox-unsel-disable"));
+        row->setCheckBoxImage(CheckBoxImage::disabled());
         row->detailButton()->hide();
         row->loadingView()->hide();
     }

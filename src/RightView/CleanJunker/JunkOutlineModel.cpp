@@ -1,5 +1,6 @@
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/LagImageATextCell.h"
 #include "Public/TemplateImage.h"
@@ -17,11 +18,7 @@ constexpr int columnTotal = 4;
 
 QString checkImageName(qint32 state)
 {
-    if (state == 1)
-        return QStringLiteral("checkbox-checked");
-    if (state == 2)
-        return QStringLiteral("checkbox-halfchecked");
-    return QStringLiteral("checkbox-unsel");
+    return CheckBoxImage::forSelectCode(state);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "RightView/Duplicate/SameFileDeleteViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/PathToolTip.h"
@@ -251,7 +252,7 @@ void SameFileDeleteViewController::searchBtnClicked()
     setSearchControls(true);
     if (m_animation)
         m_animation->startUpdatePrograss();
-    m_headerImage = QStringLiteral("checkbox-unsel");
+    m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     if (m_headerBox) {
         m_headerBox->setChecked(false);
         m_headerBox->setIcon(QIcon(imageNamed(m_headerImage)));

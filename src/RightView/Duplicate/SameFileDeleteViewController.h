@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/BackgroundWork.h"
 #include "Public/CProgressView.h"
 #include "Public/CheckButtonCell.h"
@@ -178,7 +179,7 @@ private:
     int m_progressNum = 1;
     QStringList m_keptReport;
 
-    QString m_headerImage = QStringLiteral("checkbox-unsel");
+    QString m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     QString m_summary;
 
     QPointer<QWidget> m_fristView;

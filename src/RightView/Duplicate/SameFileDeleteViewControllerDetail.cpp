@@ -2,6 +2,7 @@
 // the deletion of the checked copies.
 #include "RightView/Duplicate/SameFileDeleteViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/AlertPresenter.h"
 #include "Platform/Workspace.h"
 #include "Public/PathToolTip.h"
@@ -170,7 +171,7 @@ void SameFileDeleteViewController::setAllSelectOrNoSelect(bool on)
     SimpleTreeNode* root = m_result.treeData();
     if (root && root->numberOfChildren() > 0) {
         m_result.setAllSelectOrNoSelect(on);
-        m_headerImage = on ? QStringLiteral("checkbox-halfchecked") : QStringLiteral("checkbox-unsel");
+        m_headerImage = CheckBoxImage::forState(on ? CheckBoxImage::State::Some : CheckBoxImage::State::None);
     }
     if (m_headerBox)
         m_headerBox->setIcon(QIcon(imageNamed(m_headerImage)));
@@ -320,7 +321,7 @@ void SameFileDeleteViewController::deleteFinished()
     }
     changeAllSelectCheckBoxState();
     m_result.updateCheckBox();
-    m_headerImage = QStringLiteral("checkbox-unsel");
+    m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     if (m_headerBox) {
         m_headerBox->setChecked(false);
         m_headerBox->setIcon(QIcon(imageNamed(m_headerImage)));

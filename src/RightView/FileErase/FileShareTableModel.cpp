@@ -1,5 +1,6 @@
 #include "RightView/FileErase/FileShareTableModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
@@ -62,7 +63,7 @@ QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
         return QSize(0, kRowHeight);
     switch (index.column()) {
     case CheckBoxColumn: {
-        const QString image = record.isSelect ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+        const QString image = CheckBoxImage::forChecked(record.isSelect);
         if (role == ImageNameRole)
             return image;
         if (role == Qt::DecorationRole)

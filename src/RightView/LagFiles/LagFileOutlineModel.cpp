@@ -1,5 +1,6 @@
 #include "RightView/LagFiles/LagFileOutlineModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
@@ -140,14 +141,7 @@ QString LagFileOutlineModel::checkImage(const FileNode& node)
 {
     if (node.isSystemFile())
         return QString();
-    switch (node.state()) {
-    case 1:
-        return QStringLiteral("checkbox-checked");
-    case 2:
-        return QStringLiteral("checkbox-halfchecked");
-    default:
-        return QStringLiteral("checkbox-unsel");
-    }
+    return CheckBoxImage::forSelectCode(node.state());
 }
 
 QModelIndex LagFileOutlineModel::index(int row, int column, const QModelIndex& parent) const

@@ -1,5 +1,6 @@
 #include "RightView/StarupItems/StartupItemsTableModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "Public/StartItemImageAndTextCell.h"
@@ -41,9 +42,8 @@ QVariant StartupItemsTableModel::data(const QModelIndex& index, int role) const
         return QSize(0, kRowHeight);
     switch (index.column()) {
     case HideColumn: {
-        const QString image = !record->canDelete         ? QStringLiteral("checkbox-unsel-disable")
-                              : m_lists->isChosen(record) ? QStringLiteral("checkbox-checked")
-                                                          : QStringLiteral("checkbox-unsel");
+        const QString image =
+            !record->canDelete ? CheckBoxImage::disabled() : CheckBoxImage::forChecked(m_lists->isChosen(record));
         if (role == ImageNameRole)
             return image;
         if (role == Qt::DecorationRole)

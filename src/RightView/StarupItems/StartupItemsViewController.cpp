@@ -1,5 +1,6 @@
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "LeftView/PageIds.h"
 #include "Platform/LoginItemList.h"
 #include "Public/BgTableView.h"
@@ -143,7 +144,7 @@ void StartupItemsViewController::viewDidLoad()
                                          QStringLiteral("btn_add_hover"), QStringLiteral("btn_add_disable"));
     m_addBut->setEnabled(true);
     QObject::connect(m_addBut, &QAbstractButton::clicked, m_addBut, [this] { addButtonAction(); });
-    setSelectAllImage(QStringLiteral("checkbox-unsel"));
+    setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::None));
     getAllItmes();
 }
 

@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/RelatedFilesOutlineModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "Public/UninstallIcon.h"
@@ -99,7 +100,7 @@ QVariant RelatedFilesOutlineModel::data(const QModelIndex& index, int role) cons
 
     if (index.column() == CheckBoxColumn) {
         const QString image = group ? m_selection->groupCheckImage(items)
-                                    : (item ? m_selection->itemCheckImage(item) : QStringLiteral("checkbox-unsel"));
+                                    : (item ? m_selection->itemCheckImage(item) : CheckBoxImage::forChecked(false));
         if (role == ImageNameRole)
             return image;
         return role == Qt::DecorationRole ? QVariant(imageNamed(image)) : QVariant();

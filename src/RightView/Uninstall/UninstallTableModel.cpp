@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/UninstallTableModel.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "Public/ImageTextCell.h"
@@ -77,7 +78,7 @@ QVariant UninstallTableModel::data(const QModelIndex& index, int role) const
         return QSize(0, kRowHeight);
     switch (index.column()) {
     case CheckBoxColumn: {
-        const QString image = m_lists->isChosen(record) ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+        const QString image = CheckBoxImage::forChecked(m_lists->isChosen(record));
         if (role == ImageNameRole)
             return image;
         if (role == Qt::DecorationRole)

@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "RightView/Uninstall/UninstallDeletion.h"
 
 #include "LeftView/PageIds.h"
@@ -208,7 +209,7 @@ void UninstallViewController::viewDidLoad()
     m_uninstallButton->setButtonEnabled(false);
     QObject::connect(m_uninstallButton, &QAbstractButton::clicked, m_uninstallButton,
                      [this] { uninstallAppButtonAction(); });
-    setSelectAllImage(QStringLiteral("checkbox-unsel"));
+    setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::None));
     changeSelectAllButtonState();
     begimScanFile();
 }
