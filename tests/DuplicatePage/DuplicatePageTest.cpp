@@ -2,7 +2,7 @@
 #include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
-#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "Public/MarkSureDeleteWC.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeScanFileSystem.h"
 #include "support/TempHome.h"

@@ -360,3 +360,14 @@ TEST_F(FileSharePageTest, CancellingTheConfirmationErasesNothing)
     EXPECT_EQ(page->removeFileAndFolder(), nullptr);
     EXPECT_TRUE(page->isCanClick());
 }
+
+TEST(FileShareTableModelToolTip, AMarkupLookingNameShowsLiterally)
+{
+    TempHome home;
+    const QString path = home.writeFile(QStringLiteral("Documents/<b>bold</b>&amp;.txt"), "x");
+    const std::vector<FileObjPtr> rows{FileObj::make(path, false)};
+    FileShareTableModel model(&rows);
+    for (int column : {FileShareTableModel::NameColumn, FileShareTableModel::PathColumn})
+        EXPECT_EQ(shownToolTip(model.index(0, column).data(Qt::ToolTipRole).toString()), path) << column;
+    EXPECT_EQ(model.index(0, FileShareTableModel::PathColumn).data().toString(), path);
+}

@@ -2,7 +2,7 @@
 #include "Public/OnlyImageButton.h"
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/FastTypeViewDelegate.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
 #include "Public/PzFeatureTracker.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
+#include "Public/StartItemImageAndTextCell.h"
 #include "StartupItems/StartupItemsFixture.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"

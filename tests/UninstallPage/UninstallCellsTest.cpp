@@ -1,7 +1,7 @@
 // The geometry of the uninstaller's and the startup page's list cells, in a flipped table.
-#include "RightView/Uninstall/ImageTextCell.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
-#include "RightView/Uninstall/UninstallCell.h"
+#include "Public/ImageTextCell.h"
+#include "Public/StartItemImageAndTextCell.h"
+#include "Public/UninstallCell.h"
 
 #include <QImage>
 #include <QPainter>

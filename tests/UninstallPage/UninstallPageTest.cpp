@@ -8,7 +8,7 @@
 #include "Platform/PropertyList.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
-#include "RightView/Uninstall/ImageTextCell.h"
+#include "Public/ImageTextCell.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"

@@ -10,7 +10,7 @@
 #include "LeftView/LeftView.h"
 #include "LeftView/LeftViewCtl.h"
 #include "LeftView/ViewMan.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
+#include "Public/StartItemImageAndTextCell.h"
 #include "support/QtPrinters.h"
 #include "support/UiEvents.h"
 

@@ -1,9 +1,11 @@
 #include "RightView/Brower/BroTableModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Brower/BrowerImageAndTextCell.h"
 #include "RightView/Brower/Tool/BrowserCategoryTable.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/UninstallIcon.h"
 
 #include <QSize>
 
@@ -40,11 +42,10 @@ QString BroTableModel::checkImageName(Kind kind, qint32 state)
 {
     switch (state) {
     case 0:
-        return QStringLiteral("checkbox-unsel");
     case 1:
-        return QStringLiteral("checkbox-checked");
+        return CheckBoxImage::forSelectCode(state);
     case 2:
-        return kind == Entries ? QStringLiteral("checkbox-halfchecked") : QString();
+        return kind == Entries ? CheckBoxImage::forSelectCode(state) : QString();
     default:
         return QString();
     }
@@ -79,7 +80,7 @@ QVariant BroTableModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DecorationRole)
             return record->applicationPath.isEmpty() ? QVariant() : QVariant(UninstallIcon::forPath(record->applicationPath));
         if (role == BrowerImageAndTextCell::TitleRole || role == Qt::ToolTipRole)
-            return role == Qt::ToolTipRole ? record->name : title;
+            return role == Qt::ToolTipRole ? pathToolTip(record->name) : title;
         if (role == BrowerImageAndTextCell::SubtitleRole)
             return subtitle;
         return {};

@@ -1,10 +1,11 @@
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/Colors.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/FastTypeViewDelegate.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -81,7 +82,7 @@ CleanJunkerListView::CleanJunkerListView(QWidget* parent) : QWidget(parent)
 
     m_checkBox = new OnlyImageButton(this);
     m_checkBox->setGeometry(kCheckBoxX, (kHeight - kCheckBoxSide) / 2, kCheckBoxSide, kCheckBoxSide);
-    setCheckBoxImage(QStringLiteral("checkbox-unsel"));
+    setCheckBoxImage(CheckBoxImage::forState(CheckBoxImage::State::None));
     connect(m_checkBox, &QAbstractButton::clicked, this, &CleanJunkerListView::checkBoxButtonAction);
 
     m_loadingView = new junkView(this);

@@ -1,8 +1,10 @@
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Auth/FullDiskAccessViewController.h"
 #include "Platform/Dispatch.h"
+#include "Public/PathToolTip.h"
 #include "Public/CProgressView.h"
 #include "Public/Colors.h"
 #include "Public/CommUti.h"
@@ -16,11 +18,10 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -342,9 +343,7 @@ void CleanJunkerViewController::showPath()
         return;
     const QFontMetrics metrics(m_pathLabel->font());
     m_pathLabel->setText(metrics.elidedText(m_pendingPath, Qt::ElideMiddle, m_pathLabel->width()));
-    // A tool tip that looks like markup is drawn as rich text: this one always shows the path's
-    // own characters, "<" and "&" included.
-    m_pathLabel->setToolTip(m_pendingPath.isEmpty() ? QString() : Qt::convertFromPlainText(m_pendingPath));
+    m_pathLabel->setToolTip(pathToolTip(m_pendingPath));
     m_shownPath = m_pendingPath;
 }
 
@@ -421,9 +420,7 @@ void CleanJunkerViewController::addDetailView()
             JunkSelection::collectSelectionStats(node, &selected, &selectedSize, &leaves);
             const bool whole = leaves > 0 && selected == leaves;
             row->setBSelect(whole);
-            row->setCheckBoxImage(selected == 0 ? QStringLiteral("checkbox-unsel")
-                                  : whole       ? QStringLiteral("checkbox-checked")
-                                                : QStringLiteral("checkbox-halfchecked"));
+            row->setCheckBoxImage(CheckBoxImage::forCount(selected, leaves));
             m_totalSize += qint64(selectedSize);
             break;
         }
@@ -431,17 +428,17 @@ void CleanJunkerViewController::addDetailView()
             quint64 selectedSize = 0;
             JunkSelection::collectSelectedStats(node, nullptr, &selectedSize);
             row->setBSelect(false);
-            row->setCheckBoxImage(QStringLiteral("checkbox-halfchecked"));
+            row->setCheckBoxImage(CheckBoxImage::forState(CheckBoxImage::State::Some));
             m_totalSize += qint64(selectedSize);
             break;
         }
         case JunkCategory::FirstCheck::Unchecked:
             row->setBSelect(false);
-            row->setCheckBoxImage(QStringLiteral("checkbox-unsel"));
+            row->setCheckBoxImage(CheckBoxImage::forState(CheckBoxImage::State::None));
             break;
         case JunkCategory::FirstCheck::Whole:
             row->setBSelect(true);
-            row->setCheckBoxImage(QStringLiteral("checkbox-checked"));
+            row->setCheckBoxImage(CheckBoxImage::forState(CheckBoxImage::State::All));
             m_totalSize += node->nodeSize();
             break;
         }
@@ -451,7 +448,7 @@ void CleanJunkerViewController::addDetailView()
         } else {
             row->setBSelect(false);
             row->checkBox()->setEnabled(false);
-            row->setCheckBoxImage(QStringLiteral("checkbox-unsel-disable"));
+            row->setCheckBoxImage(CheckBoxImage::disabled());
             row->detailButton()->hide();
         }
         row->loadingView()->hide();
@@ -509,10 +506,7 @@ void CleanJunkerViewController::updateOverviewSelectionUI()
 
         CleanJunkerListView* row = m_allListViewArr.at(i);
         row->setBSelect(leaves > 0 && selected == leaves);
-        row->setCheckBoxImage(leaves == 0           ? QStringLiteral("checkbox-unsel-disable")
-                              : selected == 0       ? QStringLiteral("checkbox-unsel")
-                              : selected == leaves ? QStringLiteral("checkbox-checked")
-                                                    : QStringLiteral("checkbox-halfchecked"));
+        row->setCheckBoxImage(leaves == 0 ? CheckBoxImage::disabled() : CheckBoxImage::forCount(selected, leaves));
     }
     m_totalSize = total;
     setTotalSizeLabel();

@@ -9,7 +9,7 @@
 #include "Public/TextImageButton.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 #include "RightView/CleanJunker/QvApplicationJunkNameCell.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 #include "RightView/CleanJunker/FastTypeViewDelegate.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"

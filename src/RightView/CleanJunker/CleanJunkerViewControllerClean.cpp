@@ -2,6 +2,7 @@
 // result shown when it is over.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/FileOperations.h"
 #include "Platform/Log.h"
 #include "Public/Colors.h"
@@ -13,7 +14,7 @@
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -130,7 +131,7 @@ void CleanJunkerViewController::cleanEnd()
         row->sizeLabel()->setText(root->size());
 
         row->checkBox()->setEnabled(false);
-        row->setCheckBoxImage(QStringLiteral("checkbox-unsel-disable"));
+        row->setCheckBoxImage(CheckBoxImage::disabled());
         row->detailButton()->hide();
         row->loadingView()->hide();
     }

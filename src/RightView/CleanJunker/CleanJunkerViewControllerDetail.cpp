@@ -3,6 +3,7 @@
 // of the application-junk category.
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/FileOperations.h"
 #include "Platform/Workspace.h"
 #include "Public/Colors.h"
@@ -141,7 +142,7 @@ void CleanJunkerViewController::outlineViewTitleCheckBox()
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; }"));
     button->setCursor(Qt::PointingHandCursor);
     m_selectAllButton = button;
-    setSelectAllImage(QStringLiteral("checkbox-checked"));
+    setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::All));
     QObject::connect(button, &QAbstractButton::clicked, button, [this] { setAllSelectOrNoSelect(); });
     setupOutlineHeaderButton();
 }
@@ -271,11 +272,10 @@ void CleanJunkerViewController::updateSelectionUI()
 
     if (leaves > 0 && selected > 0) {
         m_aSelectAllState = selected == leaves ? 1 : 2;
-        setSelectAllImage(selected == leaves ? QStringLiteral("checkbox-checked")
-                                             : QStringLiteral("checkbox-halfchecked"));
+        setSelectAllImage(CheckBoxImage::forCount(selected, leaves));
     } else {
         m_aSelectAllState = 0;
-        setSelectAllImage(QStringLiteral("checkbox-unsel"));
+        setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::None));
     }
 }
 

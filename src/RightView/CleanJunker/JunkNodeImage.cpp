@@ -1,16 +1,15 @@
 #include "RightView/CleanJunker/JunkNodeImage.h"
 
 #include "Public/TemplateImage.h"
+#include "Public/UninstallIcon.h"
 
 #include <QApplication>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QHash>
 #include <QStyle>
 
 namespace {
 
-constexpr int fileIconSide = 32;
+constexpr int standardImageSide = 32;
 
 // Images already made, by kind and name. The main thread alone makes and reads images, so the
 // cache needs no lock.
@@ -32,7 +31,7 @@ QPixmap standardImage(const QString& name)
         which = QStyle::SP_FileIcon;
     else
         return QPixmap();
-    return QApplication::style()->standardIcon(which).pixmap(fileIconSide, fileIconSide);
+    return QApplication::style()->standardIcon(which).pixmap(standardImageSide, standardImageSide);
 }
 
 QPixmap makeImage(const KwTreeNode::Image& image)
@@ -75,19 +74,5 @@ QPixmap JunkNodeImage::pixmapFor(const KwTreeNode::Image& image)
 
 QPixmap JunkNodeImage::fileIcon(const QString& path)
 {
-    if (path.isEmpty())
-        return QPixmap();
-    // Icons differ by the kind of item, not by the item: the first path of a kind stands for all.
-    const QFileInfo info(path);
-    const QString key = (info.isDir() ? QStringLiteral("d:") : QStringLiteral("f:")) + info.suffix().toLower();
-    auto found = cache().constFind(key);
-    if (found != cache().constEnd())
-        return *found;
-    static QFileIconProvider provider;
-    QIcon icon = provider.icon(info);
-    if (icon.isNull())
-        icon = provider.icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
-    const QPixmap made = icon.pixmap(fileIconSide, fileIconSide);
-    cache().insert(key, made);
-    return made;
+    return UninstallIcon::fileIcon(path);
 }

@@ -8,9 +8,8 @@
 // Turns the icon a junk node names into an image. Trees are built on the scan thread, where no
 // image may be made; the outline asks here on the main thread when it draws a line.
 //
-// Images are kept once made: named images by kind and name, and the desktop's file icons by the
-// kind of item (folder or file, and its suffix), never by path, so that a tree of hundreds of
-// thousands of files shares a handful of icons.
+// Images are kept once made: named images by kind and name here, and the desktop's file icons by
+// the kind of item in the shared UninstallIcon::fileIcon.
 class JunkNodeImage
 {
 public:
@@ -20,7 +19,6 @@ public:
     // Main thread only.
     static QPixmap pixmapFor(const KwTreeNode::Image& image);
 
-    // The desktop's icon for the file or folder at path (32 × 32); a null pixmap for an empty path.
-    // A missing item gets the icon of a file of its suffix. Main thread only.
+    // UninstallIcon::fileIcon(path). Main thread only.
     static QPixmap fileIcon(const QString& path);
 };

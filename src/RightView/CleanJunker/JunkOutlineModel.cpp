@@ -1,5 +1,7 @@
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/LagImageATextCell.h"
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/JunkNodeImage.h"
@@ -8,7 +10,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QSize>
-#include <QTextDocument>
 #include "Platform/FileOperations.h"
 
 namespace {
@@ -17,11 +18,7 @@ constexpr int columnTotal = 4;
 
 QString checkImageName(qint32 state)
 {
-    if (state == 1)
-        return QStringLiteral("checkbox-checked");
-    if (state == 2)
-        return QStringLiteral("checkbox-halfchecked");
-    return QStringLiteral("checkbox-unsel");
+    return CheckBoxImage::forSelectCode(state);
 }
 
 } // namespace
@@ -185,10 +182,7 @@ QVariant JunkOutlineModel::data(const QModelIndex& index, int role) const
 
     switch (role) {
     case Qt::ToolTipRole: {
-        // A tool tip that looks like markup is drawn as rich text: this one always shows the
-        // path's or subtitle's own characters, "<" and "&" included.
-        const QString text = node->path().isEmpty() ? node->subTitle() : node->path();
-        return text.isEmpty() ? text : Qt::convertFromPlainText(text);
+        return pathToolTip(node->path().isEmpty() ? node->subTitle() : node->path());
     }
     case Qt::SizeHintRole:
         return QSize(-1, rowHeight(node, m_applicationJunk));

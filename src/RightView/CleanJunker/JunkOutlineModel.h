@@ -65,7 +65,7 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     // Per column, see the Column and Role comments; every column answers Qt::ToolTipRole (the path,
-    // else the subtitle, as rich text that shows its characters literally) and Qt::SizeHintRole (height rowHeight). Name: Qt::DisplayRole the title,
+    // else the subtitle, through pathToolTip) and Qt::SizeHintRole (height rowHeight). Name: Qt::DisplayRole the title,
     // Qt::DecorationRole the node's image when it has children else the file icon of its path,
     // LagImageATextCell::SubtitleRole the second line, Qt::FontRole (application junk only) bold 13
     // without a path and regular 13 with one. CheckBox: Qt::DecorationRole the check-box image.

@@ -1,5 +1,6 @@
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
 
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
@@ -124,8 +125,10 @@ QVariant DuplicateOutlineModel::data(const QModelIndex& index, int role) const
             return imageNamed(m_result->checkImage(node));
         return {};
     case NameColumn:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return data.name;
+        if (role == Qt::ToolTipRole)
+            return pathToolTip(data.name);
         if (role == Qt::DecorationRole)
             return iconFor(data.iconRep).pixmap(QSize(30, 30));
         return {};

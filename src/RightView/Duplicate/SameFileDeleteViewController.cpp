@@ -1,7 +1,9 @@
 #include "RightView/Duplicate/SameFileDeleteViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/PathToolTip.h"
 #include "Public/CProgressView.h"
 #include "Public/CommUti.h"
 #include "Public/NewOutlineView.h"
@@ -9,10 +11,10 @@
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/Duplicate/Animation.h"
-#include "RightView/Duplicate/DragOneFileView.h"
+#include "Public/DragOneFileView.h"
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
 #include "RightView/Duplicate/DuplicationLeftCell.h"
-#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "Public/MarkSureDeleteWC.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
 
 #include <QFileInfo>
@@ -222,7 +224,7 @@ void SameFileDeleteViewController::updatePathString(const QString& path)
                                               : path;
     if (m_titleLabel) {
         m_titleLabel->setText(shown.toHtmlEscaped());
-        m_titleLabel->setToolTip(path);
+        m_titleLabel->setToolTip(pathToolTip(path));
     }
     m_summary = shown;
     m_searchPath = path;
@@ -250,7 +252,7 @@ void SameFileDeleteViewController::searchBtnClicked()
     setSearchControls(true);
     if (m_animation)
         m_animation->startUpdatePrograss();
-    m_headerImage = QStringLiteral("checkbox-unsel");
+    m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     if (m_headerBox) {
         m_headerBox->setChecked(false);
         m_headerBox->setIcon(QIcon(imageNamed(m_headerImage)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/BackgroundWork.h"
 #include "Public/CProgressView.h"
 #include "Public/CheckButtonCell.h"
@@ -7,12 +8,12 @@
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
 #include "RightView/Duplicate/Animation.h"
-#include "RightView/Duplicate/DragOneFileView.h"
+#include "Public/DragOneFileView.h"
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
 #include "RightView/Duplicate/DuplicationLeftCell.h"
 #include "Public/NewOutlineViewDelegate.h"
-#include "RightView/Duplicate/DragOneFileViewDelegate.h"
-#include "RightView/Duplicate/MarkSureDeleteWCDelegate.h"
+#include "Public/DragOneFileViewDelegate.h"
+#include "Public/MarkSureDeleteWCDelegate.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
@@ -178,7 +179,7 @@ private:
     int m_progressNum = 1;
     QStringList m_keptReport;
 
-    QString m_headerImage = QStringLiteral("checkbox-unsel");
+    QString m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     QString m_summary;
 
     QPointer<QWidget> m_fristView;

@@ -2,8 +2,10 @@
 // the deletion of the checked copies.
 #include "RightView/Duplicate/SameFileDeleteViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/AlertPresenter.h"
 #include "Platform/Workspace.h"
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/NewOutlineView.h"
 #include "Public/PzFeatureTracker.h"
@@ -57,7 +59,7 @@ void SameFileDeleteViewController::showSummary(const QString& text)
             + QStringLiteral("</b>") + text.mid(end).toHtmlEscaped();
     m_titleLabel->setText(markup);
     const qsizetype comma = text.indexOf(QLatin1Char(','));
-    m_titleLabel->setToolTip(comma >= 0 ? text.left(comma) : text);
+    m_titleLabel->setToolTip(pathToolTip(comma >= 0 ? text.left(comma) : text));
 }
 
 void SameFileDeleteViewController::setSelectCount()
@@ -169,7 +171,7 @@ void SameFileDeleteViewController::setAllSelectOrNoSelect(bool on)
     SimpleTreeNode* root = m_result.treeData();
     if (root && root->numberOfChildren() > 0) {
         m_result.setAllSelectOrNoSelect(on);
-        m_headerImage = on ? QStringLiteral("checkbox-halfchecked") : QStringLiteral("checkbox-unsel");
+        m_headerImage = CheckBoxImage::forState(on ? CheckBoxImage::State::Some : CheckBoxImage::State::None);
     }
     if (m_headerBox)
         m_headerBox->setIcon(QIcon(imageNamed(m_headerImage)));
@@ -319,7 +321,7 @@ void SameFileDeleteViewController::deleteFinished()
     }
     changeAllSelectCheckBoxState();
     m_result.updateCheckBox();
-    m_headerImage = QStringLiteral("checkbox-unsel");
+    m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     if (m_headerBox) {
         m_headerBox->setChecked(false);
         m_headerBox->setIcon(QIcon(imageNamed(m_headerImage)));

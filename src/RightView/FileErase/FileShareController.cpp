@@ -1,5 +1,6 @@
 #include "RightView/FileErase/FileShareController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "LeftView/PageIds.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CustomTableView.h"
@@ -14,8 +15,8 @@
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/ShredProgressWindowController.h"
 #include "RightView/FileErase/Tool/ShredList.h"
-#include "RightView/StarupItems/LoginItemOpenPanel.h"
-#include "RightView/Uninstall/ImageTextCell.h"
+#include "Public/LoginItemOpenPanel.h"
+#include "Public/ImageTextCell.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -190,7 +191,7 @@ void FileShareController::viewDidLoad()
     m_isCanClick = true;
     m_dragFileView->setDelegate(this);
     m_listDragView->setDelegate(this);
-    setSelectAllImage(QStringLiteral("checkbox-checked"));
+    setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::All));
 
     m_wipeFileButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
                                                  QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
@@ -327,8 +328,10 @@ void FileShareController::changeSelectAllButtonState()
 {
     m_aSelectAllState = returnSelectAllState();
     m_wipeFileButton->setEnabled(m_aSelectAllState != 0);
-    static const char* const images[] = {"checkbox-unsel", "checkbox-halfchecked", "checkbox-checked"};
-    setSelectAllImage(QString::fromLatin1(images[m_aSelectAllState]));
+    // The page's header state counts 0 none, 1 some, 2 all.
+    static constexpr CheckBoxImage::State states[] = {CheckBoxImage::State::None, CheckBoxImage::State::Some,
+                                                      CheckBoxImage::State::All};
+    setSelectAllImage(CheckBoxImage::forState(states[m_aSelectAllState]));
     reloadTable();
 }
 
@@ -341,7 +344,7 @@ void FileShareController::setAllSelectOrNoSelect()
         row->isSelect = tick;
     m_wipeFileButton->setEnabled(tick);
     m_aSelectAllState = tick ? 2 : 0;
-    setSelectAllImage(tick ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel"));
+    setSelectAllImage(CheckBoxImage::forChecked(tick));
     reloadTable();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/CustomTableView.h"
@@ -124,7 +125,7 @@ private:
     std::shared_ptr<RemoveFileAndFolder> m_removeFileAndFolder;
     std::unique_ptr<ShredProgressWindowController> m_shredProgessWC;
     int m_aSelectAllState = 0;
-    QString m_selectAllImageName = QStringLiteral("checkbox-checked");
+    QString m_selectAllImageName = CheckBoxImage::forState(CheckBoxImage::State::All);
     bool m_isFailedWipe = false;
     bool m_isCancel = false;
     bool m_isCanClick = false;

@@ -1,9 +1,11 @@
 #include "RightView/FileErase/FileShareTableModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
-#include "RightView/CleanJunker/JunkNodeImage.h"
-#include "RightView/Uninstall/ImageTextCell.h"
+#include "Public/ImageTextCell.h"
+#include "Public/UninstallIcon.h"
 
 #include <QFileIconProvider>
 #include <QIcon>
@@ -16,7 +18,7 @@ namespace {
 QPixmap iconFor(const FileObj& record)
 {
     if (!record.isDir)
-        return JunkNodeImage::fileIcon(record.url);
+        return UninstallIcon::fileIcon(record.url);
     static const QFileIconProvider provider;
     return provider.icon(QFileIconProvider::Folder).pixmap(QSize(32, 32));
 }
@@ -61,7 +63,7 @@ QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
         return QSize(0, kRowHeight);
     switch (index.column()) {
     case CheckBoxColumn: {
-        const QString image = record.isSelect ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+        const QString image = CheckBoxImage::forChecked(record.isSelect);
         if (role == ImageNameRole)
             return image;
         if (role == Qt::DecorationRole)
@@ -74,14 +76,16 @@ QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
         case ImageTextCell::PrimaryTextRole:
             return record.name;
         case Qt::ToolTipRole:
-            return record.url;
+            return pathToolTip(record.url);
         case Qt::DecorationRole:
             return iconFor(record);
         default:
             return {};
         }
     case PathColumn:
-        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(record.url) : QVariant();
+        if (role == Qt::ToolTipRole)
+            return pathToolTip(record.url);
+        return role == Qt::DisplayRole ? QVariant(record.url) : QVariant();
     case SizeColumn:
         return role == Qt::DisplayRole ? QVariant(sizeText(record)) : QVariant();
     case TypeColumn:

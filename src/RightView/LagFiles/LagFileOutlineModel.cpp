@@ -1,5 +1,7 @@
 #include "RightView/LagFiles/LagFileOutlineModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
 
@@ -139,14 +141,7 @@ QString LagFileOutlineModel::checkImage(const FileNode& node)
 {
     if (node.isSystemFile())
         return QString();
-    switch (node.state()) {
-    case 1:
-        return QStringLiteral("checkbox-checked");
-    case 2:
-        return QStringLiteral("checkbox-halfchecked");
-    default:
-        return QStringLiteral("checkbox-unsel");
-    }
+    return CheckBoxImage::forSelectCode(node.state());
 }
 
 QModelIndex LagFileOutlineModel::index(int row, int column, const QModelIndex& parent) const
@@ -203,7 +198,7 @@ QVariant LagFileOutlineModel::data(const QModelIndex& index, int role) const
             return note.isEmpty() ? node->displayName() : QStringLiteral("%1（%2）").arg(node->displayName(), note);
         }
         if (role == Qt::ToolTipRole)
-            return node->removalNote().isEmpty() ? node->path() : node->removalNote();
+            return pathToolTip(node->removalNote().isEmpty() ? node->path() : node->removalNote());
         if (role == Qt::ForegroundRole && !node->removalNote().isEmpty())
             return QColor(Qt::red);
         if (role == Qt::DecorationRole) {
@@ -222,8 +217,10 @@ QVariant LagFileOutlineModel::data(const QModelIndex& index, int role) const
             return getFileColor(node->shownSize());
         return {};
     case Path:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return node->path();
+        if (role == Qt::ToolTipRole)
+            return pathToolTip(node->path());
         return {};
     case OpenFinder:
         if (role == Qt::DecorationRole)

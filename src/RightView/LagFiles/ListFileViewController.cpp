@@ -1,12 +1,13 @@
 #include "RightView/LagFiles/ListFileViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/AlertPresenter.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
-#include "RightView/CleanJunker/junkView.h"
-#include "RightView/Duplicate/DragOneFileView.h"
-#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "Public/junkView.h"
+#include "Public/DragOneFileView.h"
+#include "Public/MarkSureDeleteWC.h"
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 
@@ -338,10 +339,10 @@ void ListFileViewController::setAllSelectOrNoSelect()
     if (m_isScan || m_deleting)
         return;
     if (m_selectAllButSt == 1) {
-        showSelectAllImage(QStringLiteral("checkbox-unsel"));
+        showSelectAllImage(CheckBoxImage::forChecked(false));
         m_controller.selectAllFileNode(false);
     } else {
-        showSelectAllImage(QStringLiteral("checkbox-checked"));
+        showSelectAllImage(CheckBoxImage::forChecked(true));
         m_controller.selectAllFileNode(true);
     }
     changeDeleteButtonState();
@@ -357,8 +358,7 @@ void ListFileViewController::showSelectAllImage(const QString& image)
 void ListFileViewController::changeSelectAllButtonState(int state, int count)
 {
     m_selectAllButSt = state;
-    showSelectAllImage(state == 1 ? QStringLiteral("checkbox-checked")
-                                  : (state == 2 ? QStringLiteral("checkbox-halfchecked") : QStringLiteral("checkbox-unsel")));
+    showSelectAllImage(CheckBoxImage::forSelectCode(state));
     changeDeleteButtonState();
     if (m_selectCountLabel)
         m_selectCountLabel->setText(QStringLiteral("已选择：%1项").arg(count));

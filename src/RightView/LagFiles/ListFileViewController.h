@@ -1,14 +1,15 @@
 #pragma once
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/BackgroundWork.h"
 #include "Public/CProgressView.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/NewOutlineView.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
-#include "RightView/Duplicate/DragOneFileView.h"
-#include "RightView/Duplicate/DragOneFileViewDelegate.h"
-#include "RightView/Duplicate/MarkSureDeleteWCDelegate.h"
+#include "Public/DragOneFileView.h"
+#include "Public/DragOneFileViewDelegate.h"
+#include "Public/MarkSureDeleteWCDelegate.h"
 #include "RightView/LagFiles/LagFileOutlineModel.h"
 #include "RightView/LagFiles/ProgressWindowController.h"
 #include "RightView/LagFiles/ProgressWindowControllerDelegate.h"
@@ -136,7 +137,7 @@ private:
     bool m_isScan = false;
     bool m_deleting = false;
     int m_selectAllButSt = 0;
-    QString m_selectAllImage = QStringLiteral("checkbox-unsel");
+    QString m_selectAllImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     QString m_pauseImage = QStringLiteral("pause_normal");
     QTimer m_sortTimer;
     std::shared_ptr<std::atomic<bool>> m_stopRemove;

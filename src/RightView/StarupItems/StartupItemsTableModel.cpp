@@ -1,8 +1,10 @@
 #include "RightView/StarupItems/StartupItemsTableModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/StartItemImageAndTextCell.h"
+#include "Public/UninstallIcon.h"
 
 #include <QIcon>
 #include <QSize>
@@ -40,9 +42,8 @@ QVariant StartupItemsTableModel::data(const QModelIndex& index, int role) const
         return QSize(0, kRowHeight);
     switch (index.column()) {
     case HideColumn: {
-        const QString image = !record->canDelete         ? QStringLiteral("checkbox-unsel-disable")
-                              : m_lists->isChosen(record) ? QStringLiteral("checkbox-checked")
-                                                          : QStringLiteral("checkbox-unsel");
+        const QString image =
+            !record->canDelete ? CheckBoxImage::disabled() : CheckBoxImage::forChecked(m_lists->isChosen(record));
         if (role == ImageNameRole)
             return image;
         if (role == Qt::DecorationRole)
@@ -55,8 +56,9 @@ QVariant StartupItemsTableModel::data(const QModelIndex& index, int role) const
         case StartItemImageAndTextCell::PrimaryTextRole:
             return record->name;
         case StartItemImageAndTextCell::SecondaryTextRole:
-        case Qt::ToolTipRole:
             return record->path;
+        case Qt::ToolTipRole:
+            return pathToolTip(record->path);
         case Qt::DecorationRole:
             return UninstallIcon::forPath(record->iconPath);
         default:

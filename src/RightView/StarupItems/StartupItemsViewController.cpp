@@ -1,5 +1,6 @@
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "LeftView/PageIds.h"
 #include "Platform/LoginItemList.h"
 #include "Public/BgTableView.h"
@@ -8,9 +9,9 @@
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/StarupItems/StartupItemsTableModel.h"
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
-#include "RightView/Uninstall/UninstallCell.h"
-#include "RightView/Uninstall/UninstallView.h"
+#include "Public/StartItemImageAndTextCell.h"
+#include "Public/UninstallCell.h"
+#include "Public/UninstallView.h"
 
 #include <QHeaderView>
 #include <QToolButton>
@@ -143,7 +144,7 @@ void StartupItemsViewController::viewDidLoad()
                                          QStringLiteral("btn_add_hover"), QStringLiteral("btn_add_disable"));
     m_addBut->setEnabled(true);
     QObject::connect(m_addBut, &QAbstractButton::clicked, m_addBut, [this] { addButtonAction(); });
-    setSelectAllImage(QStringLiteral("checkbox-unsel"));
+    setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::None));
     getAllItmes();
 }
 

@@ -3,7 +3,7 @@
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
 #include "RightView/PageViewController.h"
-#include "RightView/StarupItems/LoginItemOpenPanel.h"
+#include "Public/LoginItemOpenPanel.h"
 #include "RightView/StarupItems/Tool/StartupItemLists.h"
 #include "RightView/StarupItems/Tool/StartupItemRemover.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"

@@ -1,7 +1,9 @@
 #include "RightView/Uninstall/RelatedFilesOutlineModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/UninstallIcon.h"
 
 #include <QSize>
 
@@ -98,7 +100,7 @@ QVariant RelatedFilesOutlineModel::data(const QModelIndex& index, int role) cons
 
     if (index.column() == CheckBoxColumn) {
         const QString image = group ? m_selection->groupCheckImage(items)
-                                    : (item ? m_selection->itemCheckImage(item) : QStringLiteral("checkbox-unsel"));
+                                    : (item ? m_selection->itemCheckImage(item) : CheckBoxImage::forChecked(false));
         if (role == ImageNameRole)
             return image;
         return role == Qt::DecorationRole ? QVariant(imageNamed(image)) : QVariant();
@@ -112,7 +114,7 @@ QVariant RelatedFilesOutlineModel::data(const QModelIndex& index, int role) cons
         case Qt::DecorationRole:
             return UninstallIcon::forPath(item->path);
         case Qt::ToolTipRole:
-            return item->path;
+            return pathToolTip(item->path);
         default:
             return {};
         }

@@ -1,8 +1,10 @@
 #include "RightView/Uninstall/UninstallTableModel.h"
 
+#include "Public/CheckBoxImage.h"
+#include "Public/PathToolTip.h"
 #include "Public/TemplateImage.h"
-#include "RightView/Uninstall/ImageTextCell.h"
-#include "RightView/Uninstall/UninstallIcon.h"
+#include "Public/ImageTextCell.h"
+#include "Public/UninstallIcon.h"
 
 #include <QSize>
 
@@ -76,7 +78,7 @@ QVariant UninstallTableModel::data(const QModelIndex& index, int role) const
         return QSize(0, kRowHeight);
     switch (index.column()) {
     case CheckBoxColumn: {
-        const QString image = m_lists->isChosen(record) ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+        const QString image = CheckBoxImage::forChecked(m_lists->isChosen(record));
         if (role == ImageNameRole)
             return image;
         if (role == Qt::DecorationRole)
@@ -93,7 +95,7 @@ QVariant UninstallTableModel::data(const QModelIndex& index, int role) const
         case Qt::DecorationRole:
             return UninstallIcon::forPath(record->path);
         case Qt::ToolTipRole:
-            return record->path;
+            return pathToolTip(record->path);
         default:
             return {};
         }

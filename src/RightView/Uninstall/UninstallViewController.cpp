@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 
+#include "Public/CheckBoxImage.h"
 #include "RightView/Uninstall/UninstallDeletion.h"
 
 #include "LeftView/PageIds.h"
@@ -11,10 +12,10 @@
 #include "Public/CustomTableView.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
-#include "RightView/Uninstall/ImageTextCell.h"
-#include "RightView/Uninstall/UninstallCell.h"
+#include "Public/ImageTextCell.h"
+#include "Public/UninstallCell.h"
 #include "RightView/Uninstall/UninstallTableModel.h"
-#include "RightView/Uninstall/UninstallView.h"
+#include "Public/UninstallView.h"
 #include "RightView/Uninstall/YbRelatedFilesWindowController.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "RightView/Uninstall/Tool/RelatedFilesOnDisk.h"
@@ -208,7 +209,7 @@ void UninstallViewController::viewDidLoad()
     m_uninstallButton->setButtonEnabled(false);
     QObject::connect(m_uninstallButton, &QAbstractButton::clicked, m_uninstallButton,
                      [this] { uninstallAppButtonAction(); });
-    setSelectAllImage(QStringLiteral("checkbox-unsel"));
+    setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::None));
     changeSelectAllButtonState();
     begimScanFile();
 }

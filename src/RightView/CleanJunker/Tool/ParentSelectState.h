@@ -17,6 +17,9 @@ class KwTreeNode;
 //   0, 0      | 0                            | 0
 //
 // A node without children keeps its own state under both rules.
+//
+// The check-box image of each state is CheckBoxImage::forSelectCode (Public/CheckBoxImage.h), shared
+// by every page's lists.
 class ParentSelectState
 {
 public:

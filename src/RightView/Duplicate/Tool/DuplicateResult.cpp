@@ -1,5 +1,7 @@
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
 
+#include "Public/CheckBoxImage.h"
+
 #include <algorithm>
 
 const std::array<DuplicateResult::Category, 6> DuplicateResult::categories = {{
@@ -290,10 +292,10 @@ DuplicateResult::HeaderState DuplicateResult::changeAllSelectCheckBoxState() con
         }
     if (none == groups) {
         state.on = false;
-        state.image = QStringLiteral("checkbox-unsel");
+        state.image = CheckBoxImage::forState(CheckBoxImage::State::None);
     } else {
         state.on = true;
-        state.image = all == groups ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-halfchecked");
+        state.image = CheckBoxImage::forState(all == groups ? CheckBoxImage::State::All : CheckBoxImage::State::Some);
     }
     return state;
 }
@@ -315,12 +317,12 @@ QString DuplicateResult::checkImage(SimpleTreeNode* node) const
 {
     SimpleNodeData& data = node->data();
     if (data.isLeaf)
-        return data.selectNum == 1 ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+        return CheckBoxImage::forChecked(data.selectNum == 1);
     if (data.selectNum == 2)
-        return QStringLiteral("checkbox-halfchecked");
+        return CheckBoxImage::forState(CheckBoxImage::State::Some);
     const qint32 n = node->numberOfChildren();
     setCounter(data, data.selectNum == 1 ? n : 0, n);
-    return data.selectNum == 1 ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+    return CheckBoxImage::forChecked(data.selectNum == 1);
 }
 
 QString DuplicateResult::selectionPart() const

@@ -1,5 +1,7 @@
 #include "RightView/StarupItems/Tool/StartupItemLists.h"
 
+#include "Public/CheckBoxImage.h"
+
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -63,10 +65,10 @@ void StartupItemLists::setAllSelectOrNoSelect()
 StartupItemLists::SelectionState StartupItemLists::selectionState() const
 {
     if (m_deleteItems.isEmpty())
-        return {false, QStringLiteral("checkbox-unsel")};
+        return {false, CheckBoxImage::forState(CheckBoxImage::State::None)};
     const qsizetype deletable = countDeletableItems();
     const bool all = deletable > 0 && m_deleteItems.size() == deletable;
-    return {true, all ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-halfchecked")};
+    return {true, CheckBoxImage::forState(all ? CheckBoxImage::State::All : CheckBoxImage::State::Some)};
 }
 
 JtLoginStartItemList StartupItemLists::chosenItems() const

@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/Tool/RelatedFilesSelection.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Public/CommUti.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 
@@ -17,14 +18,12 @@ QString RelatedFilesSelection::groupCheckImage(const YbAppItemList& group) const
 {
     const auto checked = std::count_if(group.cbegin(), group.cend(),
                                        [this](const YbAppItemPtr& item) { return isChecked(item); });
-    if (checked == 0)
-        return QStringLiteral("checkbox-unsel");
-    return checked == group.size() ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-halfchecked");
+    return CheckBoxImage::forCount(checked, group.size());
 }
 
 QString RelatedFilesSelection::itemCheckImage(const YbAppItemPtr& item) const
 {
-    return isChecked(item) ? QStringLiteral("checkbox-checked") : QStringLiteral("checkbox-unsel");
+    return CheckBoxImage::forChecked(isChecked(item));
 }
 
 void RelatedFilesSelection::toggleGroup(const YbAppItemList& group)

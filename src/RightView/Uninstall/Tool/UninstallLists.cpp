@@ -1,5 +1,6 @@
 #include "RightView/Uninstall/Tool/UninstallLists.h"
 
+#include "Public/CheckBoxImage.h"
 #include "Platform/FileOperations.h"
 #include "Public/CommUti.h"
 
@@ -114,11 +115,11 @@ UninstallLists::SelectionState UninstallLists::selectionState() const
     SelectionState state;
     if (n > 0) {
         state.uninstallEnabled = true;
-        state.headerImage = n < m ? QStringLiteral("checkbox-halfchecked") : QStringLiteral("checkbox-checked");
+        state.headerImage = CheckBoxImage::forCount(n, m);
         state.boldPart = QString::number(n);
         state.label = QStringLiteral("已选择：%1/%2项").arg(state.boldPart).arg(m);
     } else {
-        state.headerImage = QStringLiteral("checkbox-unsel");
+        state.headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
         state.label = QStringLiteral("总共: %1项").arg(m);
     }
     return state;

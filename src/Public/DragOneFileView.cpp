@@ -1,7 +1,7 @@
-#include "RightView/Duplicate/DragOneFileView.h"
+#include "Public/DragOneFileView.h"
 
 #include "Public/TemplateImage.h"
-#include "RightView/Duplicate/DragOneFileViewDelegate.h"
+#include "Public/DragOneFileViewDelegate.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "RightView/Uninstall/StartItemImageAndTextCell.h"
+#include "Public/StartItemImageAndTextCell.h"
 
 #include "Public/Colors.h"
 #include "Public/ImageAndTextCell.h"
-#include "RightView/Uninstall/UninstallCell.h"
+#include "Public/UninstallCell.h"
 
 #include <QPainter>
 #include <cmath>

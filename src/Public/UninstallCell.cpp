@@ -1,4 +1,4 @@
-#include "RightView/Uninstall/UninstallCell.h"
+#include "Public/UninstallCell.h"
 
 #include "Public/ImageAndTextCell.h"
 

@@ -1,4 +1,4 @@
-#include "RightView/StarupItems/LoginItemOpenPanel.h"
+#include "Public/LoginItemOpenPanel.h"
 
 #include <QAbstractItemView>
 

@@ -1,8 +1,8 @@
-#include "RightView/Duplicate/MarkSureDeleteWC.h"
+#include "Public/MarkSureDeleteWC.h"
 
 #include "Public/PzFeatureTracker.h"
 #include "Public/TextImageButton.h"
-#include "RightView/Duplicate/MarkSureDeleteWCDelegate.h"
+#include "Public/MarkSureDeleteWCDelegate.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "RightView/CleanJunker/junkView.h"
+#include "Public/junkView.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "RightView/Uninstall/ImageTextCell.h"
+#include "Public/ImageTextCell.h"
 
 #include "Public/Colors.h"
 #include "Public/ImageAndTextCell.h"

@@ -1,4 +1,4 @@
-#include "RightView/Uninstall/UninstallView.h"
+#include "Public/UninstallView.h"
 
 #include <QPainter>
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The icons the lists show for the paths they hold. Main thread only.
+class UninstallIcon
+{
+public:
+    UninstallIcon() = delete;
+
+    // The application image for an application bundle, else the desktop's icon for the file or
+    // folder (the uninstaller's, the startup items' and the browsers' lists). Made once per path.
+    static QIcon forPath(const QString& path);
+
+    // The desktop's icon for the file or folder at path (32 × 32); a null pixmap for an empty path.
+    // A missing item gets the icon of a file of its suffix. Kept by the kind of item (folder or
+    // file, and its suffix), never by path, so that a tree of hundreds of thousands of files shares
+    // a handful of icons (the junk outline, the shredder's list).
+    static QPixmap fileIcon(const QString& path);
+};
