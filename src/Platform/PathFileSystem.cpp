@@ -3,6 +3,7 @@
 #include "Platform/ScanFileSystem.h"
 
 #include <QFile>
+#include <QSet>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -110,4 +111,19 @@ FileSystemFacts fileSystemInTable(const QList<MountInfoEntry>& entries, quint64 
         if (it->deviceNumber == deviceNumber)
             return factsOf(*it);
     return {};
+}
+
+bool isPseudoFileSystemType(const QString& type)
+{
+    static const QSet<QString> pseudo = {
+        QStringLiteral("proc"),        QStringLiteral("sysfs"),       QStringLiteral("devtmpfs"),
+        QStringLiteral("devpts"),      QStringLiteral("cgroup"),      QStringLiteral("cgroup2"),
+        QStringLiteral("debugfs"),     QStringLiteral("tracefs"),     QStringLiteral("securityfs"),
+        QStringLiteral("pstore"),      QStringLiteral("bpf"),         QStringLiteral("configfs"),
+        QStringLiteral("fusectl"),     QStringLiteral("hugetlbfs"),   QStringLiteral("mqueue"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),    QStringLiteral("selinuxfs"),
+        QStringLiteral("nsfs"),        QStringLiteral("rpc_pipefs"),  QStringLiteral("nfsd"),
+        QStringLiteral("binder"),      QStringLiteral("fuse.portal"), QStringLiteral("fuse.lxcfs"),
+    };
+    return pseudo.contains(type);
 }
