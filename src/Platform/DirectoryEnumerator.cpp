@@ -1,52 +1,43 @@
 #include "Platform/DirectoryEnumerator.h"
 
+#include "Platform/FolderListing.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/PathNames.h"
 
 #include <QFile>
 #include <QSet>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
 
-// Lists the folder open at fd (which the listing takes over and closes).
-QList<DirectoryEnumerator::Entry> listOpenFolder(int fd, const QString& path)
+// The entries of the folder at path, each described as lstat describes it; nothing when the folder
+// cannot be opened.
+QList<DirectoryEnumerator::Entry> listFolder(const QString& path, FolderListing::FinalLink finalLink)
 {
     QList<DirectoryEnumerator::Entry> entries;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
+    FolderListing folder;
+    if (!folder.open(AT_FDCWD, QFile::encodeName(path).constData(), finalLink))
         return entries;
-    }
-    while (const dirent* item = readdir(dir)) {
-        const char* raw = item->d_name;
-        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
-            continue;
+    while (const char* raw = folder.nextName()) {
         DirectoryEnumerator::Entry entry;
         entry.name = QFile::decodeName(raw);
         entry.path = PathNames::join(path, entry.name);
-        struct stat info;
-        if (fstatat(dirfd(dir), raw, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            entry.mode = info.st_mode;
-            entry.device = quint64(info.st_dev);
-            entry.inode = quint64(info.st_ino);
+        FolderEntryStatus info;
+        if (FolderListing::statusAt(folder.descriptor(), raw, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                    STATX_BASIC_STATS, &info)) {
+            entry.mode = info.mode;
+            entry.device = info.device;
+            entry.inode = info.inode;
         }
         entries.append(entry);
     }
-    closedir(dir);
     return entries;
 }
 
 void walk(const QString& folder, bool skipHidden, const std::function<bool(const DirectoryEnumerator::Entry&)>& visit)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    for (const DirectoryEnumerator::Entry& entry : listOpenFolder(fd, folder)) {
+    for (const DirectoryEnumerator::Entry& entry : listFolder(folder, FolderListing::FinalLink::NotFollowed)) {
         if (skipHidden && entry.name.startsWith(QLatin1Char('.')))
             continue;
         if (visit(entry) && entry.isDirectory())
@@ -64,24 +55,20 @@ QList<DirectoryEnumerator::Entry> DirectoryEnumerator::contentsOfDirectory(const
 {
     if (path.isEmpty())
         return {};
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    return listOpenFolder(fd, path);
+    return listFolder(path, FolderListing::FinalLink::Followed);
 }
 
 DirectoryEnumerator::Entry DirectoryEnumerator::describeFollowingLinks(const QString& path)
 {
     Entry entry;
-    struct statx info {};
+    FolderEntryStatus info;
     if (!path.isEmpty()
-        && ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_NO_AUTOMOUNT,
-                   STATX_TYPE | STATX_MODE | STATX_INO | STATX_MNT_ID, &info)
-               == 0) {
-        entry.mode = info.stx_mode;
-        entry.device = quint64(makedev(info.stx_dev_major, info.stx_dev_minor));
-        entry.inode = quint64(info.stx_ino);
-        entry.mountId = (info.stx_mask & STATX_MNT_ID) ? quint64(info.stx_mnt_id) : 0;
+        && FolderListing::statusAt(AT_FDCWD, QFile::encodeName(path).constData(), AT_NO_AUTOMOUNT,
+                                   STATX_TYPE | STATX_MODE | STATX_INO | STATX_MNT_ID, &info)) {
+        entry.mode = info.mode;
+        entry.device = info.device;
+        entry.inode = info.inode;
+        entry.mountId = info.mountId;
     }
     return entry;
 }
@@ -123,22 +110,8 @@ bool DirectoryEnumerator::isPackage(const Entry& entry)
 
 bool DirectoryEnumerator::isEmptyDirectory(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    FolderListing folder;
+    if (!folder.open(AT_FDCWD, QFile::encodeName(path).constData()))
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    bool empty = true;
-    while (const dirent* item = ::readdir(dir)) {
-        const char* name = item->d_name;
-        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
+    return folder.nextName() == nullptr;
 }

@@ -1,11 +1,12 @@
 #include "Platform/FileTree.h"
 
+#include "Platform/FolderListing.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,8 +15,6 @@ namespace {
 // At most this many folders of the branch being walked stay open; those nearer the top are closed
 // and reopened through ".." when the walk comes back to them.
 constexpr size_t MaxOpenLevels = 64;
-constexpr size_t ListingChunk = 32 * 1024;
-constexpr int ListFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::atomic<bool> hookSet{false};
 FileTree::MomentHook& momentHook()
@@ -32,20 +31,14 @@ void reachMoment(FileTree::Moment moment, const PathOf& pathOf)
         momentHook()(moment, pathOf());
 }
 
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// One folder of the branch being walked.
+// One folder of the branch being walked: its listing, read whole when the walk enters it, and its
+// descriptor, closed while the walk is further down to bound the open descriptors. The listing's
+// buffer is reused per depth.
 struct Level {
-    int fd = -1; // -1 while closed to bound the open descriptors
+    FolderListing listing;
     ItemIdentity identity;
     QByteArray name; // its name in the folder above
     QByteArray path; // for messages
-    std::vector<char> listing; // getdents64 records, reused per depth
-    size_t used = 0;
-    size_t next = 0;
 };
 
 // The walk below one folder the caller has opened. Removing: every entry is unlinked and every
@@ -73,10 +66,11 @@ public:
                 return;
             }
             Level& level = m_levels[depth];
-            if (level.next >= level.used) {
+            unsigned char type = DT_UNKNOWN;
+            const char* entry = level.listing.nextName(&type);
+            if (!entry) {
                 if (depth == 0) {
-                    ::close(level.fd);
-                    level.fd = -1;
+                    level.listing.closeDescriptor();
                     if (m_removing && ::unlinkat(folderFd, name.constData(), AT_REMOVEDIR) != 0)
                         fail(errno, path);
                     return;
@@ -86,11 +80,7 @@ public:
                 --depth;
                 continue;
             }
-            const auto* record = reinterpret_cast<const dirent64*>(level.listing.data() + level.next);
-            level.next += record->d_reclen;
-            if (isDotOrDotDot(record->d_name))
-                continue;
-            if (visit(level, record) && descend(depth, record->d_name))
+            if (visit(level, entry, type) && descend(depth, entry))
                 ++depth;
         }
     }
@@ -98,37 +88,25 @@ public:
 private:
     void enter(Level& level, int fd, const ItemIdentity& identity, const QByteArray& name, const QByteArray& path)
     {
-        level.fd = fd;
+        level.listing.adopt(fd);
         level.identity = identity;
         level.name = name;
         level.path = path;
-        level.used = 0;
-        level.next = 0;
-        for (;;) {
-            if (level.listing.size() - level.used < ListingChunk)
-                level.listing.resize(std::max(level.listing.size() * 2, level.used + ListingChunk));
-            const ssize_t n = ::getdents64(fd, level.listing.data() + level.used, level.listing.size() - level.used);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                fail(errno, path); // the folder is walked with what could be read
-            if (n <= 0)
-                return;
-            level.used += size_t(n);
-        }
+        if (!level.listing.readAll())
+            fail(level.listing.error(), path); // the folder is walked with what could be read
     }
 
     // Handles an entry that is no folder; answers true for a folder, which is to be entered.
-    bool visit(Level& level, const dirent64* record)
+    bool visit(Level& level, const char* entry, unsigned char type)
     {
-        unsigned char type = record->d_type;
+        const int fd = level.listing.descriptor();
         if (type == DT_UNKNOWN || !m_removing) {
             if (type == DT_DIR)
                 return true;
             ItemStatus status;
-            if (!FileTree::status(level.fd, QByteArray::fromRawData(record->d_name, qsizetype(strlen(record->d_name))), &status)) {
+            if (!FileTree::status(fd, QByteArray::fromRawData(entry, qsizetype(strlen(entry))), &status)) {
                 if (errno != ENOENT)
-                    fail(errno, level.path + '/' + record->d_name);
+                    fail(errno, level.path + '/' + entry);
                 return false;
             }
             if (S_ISDIR(status.mode))
@@ -140,11 +118,11 @@ private:
         } else if (type == DT_DIR) {
             return true;
         }
-        if (::unlinkat(level.fd, record->d_name, 0) == 0 || errno == ENOENT)
+        if (::unlinkat(fd, entry, 0) == 0 || errno == ENOENT)
             return false;
         if (errno == EISDIR)
             return true; // a folder after all (put there since the listing)
-        fail(errno, level.path + '/' + record->d_name);
+        fail(errno, level.path + '/' + entry);
         return false;
     }
 
@@ -153,13 +131,13 @@ private:
     {
         Level& level = m_levels[depth];
         const QByteArray childPath = level.path + '/' + name;
-        const int fd = ::openat(level.fd, name, ListFlags);
+        const int fd = FolderListing::openFolder(level.listing.descriptor(), name);
         if (fd < 0) {
             if (errno == ENOENT)
                 return false;
             if ((errno == ELOOP || errno == ENOTDIR) && m_removing) {
                 // No folder any more: whatever took its place since the listing goes as an entry.
-                if (::unlinkat(level.fd, name, 0) != 0 && errno != ENOENT)
+                if (::unlinkat(level.listing.descriptor(), name, 0) != 0 && errno != ENOENT)
                     fail(errno, childPath);
                 return false;
             }
@@ -183,8 +161,7 @@ private:
             return false;
         }
         if (depth + 1 - m_lowestOpen >= MaxOpenLevels) {
-            ::close(m_levels[m_lowestOpen].fd);
-            m_levels[m_lowestOpen].fd = -1;
+            m_levels[m_lowestOpen].listing.closeDescriptor();
             ++m_lowestOpen;
         }
         if (m_levels.size() <= depth + 1)
@@ -199,9 +176,9 @@ private:
     {
         Level& level = m_levels[depth];
         Level& parent = m_levels[depth - 1];
-        if (parent.fd < 0) {
+        if (!parent.listing.isOpen()) {
             reachMoment(FileTree::Moment::BeforeReopenAbove, [&] { return level.path; });
-            const int fd = ::openat(level.fd, "..", ListFlags);
+            const int fd = FolderListing::openFolder(level.listing.descriptor(), "..");
             ItemStatus status;
             const bool same = fd >= 0 && FileTree::status(fd, QByteArray(), &status)
                               && status.device == parent.identity.device && status.inode == parent.identity.inode;
@@ -213,23 +190,20 @@ private:
                 closeFrom(depth);
                 return false;
             }
-            parent.fd = fd;
+            parent.listing.resume(fd);
             m_lowestOpen = depth - 1;
         }
-        ::close(level.fd);
-        level.fd = -1;
-        if (m_removing && ::unlinkat(parent.fd, level.name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        level.listing.closeDescriptor();
+        if (m_removing && ::unlinkat(parent.listing.descriptor(), level.name.constData(), AT_REMOVEDIR) != 0
+            && errno != ENOENT)
             fail(errno, level.path);
         return true;
     }
 
     void closeFrom(size_t depth)
     {
-        for (size_t i = m_lowestOpen; i <= depth && i < m_levels.size(); ++i) {
-            if (m_levels[i].fd >= 0)
-                ::close(m_levels[i].fd);
-            m_levels[i].fd = -1;
-        }
+        for (size_t i = m_lowestOpen; i <= depth && i < m_levels.size(); ++i)
+            m_levels[i].listing.closeDescriptor();
     }
 
     void fail(int errnum, const QByteArray& path)
@@ -252,18 +226,18 @@ private:
 
 bool FileTree::status(int folderFd, const QByteArray& name, ItemStatus* status)
 {
-    struct statx sx {};
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.isEmpty() ? AT_EMPTY_PATH : 0);
     const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_SIZE | STATX_NLINK | STATX_MNT_ID;
-    if (::statx(folderFd, name.isEmpty() ? "" : name.constData(), flags, mask, &sx) != 0)
+    FolderEntryStatus seen;
+    if (!FolderListing::statusAt(folderFd, name.isEmpty() ? "" : name.constData(), flags, mask, &seen))
         return false;
-    status->device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
-    status->inode = sx.stx_ino;
-    status->mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-    status->mode = sx.stx_mode;
-    status->owner = sx.stx_uid;
-    status->size = qint64(sx.stx_size);
-    status->links = sx.stx_nlink;
+    status->device = seen.device;
+    status->inode = seen.inode;
+    status->mountId = seen.mountId;
+    status->mode = seen.mode;
+    status->owner = seen.owner;
+    status->size = qint64(seen.size);
+    status->links = seen.links;
     return true;
 }
 
@@ -291,7 +265,7 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
     if (folder.device != now.device || (folder.mountId && now.mountId && folder.mountId != now.mountId))
         return failWith(EXDEV); // the entry is itself a mount point: what is mounted there is not ours
     reachMoment(Moment::BeforeOpen, pathOf);
-    const int fd = ::openat(folderFd, name.constData(), ListFlags);
+    const int fd = FolderListing::openFolder(folderFd, name.constData());
     if (fd < 0)
         return failWith(errno == ELOOP || errno == ENOTDIR ? ESTALE : errno); // no folder any more
     ItemStatus opened;
@@ -323,7 +297,7 @@ quint64 FileTree::logicalSize(const QByteArray& path, const std::atomic<bool>* s
         return 0;
     if (!S_ISDIR(top.mode))
         return top.size > 0 ? quint64(top.size) : 0;
-    const int fd = ::open(path.constData(), ListFlags);
+    const int fd = FolderListing::openFolder(AT_FDCWD, path.constData());
     ItemStatus opened;
     if (fd < 0)
         return 0;

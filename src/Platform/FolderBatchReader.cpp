@@ -1,84 +1,63 @@
 #include "Platform/FolderBatchReader.h"
 
+#include "Platform/FolderListing.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
 
 std::atomic<FolderBatchReader*> g_shared{nullptr};
 
-constexpr size_t kBufferSize = 32 * 1024;
-
-struct LinuxDirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
 bool describe(int folder, const char* name, int flags, FolderBatchEntry* entry)
 {
-    struct statx sx {};
-    if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
-                STATX_TYPE | STATX_SIZE | STATX_INO | STATX_MNT_ID, &sx) != 0)
+    FolderEntryStatus seen;
+    if (!FolderListing::statusAt(folder, name, flags | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                                 STATX_TYPE | STATX_SIZE | STATX_INO | STATX_MNT_ID, &seen))
         return false;
-    entry->isDirectory = S_ISDIR(sx.stx_mode);
-    entry->logicalSize = entry->isDirectory ? 0 : sx.stx_size;
-    // The system's device number, as every other identity of the program holds it.
-    entry->identity.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
-    entry->identity.inode = sx.stx_ino;
-    entry->identity.mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-    entry->identity.type = sx.stx_mode & S_IFMT;
+    entry->isDirectory = S_ISDIR(seen.mode);
+    entry->logicalSize = entry->isDirectory ? 0 : seen.size;
+    entry->identity.device = seen.device;
+    entry->identity.inode = seen.inode;
+    entry->identity.mountId = seen.mountId;
+    entry->identity.type = seen.type();
     return true;
 }
 
 class LinuxIterator : public FolderBatchReader::Iterator
 {
 public:
-    explicit LinuxIterator(int fd) : m_fd(fd) { describe(fd, "", AT_EMPTY_PATH, &m_self); }
+    explicit LinuxIterator(int fd)
+    {
+        m_listing.adopt(fd);
+        describe(fd, "", AT_EMPTY_PATH, &m_self);
+    }
     // A folder whose identity its parent's listing just gave: one status call fewer per folder.
-    LinuxIterator(int fd, const ItemIdentity& identity) : m_fd(fd) { m_self.identity = identity; }
-    ~LinuxIterator() override { ::close(m_fd); }
+    LinuxIterator(int fd, const ItemIdentity& identity)
+    {
+        m_listing.adopt(fd);
+        m_self.identity = identity;
+    }
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_listing.descriptor(); }
     const ItemIdentity& identity() const override { return m_self.identity; }
 
     int readBatch(int max, std::vector<FolderBatchEntry>& entries) override
     {
         int added = 0;
         while (added < max) {
-            if (m_offset >= m_filled) {
-                if (m_ended)
-                    return FolderBatchReader::NoMoreItems;
-                if (!m_buffer)
-                    m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-                const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
-                if (got < 0)
-                    return -errno;
-                m_filled = size_t(got);
-                m_offset = 0;
-                if (got == 0) {
-                    m_ended = true;
-                    return FolderBatchReader::NoMoreItems;
-                }
+            const char* name = m_listing.nextName();
+            if (!name) {
+                return m_listing.error() != 0 ? -m_listing.error() : FolderBatchReader::NoMoreItems;
             }
-            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(m_buffer.get() + m_offset);
-            m_offset += dirent->d_reclen;
-            const char* name = dirent->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
             FolderBatchEntry entry;
             entry.name = QByteArray(name, qsizetype(std::strlen(name)));
             // An entry that went away between the listing and its status is passed over.
-            if (!describe(m_fd, name, 0, &entry))
+            if (!describe(m_listing.descriptor(), name, 0, &entry))
                 continue;
             entries.push_back(std::move(entry));
             ++added;
@@ -87,18 +66,14 @@ public:
     }
 
 private:
-    int m_fd;
+    FolderListing m_listing;
     FolderBatchEntry m_self;
-    std::unique_ptr<char[]> m_buffer;
-    size_t m_filled = 0;
-    size_t m_offset = 0;
-    bool m_ended = false;
 };
 
 std::unique_ptr<FolderBatchReader::Iterator> openAt(int folder, const char* path, int* status,
                                                     const ItemIdentity* known = nullptr)
 {
-    const int fd = ::openat(folder, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = FolderListing::openFolder(folder, path);
     if (fd < 0) {
         const int error = errno;
         if (status) {

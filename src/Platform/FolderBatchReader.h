@@ -58,8 +58,9 @@ public:
     static void setShared(FolderBatchReader* reader); // nullptr restores the Linux backend
 };
 
-// Linux: open(O_DIRECTORY|O_NOFOLLOW), getdents64 into a 32 KiB buffer, statx of each entry relative
-// to the folder's descriptor (AT_SYMLINK_NOFOLLOW; type, size, file number and mount id).
+// Linux: each folder is a FolderListing (opened with O_NOFOLLOW, getdents64 a 32 KiB chunk at a time),
+// each entry one statx relative to the folder's descriptor (AT_SYMLINK_NOFOLLOW; type, size, file
+// number and mount id).
 class LinuxFolderBatchReader : public FolderBatchReader
 {
 public:

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/FolderListing.h"
 #include "Platform/ItemIdentity.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <sys/types.h>
-#include <vector>
 
 // One folder of a walk that builds its own picture of a tree (the junk scan): opened without
 // following a link, read entry by entry as the file system hands the names out, each entry looked
@@ -28,21 +28,20 @@ public:
     };
 
     FolderWalk() = default;
-    ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
 
     // Opens the folder name of parent (nullptr: name is a path), never through a link as its last
     // component. Answers false with errno set; a folder held before is closed either way.
     bool open(const FolderWalk* parent, const QByteArray& name);
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_listing.isOpen(); }
 
     // The kernel's id of the mount the open folder is on; 0 when it does not tell.
     quint64 mountId() const { return m_mountId; }
 
     // The next entry's name ("." and ".." are never handed out), valid until the next call; nullptr
     // at the end of the listing or when it cannot be read further.
-    const char* nextName();
+    const char* nextName() { return m_listing.nextName(); }
 
     // lstat of the entry name of this folder; its identity carries this folder's mount id. Answers
     // false with errno set (ENOENT: gone since the listing).
@@ -53,12 +52,6 @@ public:
     static bool status(const FolderWalk* parent, const QByteArray& name, EntryStatus* status);
 
 private:
-    void close();
-
-    int m_fd = -1;
+    FolderListing m_listing;
     quint64 m_mountId = 0;
-    std::vector<char> m_listing; // getdents64 records of the part being handed out
-    size_t m_used = 0;
-    size_t m_next = 0;
-    bool m_atEnd = false;
 };

@@ -1,5 +1,6 @@
 #include "Platform/ScanFileSystem.h"
 
+#include "Platform/FolderListing.h"
 #include "Platform/PathFileSystem.h"
 
 #include <QFile>
@@ -9,11 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -27,25 +26,19 @@ namespace {
 
 std::atomic<ScanFileSystem*> g_shared{nullptr};
 
-ScanStatus fromStatx(const struct statx& sx)
-{
-    ScanStatus status;
-    status.type = sx.stx_mode & S_IFMT;
-    status.size = sx.stx_size;
-    status.mtimeNs = qint64(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
-    // The system's device number, as every other identity of the program holds it.
-    status.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
-    status.inode = sx.stx_ino;
-    status.mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-    return status;
-}
-
 ScanStatus statxAt(int folder, const char* name, int flags)
 {
-    struct statx sx {};
-    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0)
+    FolderEntryStatus seen;
+    if (!FolderListing::statusAt(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &seen))
         return {};
-    return fromStatx(sx);
+    ScanStatus status;
+    status.type = seen.type();
+    status.size = seen.size;
+    status.mtimeNs = seen.mtimeNs;
+    status.device = seen.device;
+    status.inode = seen.inode;
+    status.mountId = seen.mountId;
+    return status;
 }
 
 class LinuxScanReader : public ScanReader
@@ -179,34 +172,21 @@ void ScanFileSystem::setShared(ScanFileSystem* fileSystem) { g_shared.store(file
 
 bool LinuxScanFileSystem::listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    FolderListing folder;
+    if (!folder.open(AT_FDCWD, path.constData(), FolderListing::FinalLink::Followed)) {
         if (errorCode)
             *errorCode = errno;
         return false;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        if (errorCode)
-            *errorCode = errno;
-        ::close(fd);
-        return false;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
+    while (const char* name = folder.nextName()) {
         ScanEntry listed;
         listed.name = QByteArray(name);
-        listed.status = statxAt(fd, name, AT_SYMLINK_NOFOLLOW);
+        listed.status = statxAt(folder.descriptor(), name, AT_SYMLINK_NOFOLLOW);
         entries.push_back(std::move(listed));
     }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0) {
+    if (folder.error() != 0) {
         if (errorCode)
-            *errorCode = readError;
+            *errorCode = folder.error();
         return false;
     }
     return true;
