@@ -75,17 +75,8 @@ DirectoryEnumerator::Entry DirectoryEnumerator::describeFollowingLinks(const QSt
 
 bool DirectoryEnumerator::isOnPseudoFileSystem(const QString& path)
 {
-    static const QSet<QString> pseudoTypes = {
-        QStringLiteral("proc"),       QStringLiteral("sysfs"),       QStringLiteral("devtmpfs"),
-        QStringLiteral("devpts"),     QStringLiteral("cgroup"),      QStringLiteral("cgroup2"),
-        QStringLiteral("debugfs"),    QStringLiteral("tracefs"),     QStringLiteral("securityfs"),
-        QStringLiteral("pstore"),     QStringLiteral("bpf"),         QStringLiteral("configfs"),
-        QStringLiteral("efivarfs"),   QStringLiteral("mqueue"),      QStringLiteral("hugetlbfs"),
-        QStringLiteral("fusectl"),    QStringLiteral("binfmt_misc"), QStringLiteral("autofs"),
-        QStringLiteral("nsfs"),       QStringLiteral("rpc_pipefs"),  QStringLiteral("selinuxfs"),
-    };
     const FileSystemFacts facts = PathFileSystem::shared().fileSystemOfPath(path);
-    return facts.found && pseudoTypes.contains(facts.type);
+    return facts.found && isPseudoFileSystemType(facts.type);
 }
 
 void DirectoryEnumerator::enumerateDeeply(const QString& root, bool skipHidden,

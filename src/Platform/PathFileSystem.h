@@ -32,9 +32,10 @@ public:
     static void setShared(PathFileSystem* fileSystem); // nullptr restores the Linux backend
 };
 
-// Whether a file system of this type is one the kernel makes up from its own state (proc, sysfs,
-// devtmpfs, cgroup, debugfs and the like) and holds no files of the user's: walks never enter one.
-// tmpfs, autofs and the desktop's FUSE mounts are not among them: they can hold the user's files.
+// Whether a file system of this type holds no files of the user's: one the kernel makes up from its
+// own state (proc, sysfs, devtmpfs, cgroup, debugfs and the like) or a mirror of files kept
+// elsewhere (the document portal). Walks never enter one. tmpfs, autofs and gvfs are not among
+// them: they can hold the user's files.
 bool isPseudoFileSystemType(const QString& type);
 
 // The ID_FS_TYPE of a udev database record ("E:ID_FS_TYPE=ntfs"); "" when it has none.

@@ -247,17 +247,4 @@ QString LinuxScanFileSystem::fileSystemType(const QByteArray& path)
     return PathFileSystem::shared().fileSystemOfPath(QFile::decodeName(path)).type;
 }
 
-bool ScanFileSystem::isPseudoFileSystemType(const QString& type)
-{
-    static const QSet<QString> pseudo = {
-        QStringLiteral("proc"),       QStringLiteral("sysfs"),      QStringLiteral("devtmpfs"),
-        QStringLiteral("devpts"),     QStringLiteral("cgroup"),     QStringLiteral("cgroup2"),
-        QStringLiteral("debugfs"),    QStringLiteral("tracefs"),    QStringLiteral("securityfs"),
-        QStringLiteral("pstore"),     QStringLiteral("bpf"),        QStringLiteral("configfs"),
-        QStringLiteral("fusectl"),    QStringLiteral("hugetlbfs"),  QStringLiteral("mqueue"),
-        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),  QStringLiteral("selinuxfs"),
-        QStringLiteral("nsfs"),       QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"),
-        QStringLiteral("binder"),     QStringLiteral("fuse.portal"), QStringLiteral("fuse.lxcfs"),
-    };
-    return pseudo.contains(type);
-}
+bool ScanFileSystem::isPseudoFileSystemType(const QString& type) { return ::isPseudoFileSystemType(type); }

@@ -83,7 +83,7 @@ public:
     virtual QString fileSystemType(const QByteArray& path) = 0;
     // Whether a file system of this type holds no stored files of its own: the kernel's views of
     // processes, devices and settings (proc, sysfs, devtmpfs, cgroup, ...) and the desktop's
-    // mirrors of files kept elsewhere (the document portal, gvfs). A search never enters one.
+    // mirrors of files kept elsewhere (the document portal). A search never enters one.
     static bool isPseudoFileSystemType(const QString& type);
 
     static ScanFileSystem& shared();
