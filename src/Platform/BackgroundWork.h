@@ -97,7 +97,14 @@ private:
 class RepeatingWork
 {
 public:
-    RepeatingWork() { m_timer.setSingleShot(true); }
+    RepeatingWork()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_run)
+                m_run();
+        });
+    }
     RepeatingWork(const RepeatingWork&) = delete;
     RepeatingWork& operator=(const RepeatingWork&) = delete;
     ~RepeatingWork() { stop(); }
@@ -109,7 +116,6 @@ public:
         stop();
         m_life = std::make_unique<LifeToken>();
         m_timer.setInterval(intervalMs);
-        QObject::disconnect(m_connection);
         m_run = [this, work = std::move(work), deliver = std::move(deliver)] {
             m_life->runInBackground(work, [this, deliver, token = m_life.get()](auto&&... result) {
                 deliver(std::forward<decltype(result)>(result)...);
@@ -117,10 +123,6 @@ public:
                     m_timer.start();
             });
         };
-        m_connection = QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_run)
-                m_run();
-        });
         m_run();
     }
 
@@ -135,7 +137,6 @@ public:
 
 private:
     QTimer m_timer;
-    QMetaObject::Connection m_connection;
     std::function<void()> m_run;
     std::unique_ptr<LifeToken> m_life;
 };
