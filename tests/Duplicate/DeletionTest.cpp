@@ -36,6 +36,16 @@ protected:
         return DuplicateCopy{std::make_shared<fileAttrbItem>(path, ScanFileSystem::shared().status(path, false), true), nullptr};
     }
 
+    // A bundle of the test's folder as the search lists it.
+    DuplicateCopy bundleCopy(const QString& name)
+    {
+        auto record = std::make_shared<AppAttrbItem>();
+        const QByteArray path = QFile::encodeName(m_dir.filePath(name));
+        record->listed = ScanFileSystem::shared().status(path, false);
+        EXPECT_TRUE(FindDuplicateApp().getAllFilePathName(path, *record));
+        return DuplicateCopy{nullptr, record};
+    }
+
     DuplicateDeletion deletion()
     {
         DuplicateDeletion::Services services;
@@ -117,16 +127,8 @@ TEST_F(DuplicateDeletionTest, ABundleThatGainedAFileIsNotRemovedWhole)
 {
     write("X.app/Contents/a", "alpha");
     write("Y.app/Contents/a", "alpha");
-    FindDuplicateApp lister;
-    auto bundle = [&](const QString& name) {
-        auto record = std::make_shared<AppAttrbItem>();
-        const QByteArray path = QFile::encodeName(m_dir.filePath(name));
-        record->listed = ScanFileSystem::shared().status(path, false);
-        EXPECT_TRUE(lister.getAllFilePathName(path, *record));
-        return DuplicateCopy{nullptr, record};
-    };
-    const DuplicateCopy x = bundle("X.app");
-    const DuplicateCopy y = bundle("Y.app");
+    const DuplicateCopy x = bundleCopy("X.app");
+    const DuplicateCopy y = bundleCopy("Y.app");
     const QByteArray added = write("Y.app/Contents/added", "the user's own file");
 
     DuplicateDeletion::Services services;
@@ -218,16 +220,8 @@ TEST_F(DuplicateDeletionTest, BundlesAreComparedMemberByMember)
     write("X.app/Contents/b", "beta");
     write("Y.app/Contents/b", "beta");
     write("Y.app/Contents/a", "alpha");
-    FindDuplicateApp lister;
-    auto bundle = [&](const QString& name) {
-        auto record = std::make_shared<AppAttrbItem>();
-        const QByteArray path = QFile::encodeName(m_dir.filePath(name));
-        record->listed = ScanFileSystem::shared().status(path, false);
-        EXPECT_TRUE(lister.getAllFilePathName(path, *record));
-        return DuplicateCopy{nullptr, record};
-    };
-    const DuplicateCopy x = bundle("X.app");
-    const DuplicateCopy y = bundle("Y.app");
+    const DuplicateCopy x = bundleCopy("X.app");
+    const DuplicateCopy y = bundleCopy("Y.app");
     DuplicateDeletion run = deletion();
     EXPECT_TRUE(run.sameContent(x, y));
     write("Y.app/Contents/new", "n");
