@@ -17,9 +17,8 @@
 #include "Public/PzFeatureTracker.h"
 #include "Public/ReportUrls.h"
 #include "Public/TemplateImage.h"
-#include "RightView/CleanJunker/CleanJunkerViewController.h"
-#include "RightView/DiskManger/DiskViewController.h"
-#include "RightView/QuickLink/HightActionViewController.h"
+#include "Platform/MountedVolumes.h"
+#include "Public/KwDiskVolums.h"
 #include "Tab/StatusBarView.h"
 
 #include <QApplication>
@@ -58,9 +57,7 @@ const QString kIsFirstTimeKey = QStringLiteral("IsFristTime");
 
 } // namespace
 
-const QString AppDelegate::themeChangedNotification = QStringLiteral("AppleInterfaceThemeChangedNotification");
-
-AppDelegate::AppDelegate(PageTable pages) : m_pages(std::move(pages)) {}
+AppDelegate::AppDelegate(const AppServices& services, PageTable pages) : m_services(services), m_pages(std::move(pages)) {}
 
 AppDelegate::~AppDelegate()
 {
@@ -71,9 +68,6 @@ AppDelegate::~AppDelegate()
     delete m_window.data();
     // The pages go with the delegate that made them: each stops the work it still has running, so
     // the program's end does not wait for a search to finish.
-    m_fastCleanVC.reset();
-    m_diskVC.reset();
-    m_hightAVC.reset();
     ViewMan::returnViewMan()->viewInit();
 }
 
@@ -83,10 +77,10 @@ LeftView* AppDelegate::aLeftView() const { return m_aLeftView; }
 
 void AppDelegate::sendInstallRequest()
 {
-    const QUrl url = ReportUrls::installRequestUrl(PzFeatureTracker::sharedTracker()->getOrCreateUID());
+    const QUrl url = ReportUrls::installRequestUrl(m_services.usage->getOrCreateUID());
     if (!url.isValid())
         return;
-    HttpClient::shared().get(url, installReportTimeoutMs, nullptr);
+    m_services.http->get(url, installReportTimeoutMs, nullptr);
 }
 
 // ---- Start-up ----
@@ -183,25 +177,7 @@ std::shared_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
     if (id < 0 || id >= PageId::count || !m_pages[size_t(id)])
         return nullptr;
-    std::shared_ptr<ViewDelegate> page = m_pages[size_t(id)]();
-
-    // The three pages the delegate talks to itself.
-    if (id == PageId::CleanJunker) {
-        m_fastCleanVC = std::dynamic_pointer_cast<CleanJunkerViewController>(page);
-    } else if (id == PageId::Disk) {
-        m_diskVC = std::dynamic_pointer_cast<DiskViewController>(page);
-        if (m_diskVC)
-            m_lifeToken.deliverOnMain([diskPage = m_diskVC] { loadDiskView(diskPage); });
-    } else if (id == PageId::HightAction) {
-        m_hightAVC = std::dynamic_pointer_cast<HightActionViewController>(page);
-    }
-    return page;
-}
-
-void AppDelegate::loadDiskView(const std::shared_ptr<DiskViewController>& diskPage)
-{
-    if (diskPage)
-        diskPage->getallVolumes();
+    return m_pages[size_t(id)](m_services);
 }
 
 // ---- After launching ----
@@ -253,7 +229,7 @@ void AppDelegate::firstLaunchStep()
     if (flag.typeId() != QMetaType::QString || flag.toString() != QLatin1String("0"))
         return;
     if (const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("InstallURL")))
-        Workspace::shared().openUrl(QUrl(*link));
+        m_services.workspace->openUrl(QUrl(*link));
     sendInstallRequest();
     settings->insert(kIsFirstTimeKey, QStringLiteral("1"));
     PropertyList::writeFile(path, *settings); // a failed write runs the step again next time
@@ -262,7 +238,7 @@ void AppDelegate::firstLaunchStep()
 void AppDelegate::addMenuBar()
 {
     m_themeObserver = NotificationCenter::defaultCenter().addObserver(
-        themeChangedNotification, [this](const QVariant&, const QVariantMap&) { darkModeChanged(); });
+        NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { darkModeChanged(); });
     m_statusBarV = std::make_unique<StatusBarView>();
     m_statusBarV->setTabBarIconImage(imageNamed(QStringLiteral("menuBar")));
     m_statusBarV->setDelegate(this);
@@ -277,7 +253,7 @@ void AppDelegate::noteAppearanceChange()
     m_appearanceChangePending = true;
     QTimer::singleShot(0, this, [this] {
         m_appearanceChangePending = false;
-        NotificationCenter::defaultCenter().post(themeChangedNotification);
+        NotificationCenter::defaultCenter().post(NotificationCenter::themeChanged);
     });
 }
 
@@ -287,8 +263,6 @@ void AppDelegate::darkModeChanged()
         m_statusBarV->setTabBarIconImage(imageNamed(QStringLiteral("menuBar")));
         m_statusBarV->changeTabarIconImage();
     }
-    if (m_hightAVC)
-        m_hightAVC->changeDarkModeBut();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/)
@@ -311,8 +285,8 @@ bool AppDelegate::statusItemShown() const
 
 void AppDelegate::applicationWillTerminate()
 {
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("version"));
-    PzFeatureTracker::sharedTracker()->sendActionRequest();
+    m_services.usage->logFeatureUse(QStringLiteral("version"));
+    m_services.usage->sendActionRequest();
 }
 
 // ---- Application menu ----
@@ -327,10 +301,10 @@ void activateMainWindow(QWidget* window)
     }
 }
 
-void openLink(const QString& key)
+void openLink(Workspace& workspace, const QString& key)
 {
     if (const std::optional<QString> link = LinkUrl::GetUrl(key))
-        Workspace::shared().openUrl(QUrl(*link));
+        workspace.openUrl(QUrl(*link));
 }
 
 } // namespace
@@ -350,23 +324,40 @@ void AppDelegate::aboutAction()
     activateMainWindow(m_window);
 }
 
-void AppDelegate::supportCenterAction() { openLink(QStringLiteral("SupportTeam")); }
+void AppDelegate::supportCenterAction() { openLink(*m_services.workspace, QStringLiteral("SupportTeam")); }
 
-void AppDelegate::onlineHelp() { openLink(QStringLiteral("OnlineHelp")); }
+void AppDelegate::onlineHelp() { openLink(*m_services.workspace, QStringLiteral("OnlineHelp")); }
 
 // ---- Status item call-backs ----
 
 void AppDelegate::getSystemInfo()
 {
-    if (!m_diskVC || !m_statusBarV)
+    if (!m_services.volumes || !m_statusBarV)
         return;
-    const DiskViewController::VolumeList volumes = m_diskVC->allVolumeArr();
-    for (const std::shared_ptr<VolumeObj>& volume : volumes) {
-        if (volume && volume->volumeMountPoint() == QLatin1String("/")) {
-            m_statusBarV->setSystemName(volume->volumeName());
-            m_statusBarV->setSystemFreeSize(volume->volumeFreeSize());
-        }
-    }
+    struct StartVolume {
+        bool found = false;
+        QString name;
+        QString freeSize;
+    };
+    m_lifeToken.runInBackground(
+        [volumes = m_services.volumes] {
+            // Of several volumes at "/", the last one is the start volume.
+            StartVolume start;
+            for (const MountedVolume& volume : volumes->mountedVolumes()) {
+                if (volume.path != QLatin1String("/"))
+                    continue;
+                start.found = true;
+                start.name = volume.label.isEmpty() ? QStringLiteral("Untitled") : volume.label;
+                start.freeSize = volume.valuesRead ? CommUti::longlongConvertVolSpace(qint64(volume.availableBytes)) : QString();
+            }
+            return start;
+        },
+        [this](const StartVolume& start) {
+            if (!start.found || !m_statusBarV)
+                return;
+            m_statusBarV->setSystemName(start.name);
+            m_statusBarV->setSystemFreeSize(start.freeSize);
+        });
 }
 
 void AppDelegate::showMainWindow()

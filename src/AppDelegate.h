@@ -2,15 +2,13 @@
 
 #include "PageTable.h"
 #include "Platform/BackgroundWork.h"
+#include "Public/AppServices.h"
 #include "Tab/StatusBarViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
-class CleanJunkerViewController;
-class DiskViewController;
-class HightActionViewController;
 class LeftView;
 class LeftViewCtl;
 class MainWindow;
@@ -23,14 +21,16 @@ class ViewDelegate;
 // its page table), gives the window its look, runs the first-launch step, creates the status item,
 // serves the application menu and the status item's call-backs, and sends the usage report when
 // the program ends. Its pages go with it (taken out of the page registry), each stopping the work
-// it still has running. Main thread.
+// it still has running. It makes every page from the program's services and talks to the pages
+// only through the page protocol. Main thread.
 class AppDelegate : public QObject, public StatusBarViewDelegate
 {
     Q_OBJECT
 
 public:
-    // pages says how each page is made; tests hand in pages of their own.
-    explicit AppDelegate(PageTable pages = productPageTable());
+    // services are the program's own (main's); pages says how each page is made from them. Tests
+    // hand in services and pages of their own.
+    explicit AppDelegate(const AppServices& services, PageTable pages = productPageTable());
     ~AppDelegate() override;
 
     // Sends the one-time install report (the usage id) to the report host and returns at once;
@@ -46,11 +46,8 @@ public:
     void createLeftView();
     void creatrRightView();
     // The controller of page id, made by the page table; nullptr outside 0 to 9 and where the table
-    // makes no page. Pages 0, 8 and 9 are also kept (fastCleanVC, diskVC, hightAVC), and making
-    // page 8 starts its first volume scan on the main queue's next turn.
+    // makes no page.
     std::shared_ptr<ViewDelegate> createViewWith(int id);
-    // The disk page's first volume scan.
-    static void loadDiskView(const std::shared_ptr<DiskViewController>& diskPage);
 
     // The window's look, the tool-tip delay, the first-launch step, the title and the status item.
     void applicationDidFinishLaunching();
@@ -59,7 +56,8 @@ public:
     // install report and stores "1". Anything else leaves everything as it is.
     void firstLaunchStep();
     void addMenuBar();
-    // The desktop's appearance changed: the status icon and the quick-actions page follow it.
+    // The desktop's appearance changed: the status icon follows it (the quick-actions page follows
+    // the same notification itself).
     void darkModeChanged();
 
     // A second start of the program while this one runs: shows the main window. Answers false.
@@ -80,7 +78,9 @@ public:
     void onlineHelp();
 
     // StatusBarViewDelegate. The page switches do not ask the pages first and do not bring the
-    // window forward.
+    // window forward. getSystemInfo reads the start volume (the last volume mounted at "/") from
+    // the volume list on the global queue and hands its name ("Untitled" when it has no label)
+    // and free space (empty when its values cannot be read) to the status item on the main thread.
     void getSystemInfo() override;
     void showMainWindow() override;
     void freeUpButtonAction() override;
@@ -92,12 +92,6 @@ public:
     LeftViewCtl* leftViewCtl() const { return m_leftViewCtl.get(); }
     StatusBarView* statusBarV() const { return m_statusBarV.get(); }
     UpdateWindowController* checkUpdateWindow() const { return m_checkUpdateWindow.get(); }
-    const std::shared_ptr<CleanJunkerViewController>& fastCleanVC() const { return m_fastCleanVC; }
-    const std::shared_ptr<DiskViewController>& diskVC() const { return m_diskVC; }
-    const std::shared_ptr<HightActionViewController>& hightAVC() const { return m_hightAVC; }
-
-    // The notification the desktop's appearance changes are announced with.
-    static const QString themeChangedNotification; // "AppleInterfaceThemeChangedNotification"
 
 private:
     void buildMenu();
@@ -109,9 +103,7 @@ private:
     std::unique_ptr<LeftViewCtl> m_leftViewCtl;
     std::unique_ptr<UpdateWindowController> m_checkUpdateWindow;
     std::unique_ptr<StatusBarView> m_statusBarV;
-    std::shared_ptr<CleanJunkerViewController> m_fastCleanVC;
-    std::shared_ptr<HightActionViewController> m_hightAVC;
-    std::shared_ptr<DiskViewController> m_diskVC;
+    const AppServices m_services;
     const PageTable m_pages;
     int m_themeObserver = 0;
     bool m_appearanceChangePending = false;

@@ -16,7 +16,7 @@ namespace {
 template <class Page>
 PageFactory pageOf()
 {
-    return [] { return std::make_shared<Page>(); };
+    return [](const AppServices& services) { return std::make_shared<Page>(services); };
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/Ui/QtAlertPresenter.h"
 #include "Platform/SingleInstanceGuard.h"
 #include "Platform/TerminationSignals.h"
+#include "Public/ProgramServices.h"
 #include "QtTranslations.h"
 
 #include <QApplication>
@@ -27,7 +28,11 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
 
-    AppDelegate delegate;
+    // The program's services, built once from the platform's and handed to every page. They are
+    // never taken down: work a page started may still hold them while the program ends.
+    static const ProgramServices* const services = new ProgramServices;
+
+    AppDelegate delegate(services->services());
     QObject::connect(&instance, &SingleInstanceGuard::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(delegate.window()->isVisible()); });
     // Runs once the event loop has ended, whichever way the program was asked to quit.

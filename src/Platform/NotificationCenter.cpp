@@ -2,6 +2,8 @@
 
 #include <vector>
 
+const QString NotificationCenter::themeChanged = QStringLiteral("AppleInterfaceThemeChangedNotification");
+
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     static NotificationCenter center;

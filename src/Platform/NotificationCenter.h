@@ -16,6 +16,10 @@ public:
 
     static NotificationCenter& defaultCenter();
 
+    // Posted once per change of the desktop's appearance (light or dark):
+    // "AppleInterfaceThemeChangedNotification".
+    static const QString themeChanged;
+
     // Returns a token for removeObserver.
     int addObserver(const QString& name, Observer observer);
     void removeObserver(int token);

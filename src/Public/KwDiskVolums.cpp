@@ -44,23 +44,33 @@ KwVolumDetail recordFor(const MountedVolume& volume)
 
 } // namespace
 
-KwDiskVolums::KwDiskVolums() { enumVolumesInfo(); }
+KwDiskVolums::KwDiskVolums(MountedVolumes& mounts) : m_mounts(mounts) {}
 
 QList<KwVolumDetail> KwDiskVolums::allDiskVolums()
 {
-    enumVolumesInfo();
-    return m_volumesArr;
-}
-
-void KwDiskVolums::enumVolumesInfo()
-{
     std::lock_guard lock(enumerationMutex);
-    m_volumesArr.clear();
-    for (const MountedVolume& volume : MountedVolumes::shared().mountedVolumes()) {
+    QList<KwVolumDetail> records;
+    for (const MountedVolume& volume : m_mounts.mountedVolumes()) {
         if (!volume.valuesRead)
             continue;
-        m_volumesArr.append(recordFor(volume));
+        records.append(recordFor(volume));
     }
+    m_volumesArr = records;
+    return records;
+}
+
+void KwDiskVolums::enumVolumesInfo() { allDiskVolums(); }
+
+QList<MountedVolume> KwDiskVolums::mountedVolumes()
+{
+    std::lock_guard lock(enumerationMutex);
+    return m_mounts.mountedVolumes();
+}
+
+QList<KwVolumDetail> KwDiskVolums::volumesArr() const
+{
+    std::lock_guard lock(enumerationMutex);
+    return m_volumesArr;
 }
 
 bool KwDiskVolums::isNetworkVolume(const MountedVolume& volume) { return volume.network; }

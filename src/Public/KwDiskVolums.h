@@ -6,27 +6,34 @@
 
 struct MountedVolume;
 
-// The mounted volumes as KwVolumDetail records, in the platform's order. A list is made where it is
-// needed, on any thread, and enumerates when it is made and again at each allDiskVolums().
+class MountedVolumes;
+
+// The volume list: the mounted volumes as KwVolumDetail records, in the platform's order. One list
+// is built by main over the platform's volumes and handed out in AppServices to every page that
+// shows volumes and to the status item; each asks on its own thread and gets its own copy.
 //
-// Only one enumeration runs at a time in the whole process: a second one, from another list on
-// another thread, waits for the first to end and then enumerates itself, so every list gets every
-// volume.
+// Only one enumeration runs at a time in the whole process: a second one, from another thread,
+// waits for the first to end and then enumerates itself, so every caller gets every volume.
+// Nothing is enumerated until the first call.
 class KwDiskVolums
 {
 public:
-    KwDiskVolums(); // enumerates once
+    explicit KwDiskVolums(MountedVolumes& mounts);
 
     // Enumerates again and answers the records.
     QList<KwVolumDetail> allDiskVolums();
+
+    // The enumeration behind the records: every mounted volume as the platform reports it, those
+    // whose values could not be read included. May block on a dead network mount.
+    QList<MountedVolume> mountedVolumes();
 
     // Replaces volumesArr with one record per mounted volume whose values can be read; a volume
     // that cannot be read is left out. Reading the volumes may block on a dead network mount: keep
     // it off the main thread.
     void enumVolumesInfo();
 
-    // By value (the list is shared, not copied), so it outlives a list made in the same expression.
-    QList<KwVolumDetail> volumesArr() const { return m_volumesArr; }
+    // The records of the last enumeration. By value (the list is shared, not copied).
+    QList<KwVolumDetail> volumesArr() const;
 
     // Set by volCDorDVD.
     bool bVolIsCDorDVD() const { return m_bVolIsCDorDVD; }
@@ -44,6 +51,7 @@ public:
     static bool getVolEjectFlag(const MountedVolume& volume);
 
 private:
-    QList<KwVolumDetail> m_volumesArr;
+    MountedVolumes& m_mounts;
+    QList<KwVolumDetail> m_volumesArr; // under the enumeration lock
     bool m_bVolIsCDorDVD = false;
 };

@@ -30,8 +30,8 @@ TEST(KwDiskVolums, StartVolumeOnly)
 {
     MountedVolume start = volume("/", 500107862016ULL, 0);
     FakeMountedVolumes fake({start});
-    KwDiskVolums list;
-    const QList<KwVolumDetail> records = list.volumesArr();
+    KwDiskVolums list(fake);
+    const QList<KwVolumDetail> records = list.allDiskVolums();
     ASSERT_EQ(records.size(), 1);
     const KwVolumDetail& record = records.first();
     EXPECT_EQ(record.volRootDir(), QStringLiteral("/"));
@@ -65,7 +65,7 @@ TEST(KwDiskVolums, RecordsFollowTheVolumesKind)
     unreadable.valuesRead = false;
     FakeMountedVolumes fake({stick, unreadable, cardSlot, share});
 
-    const QList<KwVolumDetail> records = KwDiskVolums().volumesArr();
+    const QList<KwVolumDetail> records = KwDiskVolums(fake).allDiskVolums();
     ASSERT_EQ(records.size(), 3); // the unreadable one is left out, the order is kept
     EXPECT_EQ(records.at(0).volRootDir(), stick.path);
     EXPECT_EQ(records.at(0).volType(), 2u);
@@ -82,7 +82,8 @@ TEST(KwDiskVolums, RecordsFollowTheVolumesKind)
 TEST(KwDiskVolums, EachEnumerationStartsAfresh)
 {
     FakeMountedVolumes fake({volume("/", 10, 5), volume("/Volumes/A", 10, 5)});
-    KwDiskVolums list;
+    KwDiskVolums list(fake);
+    ASSERT_NE(recordAt(list.allDiskVolums(), "/Volumes/A"), nullptr);
     fake.setVolumes({volume("/", 10, 5), volume("/Volumes/B", 10, 5)});
     const QList<KwVolumDetail> records = list.allDiskVolums();
     ASSERT_EQ(records.size(), 2);
@@ -140,10 +141,10 @@ TEST(KwDiskVolums, ASecondEnumerationWaitsForTheRunningOne)
     qsizetype firstCount = -1;
     qsizetype secondCount = -1;
 
-    std::thread first([&] { firstCount = KwDiskVolums().volumesArr().size(); });
+    std::thread first([&] { firstCount = KwDiskVolums(gate).allDiskVolums().size(); });
     gate.waitForCalls(1);
     std::thread second([&] {
-        secondCount = KwDiskVolums().volumesArr().size();
+        secondCount = KwDiskVolums(gate).allDiskVolums().size();
         secondDone = true;
     });
     // While the first enumeration runs, the second neither returns nor reaches the platform.
@@ -183,7 +184,8 @@ TEST(KwDiskVolums, ProbesOfTheVolumesKind)
         {&plain, 1, false, false},    {&network, 4, true, false}, {&optical, 3, false, true},
         {&usb, 2, true, false},       {&removable, 5, true, false},
     };
-    KwDiskVolums list;
+    FakeMountedVolumes none;
+    KwDiskVolums list(none);
     for (const auto& c : cases) {
         EXPECT_EQ(list.getVolumeType(*c.volume), c.type);
         EXPECT_EQ(KwDiskVolums::getVolEjectFlag(*c.volume), c.eject) << c.type;

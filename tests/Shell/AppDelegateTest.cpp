@@ -9,6 +9,7 @@
 #include "Platform/PlatformFolders.h"
 #include "Platform/SingleInstanceGuard.h"
 #include "Public/CommUti.h"
+#include "Public/ProgramServices.h"
 #include "Public/ReportUrls.h"
 #include "RightView/Brower/InternetViewController.h"
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
@@ -54,7 +55,10 @@ template <class Page>
 class RecordedPage : public Page
 {
 public:
-    RecordedPage(StartLog* log, const std::function<bool()>& paneBuilt) : m_log(log), m_paneBuilt(paneBuilt) {}
+    RecordedPage(const AppServices& services, StartLog* log, const std::function<bool()>& paneBuilt)
+        : Page(services), m_log(log), m_paneBuilt(paneBuilt)
+    {
+    }
 
     QWidget* getView() override
     {
@@ -88,7 +92,7 @@ public:
 template <class Page>
 PageFactory recorded(StartLog* log, const std::function<bool()>& paneBuilt)
 {
-    return [=] { return std::make_shared<Page>(log, paneBuilt); };
+    return [=](const AppServices& services) { return std::make_shared<Page>(services, log, paneBuilt); };
 }
 
 // The program's ten pages, each writing down in log what it saw.
@@ -137,9 +141,20 @@ protected:
         return selected;
     }
 
+    // The page the program shows under id, as the delegate registered it.
+    template <class Page>
+    std::shared_ptr<Page> pageWith(int id) const
+    {
+        for (const auto& page : ViewMan::returnViewMan()->viewObjs())
+            if (page->getViewID() == id)
+                return std::dynamic_pointer_cast<Page>(page);
+        return nullptr;
+    }
+
     StartLog log;
     FakeMountedVolumes volumes;
-    AppDelegate delegate{recordedPages(&log, [this] {
+    ProgramServices program; // over the fake volumes
+    AppDelegate delegate{program.services(), recordedPages(&log, [this] {
         return delegate.leftViewCtl() && delegate.leftViewCtl()->cellObjs().size() == 10;
     })};
 };
@@ -170,11 +185,8 @@ TEST_F(AppDelegateTest, StartUpBuildsThePaneThenTheTenPagesInOrderAndShowsOnlyTh
     EXPECT_EQ(delegate.aLeftView(), nullptr);
     EXPECT_EQ(content->findChildren<LeftView*>().size(), 1);
 
-    // Pages 0, 8 and 9 are kept by the delegate; the disk page's first scan has started.
-    EXPECT_EQ(delegate.fastCleanVC(), ViewMan::returnViewMan()->viewObjs().at(0));
-    EXPECT_EQ(delegate.diskVC(), ViewMan::returnViewMan()->viewObjs().at(8));
-    EXPECT_EQ(delegate.hightAVC(), ViewMan::returnViewMan()->viewObjs().at(9));
-    EXPECT_TRUE(spinUntil([&] { return delegate.diskVC()->isCanClick(); }));
+    // The disk page's first scan has started.
+    EXPECT_TRUE(spinUntil([&] { return pageWith<DiskViewController>(PageId::Disk)->isCanClick(); }));
 
     // The offscreen desktop has no status area: no icon, and nothing fails for it.
     ASSERT_NE(delegate.statusBarV(), nullptr);
@@ -188,7 +200,7 @@ TEST_F(AppDelegateTest, EveryPageOfTheProgramsTableAnswersTheIdItIsListedUnder)
     for (int id = 0; id < PageId::count; ++id) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(table[size_t(id)]);
-        const std::shared_ptr<ViewDelegate> page = table[size_t(id)]();
+        const std::shared_ptr<ViewDelegate> page = table[size_t(id)](program.services());
         ASSERT_TRUE(page);
         EXPECT_EQ(page->getViewID(), id);
     }
@@ -198,8 +210,8 @@ TEST_F(AppDelegateTest, APlaceTheTableMakesNoPageForIsSkipped)
 {
     PageTable table = recordedPages(&log, [] { return true; });
     table[PageId::Internet] = nullptr;               // no factory
-    table[PageId::LagFile] = [] { return nullptr; }; // a factory that makes nothing
-    AppDelegate sparse(table);
+    table[PageId::LagFile] = [](const AppServices&) { return nullptr; }; // a factory that makes nothing
+    AppDelegate sparse(program.services(), table);
     sparse.loadMainLayout();
 
     EXPECT_EQ(log.loads, (QList<int>{0, 1, 2, 4, 6, 7, 8, 9}));
@@ -216,8 +228,8 @@ TEST_F(AppDelegateTest, APlaceTheTableMakesNoPageForIsSkipped)
 TEST_F(AppDelegateTest, StatusItemSwitchesPagesWithoutAskingTheBusyPage)
 {
     launch();
-    ASSERT_TRUE(spinUntil([&] { return delegate.diskVC()->isCanClick(); }));
-    auto junk = std::dynamic_pointer_cast<RecordedPage<CleanJunkerViewController>>(delegate.fastCleanVC());
+    ASSERT_TRUE(spinUntil([&] { return pageWith<DiskViewController>(PageId::Disk)->isCanClick(); }));
+    auto junk = pageWith<RecordedPage<CleanJunkerViewController>>(PageId::CleanJunker);
     ASSERT_TRUE(junk);
     junk->busy = true;
 
@@ -250,24 +262,30 @@ TEST_F(AppDelegateTest, StatusItemGetsTheStartVolumesNameAndFreeSpace)
     status->setSystemName(QStringLiteral("before"));
     status->setSystemFreeSize(QStringLiteral("before"));
 
-    // Before the scan has handed its list over, there is nothing to pass on.
-    delegate.diskVC()->getallVolumes();
+    // A click asks the delegate, which reads the program's volume list off the main thread.
     status->mouseDown();
-    EXPECT_EQ(status->systemName(), QStringLiteral("before"));
-
-    ASSERT_TRUE(spinUntil([&] { return delegate.diskVC()->allVolumeArr().size() == 3; }));
-    status->mouseDown(); // a click asks the delegate before the panel opens
     // Of two volumes at "/", the last one wins.
-    EXPECT_EQ(status->systemName(), QStringLiteral("System"));
+    ASSERT_TRUE(spinUntil([&] { return status->systemName() == QStringLiteral("System"); }));
     EXPECT_EQ(status->systemFreeSize(), QStringLiteral("2.00 KB"));
 
     volumes.setVolumes({volume(QStringLiteral("/"), QString(), 1536ull << 20)});
-    DiskViewController::changeBeginValue();
-    delegate.diskVC()->getallVolumes();
-    ASSERT_TRUE(spinUntil([&] { return delegate.diskVC()->allVolumeArr().size() == 1; }));
     delegate.getSystemInfo();
-    EXPECT_EQ(status->systemName(), QStringLiteral("Untitled"));
+    ASSERT_TRUE(spinUntil([&] { return status->systemName() == QStringLiteral("Untitled"); }));
     EXPECT_EQ(status->systemFreeSize(), QStringLiteral("1.50 GB"));
+
+    // Without a start volume there is nothing to pass on; a start volume whose values cannot be
+    // read shows no free space.
+    volumes.setVolumes({volume(QStringLiteral("/boot/efi"), QStringLiteral("EFI"), 100)});
+    delegate.getSystemInfo();
+    QThreadPool::globalInstance()->waitForDone(5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status->systemName(), QStringLiteral("Untitled"));
+    MountedVolume unread = volume(QStringLiteral("/"), QStringLiteral("Data"), 0);
+    unread.valuesRead = false;
+    volumes.setVolumes({unread});
+    delegate.getSystemInfo();
+    ASSERT_TRUE(spinUntil([&] { return status->systemName() == QStringLiteral("Data"); }));
+    EXPECT_EQ(status->systemFreeSize(), QString());
 }
 
 TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
@@ -292,10 +310,11 @@ TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
         ASSERT_TRUE(PropertyList::writeFile(settingsPath(), settings));
         const int openedBefore = int(workspace.opened().size());
         FakeHttpClient http;
+        ProgramServices services; // over the fake client
 
-        AppDelegate first;
+        AppDelegate first(services.services());
         first.firstLaunchStep();
-        AppDelegate second; // the next launch
+        AppDelegate second(services.services()); // the next launch
         second.firstLaunchStep();
 
         const QList<QUrl> opened = workspace.opened().mid(openedBefore);
@@ -318,7 +337,9 @@ TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
 TEST_F(AppDelegateTest, FirstLaunchOnAFreshHomeSeedsTheSettingsFromTheResource)
 {
     FakeHttpClient http;
-    delegate.firstLaunchStep();
+    ProgramServices services; // over the fake client
+    AppDelegate program(services.services());
+    program.firstLaunchStep();
     EXPECT_EQ(workspace.opened(), QList<QUrl>{QUrl(QStringLiteral("https://www.velmora.com/welcome"))});
     EXPECT_EQ(http.requests().size(), 1);
     EXPECT_EQ(PropertyList::readDictionary(settingsPath())->value(QStringLiteral("IsFristTime")),
@@ -393,7 +414,7 @@ TEST_F(AppDelegateTest, WithoutAStatusAreaClosingTheWindowQuitsAsTheMenusQuitDoe
     launch();
     // The offscreen desktop has no status area: nothing could bring a closed window back.
     ASSERT_FALSE(delegate.statusItemShown());
-    auto junk = std::dynamic_pointer_cast<RecordedPage<CleanJunkerViewController>>(delegate.fastCleanVC());
+    auto junk = pageWith<RecordedPage<CleanJunkerViewController>>(PageId::CleanJunker);
     ASSERT_TRUE(junk);
     junk->busy = true; // a page at work does not keep the program from ending
     QAction* quitAction = nullptr;
@@ -459,8 +480,9 @@ TEST_F(ShellTest, ClosingTheWindowWhileAPageWorksEndsTheProgramWithoutWaitingFor
     QGuiApplication::setQuitOnLastWindowClosed(false); // as main has it
     std::atomic<bool> started = false;
     PageTable pages;
-    pages[PageId::Duplicate] = [&started] { return std::make_shared<WorkingPage>(&started); };
-    auto program = std::make_unique<AppDelegate>(pages);
+    pages[PageId::Duplicate] = [&started](const AppServices&) { return std::make_shared<WorkingPage>(&started); };
+    ProgramServices services;
+    auto program = std::make_unique<AppDelegate>(services.services(), pages);
     program->loadMainLayout();
     program->applicationDidFinishLaunching();
     program->window()->show();

@@ -1,4 +1,5 @@
 #include "Platform/MountedVolumes.h"
+#include "Public/ProgramServices.h"
 #include "RightView/DiskManger/DiskViewController.h"
 #include "Shell/ShellFixture.h"
 
@@ -70,7 +71,8 @@ using DiskPageTest = ShellTest;
 TEST_F(DiskPageTest, FirstScanFromABackgroundThreadHandsTheWholeListOverOnTheMainThread)
 {
     HeldVolumes volumes({volume(QStringLiteral("/"), QString(), 1536), volume(QStringLiteral("/media/usb"), QStringLiteral("USB"), 3ull << 20)});
-    DiskViewController page;
+    ProgramServices program;
+    DiskViewController page(program.services());
     page.getView();
     EXPECT_FALSE(page.isCanClick()); // navigation waits for the first scan to start
 
@@ -96,7 +98,8 @@ TEST_F(DiskPageTest, AnotherScanWithinTwoSecondsOfTheLastStartIsIgnored)
 {
     HeldVolumes volumes({volume(QStringLiteral("/"), QStringLiteral("Root"), 1024)});
     volumes.release();
-    DiskViewController page;
+    ProgramServices program;
+    DiskViewController page(program.services());
     page.getallVolumes();
     ASSERT_TRUE(spinUntil([&] { return page.allVolumeArr().size() == 1; }));
 

@@ -2,6 +2,7 @@
 // six categories, change the selection in a category's detail, clean, and read the result. The
 // disk is tests/macroot/root.txt.
 
+#include "Public/ProgramServices.h"
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
 #include "LeftView/ViewMan.h"
@@ -112,7 +113,8 @@ const QStringList chatJunk = {
 
 TEST(JunkPage, ScanChooseCleanAndReadTheResult)
 {
-    auto page = std::make_shared<CleanJunkerViewController>();
+    ProgramServices program;
+    auto page = std::make_shared<CleanJunkerViewController>(program.services());
     ViewMan::returnViewMan()->viewInit();
     ViewMan::returnViewMan()->addView(page);
     page->getView()->show();

@@ -2,6 +2,7 @@
 // disk's items, the counts behind the header box and the remove button, a refresh after a click in
 // the navigation pane, and the "移除" button. The disk is tests/macroot/root.txt.
 
+#include "Public/ProgramServices.h"
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
 #include "LeftView/LeftCellItem.h"
@@ -68,7 +69,8 @@ protected:
         click(table->viewport(), QPoint(30, rect.top() + 25));
     }
 
-    std::shared_ptr<StartupItemsViewController> page = std::make_shared<StartupItemsViewController>();
+    ProgramServices program;
+    std::shared_ptr<StartupItemsViewController> page = std::make_shared<StartupItemsViewController>(program.services());
     LeftViewCtl pane;
 };
 

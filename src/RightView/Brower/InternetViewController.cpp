@@ -89,7 +89,7 @@ InternetViewController::Services InternetViewController::Services::sharedService
     return services;
 }
 
-InternetViewController::InternetViewController() : InternetViewController(Services::sharedServices()) {}
+InternetViewController::InternetViewController(const AppServices& /*app*/) : InternetViewController(Services::sharedServices()) {}
 
 InternetViewController::InternetViewController(Services services)
     : m_services(std::move(services)), m_scanner(std::make_shared<BrowserScanner>(m_services.engine))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/OnlyImageButton.h"
@@ -50,8 +52,8 @@ public:
         static Services sharedServices();
     };
 
-    // The page over sharedServices().
-    InternetViewController();
+    // The page over the program\'s services.
+    explicit InternetViewController(const AppServices& app);
     explicit InternetViewController(Services services);
     ~InternetViewController() override;
 

@@ -100,7 +100,7 @@ CleanJunkerViewController::Services CleanJunkerViewController::Services::sharedS
     return services;
 }
 
-CleanJunkerViewController::CleanJunkerViewController() : CleanJunkerViewController(Services::sharedServices()) {}
+CleanJunkerViewController::CleanJunkerViewController(const AppServices& /*app*/) : CleanJunkerViewController(Services::sharedServices()) {}
 
 CleanJunkerViewController::CleanJunkerViewController(Services services)
     : m_allTypeArr(std::make_shared<KwTreeNode::NodeList>()), m_services(std::move(services))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "Platform/BackgroundWork.h"
 #include "Public/CProgressView.h"
 #include "Public/CheckButtonCell.h"
@@ -68,8 +70,8 @@ public:
         static Services sharedServices();
     };
 
-    // The page over sharedServices().
-    CleanJunkerViewController();
+    // The page over the program\'s services.
+    explicit CleanJunkerViewController(const AppServices& app);
     explicit CleanJunkerViewController(Services services);
     ~CleanJunkerViewController() override;
 

@@ -4,6 +4,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/MountedVolumes.h"
 #include "Public/CommUti.h"
+#include "Public/KwDiskVolums.h"
 
 namespace {
 
@@ -13,7 +14,10 @@ constexpr int kScanStartIntervalMs = 2000;
 
 } // namespace
 
-DiskViewController::DiskViewController() = default;
+DiskViewController::DiskViewController(const AppServices& app) : m_volumes(app.volumes)
+{
+    m_lifeToken.deliverOnMain([this] { getallVolumes(); });
+}
 
 DiskViewController::~DiskViewController() = default;
 
@@ -44,16 +48,16 @@ void DiskViewController::startScanOnMain()
     m_selectVolume.reset();
     m_allVolumeArr = VolumeList();
 
-    m_lifeToken.runInBackground([] { return enumerateVolumes(); }, [this](VolumeList found) {
+    m_lifeToken.runInBackground([volumes = m_volumes] { return enumerateVolumes(*volumes); }, [this](VolumeList found) {
         m_allVolumeArr = std::move(found);
         m_isScanV = false;
     });
 }
 
-DiskViewController::VolumeList DiskViewController::enumerateVolumes()
+DiskViewController::VolumeList DiskViewController::enumerateVolumes(KwDiskVolums& list)
 {
     VolumeList volumes;
-    const QList<MountedVolume> mounted = MountedVolumes::shared().mountedVolumes();
+    const QList<MountedVolume> mounted = list.mountedVolumes();
     for (const MountedVolume& volume : mounted) {
         auto record = std::make_shared<VolumeObj>();
         record->setVolumeName(volume.label.isEmpty() ? QStringLiteral("Untitled") : volume.label);

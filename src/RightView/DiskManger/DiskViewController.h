@@ -1,14 +1,16 @@
 #pragma once
 
 #include "Platform/BackgroundWork.h"
+#include "Public/AppServices.h"
 #include "RightView/DiskManger/VolumeObj.h"
 #include "RightView/PageViewController.h"
 
 #include <QList>
 #include <memory>
 
-// The disk manager (page 8): the list of volumes. Navigation may not leave the page until its
-// first volume scan has started. The volume table and its actions are not built yet: the page's
+// The disk manager (page 8): the list of volumes, read from the program's volume list. The page
+// starts its first volume scan on the main queue's next turn after it is made; navigation may not
+// leave the page until that scan has started. The volume table and its actions are not built yet: the page's
 // view is empty for now, and the scan fills the list that the status item reads.
 //
 // The page's state (its flags and the list) belongs to the main thread. A scan enumerates the
@@ -20,7 +22,7 @@ class DiskViewController : public PageViewController
 public:
     using VolumeList = QList<std::shared_ptr<VolumeObj>>;
 
-    DiskViewController();
+    explicit DiskViewController(const AppServices& app);
     ~DiskViewController() override;
 
     int getViewID() override;
@@ -36,13 +38,14 @@ public:
     // Lets the next scan start at once instead of 2 s after the previous start.
     static void changeBeginValue();
 
-    // One record per volume that the platform reports. Blocks on a dead network mount: run it
+    // One record per volume that the volume list reports. Blocks on a dead network mount: run it
     // off the main thread.
-    static VolumeList enumerateVolumes();
+    static VolumeList enumerateVolumes(KwDiskVolums& volumes);
 
 private:
     void startScanOnMain();
 
+    KwDiskVolums* const m_volumes;
     bool m_isScanV = false;
     bool m_isCanClick = false;
     std::shared_ptr<VolumeObj> m_selectVolume;

@@ -2,7 +2,7 @@
 
 #include "LeftView/PageIds.h"
 
-DuplicateViewController::DuplicateViewController() : DuplicateViewController(SameFileDeleteViewController::Services::sharedServices()) {}
+DuplicateViewController::DuplicateViewController(const AppServices& /*app*/) : DuplicateViewController(SameFileDeleteViewController::Services::sharedServices()) {}
 
 DuplicateViewController::DuplicateViewController(SameFileDeleteViewController::Services services) : m_services(std::move(services)) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "RightView/Duplicate/SameFileDeleteViewController.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
 #include "RightView/PageViewController.h"
@@ -11,7 +13,8 @@
 class DuplicateViewController : public PageViewController, public SameFileDeleteViewControllerDelegate
 {
 public:
-    DuplicateViewController();
+    // The page over the program\'s services.
+    explicit DuplicateViewController(const AppServices& app);
     explicit DuplicateViewController(SameFileDeleteViewController::Services services);
     ~DuplicateViewController() override;
 

@@ -73,7 +73,7 @@ FileShareController::Services FileShareController::Services::sharedServices()
     return services;
 }
 
-FileShareController::FileShareController() : FileShareController(Services::sharedServices()) {}
+FileShareController::FileShareController(const AppServices& /*app*/) : FileShareController(Services::sharedServices()) {}
 
 FileShareController::FileShareController(Services services) : m_services(std::move(services)) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "Public/CheckBoxImage.h"
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
@@ -58,7 +60,8 @@ public:
         static Services sharedServices();
     };
 
-    FileShareController();
+    // The page over the program\'s services.
+    explicit FileShareController(const AppServices& app);
     explicit FileShareController(Services services);
     ~FileShareController() override;
 

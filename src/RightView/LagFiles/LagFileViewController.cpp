@@ -2,7 +2,7 @@
 
 #include "LeftView/PageIds.h"
 
-LagFileViewController::LagFileViewController() : LagFileViewController(ListFileViewController::Services::sharedServices()) {}
+LagFileViewController::LagFileViewController(const AppServices& /*app*/) : LagFileViewController(ListFileViewController::Services::sharedServices()) {}
 
 LagFileViewController::LagFileViewController(ListFileViewController::Services services) : m_services(std::move(services)) {}
 

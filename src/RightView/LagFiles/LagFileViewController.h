@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "RightView/LagFiles/ListFileViewController.h"
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
 #include "RightView/PageViewController.h"
@@ -11,7 +13,8 @@
 class LagFileViewController : public PageViewController, public ListFileViewControllerDelagate
 {
 public:
-    LagFileViewController();
+    // The page over the program\'s services.
+    explicit LagFileViewController(const AppServices& app);
     explicit LagFileViewController(ListFileViewController::Services services);
     ~LagFileViewController() override;
 

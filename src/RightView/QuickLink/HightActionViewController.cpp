@@ -1,9 +1,18 @@
 #include "RightView/QuickLink/HightActionViewController.h"
 
 #include "LeftView/PageIds.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QLabel>
 #include <QStyle>
+
+HightActionViewController::HightActionViewController(const AppServices& /*app*/)
+{
+    m_themeObserver = NotificationCenter::defaultCenter().addObserver(
+        NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { changeDarkModeBut(); });
+}
+
+HightActionViewController::~HightActionViewController() { NotificationCenter::defaultCenter().removeObserver(m_themeObserver); }
 
 int HightActionViewController::getViewID() { return PageId::HightAction; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Public/AppServices.h"
 #include "RightView/PageViewController.h"
 
 // The process manager (page 1). It never holds the user on it.
@@ -7,6 +8,8 @@
 class TaskManagerViewController : public PageViewController
 {
 public:
+    explicit TaskManagerViewController(const AppServices& /*app*/) {}
+
     int getViewID() override;
     bool isCanClick() override;
 };

@@ -36,7 +36,7 @@ StartupItemsViewController::Services StartupItemsViewController::Services::share
     return services;
 }
 
-StartupItemsViewController::StartupItemsViewController() : StartupItemsViewController(Services::sharedServices()) {}
+StartupItemsViewController::StartupItemsViewController(const AppServices& /*app*/) : StartupItemsViewController(Services::sharedServices()) {}
 
 StartupItemsViewController::StartupItemsViewController(Services services)
     : m_services(std::move(services)),

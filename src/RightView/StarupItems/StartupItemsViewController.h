@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
 #include "RightView/PageViewController.h"
@@ -43,7 +45,8 @@ public:
         static Services sharedServices();
     };
 
-    StartupItemsViewController();
+    // The page over the program\'s services.
+    explicit StartupItemsViewController(const AppServices& app);
     explicit StartupItemsViewController(Services services);
     ~StartupItemsViewController() override;
 

@@ -61,7 +61,7 @@ UninstallPageServices UninstallPageServices::platformServices()
     return services;
 }
 
-UninstallViewController::UninstallViewController() : UninstallViewController(UninstallPageServices::platformServices())
+UninstallViewController::UninstallViewController(const AppServices& /*app*/) : UninstallViewController(UninstallPageServices::platformServices())
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Public/AppServices.h"
+
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
 #include "RightView/PageViewController.h"
@@ -57,7 +59,8 @@ struct UninstallPageServices {
 class UninstallViewController : public PageViewController, public RelatedFilesCleanDelegate, public CheckButtonCellDelegate
 {
 public:
-    UninstallViewController();
+    // The page over the program's services.
+    explicit UninstallViewController(const AppServices& app);
     explicit UninstallViewController(UninstallPageServices services);
     ~UninstallViewController() override;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
+#include "Platform/MountedVolumes.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
@@ -75,9 +76,9 @@ void FindJunkerPath::folderPath(int category, QStringList& array)
 
 void FindJunkerPath::trashPaths(QStringList& array)
 {
-    const KwDiskVolums volumes;
+    KwDiskVolums volumes(MountedVolumes::shared());
     const QString uid = QString::number(int(PlatformFolders::realUserId()));
-    for (const KwVolumDetail& volume : volumes.volumesArr()) {
+    for (const KwVolumDetail& volume : volumes.allDiskVolums()) {
         if (volume.volRootDir().startsWith(QLatin1String("/Volumes")))
             array.append(volume.volRootDir() + QStringLiteral("/.Trashes/") + uid);
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+class AlertPresenter;
+class ApplicationRegistry;
+class CodeSigning;
+class EraseCalls;
+class FileOperations;
+class FolderBatchReader;
+class GetAuthorization;
+class HttpClient;
+class KwDiskVolums;
+class LoginItemList;
+class MountedVolumes;
+class PathFileSystem;
+class PzFeatureTracker;
+class RunningApplications;
+class ScanFileSystem;
+class UserDefaults;
+class Workspace;
+
+// Everything the program's pages and engines work through, built once by main (ProgramServices)
+// and handed to every page's factory and to the status item. A page makes its own Services from
+// it; an engine gets what it uses through its constructor, never by looking up a process-wide
+// instance. Tests build one from fakes.
+//
+// Plain pointers to objects that live for the whole run; copying the struct copies the pointers.
+struct AppServices {
+    // The platform's services.
+    FileOperations* files = nullptr;
+    ScanFileSystem* scanFiles = nullptr;
+    FolderBatchReader* folderReader = nullptr;
+    EraseCalls* eraseCalls = nullptr;
+    PathFileSystem* pathFileSystem = nullptr;
+    MountedVolumes* mounts = nullptr;
+    RunningApplications* running = nullptr;
+    ApplicationRegistry* applications = nullptr;
+    CodeSigning* codeSigning = nullptr;
+    LoginItemList* loginItems = nullptr;
+    Workspace* workspace = nullptr;
+    HttpClient* http = nullptr;
+    AlertPresenter* alerts = nullptr;
+
+    // The program's own services, built from the platform's.
+    UserDefaults* defaults = nullptr;
+    GetAuthorization* deleter = nullptr; // the guarded deleter: the one door for every removal
+    KwDiskVolums* volumes = nullptr;     // the mounted volumes, for every page and the status item
+    PzFeatureTracker* usage = nullptr;   // the feature-use counters
+};

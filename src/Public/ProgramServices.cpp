@@ -1,0 +1,48 @@
+#include "Public/ProgramServices.h"
+
+#include "Platform/AlertPresenter.h"
+#include "Platform/ApplicationRegistry.h"
+#include "Platform/CodeSigning.h"
+#include "Platform/EraseCalls.h"
+#include "Platform/FileOperations.h"
+#include "Platform/FolderBatchReader.h"
+#include "Platform/HttpClient.h"
+#include "Platform/LoginItemList.h"
+#include "Platform/MountedVolumes.h"
+#include "Platform/PathFileSystem.h"
+#include "Platform/RunningApplications.h"
+#include "Platform/ScanFileSystem.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Workspace.h"
+#include "Public/GetAuthorization.h"
+#include "Public/KwDiskVolums.h"
+#include "Public/PzFeatureTracker.h"
+
+ProgramServices::ProgramServices()
+{
+    AppServices& s = m_services;
+    s.files = &FileOperations::shared();
+    s.scanFiles = &ScanFileSystem::shared();
+    s.folderReader = &FolderBatchReader::shared();
+    s.eraseCalls = &EraseCalls::shared();
+    s.pathFileSystem = &PathFileSystem::shared();
+    s.mounts = &MountedVolumes::shared();
+    s.running = &RunningApplications::shared();
+    s.applications = &ApplicationRegistry::shared();
+    s.codeSigning = &CodeSigning::shared();
+    s.loginItems = &LoginItemList::shared();
+    s.workspace = &Workspace::shared();
+    s.http = &HttpClient::shared();
+    s.alerts = AlertPresenter::shared();
+    s.defaults = &UserDefaults::standardUserDefaults();
+    s.usage = PzFeatureTracker::sharedTracker();
+
+    GetAuthorizationServices door = GetAuthorizationServices::platformServices();
+    door.files = s.files;
+    m_deleter = std::make_unique<GetAuthorization>(std::move(door));
+    s.deleter = m_deleter.get();
+    m_volumes = std::make_unique<KwDiskVolums>(*s.mounts);
+    s.volumes = m_volumes.get();
+}
+
+ProgramServices::~ProgramServices() = default;

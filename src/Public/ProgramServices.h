@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Public/AppServices.h"
+
+#include <memory>
+
+// Builds the program's AppServices from the platform's services as they are installed when it is
+// made (the Linux backends in the program, the fakes a test has installed), and owns the services
+// it builds itself (the guarded deleter, the volume list). main makes one and keeps it for the
+// whole run; no engine or page makes one.
+class ProgramServices
+{
+public:
+    ProgramServices();
+    ~ProgramServices();
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+
+    const AppServices& services() const { return m_services; }
+
+private:
+    std::unique_ptr<GetAuthorization> m_deleter;
+    std::unique_ptr<KwDiskVolums> m_volumes;
+    AppServices m_services;
+};
