@@ -1,4 +1,5 @@
 #include "RightView/CleanJunker/JunkNodeImage.h"
+#include "Public/UninstallIcon.h"
 #include "RightView/CleanJunker/JunkOutlineModel.h"
 
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
@@ -319,7 +320,7 @@ TEST_F(PlainJunkTree, IconsAreTheNodeImageForGroupsAndTheFileIconForLeaves)
 
     const QPixmap fileImage = nameData(logFile, Qt::DecorationRole).value<QPixmap>();
     ASSERT_FALSE(fileImage.isNull());
-    EXPECT_EQ(fileImage.cacheKey(), JunkNodeImage::fileIcon(logFile->path()).cacheKey());
+    EXPECT_EQ(fileImage.cacheKey(), UninstallIcon::fileIcon(logFile->path()).cacheKey());
 
     // A leaf without a path has no icon.
     EXPECT_FALSE(nameData(groupEntry, Qt::DecorationRole).isValid());
@@ -379,15 +380,15 @@ TEST(JunkNodeImage, SharesFileIconsByKindNotByPath)
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
 
-    const QPixmap a = JunkNodeImage::fileIcon(dir.filePath(QStringLiteral("a.txt")));
+    const QPixmap a = UninstallIcon::fileIcon(dir.filePath(QStringLiteral("a.txt")));
     ASSERT_FALSE(a.isNull());
-    EXPECT_EQ(JunkNodeImage::fileIcon(dir.filePath(QStringLiteral("b.TXT"))).cacheKey(), a.cacheKey());
-    const QPixmap folder = JunkNodeImage::fileIcon(dir.filePath(QStringLiteral("folder.txt")));
+    EXPECT_EQ(UninstallIcon::fileIcon(dir.filePath(QStringLiteral("b.TXT"))).cacheKey(), a.cacheKey());
+    const QPixmap folder = UninstallIcon::fileIcon(dir.filePath(QStringLiteral("folder.txt")));
     ASSERT_FALSE(folder.isNull());
     EXPECT_NE(folder.cacheKey(), a.cacheKey());
     EXPECT_EQ(JunkNodeImage::pixmapFor(KwTreeNode::Image::workspaceIcon(dir.filePath(QStringLiteral("a.txt")))).cacheKey(),
               a.cacheKey());
-    EXPECT_TRUE(JunkNodeImage::fileIcon(QString()).isNull());
+    EXPECT_TRUE(UninstallIcon::fileIcon(QString()).isNull());
 }
 
 TEST(JunkNodeImage, FindsNamedImagesAmongTheApplicationsImages)

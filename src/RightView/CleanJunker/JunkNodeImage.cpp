@@ -59,7 +59,7 @@ QPixmap makeImage(const KwTreeNode::Image& image)
 QPixmap JunkNodeImage::pixmapFor(const KwTreeNode::Image& image)
 {
     if (image.kind == KwTreeNode::Image::Kind::WorkspaceIcon)
-        return fileIcon(image.name);
+        return UninstallIcon::fileIcon(image.name);
     if (image.kind == KwTreeNode::Image::Kind::None || image.name.isEmpty())
         return QPixmap();
     const QString key = (image.kind == KwTreeNode::Image::Kind::Resource ? QStringLiteral("r:") : QStringLiteral("s:"))
@@ -70,9 +70,4 @@ QPixmap JunkNodeImage::pixmapFor(const KwTreeNode::Image& image)
     const QPixmap made = makeImage(image);
     cache().insert(key, made);
     return made;
-}
-
-QPixmap JunkNodeImage::fileIcon(const QString& path)
-{
-    return UninstallIcon::fileIcon(path);
 }

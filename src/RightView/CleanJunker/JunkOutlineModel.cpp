@@ -5,6 +5,7 @@
 #include "Public/LagImageATextCell.h"
 #include "Public/TemplateImage.h"
 #include "RightView/CleanJunker/JunkNodeImage.h"
+#include "Public/UninstallIcon.h"
 
 #include <QFile>
 #include <QFont>
@@ -221,7 +222,7 @@ QVariant JunkOutlineModel::nameData(const KwTreeNode* node, int role) const
     case Qt::DisplayRole:
         return node->title().isNull() ? QStringLiteral("") : node->title();
     case Qt::DecorationRole: {
-        const QPixmap image = node->detailChildren().empty() ? JunkNodeImage::fileIcon(node->path())
+        const QPixmap image = node->detailChildren().empty() ? UninstallIcon::fileIcon(node->path())
                                                               : JunkNodeImage::pixmapFor(node->image());
         return image.isNull() ? QVariant() : QVariant(image);
     }

@@ -21,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
-#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -150,15 +149,7 @@ void FileShareController::loadView(QWidget* view)
     m_valueTableView->_setupHeaderCell();
     QHeaderView* header = m_valueTableView->horizontalHeader();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(FileShareTableModel::CheckBoxColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(FileShareTableModel::NameColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(FileShareTableModel::PathColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(FileShareTableModel::SizeColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(FileShareTableModel::TypeColumn, QHeaderView::Fixed);
-    header->resizeSection(FileShareTableModel::CheckBoxColumn, 56);
-    header->resizeSection(FileShareTableModel::NameColumn, 220);
-    header->resizeSection(FileShareTableModel::SizeColumn, 100);
-    header->resizeSection(FileShareTableModel::TypeColumn, 80);
+    m_model->layOutColumns(header);
     m_checkCell = new CheckButtonCell(m_valueTableView);
     m_checkCell->setDelegate(this);
     m_valueTableView->setItemDelegateForColumn(FileShareTableModel::CheckBoxColumn, m_checkCell);
@@ -167,15 +158,9 @@ void FileShareController::loadView(QWidget* view)
     QObject::connect(m_valueTableView, &QAbstractItemView::pressed, m_valueTableView,
                      [this](const QModelIndex& index) { m_valueTableView->setRowNum(index.row()); });
 
-    // The select-all box in the table's header.
-    auto* selectAll = new QToolButton(header);
-    selectAll->setText(QStringLiteral(" "));
-    selectAll->setAutoRaise(true);
-    selectAll->setIconSize(QSize(16, 16));
-    selectAll->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; }"));
-    selectAll->setGeometry(24, 5, 16, 16);
-    m_selectAllButton = selectAll;
-    QObject::connect(selectAll, &QAbstractButton::clicked, selectAll, [this] { setAllSelectOrNoSelect(); });
+    // The select-all box in the table's header; the model tells of every change of the ticks.
+    m_selectAllButton = new HeaderCheckBox(header, m_model);
+    QObject::connect(m_model, &CheckedTableModel::choiceChanged, m_valueTableView, [this] { changeSelectAllButtonState(); });
 
     m_emptylistButton = new OnlyImageButton(m_listView);
     m_emptylistButton->move(24, kPageHeight - 52);
@@ -234,7 +219,7 @@ void FileShareController::setSelectAllImage(const QString& name)
 {
     m_selectAllImageName = name;
     if (m_selectAllButton)
-        m_selectAllButton->setIcon(QIcon(imageNamed(name)));
+        m_selectAllButton->setImageName(name);
 }
 
 void FileShareController::reloadTable()
@@ -307,11 +292,8 @@ void FileShareController::clickButtonAction(CheckButtonCell*, const QModelIndex&
 
 void FileShareController::selectListButton(int row)
 {
-    if (row < 0 || row >= int(m_valueArr.size()))
-        return;
-    FileObj& record = *m_valueArr.at(size_t(row));
-    record.isSelect = !record.isSelect;
-    changeSelectAllButtonState();
+    if (m_model)
+        m_model->chooseRow(row);
 }
 
 int FileShareController::returnSelectAllState() const
@@ -337,15 +319,8 @@ void FileShareController::changeSelectAllButtonState()
 
 void FileShareController::setAllSelectOrNoSelect()
 {
-    if (m_valueArr.empty())
-        return;
-    const bool tick = m_aSelectAllState != 2;
-    for (const FileObjPtr& row : m_valueArr)
-        row->isSelect = tick;
-    m_wipeFileButton->setEnabled(tick);
-    m_aSelectAllState = tick ? 2 : 0;
-    setSelectAllImage(CheckBoxImage::forChecked(tick));
-    reloadTable();
+    if (m_model)
+        m_model->chooseAllOrNone();
 }
 
 void FileShareController::emptyListButtonAction()

@@ -6,6 +6,7 @@
 #include "Platform/BackgroundWork.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/CustomTableView.h"
+#include "Public/HeaderCheckBox.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
 #include "RightView/FileErase/DragView.h"
@@ -133,7 +134,7 @@ private:
     bool m_isCancel = false;
     bool m_isCanClick = false;
 
-    QPointer<QAbstractButton> m_selectAllButton;
+    QPointer<HeaderCheckBox> m_selectAllButton;
     QPointer<TextImageButton> m_addFileBut;
     QPointer<TextImageButton> m_wipeFileButton;
     QPointer<CustomTableView> m_valueTableView;

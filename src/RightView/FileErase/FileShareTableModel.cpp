@@ -1,15 +1,13 @@
 #include "RightView/FileErase/FileShareTableModel.h"
 
-#include "Public/CheckBoxImage.h"
-#include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
-#include "Public/TemplateImage.h"
 #include "Public/ImageTextCell.h"
 #include "Public/UninstallIcon.h"
 
 #include <QFileIconProvider>
 #include <QIcon>
 #include <QSize>
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +24,42 @@ QPixmap iconFor(const FileObj& record)
 } // namespace
 
 FileShareTableModel::FileShareTableModel(const std::vector<FileObjPtr>* rows, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows)
+    : CheckedTableModel(kRowHeight, parent), m_rows(rows)
 {
+    std::vector<TableColumn> columns(ColumnCount);
+    for (int column = 0; column < ColumnCount; ++column)
+        columns[size_t(column)].identifier = columnIdentifier(column);
+
+    TableColumn& box = columns[CheckBoxColumn];
+    box.width = 56;
+    box.isCheckBox = true;
+
+    TableColumn& name = columns[NameColumn];
+    name.title = QStringLiteral("名称");
+    name.width = 220;
+    name.display = [this](int row) { return QVariant(record(row).name); };
+    name.decoration = [this](int row) { return QVariant(iconFor(record(row))); };
+    name.toolTipPath = [this](int row) { return record(row).url; };
+    name.otherRole = [this](int row, int role) {
+        return role == ImageTextCell::PrimaryTextRole ? QVariant(record(row).name) : QVariant();
+    };
+
+    TableColumn& path = columns[PathColumn];
+    path.title = QStringLiteral("路径");
+    path.display = [this](int row) { return QVariant(record(row).url); };
+    path.toolTipPath = [this](int row) { return record(row).url; };
+
+    TableColumn& size = columns[SizeColumn];
+    size.title = QStringLiteral("大小");
+    size.width = 100;
+    size.display = [this](int row) { return QVariant(sizeText(record(row))); };
+
+    TableColumn& type = columns[TypeColumn];
+    type.title = QStringLiteral("类型");
+    type.width = 80;
+    type.display = [this](int row) { return QVariant(record(row).type); };
+
+    setColumns(std::move(columns));
 }
 
 QString FileShareTableModel::columnIdentifier(int column)
@@ -41,83 +73,24 @@ QString FileShareTableModel::sizeText(const FileObj& record)
     return record.isDir ? QStringLiteral("--") : CommUti::convertVolSpace(quint64(std::max<qint64>(record.size, 0)));
 }
 
-void FileShareTableModel::reload()
+CheckedTableModel::RowBox FileShareTableModel::rowBox(int row) const
 {
-    beginResetModel();
-    endResetModel();
+    return record(row).isSelect ? RowBox::Chosen : RowBox::Unchosen;
 }
 
-int FileShareTableModel::rowCount(const QModelIndex& parent) const
+bool FileShareTableModel::toggleRowChoice(int row)
 {
-    return parent.isValid() ? 0 : int(m_rows->size());
+    FileObj& ticked = *m_rows->at(size_t(row));
+    ticked.isSelect = !ticked.isSelect;
+    return true;
 }
 
-int FileShareTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant FileShareTableModel::data(const QModelIndex& index, int role) const
+bool FileShareTableModel::chooseAllOrNoneRows()
 {
-    if (!index.isValid() || index.row() >= int(m_rows->size()))
-        return {};
-    const FileObj& record = *m_rows->at(size_t(index.row()));
-    if (role == Qt::SizeHintRole)
-        return QSize(0, kRowHeight);
-    switch (index.column()) {
-    case CheckBoxColumn: {
-        const QString image = CheckBoxImage::forChecked(record.isSelect);
-        if (role == ImageNameRole)
-            return image;
-        if (role == Qt::DecorationRole)
-            return imageNamed(image);
-        return {};
-    }
-    case NameColumn:
-        switch (role) {
-        case Qt::DisplayRole:
-        case ImageTextCell::PrimaryTextRole:
-            return record.name;
-        case Qt::ToolTipRole:
-            return pathToolTip(record.url);
-        case Qt::DecorationRole:
-            return iconFor(record);
-        default:
-            return {};
-        }
-    case PathColumn:
-        if (role == Qt::ToolTipRole)
-            return pathToolTip(record.url);
-        return role == Qt::DisplayRole ? QVariant(record.url) : QVariant();
-    case SizeColumn:
-        return role == Qt::DisplayRole ? QVariant(sizeText(record)) : QVariant();
-    case TypeColumn:
-        return role == Qt::DisplayRole ? QVariant(record.type) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant FileShareTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == ColumnIdentifierRole)
-        return columnIdentifier(section);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case NameColumn:
-        return QStringLiteral("名称");
-    case PathColumn:
-        return QStringLiteral("路径");
-    case SizeColumn:
-        return QStringLiteral("大小");
-    case TypeColumn:
-        return QStringLiteral("类型");
-    default:
-        return QString();
-    }
-}
-
-Qt::ItemFlags FileShareTableModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (m_rows->empty())
+        return false;
+    const bool tick = !std::all_of(m_rows->begin(), m_rows->end(), [](const FileObjPtr& row) { return row->isSelect; });
+    for (const FileObjPtr& row : *m_rows)
+        row->isSelect = tick;
+    return true;
 }

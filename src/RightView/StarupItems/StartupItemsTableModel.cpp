@@ -1,17 +1,54 @@
 #include "RightView/StarupItems/StartupItemsTableModel.h"
 
-#include "Public/CheckBoxImage.h"
-#include "Public/PathToolTip.h"
-#include "Public/TemplateImage.h"
 #include "Public/StartItemImageAndTextCell.h"
+#include "Public/TemplateImage.h"
 #include "Public/UninstallIcon.h"
 
 #include <QIcon>
 #include <QSize>
 
-StartupItemsTableModel::StartupItemsTableModel(const StartupItemLists* lists, QObject* parent)
-    : QAbstractTableModel(parent), m_lists(lists)
+StartupItemsTableModel::StartupItemsTableModel(StartupItemLists* lists, QObject* parent)
+    : CheckedTableModel(kRowHeight, parent), m_lists(lists)
 {
+    const auto record = [this](int row) { return m_lists->recordAt(row); };
+    std::vector<TableColumn> columns(ColumnCount);
+    for (int column = 0; column < ColumnCount; ++column)
+        columns[size_t(column)].identifier = columnIdentifier(column);
+
+    TableColumn& box = columns[HideColumn];
+    box.width = 56;
+    box.isCheckBox = true;
+
+    TableColumn& name = columns[NameColumn];
+    name.title = QStringLiteral("名称");
+    name.display = [record](int row) { return QVariant(record(row)->name); };
+    name.decoration = [record](int row) { return QVariant(UninstallIcon::forPath(record(row)->iconPath)); };
+    name.toolTipPath = [record](int row) { return record(row)->path; };
+    name.otherRole = [record](int row, int role) {
+        if (role == StartItemImageAndTextCell::PrimaryTextRole)
+            return QVariant(record(row)->name);
+        if (role == StartItemImageAndTextCell::SecondaryTextRole)
+            return QVariant(record(row)->path);
+        return QVariant();
+    };
+
+    TableColumn& kind = columns[KindColumn];
+    kind.title = QStringLiteral("类型");
+    kind.width = 120;
+    kind.display = [record](int row) { return QVariant(record(row)->subName); };
+
+    // The remove button is greyed, and says nothing, for a record that cannot be removed.
+    TableColumn& remove = columns[RemoveColumn];
+    remove.width = 64;
+    remove.decoration = [record](int row) {
+        const QIcon icon(imageNamed(QStringLiteral("cell_uninstall")));
+        return QVariant(icon.pixmap(QSize(24, 24), record(row)->canDelete ? QIcon::Normal : QIcon::Disabled));
+    };
+    remove.toolTip = [record](int row) {
+        return record(row)->canDelete ? QVariant(QStringLiteral("移除")) : QVariant();
+    };
+
+    setColumns(std::move(columns));
 }
 
 QString StartupItemsTableModel::columnIdentifier(int column)
@@ -20,84 +57,16 @@ QString StartupItemsTableModel::columnIdentifier(int column)
     return column >= 0 && column < ColumnCount ? QString::fromLatin1(identifiers[column]) : QString();
 }
 
-void StartupItemsTableModel::reload()
+CheckedTableModel::RowBox StartupItemsTableModel::rowBox(int row) const
 {
-    beginResetModel();
-    endResetModel();
+    const JtLoginStartItemPtr record = m_lists->recordAt(row);
+    if (!record->canDelete)
+        return RowBox::Disabled;
+    return m_lists->isChosen(record) ? RowBox::Chosen : RowBox::Unchosen;
 }
 
-int StartupItemsTableModel::rowCount(const QModelIndex& parent) const
+bool StartupItemsTableModel::chooseAllOrNoneRows()
 {
-    return parent.isValid() ? 0 : int(m_lists->allItems().size());
-}
-
-int StartupItemsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant StartupItemsTableModel::data(const QModelIndex& index, int role) const
-{
-    const JtLoginStartItemPtr record = m_lists->recordAt(index.row());
-    if (!record)
-        return {};
-    if (role == Qt::SizeHintRole)
-        return QSize(0, kRowHeight);
-    switch (index.column()) {
-    case HideColumn: {
-        const QString image =
-            !record->canDelete ? CheckBoxImage::disabled() : CheckBoxImage::forChecked(m_lists->isChosen(record));
-        if (role == ImageNameRole)
-            return image;
-        if (role == Qt::DecorationRole)
-            return imageNamed(image);
-        return {};
-    }
-    case NameColumn:
-        switch (role) {
-        case Qt::DisplayRole:
-        case StartItemImageAndTextCell::PrimaryTextRole:
-            return record->name;
-        case StartItemImageAndTextCell::SecondaryTextRole:
-            return record->path;
-        case Qt::ToolTipRole:
-            return pathToolTip(record->path);
-        case Qt::DecorationRole:
-            return UninstallIcon::forPath(record->iconPath);
-        default:
-            return {};
-        }
-    case KindColumn:
-        return role == Qt::DisplayRole ? QVariant(record->subName) : QVariant();
-    case RemoveColumn:
-        if (role == Qt::DecorationRole) {
-            const QIcon icon(imageNamed(QStringLiteral("cell_uninstall")));
-            return icon.pixmap(QSize(24, 24), record->canDelete ? QIcon::Normal : QIcon::Disabled);
-        }
-        if (role == Qt::ToolTipRole && record->canDelete)
-            return QStringLiteral("移除");
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant StartupItemsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == ColumnIdentifierRole)
-        return columnIdentifier(section);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case NameColumn:
-        return QStringLiteral("名称");
-    case KindColumn:
-        return QStringLiteral("类型");
-    default:
-        return QString();
-    }
-}
-
-Qt::ItemFlags StartupItemsTableModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    m_lists->setAllSelectOrNoSelect();
+    return true;
 }

@@ -14,7 +14,6 @@
 #include "Public/UninstallView.h"
 
 #include <QHeaderView>
-#include <QToolButton>
 
 namespace {
 
@@ -94,13 +93,7 @@ void StartupItemsViewController::loadView(QWidget* view)
     m_listTableView->_setupHeaderCell();
     QHeaderView* header = m_listTableView->horizontalHeader();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(StartupItemsTableModel::HideColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(StartupItemsTableModel::NameColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(StartupItemsTableModel::KindColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(StartupItemsTableModel::RemoveColumn, QHeaderView::Fixed);
-    header->resizeSection(StartupItemsTableModel::HideColumn, 56);
-    header->resizeSection(StartupItemsTableModel::KindColumn, 120);
-    header->resizeSection(StartupItemsTableModel::RemoveColumn, 64);
+    m_model->layOutColumns(header);
 
     m_checkBoxCell = new CheckButtonCell(m_listTableView);
     m_checkBoxCell->setDelegate(this);
@@ -117,15 +110,12 @@ void StartupItemsViewController::loadView(QWidget* view)
             removeItemsAction(index.row());
     });
 
-    // The select-all box in the table's header.
-    auto* selectAll = new QToolButton(header);
-    selectAll->setText(QStringLiteral(" "));
-    selectAll->setAutoRaise(true);
-    selectAll->setIconSize(QSize(16, 16));
-    selectAll->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; }"));
-    selectAll->setGeometry(24, 5, 16, 16);
-    m_selectAllButton = selectAll;
-    QObject::connect(selectAll, &QAbstractButton::clicked, selectAll, [this] { setAllSelectOrNoSelect(); });
+    // The select-all box in the table's header; the model tells of every change of the choice.
+    m_selectAllButton = new HeaderCheckBox(header, m_model);
+    QObject::connect(m_model, &CheckedTableModel::choiceChanged, m_listTableView, [this] {
+        reloadTable();
+        changeSelectAllButtonState();
+    });
 
     m_addBut = new OnlyImageButton(view);
     m_addBut->move(24, kPageHeight - 52);
@@ -152,7 +142,7 @@ void StartupItemsViewController::setSelectAllImage(const QString& name)
 {
     m_selectAllImageName = name;
     if (m_selectAllButton)
-        m_selectAllButton->setIcon(QIcon(imageNamed(name)));
+        m_selectAllButton->setImageName(name);
 }
 
 void StartupItemsViewController::reloadTable()
@@ -223,16 +213,14 @@ void StartupItemsViewController::clickButtonAction(CheckButtonCell*, const QMode
 
 void StartupItemsViewController::setHideStar(int row)
 {
-    if (m_lists.toggleChoice(m_lists.recordAt(row)))
-        reloadTable();
-    changeSelectAllButtonState();
+    if (m_model)
+        m_model->chooseRow(row);
 }
 
 void StartupItemsViewController::setAllSelectOrNoSelect()
 {
-    m_lists.setAllSelectOrNoSelect();
-    changeSelectAllButtonState();
-    reloadTable();
+    if (m_model)
+        m_model->chooseAllOrNone();
 }
 
 void StartupItemsViewController::changeSelectAllButtonState()

@@ -11,6 +11,7 @@
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 
 #include "Public/BgTableView.h"
+#include "Public/HeaderCheckBox.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
 #include "RightView/StarupItems/StartupItemsTableModel.h"
@@ -117,7 +118,7 @@ private:
     QPointer<CheckButtonCell> m_checkBoxCell;
     QPointer<TextImageButton> m_removeBut;
     QPointer<OnlyImageButton> m_addBut;
-    QPointer<QAbstractButton> m_selectAllButton;
+    QPointer<HeaderCheckBox> m_selectAllButton;
 
     // Work that comes back to the main thread after the page is gone is dropped (declared last).
     LifeToken m_life;

@@ -1,16 +1,55 @@
 #include "RightView/Uninstall/UninstallTableModel.h"
 
-#include "Public/CheckBoxImage.h"
-#include "Public/PathToolTip.h"
-#include "Public/TemplateImage.h"
 #include "Public/ImageTextCell.h"
+#include "Public/TemplateImage.h"
 #include "Public/UninstallIcon.h"
 
-#include <QSize>
-
-UninstallTableModel::UninstallTableModel(const UninstallLists* lists, QObject* parent)
-    : QAbstractTableModel(parent), m_lists(lists)
+UninstallTableModel::UninstallTableModel(UninstallLists* lists, QObject* parent)
+    : CheckedTableModel(kRowHeight, parent), m_lists(lists)
 {
+    const auto record = [this](int row) { return m_lists->recordAt(row); };
+    std::vector<TableColumn> columns(ColumnCount);
+    for (int column = 0; column < ColumnCount; ++column)
+        columns[size_t(column)].identifier = columnIdentifier(column);
+
+    TableColumn& box = columns[CheckBoxColumn];
+    box.width = 56;
+    box.isCheckBox = true;
+
+    TableColumn& name = columns[NameColumn];
+    name.display = [record](int row) { return QVariant(record(row)->name); };
+    name.decoration = [record](int row) { return QVariant(UninstallIcon::forPath(record(row)->path)); };
+    name.toolTipPath = [record](int row) { return record(row)->path; };
+    name.otherRole = [record](int row, int role) {
+        if (role == ImageTextCell::PrimaryTextRole)
+            return QVariant(record(row)->name);
+        if (role == ImageTextCell::SecondaryTextRole)
+            return QVariant(record(row)->bundleID);
+        return QVariant();
+    };
+
+    TableColumn& version = columns[VersionColumn];
+    version.title = QStringLiteral("版本");
+    version.width = 110;
+    version.display = [record](int row) { return QVariant(record(row)->bundleVersion); };
+
+    // A row's size is worked out the first time it is shown.
+    TableColumn& size = columns[SizeColumn];
+    size.title = QStringLiteral("大小");
+    size.width = 110;
+    size.display = [this, record](int row) {
+        const YbAppItemPtr shown = record(row);
+        if (!shown->bIsGetSize && m_sizeRequest)
+            m_sizeRequest(shown);
+        return QVariant(shown->size());
+    };
+
+    TableColumn& uninstall = columns[UninstallColumn];
+    uninstall.width = 64;
+    uninstall.decoration = [](int) { return QVariant(imageNamed(QStringLiteral("cell_uninstall"))); };
+    uninstall.toolTip = [](int) { return QVariant(QStringLiteral("卸载")); };
+
+    setColumns(std::move(columns));
 }
 
 QString UninstallTableModel::columnIdentifier(int column)
@@ -25,18 +64,6 @@ int UninstallTableModel::columnForIdentifier(const QString& identifier)
         if (columnIdentifier(column) == identifier)
             return column;
     return -1;
-}
-
-void UninstallTableModel::setNameColumnTitle(const QString& title)
-{
-    m_nameColumnTitle = title;
-    emit headerDataChanged(Qt::Horizontal, NameColumn, NameColumn);
-}
-
-void UninstallTableModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 void UninstallTableModel::appendRow(const std::function<void()>& adds)
@@ -56,89 +83,13 @@ void UninstallTableModel::refreshSize(const YbAppItemPtr& record)
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-void UninstallTableModel::refreshChoice()
+CheckedTableModel::RowBox UninstallTableModel::rowBox(int row) const
 {
-    if (rowCount() > 0)
-        emit dataChanged(index(0, CheckBoxColumn), index(rowCount() - 1, CheckBoxColumn));
+    return m_lists->isChosen(m_lists->recordAt(row)) ? RowBox::Chosen : RowBox::Unchosen;
 }
 
-int UninstallTableModel::rowCount(const QModelIndex& parent) const
+bool UninstallTableModel::chooseAllOrNoneRows()
 {
-    return parent.isValid() ? 0 : int(m_lists->showListArr().size());
-}
-
-int UninstallTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant UninstallTableModel::data(const QModelIndex& index, int role) const
-{
-    const YbAppItemPtr record = m_lists->recordAt(index.row());
-    if (!record)
-        return {};
-    if (role == Qt::SizeHintRole)
-        return QSize(0, kRowHeight);
-    switch (index.column()) {
-    case CheckBoxColumn: {
-        const QString image = CheckBoxImage::forChecked(m_lists->isChosen(record));
-        if (role == ImageNameRole)
-            return image;
-        if (role == Qt::DecorationRole)
-            return imageNamed(image);
-        return {};
-    }
-    case NameColumn:
-        switch (role) {
-        case Qt::DisplayRole:
-        case ImageTextCell::PrimaryTextRole:
-            return record->name;
-        case ImageTextCell::SecondaryTextRole:
-            return record->bundleID;
-        case Qt::DecorationRole:
-            return UninstallIcon::forPath(record->path);
-        case Qt::ToolTipRole:
-            return pathToolTip(record->path);
-        default:
-            return {};
-        }
-    case VersionColumn:
-        return role == Qt::DisplayRole ? QVariant(record->bundleVersion) : QVariant();
-    case SizeColumn:
-        if (role != Qt::DisplayRole)
-            return {};
-        if (!record->bIsGetSize && m_sizeRequest)
-            m_sizeRequest(record);
-        return record->size();
-    case UninstallColumn:
-        if (role == Qt::DecorationRole)
-            return imageNamed(QStringLiteral("cell_uninstall"));
-        if (role == Qt::ToolTipRole)
-            return QStringLiteral("卸载");
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant UninstallTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == ColumnIdentifierRole)
-        return columnIdentifier(section);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case NameColumn:
-        return m_nameColumnTitle;
-    case VersionColumn:
-        return QStringLiteral("版本");
-    case SizeColumn:
-        return QStringLiteral("大小");
-    default:
-        return QString();
-    }
-}
-
-Qt::ItemFlags UninstallTableModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    m_lists->selectAll();
+    return true;
 }

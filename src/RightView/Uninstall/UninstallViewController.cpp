@@ -10,6 +10,7 @@
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/CustomTableView.h"
+#include "Public/HeaderCheckBox.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
 #include "Public/ImageTextCell.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRunnable>
-#include <QToolButton>
 
 namespace {
 
@@ -149,15 +149,7 @@ void UninstallViewController::loadView(QWidget* view)
     QHeaderView* header = m_listViewTabel->horizontalHeader();
     header->setSectionsClickable(true);
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(UninstallTableModel::CheckBoxColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(UninstallTableModel::NameColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(UninstallTableModel::VersionColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(UninstallTableModel::SizeColumn, QHeaderView::Fixed);
-    header->setSectionResizeMode(UninstallTableModel::UninstallColumn, QHeaderView::Fixed);
-    header->resizeSection(UninstallTableModel::CheckBoxColumn, 56);
-    header->resizeSection(UninstallTableModel::VersionColumn, 110);
-    header->resizeSection(UninstallTableModel::SizeColumn, 110);
-    header->resizeSection(UninstallTableModel::UninstallColumn, 64);
+    m_model->layOutColumns(header);
     QObject::connect(header, &QHeaderView::sectionClicked, m_listViewTabel,
                      [this](int column) { tableViewDidClickTableColumn(column); });
 
@@ -181,14 +173,9 @@ void UninstallViewController::loadView(QWidget* view)
                              m_selectRow = -1;
                      });
 
-    // The select-all box in the table's header.
-    auto* selectAll = new QToolButton(header);
-    selectAll->setAutoRaise(true);
-    selectAll->setIconSize(QSize(16, 16));
-    selectAll->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; }"));
-    selectAll->setGeometry(24, 5, 16, 16);
-    m_selectAllBut = selectAll;
-    QObject::connect(selectAll, &QAbstractButton::clicked, selectAll, [this] { selectAllButtonAction(); });
+    // The select-all box in the table's header; the model tells of every change of the choice.
+    m_selectAllBut = new HeaderCheckBox(header, m_model);
+    QObject::connect(m_model, &CheckedTableModel::choiceChanged, m_listViewTabel, [this] { changeSelectAllButtonState(); });
 
     m_selectCountLabel = new QLabel(view);
     m_selectCountLabel->setGeometry(kPageWidth - 480, kPageHeight - 54, 300, 36);
@@ -232,7 +219,7 @@ void UninstallViewController::setSelectAllImage(const QString& name)
 {
     m_selectAllImageName = name;
     if (m_selectAllBut)
-        m_selectAllBut->setIcon(QIcon(imageNamed(name)));
+        m_selectAllBut->setImageName(name);
 }
 
 void UninstallViewController::reloadTable()
@@ -428,19 +415,14 @@ void UninstallViewController::clickButtonAction(CheckButtonCell*, const QModelIn
 
 void UninstallViewController::toggleRow(int row)
 {
-    if (m_isScan)
-        return;
-    if (m_lists.toggleChoice(row) && m_model)
-        m_model->refreshChoice();
-    changeSelectAllButtonState();
+    if (!m_isScan && m_model)
+        m_model->chooseRow(row);
 }
 
 void UninstallViewController::selectAllButtonAction()
 {
-    m_lists.selectAll();
     if (m_model)
-        m_model->refreshChoice();
-    changeSelectAllButtonState();
+        m_model->chooseAllOrNone();
 }
 
 QString UninstallViewController::labelMarkup(const UninstallLists::SelectionState& state)

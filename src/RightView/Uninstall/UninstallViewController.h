@@ -11,6 +11,7 @@
 #include "RightView/Uninstall/Tool/UninstallLists.h"
 
 #include "Public/CustomTableView.h"
+#include "Public/HeaderCheckBox.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/TextImageButton.h"
 #include "RightView/Uninstall/UninstallTableModel.h"
@@ -160,7 +161,7 @@ private:
     QPointer<QWidget> m_typeSegment;
     QPointer<QButtonGroup> m_segments;
     QPointer<QLabel> m_selectCountLabel;
-    QPointer<QAbstractButton> m_selectAllBut;
+    QPointer<HeaderCheckBox> m_selectAllBut;
 
     // Work that comes back to the main thread after the page is gone is dropped (declared last).
     LifeToken m_life;
