@@ -88,6 +88,7 @@ protected:
         s.sources = f.services();
         s.sources.folders.localLibrary = local.path() + "/Library";
         s.removal = f.removal(nullptr);
+        s.usage = PzFeatureTracker::sharedTracker();
         s.openPanel = [this](QWidget*, LoginItemOpenPanel::Done done) {
             ++panels;
             done(panelAnswer);
