@@ -306,3 +306,18 @@ TEST_F(DuplicatePageTest, TheConfirmationWindowCountsAndTellsItsDelegate)
     EXPECT_EQ(confirmations, 1);
     EXPECT_TRUE(counters().contains("\"duplicate_file_delete\": 1"));
 }
+
+TEST_F(DuplicatePageTest, APageOverTheProgramsServicesSearchesThroughTheirFileSystem)
+{
+    // On the disk the folder is empty; the file system the page is given holds two copies in it.
+    QDir().mkpath(home.file("Elsewhere"));
+    FakeScanFileSystem files;
+    files.addFile(QFile::encodeName(home.file("Elsewhere/one.txt")), "the same bytes");
+    files.addFile(QFile::encodeName(home.file("Elsewhere/two.txt")), "the same bytes");
+    AppServices app = program.services();
+    app.scanFiles = &files;
+    DuplicateViewController page(app);
+    page.getView();
+    searchAndWait(page, home.file("Elsewhere"));
+    EXPECT_EQ(page.sameFileDeleteVC()->summaryText(), "“Elsewhere”中有2个文件, 在全部中选择了0个文件.");
+}
