@@ -13,6 +13,7 @@
 //                                   build folder) and removed afterwards
 #include "BenchTree.h"
 
+#include "Public/ProgramServices.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "RightView/Duplicate/Tool/duplicateFind.h"
 
@@ -112,9 +113,10 @@ bool makeTree(const QString& root)
 
 Groups ourGroups(const QString& root, double* ms, ScanFileSystem* fileSystem = nullptr)
 {
+    const ProgramServices program;
     QElapsedTimer timer;
     timer.start();
-    duplicateFind finder(fileSystem ? duplicateFind::Services{fileSystem} : duplicateFind::Services::sharedServices());
+    duplicateFind finder(fileSystem ? duplicateFind::Services{fileSystem} : duplicateFind::Services::from(program.services()));
     finder.setSearchOption(true, true);
     finder.searchDuplicateFileAtPath(root, 0);
     std::vector<FileItemPtr> files;

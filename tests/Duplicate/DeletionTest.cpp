@@ -42,7 +42,7 @@ protected:
         auto record = std::make_shared<AppAttrbItem>();
         const QByteArray path = QFile::encodeName(m_dir.filePath(name));
         record->listed = ScanFileSystem::shared().status(path, false);
-        EXPECT_TRUE(FindDuplicateApp().getAllFilePathName(path, *record));
+        EXPECT_TRUE(FindDuplicateApp(ScanFileSystem::shared()).getAllFilePathName(path, *record));
         return DuplicateCopy{nullptr, record};
     }
 
@@ -243,7 +243,7 @@ TEST(DuplicateDeletionThroughTheDeleter, RemovesACopyOnlyWhileItIsOnTheMountItWa
     const DuplicateCopy keptCopy = listed(kept);
     const DuplicateCopy removedCopy = listed(removed);
     const DuplicateCopy keeperCopy = listed(keeper);
-    DuplicateDeletion run(DuplicateDeletion::Services::throughDeleter(deleter.get()));
+    DuplicateDeletion run(DuplicateDeletion::Services::throughDeleter(&ScanFileSystem::shared(), deleter.get()));
 
     // The folder mounted over itself after the scan: the same file numbers, on another mount.
     const QByteArray folder = QFile::encodeName(harness.home.file("Documents/Copies"));

@@ -158,7 +158,7 @@ TEST(Hashing, ReadsARealFileThroughTheLinuxBackend)
     ScanFileSystem& fs = ScanFileSystem::shared();
     fileAttrbItem item(QFile::encodeName(path), fs.status(QFile::encodeName(path), false), true);
     EXPECT_EQ(item.fileSize, quint64(content.size()));
-    algorithm hasher;
+    algorithm hasher(fs);
     ASSERT_TRUE(hasher.getMD5_1K(item));
     ASSERT_TRUE(hasher.getMD5(item));
     EXPECT_EQ(item.md5_1k, crcOf(content.left(1024)));

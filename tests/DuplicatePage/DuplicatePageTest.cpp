@@ -1,5 +1,6 @@
 // The duplicate page end to end on a fixture folder: search, result, choice and deletion.
 #include "Public/GetAuthorization.h"
+#include "Public/ProgramServices.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
 #include "Public/MarkSureDeleteWC.h"
@@ -61,7 +62,7 @@ protected:
     {
         SameFileDeleteViewController::Services s;
         s.homeFolder = home.path();
-        s.makeFrontEnd = [] { return std::make_shared<DuplicateFilesOpt>(); };
+        s.makeFrontEnd = [this] { return std::make_shared<DuplicateFilesOpt>(duplicateFind::Services::from(program.services())); };
         s.deletionServices = [this] {
             DuplicateDeletion::Services d;
             d.fileSystem = &ScanFileSystem::shared();
@@ -77,6 +78,7 @@ protected:
             if (confirmDeletion)
                 delegate->deleteFileButtonAction();
         };
+        s.usage = program.services().usage;
         s.pollMs = 10;
         s.detailDelayMs = 0;
         s.stopDelayMs = 0;
@@ -92,6 +94,7 @@ protected:
     }
 
     TempHome home;
+    ProgramServices program;
     QString chosenFolder;
     bool confirmDeletion = true;
     int confirmations = 0;
@@ -211,7 +214,7 @@ TEST_F(DuplicatePageTest, AStoppedSearchNeverDeliversIntoTheNextOne)
     int made = 0;
     s.makeFrontEnd = [&] {
         // The first search runs on the gated tree, the second on the disk.
-        return ++made == 1 ? std::make_shared<DuplicateFilesOpt>(duplicateFind::Services{&gated}) : std::make_shared<DuplicateFilesOpt>();
+        return ++made == 1 ? std::make_shared<DuplicateFilesOpt>(duplicateFind::Services{&gated}) : std::make_shared<DuplicateFilesOpt>(duplicateFind::Services::from(program.services()));
     };
     DuplicateViewController page(s);
     page.getView();
@@ -302,4 +305,19 @@ TEST_F(DuplicatePageTest, TheConfirmationWindowCountsAndTellsItsDelegate)
     page.sameFileDeleteVC()->removeBtnClicked();
     EXPECT_EQ(confirmations, 1);
     EXPECT_TRUE(counters().contains("\"duplicate_file_delete\": 1"));
+}
+
+TEST_F(DuplicatePageTest, APageOverTheProgramsServicesSearchesThroughTheirFileSystem)
+{
+    // On the disk the folder is empty; the file system the page is given holds two copies in it.
+    QDir().mkpath(home.file("Elsewhere"));
+    FakeScanFileSystem files;
+    files.addFile(QFile::encodeName(home.file("Elsewhere/one.txt")), "the same bytes");
+    files.addFile(QFile::encodeName(home.file("Elsewhere/two.txt")), "the same bytes");
+    AppServices app = program.services();
+    app.scanFiles = &files;
+    DuplicateViewController page(app);
+    page.getView();
+    searchAndWait(page, home.file("Elsewhere"));
+    EXPECT_EQ(page.sameFileDeleteVC()->summaryText(), "“Elsewhere”中有2个文件, 在全部中选择了0个文件.");
 }

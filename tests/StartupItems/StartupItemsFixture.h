@@ -4,6 +4,7 @@
 // Library and application folders of its own, and the engine's services pointing at them, with a
 // guarded deleter over that home and a login-item list in memory.
 
+#include "Platform/FileOperations.h"
 #include "Platform/PropertyList.h"
 #include "RightView/StarupItems/Tool/StartupItemRemover.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
@@ -30,7 +31,8 @@ struct StartupItemsFixture {
         return folders;
     }
 
-    StartupItemSources::Services services() { return {folders(), &loginItems}; }
+    // The listing is recorded through the platform's file operations, as the program does.
+    StartupItemSources::Services services() { return {folders(), &loginItems, &FileOperations::shared()}; }
 
     StartupItemRemover::Services removal(StartupItemSources* sources)
     {

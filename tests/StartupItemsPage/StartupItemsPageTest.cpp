@@ -3,6 +3,7 @@
 // panel, and the refreshes.
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
+#include "Public/ProgramServices.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/StartItemImageAndTextCell.h"
 #include "StartupItems/StartupItemsFixture.h"
@@ -88,6 +89,7 @@ protected:
         s.sources = f.services();
         s.sources.folders.localLibrary = local.path() + "/Library";
         s.removal = f.removal(nullptr);
+        s.usage = PzFeatureTracker::sharedTracker();
         s.openPanel = [this](QWidget*, LoginItemOpenPanel::Done done) {
             ++panels;
             done(panelAnswer);
@@ -359,4 +361,23 @@ TEST(LoginItemOpenPanel, AddsTheSelectedFilesAndFoldersOrNothingWhenCancelled)
         paths.sort();
         EXPECT_EQ(paths, QStringList({folder.path() + "/Lumen.app", folder.path() + "/notes.txt"}));
     }
+}
+
+TEST_F(StartupItemsPageTest, APageOverTheProgramsServicesListsTheLoginItemsOfItsOwnList)
+{
+    // Another list installed after the page's own: the page reads the one it is given.
+    FakeLoginItemList installed;
+    const QString other = f.home.writeFile("Documents/other.txt", "other");
+    installed.addPath(other);
+    ProgramServices program;
+    AppServices app = program.services();
+    app.loginItems = &f.loginItems;
+    app.deleter = f.deleter.get();
+    page = std::make_unique<StartupItemsViewController>(app);
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([this] { return rowOf(notes) >= 0 && !page->isScan(); }));
+    EXPECT_GE(rowOf(lumen), 0);
+    EXPECT_EQ(rowOf(other), -1);
+    EXPECT_GE(rowOf(agent), 0); // the home's own agent, from the program's folders
+    page.reset();
 }

@@ -1,6 +1,7 @@
 // The duplicate finder on a Mac-shaped disk, as the user "demo": the search of a folder and the
 // removal of copies through the guarded deleter.
 
+#include "Public/ProgramServices.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "support/FakeAlertPresenter.h"
@@ -26,7 +27,8 @@ bool entryExists(const QByteArray& path)
 TEST(DuplicateFinder, FindsTheCopiesAndRemovesAllButOne)
 {
     FakeAlertPresenter alerts;
-    DuplicateFilesOpt front;
+    ProgramServices program;
+    DuplicateFilesOpt front(duplicateFind::Services::from(program.services()));
     front.setSearchOption({false, false});
     front.beginSearchAtPath(QStringLiteral("/Users/demo/Dup"), 0);
     const std::shared_ptr<SimpleTreeNode> root = front.getDuplicateFiles();
@@ -53,7 +55,7 @@ TEST(DuplicateFinder, FindsTheCopiesAndRemovesAllButOne)
                 item.others.emplace_back(other, true);
         items.push_back(item);
     }
-    DuplicateDeletion deletion;
+    DuplicateDeletion deletion(DuplicateDeletion::Services::from(program.services()));
     std::atomic<bool> stop{false};
     std::vector<DuplicateDeletion::Outcome> outcomes;
     deletion.run(items, stop, {[&](size_t, DuplicateDeletion::Outcome outcome) { outcomes.push_back(outcome); }});
@@ -82,7 +84,8 @@ TEST(DuplicateFinder, AHomeSearchLeavesTheHomesLibraryOut)
         file.write(history);
     }
 
-    DuplicateFilesOpt front;
+    ProgramServices program;
+    DuplicateFilesOpt front(duplicateFind::Services::from(program.services()));
     front.setSearchOption({false, false});
     front.beginSearchAtPath(QStringLiteral("/Users/demo"), 0);
     const std::shared_ptr<SimpleTreeNode> root = front.getDuplicateFiles();

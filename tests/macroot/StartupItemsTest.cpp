@@ -2,6 +2,7 @@
 // items tests/macroot/root.txt lays out, what removing each kind leaves on disk and in the
 // desktop's autostart entries, and adding a login item.
 
+#include "Public/ProgramServices.h"
 #include "RightView/StarupItems/Tool/StartupItemRemover.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 #include "support/MacRootDisk.h"
@@ -59,7 +60,8 @@ QStringList shownLines(StartupItemSources& sources)
 
 TEST(StartupItems, ListsLoginItemsAgentsDaemonsAndHelperToolsOfTheDisk)
 {
-    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::sharedServices());
+    ProgramServices program;
+    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::from(program.services()));
     sources->scanLaunchAgents();
     sources->scanLaunchDaemons();
     EXPECT_EQ(shownLines(*sources),
@@ -82,11 +84,12 @@ TEST(StartupItems, ListsLoginItemsAgentsDaemonsAndHelperToolsOfTheDisk)
 
 TEST(StartupItems, RemovingEachKindTouchesOnlyWhatItsSourceAllows)
 {
-    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::sharedServices());
+    ProgramServices program;
+    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::from(program.services()));
     sources->scanLaunchAgents();
     sources->scanLaunchDaemons();
     const JtLoginStartItemList shown = *sources->refreshedList();
-    StartupItemRemover::Services removal = StartupItemRemover::Services::sharedServices();
+    StartupItemRemover::Services removal = StartupItemRemover::Services::from(program.services());
     removal.sources = sources.get();
     StartupItemRemover remover(removal);
     const QSet<QString> before = diskEntries({"/Users/demo", "/Library", "/Applications"});
@@ -129,7 +132,8 @@ TEST(StartupItems, RemovingEachKindTouchesOnlyWhatItsSourceAllows)
 
 TEST(StartupItems, AnAddedLoginItemIsAnAutostartEntryThatOpensIt)
 {
-    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::sharedServices());
+    ProgramServices program;
+    auto sources = std::make_shared<StartupItemSources>(StartupItemSources::Services::from(program.services()));
     EXPECT_EQ(sources->addLoginItems({QUrl::fromLocalFile(QStringLiteral("/Applications/Quillpad.app"))}), 1);
     EXPECT_EQ(autostartEntries(), QStringList({"Quillpad.app.desktop", "later.desktop", "lumen-notes.desktop",
                                                "settings.desktop"}));

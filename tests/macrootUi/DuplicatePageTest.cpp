@@ -1,6 +1,7 @@
 // The duplicate finder's page on a Mac-shaped disk, as the user "demo" would use it: choose a
 // folder, select all, delete, and find one copy left. The disk is tests/macroot/root.txt.
 
+#include "Public/ProgramServices.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
 
 #include "support/FakeAlertPresenter.h"
@@ -23,7 +24,8 @@ bool entryExists(const QString& path)
 TEST(DuplicatePage, FindsAndDeletesTheCopiesOfAFolder)
 {
     FakeAlertPresenter alerts;
-    SameFileDeleteViewController::Services services = SameFileDeleteViewController::Services::sharedServices();
+    ProgramServices program;
+    SameFileDeleteViewController::Services services = SameFileDeleteViewController::Services::from(program.services());
     services.chooseFolder = [](QWidget*, const QString&) { return QStringLiteral("/Users/demo/Dup"); };
     services.confirmDelete = [](QWidget*, MarkSureDeleteWCDelegate* delegate) { delegate->deleteFileButtonAction(); };
     services.detailDelayMs = 0;

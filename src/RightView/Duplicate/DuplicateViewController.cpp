@@ -2,7 +2,10 @@
 
 #include "LeftView/PageIds.h"
 
-DuplicateViewController::DuplicateViewController(const AppServices& /*app*/) : DuplicateViewController(SameFileDeleteViewController::Services::sharedServices()) {}
+DuplicateViewController::DuplicateViewController(const AppServices& app)
+    : DuplicateViewController(SameFileDeleteViewController::Services::from(app))
+{
+}
 
 DuplicateViewController::DuplicateViewController(SameFileDeleteViewController::Services services) : m_services(std::move(services)) {}
 

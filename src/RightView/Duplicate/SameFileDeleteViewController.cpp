@@ -3,6 +3,7 @@
 #include "Public/CheckBoxImage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/AppServices.h"
 #include "Public/PathToolTip.h"
 #include "Public/CProgressView.h"
 #include "Public/CommUti.h"
@@ -31,12 +32,16 @@ constexpr int kBottomBar = 72;
 
 } // namespace
 
-SameFileDeleteViewController::Services SameFileDeleteViewController::Services::sharedServices()
+SameFileDeleteViewController::Services SameFileDeleteViewController::Services::from(const AppServices& app)
 {
     Services services;
     services.homeFolder = PlatformFolders::homeDirectory();
-    services.makeFrontEnd = [] { return std::make_shared<DuplicateFilesOpt>(); };
-    services.deletionServices = &DuplicateDeletion::Services::sharedServices;
+    services.makeFrontEnd = [search = duplicateFind::Services::from(app)] {
+        return std::make_shared<DuplicateFilesOpt>(search);
+    };
+    services.deletionServices = [deletion = DuplicateDeletion::Services::from(app)] { return deletion; };
+    services.workspace = app.workspace;
+    services.usage = app.usage;
     services.chooseFolder = &DragOneFileView::chooseFolder;
     services.confirmDelete = &MarkSureDeleteWC::runModal;
     return services;

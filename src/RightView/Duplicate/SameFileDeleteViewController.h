@@ -30,7 +30,10 @@
 #include <functional>
 #include <memory>
 
+struct AppServices;
+class PzFeatureTracker;
 class SameFileDeleteViewControllerDelegate;
+class Workspace;
 
 // The duplicate screen: the start view (a drop target and "添加"), the progress view of a running
 // search, and the detail view with the result outline, its categories, the check boxes and the
@@ -45,7 +48,7 @@ class SameFileDeleteViewController : public DragOneFileViewDelegate,
                                      public CheckButtonCellDelegate
 {
 public:
-    // What the duplicate screen works with. sharedServices() gives the real ones; tests give a file
+    // What the duplicate screen works with. from() gives the program's own; tests give a file
     // system of their own, scripted panels and no delays.
     struct Services {
         // The folder searched first (the user's home).
@@ -65,11 +68,15 @@ public:
         int detailDelayMs = 1000;
         int stopDelayMs = 1500;
         int removeDelayMs = 500;
+        // Opens a file or shows it in its folder (the context menu); nothing when null.
+        Workspace* workspace = nullptr;
+        // Counts the uses of the deletion; nothing is counted when null.
+        PzFeatureTracker* usage = nullptr;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
-    explicit SameFileDeleteViewController(Services services = Services::sharedServices());
+    explicit SameFileDeleteViewController(Services services);
     ~SameFileDeleteViewController() override;
 
     // Builds the three views (owned by parent once placed).

@@ -206,11 +206,16 @@ void SameFileDeleteViewController::listRightMouseDown(QMouseEvent* event)
     menu.exec(m_outline->viewport()->mapToGlobal(event->position().toPoint()));
 }
 
-void SameFileDeleteViewController::openFinderWhenClickItems(const QString& path) { Workspace::shared().openFile(path); }
+void SameFileDeleteViewController::openFinderWhenClickItems(const QString& path)
+{
+    if (m_services.workspace)
+        m_services.workspace->openFile(path);
+}
 
 void SameFileDeleteViewController::showInFinderWhenClickItems(const QString& path)
 {
-    Workspace::shared().selectFile(path);
+    if (m_services.workspace)
+        m_services.workspace->selectFile(path);
 }
 
 // ---- Deletion ----
@@ -219,7 +224,8 @@ void SameFileDeleteViewController::removeBtnClicked()
 {
     if (m_deleting)
         return;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("duplicate_file_delete"));
+    if (m_services.usage)
+        m_services.usage->logFeatureUse(QStringLiteral("duplicate_file_delete"));
     if (m_services.confirmDelete)
         m_services.confirmDelete(m_detailView, this);
 }
@@ -263,8 +269,7 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     }
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_bStopDelTask = stop;
-    const DuplicateDeletion::Services services = m_services.deletionServices ? m_services.deletionServices()
-                                                                           : DuplicateDeletion::Services::sharedServices();
+    const DuplicateDeletion::Services services = m_services.deletionServices();
     // What each item's outcome does to the result, on the main thread while the screen lives.
     const std::function<void(const TreeNodePtr&, const QString&, DuplicateDeletion::Outcome)> apply =
         [this](const TreeNodePtr& node, const QString& path, DuplicateDeletion::Outcome outcome) {

@@ -24,18 +24,22 @@ constexpr int kBottomBarHeight = 72;
 
 } // namespace
 
-StartupItemsViewController::Services StartupItemsViewController::Services::sharedServices()
+StartupItemsViewController::Services StartupItemsViewController::Services::from(const AppServices& app)
 {
     Services services;
-    services.sources = StartupItemSources::Services::sharedServices();
-    services.removal = StartupItemRemover::Services::sharedServices();
+    services.sources = StartupItemSources::Services::from(app);
+    services.removal = StartupItemRemover::Services::from(app);
+    services.usage = app.usage;
     services.openPanel = [](QWidget* parent, LoginItemOpenPanel::Done done) {
         LoginItemOpenPanel::beginSheet(parent, std::move(done));
     };
     return services;
 }
 
-StartupItemsViewController::StartupItemsViewController(const AppServices& /*app*/) : StartupItemsViewController(Services::sharedServices()) {}
+StartupItemsViewController::StartupItemsViewController(const AppServices& app)
+    : StartupItemsViewController(Services::from(app))
+{
+}
 
 StartupItemsViewController::StartupItemsViewController(Services services)
     : m_services(std::move(services)),
@@ -238,7 +242,8 @@ void StartupItemsViewController::removeItemsAction(int row)
     const JtLoginStartItemPtr record = m_lists.recordAt(row);
     if (!record || !record->canDelete || m_isDeleteing)
         return;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("startup_items_remove"));
+    if (m_services.usage)
+        m_services.usage->logFeatureUse(QStringLiteral("startup_items_remove"));
     removeRecords({record});
 }
 
@@ -246,7 +251,8 @@ void StartupItemsViewController::removeButtonActoion()
 {
     if (m_isDeleteing)
         return;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("startup_items_remove"));
+    if (m_services.usage)
+        m_services.usage->logFeatureUse(QStringLiteral("startup_items_remove"));
     removeRecords(m_lists.chosenItems());
 }
 
@@ -263,7 +269,8 @@ void StartupItemsViewController::removeRecords(const JtLoginStartItemList& recor
 
 void StartupItemsViewController::addButtonAction()
 {
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("startup_items_add"));
+    if (m_services.usage)
+        m_services.usage->logFeatureUse(QStringLiteral("startup_items_add"));
     if (!m_services.openPanel)
         return;
     const LifeWatch alive = m_life.watch();

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+class PzFeatureTracker;
+
 // The startup items (page 7): one table of the login items, launch agents, launch daemons and
 // privileged helper tools, with a check box, icon, name and path, kind and remove button per row, a
 // select-all box in the header, the "移除" button for the chosen rows and the add button for new
@@ -34,16 +36,18 @@
 class StartupItemsViewController : public PageViewController, public CheckButtonCellDelegate
 {
 public:
-    // What the page works with. sharedServices() gives the program's own; tests give folders of
-    // their own, a login-item list and a deleter, and a stand-in for the open panel.
+    // What the page works with. from() gives the program's own; tests give folders of their own,
+    // a login-item list and a deleter, and a stand-in for the open panel.
     struct Services {
         StartupItemSources::Services sources;
         StartupItemRemover::Services removal; // its sources is set to the page's own engine
         // Shows the add button's panel over the page's window and returns; done gets the chosen
         // items, or nothing after a cancel.
         std::function<void(QWidget* parent, LoginItemOpenPanel::Done done)> openPanel;
+        // Counts the uses of removing and adding; nothing is counted when null.
+        PzFeatureTracker* usage = nullptr;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
     // The page over the program\'s services.

@@ -1,6 +1,7 @@
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 
 #include "Platform/Log.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
@@ -13,15 +14,16 @@ constexpr qint64 compareChunk = 1 << 20;
 
 } // namespace
 
-DuplicateDeletion::Services DuplicateDeletion::Services::sharedServices()
+DuplicateDeletion::Services DuplicateDeletion::Services::from(const AppServices& app)
 {
-    return throughDeleter(GetAuthorization::sharedAuthorization());
+    return throughDeleter(app.scanFiles, app.deleter);
 }
 
-DuplicateDeletion::Services DuplicateDeletion::Services::throughDeleter(GetAuthorization* deleter)
+DuplicateDeletion::Services DuplicateDeletion::Services::throughDeleter(ScanFileSystem* fileSystem,
+                                                                         GetAuthorization* deleter)
 {
     Services services;
-    services.fileSystem = &ScanFileSystem::shared();
+    services.fileSystem = fileSystem;
     services.remove = [deleter](const ListedItem& item) { return deleter->deleteListedItem(item); };
     return services;
 }
@@ -55,11 +57,7 @@ bool DuplicateCopy::operator==(const DuplicateCopy& other) const
     return file == other.file && bundle == other.bundle;
 }
 
-DuplicateDeletion::DuplicateDeletion(Services services) : m_services(std::move(services))
-{
-    if (!m_services.fileSystem)
-        m_services.fileSystem = &ScanFileSystem::shared();
-}
+DuplicateDeletion::DuplicateDeletion(Services services) : m_services(std::move(services)) {}
 
 QString DuplicateDeletion::outcomeText(Outcome outcome)
 {

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+struct AppServices;
 class GetAuthorization;
 enum class RemovalOutcome;
 
@@ -46,16 +47,16 @@ public:
         Failed,  // the guarded deleter did not remove it
     };
 
-    // What the deletion works through. sharedServices() gives the real ones.
+    // What the deletion works through. from() gives the program's own.
     struct Services {
-        ScanFileSystem* fileSystem = nullptr;
+        ScanFileSystem* fileSystem = nullptr; // required
         // Removes one listed file or bundle through the guarded deleter, only while it is still
         // the entry listed, and tells what became of it.
         std::function<RemovalOutcome(const ListedItem& item)> remove;
 
-        static Services sharedServices();
-        // The same, removing through the given deleter.
-        static Services throughDeleter(GetAuthorization* deleter);
+        static Services from(const AppServices& app);
+        // Checks through the given file system and removes through the given deleter.
+        static Services throughDeleter(ScanFileSystem* fileSystem, GetAuthorization* deleter);
     };
 
     // Told of each item's outcome, in order, on the deletion's thread.
@@ -76,7 +77,7 @@ public:
         std::vector<std::pair<DuplicateCopy, bool>> others;
     };
 
-    explicit DuplicateDeletion(Services services = Services::sharedServices());
+    explicit DuplicateDeletion(Services services);
 
     // Removes the items in order until stop is set.
     Result run(const std::vector<Item>& items, const std::atomic<bool>& stop, const Sink& sink = {});

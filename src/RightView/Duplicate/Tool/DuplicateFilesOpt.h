@@ -29,7 +29,7 @@ struct _SEARCH_OPTION {
 class DuplicateFilesOpt
 {
 public:
-    explicit DuplicateFilesOpt(duplicateFind::Services services = duplicateFind::Services::sharedServices());
+    explicit DuplicateFilesOpt(duplicateFind::Services services);
     ~DuplicateFilesOpt();
 
     void setSearchOption(const _SEARCH_OPTION& option);

@@ -20,7 +20,7 @@ using AppGroup = std::vector<AppItemPtr>;
 class FindDuplicateApp
 {
 public:
-    explicit FindDuplicateApp(ScanFileSystem& fileSystem = ScanFileSystem::shared());
+    explicit FindDuplicateApp(ScanFileSystem& fileSystem);
 
     // Records every bundle (each folder once, however often it was reached) into m_AllAppItem. YES.
     bool InitInputAppDirectory(const std::vector<QByteArray>& paths);

@@ -25,7 +25,7 @@ public:
     static constexpr qint64 bufferSize = 0x400000; // 4 MiB
     static constexpr qint64 headSize = 1024;
 
-    explicit algorithm(ScanFileSystem& fileSystem = ScanFileSystem::shared());
+    explicit algorithm(ScanFileSystem& fileSystem);
 
     // A flag that, once set, ends every read between two chunks: a stopped search does not wait
     // for a large file to be read to its end. What was not settled then is no copy of anything.

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/AppServices.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
 #include "RightView/Duplicate/Tool/getFileList.h"
 
@@ -11,13 +12,13 @@
 #include <thread>
 #include <unordered_map>
 
-duplicateFind::Services duplicateFind::Services::sharedServices()
+duplicateFind::Services duplicateFind::Services::from(const AppServices& app)
 {
-    return {&ScanFileSystem::shared(), 0, QFile::encodeName(PlatformFolders::homeDirectory())};
+    return {app.scanFiles, 0, QFile::encodeName(PlatformFolders::homeDirectory())};
 }
 
 duplicateFind::duplicateFind(Services services)
-    : m_fileSystem(services.fileSystem ? *services.fileSystem : ScanFileSystem::shared()),
+    : m_fileSystem(*services.fileSystem),
       m_hashThreads(services.hashThreads > 0 ? services.hashThreads
                                              : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u))),
       m_homeFolder(services.homeFolder)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class getFileList;
+struct AppServices;
 
 // One duplicate scan of a folder, run from start to end on the caller's thread: the walk, the
 // bundle pass, then the file pass. Files are duplicates when they hold the same bytes: they have the
@@ -30,17 +31,17 @@ class getFileList;
 class duplicateFind
 {
 public:
-    // What a scan works through. sharedServices() gives the platform's file system and the
-    // user's home folder.
+    // What a scan works through. from() gives the program's file system and the user's home
+    // folder.
     struct Services {
-        ScanFileSystem* fileSystem = nullptr;
+        ScanFileSystem* fileSystem = nullptr; // required
         int hashThreads = 0; // 0: up to four, as the machine has cores
         QByteArray homeFolder{}; // its Library folder counts as hidden in the walk; none when empty
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
-    explicit duplicateFind(Services services = Services::sharedServices());
+    explicit duplicateFind(Services services);
     ~duplicateFind();
 
     void setSearchOption(bool searchHidden, bool searchSystem);

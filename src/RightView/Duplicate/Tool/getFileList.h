@@ -36,7 +36,7 @@ class getFileList
 public:
     static const QStringList systemFolderNames; // "Library", "Developer", "System", "Volumes", "bin", "sbin"
 
-    explicit getFileList(ScanFileSystem& fileSystem = ScanFileSystem::shared());
+    explicit getFileList(ScanFileSystem& fileSystem);
 
     // Walks path: candidates (size > limit) into files, bundle paths into bundles (each once, in
     // the order of the first qualifying item). NO, with both lists untouched, when the chosen folder

@@ -1,14 +1,15 @@
 #include "RightView/StarupItems/Tool/StartupItemRemover.h"
 
 #include "Platform/LoginItemList.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 
-StartupItemRemover::Services StartupItemRemover::Services::sharedServices()
+StartupItemRemover::Services StartupItemRemover::Services::from(const AppServices& app)
 {
     Services services;
-    services.loginItems = &LoginItemList::shared();
-    services.deleter = GetAuthorization::sharedAuthorization();
+    services.loginItems = app.loginItems;
+    services.deleter = app.deleter;
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include "RightView/StarupItems/Tool/JtLoginStartItem.h"
 
+struct AppServices;
 class GetAuthorization;
 class LoginItemList;
 class StartupItemSources;
@@ -18,14 +19,14 @@ public:
         JtLoginStartItemList failed;
     };
 
-    // What removals go through. sharedServices() gives the program's own; the caller sets sources
+    // What removals go through. from() gives the program's own; the caller sets sources
     // to the engine whose lists the records came from.
     struct Services {
         LoginItemList* loginItems = nullptr;  // the session's login items
         GetAuthorization* deleter = nullptr;  // the one door through which listed files go
         StartupItemSources* sources = nullptr; // where a removed agent, daemon or tool is forgotten
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
     explicit StartupItemRemover(Services services);

@@ -4,6 +4,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/LoginItemList.h"
 #include "Platform/PropertyList.h"
+#include "Public/AppServices.h"
 #include "Public/PathStandardizer.h"
 
 #include <QFileInfo>
@@ -38,13 +39,13 @@ QString capitalized(const QString& text)
     return out;
 }
 
-// The entry as the guarded deleter will reach it, with its mount. When it cannot be reached that
-// way (a link among its folders, or it went meanwhile), what the folder's listing saw stands, so
-// its removal still acts on that entry alone.
-ListedItem listingOf(const DirectoryEnumerator::Entry& entry)
+// The entry as the guarded deleter will reach it through files, with its mount. When it cannot be
+// reached that way (a link among its folders, or it went meanwhile), or there is nothing to reach it
+// through, what the folder's listing saw stands, so its removal still acts on that entry alone.
+ListedItem listingOf(FileOperations* files, const DirectoryEnumerator::Entry& entry)
 {
     ListedItem listing;
-    if (FileOperations::shared().listItem(QFile::encodeName(entry.path), &listing, nullptr))
+    if (files && files->listItem(QFile::encodeName(entry.path), &listing, nullptr))
         return listing;
     return ListedItem(QFile::encodeName(entry.path),
                       ItemIdentity{entry.device, entry.inode, 0, mode_t(entry.mode & S_IFMT)});
@@ -54,9 +55,9 @@ bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 } // namespace
 
-StartupItemSources::Services StartupItemSources::Services::sharedServices()
+StartupItemSources::Services StartupItemSources::Services::from(const AppServices& app)
 {
-    return {StartupItemFolders::platformFolders(), &LoginItemList::shared()};
+    return {StartupItemFolders::platformFolders(), app.loginItems, app.files};
 }
 
 StartupItemSources::StartupItemSources(Services services) : m_services(std::move(services)) {}
@@ -221,7 +222,7 @@ void StartupItemSources::scanDirectory(const QString& folder, JtLoginStartItemLi
         if (known.contains(path))
             continue;
         JtLoginStartItemPtr record = recordForPropertyList(path, withoutExtension(entry.name), source);
-        record->listing = listingOf(entry);
+        record->listing = listingOf(m_services.files, entry);
         list.append(record);
         known.insert(path);
     }
@@ -272,7 +273,7 @@ void StartupItemSources::scanPrivilegedHelperTools(const QString& folder, JtLogi
         record->isSystemApp = true;
         record->subName = QStringLiteral("特权帮助工具");
         record->iconPath = entry.path;
-        record->listing = listingOf(entry);
+        record->listing = listingOf(m_services.files, entry);
         list.append(record);
         known.insert(entry.path);
     }

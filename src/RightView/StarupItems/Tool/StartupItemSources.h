@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+struct AppServices;
+class FileOperations;
 class LoginItemList;
 
 // Reads the four sources of startup items into records: the session's login items, the launch
@@ -28,12 +30,15 @@ public:
     // Kind numbers of the kind texts.
     enum Kind { LoginItemKind = 0, LaunchAgentKind = 1, LaunchDaemonKind = 2, PreferencePaneKind = 3 };
 
-    // What the sources are read from. sharedServices() gives the program's own.
+    // What the sources are read from. from() gives the program's own.
     struct Services {
         StartupItemFolders folders;
         LoginItemList* loginItems = nullptr; // the session's login items
+        // Records each listed file as the guarded deleter will reach it, with its mount; when
+        // null, what the folder's listing saw stands.
+        FileOperations* files = nullptr;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
     explicit StartupItemSources(Services services);
