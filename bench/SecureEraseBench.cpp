@@ -10,6 +10,7 @@
 #include "BenchTree.h"
 
 #include "Platform/ProcessRunner.h"
+#include "Public/ProgramServices.h"
 #include "RightView/FileErase/Tool/SecureEraser.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
         return 1;
     const QString path = folder + QStringLiteral("/victim.bin");
 
-    const SecureEraser eraser;
+    ProgramServices program;
+    const SecureEraser eraser(SecureEraser::Services::from(program.services()));
     const auto ours = [&eraser](const QString& file) {
         return eraser.securelyEraseFile(QFile::encodeName(file), 1).erased();
     };

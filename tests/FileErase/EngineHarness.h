@@ -1,11 +1,13 @@
 #pragma once
 
 // The shredder's engine over a fixture folder: the real file operations and erase calls, its own
-// user defaults, and a secure overwrite that the test scripts (recording what it was asked).
+// user defaults, and a secure overwrite that the test scripts (recording what it was asked). A run
+// goes as the page drives it: on a worker, its reports relayed to the main thread as they come.
 
 #include "support/DeleterHarness.h"
 #include "support/TempHome.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/EraseCalls.h"
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
@@ -68,6 +70,9 @@ public:
     // How the scripted overwrite answers (default: erased, and the file removed for real).
     std::function<SecureEraser::Result(const ListedItem& item, int passes)> eraseAnswer;
 
+    // The stop flag of the runs of run().
+    std::atomic<bool> stop{false};
+
     std::shared_ptr<RemoveFileAndFolder> makeEngine()
     {
         RemoveFileAndFolder::Services services;
@@ -87,7 +92,30 @@ public:
             result.removed = QFile::remove(QFile::decodeName(item.path));
             return result;
         };
-        return RemoveFileAndFolder::create(services);
+        return std::make_shared<RemoveFileAndFolder>(services);
+    }
+
+    // Starts a run of engine over items on a worker; its reports land in *run on the main thread,
+    // in order, the end last. Answers false, with nothing started, when items is empty.
+    bool start(const std::shared_ptr<RemoveFileAndFolder>& engine, std::vector<FileObjPtr> items, EngineRun* run)
+    {
+        if (items.empty())
+            return false;
+        const LifeWatch watch = m_life.watch();
+        RemoveFileAndFolder::Sink sink;
+        sink.removeProgress = [watch, run](float percent, const QString& path) {
+            watch.deliverOnMain([run, percent, path] {
+                run->progress.push_back(percent);
+                run->progressPaths << path.section('/', -1);
+            });
+        };
+        sink.itemDone = [watch, run](const FileObjPtr& item) {
+            watch.deliverOnMain([run, item] { run->done << item->name + ' ' + item->failStr; });
+        };
+        sink.haveFailWipe = [watch, run] { watch.deliverOnMain([run] { ++run->failWipes; }); };
+        m_life.runInBackground([this, engine, items = std::move(items), sink] { return engine->run(items, stop, sink); },
+                               [run](const RemoveFileAndFolder::Result& result) { run->end = result; });
+        return true;
     }
 
     // Runs the engine over items until its end (onTick runs on the main thread between events).
@@ -95,15 +123,7 @@ public:
                   const std::function<void()>& onTick = {})
     {
         EngineRun run;
-        RemoveFileAndFolder::Sink sink;
-        sink.removeProgress = [&run](float percent, const QString& path) {
-            run.progress.push_back(percent);
-            run.progressPaths << path.section('/', -1);
-        };
-        sink.itemDone = [&run](const FileObjPtr& item) { run.done << item->name + ' ' + item->failStr; };
-        sink.haveFailWipe = [&run] { ++run.failWipes; };
-        sink.removeObjEnd = [&run](const RemoveFileAndFolder::Result& result) { run.end = result; };
-        if (!engine->benginToTraskWithArr(std::move(items), sink))
+        if (!start(engine, std::move(items), &run))
             return run;
         QElapsedTimer clock;
         clock.start();
@@ -117,10 +137,11 @@ public:
 
     FileObjPtr file(const QString& relative, const QByteArray& bytes = "data")
     {
-        return FileObj::make(home.writeFile(relative, bytes), false);
+        return FileObj::make(home.writeFile(relative, bytes), false, FileOperations::shared());
     }
 
 private:
     mutable std::mutex m_mutex;
     QStringList m_eraseCalls;
+    LifeToken m_life;
 };

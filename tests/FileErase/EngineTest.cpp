@@ -29,6 +29,37 @@ QByteArray modeOf(const QString& path)
     return QByteArray::number(st.st_mode & 07777, 8);
 }
 
+// A run is the caller's: every item is done and reported on the calling thread, in order, before
+// run() answers, with no event loop turning and nothing handed to another thread.
+TEST(ShredderEngine, ARunIsDoneOnTheCallingThreadBeforeItAnswers)
+{
+    EngineHarness h;
+    const auto engine = h.makeEngine();
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    QStringList reports;
+    bool allOnCaller = true;
+    RemoveFileAndFolder::Sink sink;
+    sink.removeProgress = [&](float percent, const QString& path) {
+        allOnCaller = allOnCaller && QThread::currentThreadId() == caller;
+        reports << QStringLiteral("%1 %2").arg(percent).arg(path.section('/', -1));
+    };
+    sink.itemDone = [&](const FileObjPtr& item) {
+        allOnCaller = allOnCaller && QThread::currentThreadId() == caller;
+        reports << item->name + ' ' + item->failStr;
+    };
+
+    const RemoveFileAndFolder::Result result = engine->run(files(h, 2), h.stop, sink);
+
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(reports, (QStringList{"0 f1.txt", "f1.txt Success", "50 f2.txt", "f2.txt Success"}));
+    EXPECT_TRUE(allOnCaller);
+    EXPECT_EQ(result.processed.size(), 2u);
+    EXPECT_FALSE(exists(h.home.file("f1.txt")));
+    EXPECT_FALSE(exists(h.home.file("f2.txt")));
+    EXPECT_EQ(h.calls.synced(), QStringList{h.home.path()});
+    EXPECT_FALSE(engine->isRunning());
+}
+
 TEST(ShredderEngine, ProgressOfOneItemIsThirtyThenTheEnd)
 {
     EngineHarness h;
@@ -89,7 +120,7 @@ TEST(ShredderEngine, ACancelDuringTheSecondOfFiveEndsTheRunAfterIt)
     const EngineRun run = h.run(engine, files(h, 5), [&] {
         if (gate.entered && !gate.open) {
             EXPECT_TRUE(engine->isRunning());
-            engine->isCancel();
+            h.stop = true;
             gate.open = true;
         }
     });
@@ -103,7 +134,7 @@ TEST(ShredderEngine, ACancelDuringTheSecondOfFiveEndsTheRunAfterIt)
     EXPECT_FALSE(engine->isRunning());
 }
 
-TEST(ShredderEngine, ASecondStartOrBlockWhileAnItemIsInWorkTouchesNothing)
+TEST(ShredderEngine, ASecondRunWhileAnItemIsInWorkTouchesNothing)
 {
     EngineHarness h;
     Gate gate;
@@ -120,10 +151,7 @@ TEST(ShredderEngine, ASecondStartOrBlockWhileAnItemIsInWorkTouchesNothing)
 
     const EngineRun run = h.run(engine, files(h, 3), [&] {
         if (gate.entered && !gate.open) {
-            secondStart = engine->benginToTraskWithArr({stranger}, {});
-            engine->runTaskWithPath();
-            engine->runTaskWithPath();
-            QThread::msleep(50); // time for the extra blocks to find the item taken
+            secondStart = engine->run({stranger}, h.stop, {}).started;
             gate.open = true;
         }
     });
@@ -148,7 +176,7 @@ TEST(ShredderEngine, EveryFailRaisesTheFailureFlag)
     std::vector<FileObjPtr> items = files(h, 2);
     h.home.makeDir("full/inside");
     h.home.writeFile("full/inside/left.txt", "x");
-    items.push_back(FileObj::make(h.home.file("full"), true)); // a folder still holding an entry
+    items.push_back(FileObj::make(h.home.file("full"), true, FileOperations::shared())); // a folder still holding an entry
 
     const EngineRun run = h.run(engine, items);
 
@@ -224,9 +252,9 @@ TEST(ShredderEngine, ALinkIsRemovedAsTheLinkAndItsTargetIsNeverOpenedOrChanged)
     ASSERT_EQ(::symlink("../nowhere", QFile::encodeName(h.home.file("list/dangling")).constData()), 0);
     const auto engine = h.makeEngine();
 
-    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("list/to-file"), false),
-                                         FileObj::make(h.home.file("list/to-pipe"), false),
-                                         FileObj::make(h.home.file("list/dangling"), false)});
+    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("list/to-file"), false, FileOperations::shared()),
+                                         FileObj::make(h.home.file("list/to-pipe"), false, FileOperations::shared()),
+                                         FileObj::make(h.home.file("list/dangling"), false, FileOperations::shared())});
 
     ASSERT_TRUE(run.end);
     EXPECT_EQ(run.done, (QStringList{"to-file Success", "to-pipe Success", "dangling Success"}));
@@ -243,7 +271,7 @@ TEST(ShredderEngine, APipeInTheListIsRemovedWithoutBeingOpened)
     const QString fifo = h.home.file("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const auto engine = h.makeEngine();
-    const FileObjPtr item = FileObj::make(fifo, false);
+    const FileObjPtr item = FileObj::make(fifo, false, FileOperations::shared());
     item->size = 10; // as if it had been listed holding data
 
     const EngineRun run = h.run(engine, {item});
@@ -260,8 +288,8 @@ TEST(ShredderEngine, FoldersGoWhenEmptyAndBundlesWhole)
     h.home.writeFile("Tool.app/Contents/Info.plist", "<plist/>");
     const auto engine = h.makeEngine();
 
-    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("Empty"), true),
-                                         FileObj::make(h.home.file("Tool.app"), true)});
+    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("Empty"), true, FileOperations::shared()),
+                                         FileObj::make(h.home.file("Tool.app"), true, FileOperations::shared())});
 
     EXPECT_EQ(run.done, (QStringList{"Empty Success", "Tool.app Success"}));
     EXPECT_TRUE(h.eraseCalls().isEmpty()); // a bundle is removed without overwriting
@@ -330,7 +358,7 @@ TEST(ShredderEngine, AnOwnersFileWithNoRightsAtAllIsUnlockedThroughItsOwnHandle)
     ASSERT_TRUE(chownToNobody(folder));
     ASSERT_TRUE(chownToNobody(file));
     ::chmod(QFile::encodeName(file).constData(), 0);
-    const FileObjPtr item = FileObj::make(file, false);
+    const FileObjPtr item = FileObj::make(file, false, FileOperations::shared());
     const auto engine = h.makeEngine();
 
     // As the owner, who may change the mode but neither read nor write the file before that.

@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
+#include "Platform/FileOperations.h"
 #include "RightView/FileErase/Tool/FileObj.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ TEST(FileObj, RecordsOfChosenItems)
         {"shortcut", false, true, "shortcut", "", 14, true}, // the link's own size: its target's name
     };
     for (const Case& c : cases) {
-        const FileObjPtr record = FileObj::make(home.file(c.relative), c.isDir, c.zeroSizeForFolder);
+        const FileObjPtr record = FileObj::make(home.file(c.relative), c.isDir, FileOperations::shared(), c.zeroSizeForFolder);
         EXPECT_EQ(record->name, c.name);
         EXPECT_EQ(record->url, home.file(c.relative));
         EXPECT_EQ(record->type, c.type) << c.relative.toStdString();
@@ -50,7 +51,7 @@ TEST(FileObj, RecordsOfChosenItems)
         EXPECT_TRUE(record->failStr.isEmpty());
         EXPECT_TRUE(record->listed.identity.isKnown());
     }
-    EXPECT_FALSE(FileObj::isFileSymbolicLink(home.file("missing")));
+    EXPECT_FALSE(FileObj::isFileSymbolicLink(home.file("missing"), FileOperations::shared()));
 }
 
 } // namespace

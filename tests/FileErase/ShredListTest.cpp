@@ -47,7 +47,7 @@ TEST(ShredList, ContentsComeBeforeTheirFolderAndEveryExpandedRecordIsMarkedAFold
     TempHome home;
     home.writeFile("A/a.txt", "a");
     home.writeFile("A/B/b.txt", "b");
-    const FileObjPtr a = FileObj::make(home.file("A"), true);
+    const FileObjPtr a = FileObj::make(home.file("A"), true, FileOperations::shared());
 
     const std::vector<FileObjPtr> list = eraseList({a});
 
@@ -70,12 +70,12 @@ TEST(ShredList, OnlyTickedRowsAndBundlesAndLinksAreNotExpanded)
     ASSERT_EQ(::symlink("Real", QFile::encodeName(home.file("LinkToReal")).constData()), 0);
     home.writeFile("Holder/keep.txt", "x");
     ASSERT_EQ(::symlink("../Real", QFile::encodeName(home.file("Holder/inner-link")).constData()), 0);
-    const FileObjPtr skipped = FileObj::make(home.file("Skipped"), true);
+    const FileObjPtr skipped = FileObj::make(home.file("Skipped"), true, FileOperations::shared());
     skipped->isSelect = false;
 
-    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Tool.app"), true),
-                                                    FileObj::make(home.file("LinkToReal"), true), skipped,
-                                                    FileObj::make(home.file("Holder"), true)});
+    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Tool.app"), true, FileOperations::shared()),
+                                                    FileObj::make(home.file("LinkToReal"), true, FileOperations::shared()), skipped,
+                                                    FileObj::make(home.file("Holder"), true, FileOperations::shared())});
 
     EXPECT_EQ(describe(list), (QStringList{"Tool.app/", "LinkToReal/", "inner-link/", "keep.txt/", "Holder/"}));
     EXPECT_TRUE(list[2]->isSymbolicLink);
@@ -110,7 +110,7 @@ protected:
 
 TEST_F(MountInside, TheEraseListStopsAtIt)
 {
-    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Chosen"), true)});
+    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Chosen"), true, FileOperations::shared())});
 
     EXPECT_EQ(describe(list), (QStringList{"mine.txt/", "Chosen/"}));
 }
@@ -134,7 +134,8 @@ TEST_F(MountInside, TheEngineErasesTheFolderAroundItButNotIt)
 {
     EngineHarness h; // its own fixture folder; the mount is in this test's
     const auto engine = h.makeEngine();
-    const std::vector<FileObjPtr> list = ShredList::eraseListFor({FileObj::make(home.file("Chosen"), true)});
+    const std::vector<FileObjPtr> list = ShredList::eraseListFor({FileObj::make(home.file("Chosen"), true, FileOperations::shared())},
+                                                                  FileOperations::shared(), EraseCalls::shared());
 
     const EngineRun run = h.run(engine, list);
 

@@ -3,9 +3,12 @@
 // run (success, failure, stop).
 #include "RightView/FileErase/FileShareController.h"
 
+#include "Platform/EraseCalls.h"
+#include "Platform/FileOperations.h"
 #include "Platform/UserDefaults.h"
 #include "Public/CProgressView.h"
 #include "Public/CustomTableView.h"
+#include "Public/ProgramServices.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/TextImageButton.h"
 #include "RightView/FileErase/DragView.h"
@@ -19,11 +22,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
+#include <QThread>
 #include <QUrl>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -78,11 +83,12 @@ protected:
         home.writeFile(QStringLiteral("Documents/A/B/b.txt"), "bbbb");
         other = home.writeFile(QStringLiteral("Documents/other.txt"), "keep me");
 
-        FileShareController::Services services;
+        program = std::make_unique<ProgramServices>(); // over the test's defaults and file systems
+        FileShareController::Services services = FileShareController::Services::from(program->services());
         services.homeFolder = home.path();
-        services.makeEngine = [this] { return RemoveFileAndFolder::create(engineServices()); };
+        services.makeEngine = [this] { return std::make_shared<RemoveFileAndFolder>(engineServices()); };
         services.eraseListFor = [this](const std::vector<FileObjPtr>& rows) {
-            lastEraseList = ShredList::eraseListFor(rows);
+            lastEraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
             return lastEraseList;
         };
         services.openPanel = [this](QWidget*, std::function<void(std::optional<QStringList>)> done) {
@@ -110,7 +116,7 @@ protected:
 
     RemoveFileAndFolder::Services engineServices()
     {
-        RemoveFileAndFolder::Services services = RemoveFileAndFolder::Services::sharedServices();
+        RemoveFileAndFolder::Services services = RemoveFileAndFolder::Services::from(program->services());
         services.defaults = &defaults;
         const auto real = services.securelyEraseFile;
         services.securelyEraseFile = [this, real](const ListedItem& item, int passes) {
@@ -151,6 +157,7 @@ protected:
     TempHome home;
     UserDefaults defaults;
     FakePathFileSystem fileSystems;
+    std::unique_ptr<ProgramServices> program;
     QString doc, folderA, other;
     std::optional<QStringList> panelAnswer;
     int panels = 0;
@@ -350,6 +357,34 @@ TEST_F(FileSharePageTest, StopEndsAfterTheItemInWorkWithTheFailureViewAndItsMess
     EXPECT_TRUE(page->valueArr().empty()); // ticked rows leave the list whatever became of them
 }
 
+TEST_F(FileSharePageTest, TheWorkerGoesThroughEveryItemWhileTheMainThreadIsBusy)
+{
+    const QString third = home.writeFile(QStringLiteral("Documents/third.txt"), "third");
+    page->viewDragAction({doc, other, third});
+    int erasedWhileBusy = 0;
+    QWidget* endView = nullptr;
+    shredWindowScript = [&](ShredProgressWindowController* window) {
+        click(window->yesButton());
+        // The main thread takes no event now: the run goes on through every item all the same.
+        QElapsedTimer busy;
+        busy.start();
+        while (latch.enteredCount() < 3 && busy.elapsed() < 5000)
+            QThread::msleep(5);
+        erasedWhileBusy = latch.enteredCount();
+        spinUntil([window] { return window->shownView() == window->successBlowView(); });
+        endView = window->shownView();
+    };
+    click(page->wipeFileButton());
+    EXPECT_EQ(erasedWhileBusy, 3);
+    EXPECT_EQ(endView, page->shredProgessWC()->successBlowView());
+    // The reports came in their order: the last progress names the last item, after two of three.
+    EXPECT_EQ(page->shredProgessWC()->pathLabel()->text(), third);
+    EXPECT_FLOAT_EQ(page->shredProgessWC()->progressView()->fValue(), 392 * 0.66f);
+    EXPECT_TRUE(page->valueArr().empty());
+    for (const QString& gone : {doc, other, third})
+        EXPECT_FALSE(exists(gone)) << gone.toStdString();
+}
+
 TEST_F(FileSharePageTest, CancellingTheConfirmationErasesNothing)
 {
     page->viewDragAction({doc});
@@ -365,7 +400,7 @@ TEST(FileShareTableModelToolTip, AMarkupLookingNameShowsLiterally)
 {
     TempHome home;
     const QString path = home.writeFile(QStringLiteral("Documents/<b>bold</b>&amp;.txt"), "x");
-    const std::vector<FileObjPtr> rows{FileObj::make(path, false)};
+    const std::vector<FileObjPtr> rows{FileObj::make(path, false, FileOperations::shared())};
     FileShareTableModel model(&rows);
     for (int column : {FileShareTableModel::NameColumn, FileShareTableModel::PathColumn})
         EXPECT_EQ(shownToolTip(model.index(0, column).data(Qt::ToolTipRole).toString()), path) << column;

@@ -38,7 +38,7 @@ protected:
     // A window as the page makes it, shown, with its queued view switch done.
     std::unique_ptr<ShredProgressWindowController> newWindow()
     {
-        auto window = std::make_unique<ShredProgressWindowController>();
+        auto window = std::make_unique<ShredProgressWindowController>(defaults);
         window->setDelegate(&page);
         window->setMenuCloseDelayMs(150);
         window->show();
@@ -146,9 +146,9 @@ TEST_F(ShredWindowTest, ChoosingAMethodStoresBothKeysShowsItsLabelAndClosesTheMe
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("WipeTimes")).toInt(), 3);
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("WipeTimesTag")).toInt(), 4);
     // The engine of the next run makes that many passes.
-    RemoveFileAndFolder::Services engineServices = RemoveFileAndFolder::Services::sharedServices();
+    RemoveFileAndFolder::Services engineServices;
     engineServices.defaults = &defaults;
-    EXPECT_EQ(RemoveFileAndFolder::create(engineServices)->getWipeTimes(), 3);
+    EXPECT_EQ(RemoveFileAndFolder(engineServices).getWipeTimes(), 3);
     EXPECT_EQ(window->formatTypeText()->text(), QStringLiteral("DoD 5220.22-M (3次)"));
     EXPECT_FALSE(window->isPopSortWin());
     EXPECT_EQ(window->sortAttachedWindow(), nullptr);

@@ -1,5 +1,6 @@
 // Which chosen paths the shredder list takes: the canonical form, the refused roots however they
 // are spelled, duplicates, and the NTFS refusal of a whole batch.
+#include "Platform/ScanFileSystem.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "support/FakePathFileSystem.h"
 #include "support/TempHome.h"
@@ -27,6 +28,7 @@ protected:
 
     TempHome home;
     FakePathFileSystem fileSystems;
+    ShredAddRules rules{ScanFileSystem::shared(), fileSystems};
 };
 
 } // namespace
@@ -57,13 +59,13 @@ TEST_F(ShredAddRulesTest, RootsAndTheHomeFolderAreRefusedHoweverTheyAreSpelled)
     };
     for (const auto& path : refused) {
         SCOPED_TRACE(path.spelled.toStdString());
-        const QString canonical = ShredAddRules::canonicalPath(path.spelled);
+        const QString canonical = rules.canonicalPath(path.spelled);
         EXPECT_EQ(canonical, path.canonical);
-        EXPECT_TRUE(ShredAddRules::isRefusedRoot(canonical, home.path()));
+        EXPECT_TRUE(rules.isRefusedRoot(canonical, home.path()));
     }
     // The Mac's second-level system roots, in their canonical form.
     for (const char* root : {"/private/var", "/private/etc", "/private/tmp", "/Users", "/Applications", "/System"})
-        EXPECT_TRUE(ShredAddRules::isRefusedRoot(QString::fromLatin1(root), home.path())) << root;
+        EXPECT_TRUE(rules.isRefusedRoot(QString::fromLatin1(root), home.path())) << root;
 }
 
 TEST_F(ShredAddRulesTest, ItemsInsideTheHomeFolderAreTakenInTheirCanonicalForm)
@@ -84,9 +86,9 @@ TEST_F(ShredAddRulesTest, ItemsInsideTheHomeFolderAreTakenInTheirCanonicalForm)
     };
     for (const auto& path : taken) {
         SCOPED_TRACE(path.spelled.toStdString());
-        const QString canonical = ShredAddRules::canonicalPath(path.spelled);
+        const QString canonical = rules.canonicalPath(path.spelled);
         EXPECT_EQ(canonical, path.canonical);
-        EXPECT_FALSE(ShredAddRules::isRefusedRoot(canonical, home.path()));
+        EXPECT_FALSE(rules.isRefusedRoot(canonical, home.path()));
     }
 }
 
@@ -110,7 +112,7 @@ TEST_F(ShredAddRulesTest, ABatchSkipsDuplicatesAndEndsAtARefusedRoot)
     };
     for (const auto& batch : cases) {
         SCOPED_TRACE(batch.what);
-        const ShredAddRules::Outcome outcome = ShredAddRules::judge(batch.chosen, batch.listed, home.path());
+        const ShredAddRules::Outcome outcome = rules.judge(batch.chosen, batch.listed, home.path());
         EXPECT_FALSE(outcome.refusedForNtfs);
         EXPECT_EQ(outcome.endedAtRoot, batch.ended);
         QStringList added;
@@ -123,7 +125,7 @@ TEST_F(ShredAddRulesTest, ABatchSkipsDuplicatesAndEndsAtARefusedRoot)
 TEST_F(ShredAddRulesTest, TheFolderFlagFollowsAFinalLink)
 {
     const ShredAddRules::Outcome outcome =
-        ShredAddRules::judge({at("doc.txt"), at("sub"), at("linkdir"), at("gone")}, {}, home.path());
+        rules.judge({at("doc.txt"), at("sub"), at("linkdir"), at("gone")}, {}, home.path());
     ASSERT_EQ(outcome.additions.size(), 4);
     EXPECT_FALSE(outcome.additions.at(0).isFolder);
     EXPECT_TRUE(outcome.additions.at(1).isFolder);
@@ -136,7 +138,7 @@ TEST_F(ShredAddRulesTest, AnItemOnNtfsAnywhereInTheBatchRefusesTheWholeBatch)
 {
     fileSystems.setType(at("sub"), QStringLiteral("ntfs3"));
     const ShredAddRules::Outcome outcome =
-        ShredAddRules::judge({at("doc.txt"), at("sub/x"), at("real")}, {}, home.path());
+        rules.judge({at("doc.txt"), at("sub/x"), at("real")}, {}, home.path());
     EXPECT_TRUE(outcome.refusedForNtfs);
     EXPECT_TRUE(outcome.additions.isEmpty());
     EXPECT_TRUE(fileSystems.asked.contains(at("sub/x")));

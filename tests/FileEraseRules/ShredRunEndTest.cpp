@@ -1,5 +1,6 @@
 // The end of a shred run: which rows leave the list with which text, and when the failure view
 // shows.
+#include "Platform/FileOperations.h"
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "support/TempHome.h"
 
@@ -43,7 +44,7 @@ TEST(ShredRunEnd, TickedRowsLeaveMarkedByWhatIsLeftAndUntickedRowsStayInOrder)
     const FileObjPtr second = row(unticked2, false);
     std::vector<FileObjPtr> rows{first, gone, there, second, link};
 
-    const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(rows, {processed("Success")}, false);
+    const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(rows, {processed("Success")}, false, FileOperations::shared());
     EXPECT_EQ(rows, (std::vector<FileObjPtr>{first, second}));
     EXPECT_EQ(gone->failStr, QStringLiteral("Erased"));
     EXPECT_EQ(there->failStr, QStringLiteral("Failed"));
@@ -74,7 +75,7 @@ TEST(ShredRunEnd, TheFailureViewShowsForAStopAFailedItemOrATickedRowStillThere)
         SCOPED_TRACE(run.what);
         std::vector<FileObjPtr> rows{row(run.rowStillThere ? kept : home.file(QStringLiteral("gone")), true)};
         const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(rows, {processed("Success"), processed(run.itemResult)},
-                                                                 run.cancelled);
+                                                                 run.cancelled, FileOperations::shared());
         EXPECT_EQ(outcome.showFailView, run.failView);
         EXPECT_TRUE(rows.empty());
     }
@@ -91,7 +92,7 @@ TEST(ShredRunEnd, ARowIsFailedWhenAnItemAtOrInsideItFailedThoughNothingIsLeft)
         rows,
         {processed("Fail", home.file(QStringLiteral("Papers/scan.pdf"))), processed("Success", folder->url),
          processed("Fail", file->url), processed("Success", neighbour->url)},
-        false);
+        false, FileOperations::shared());
     EXPECT_EQ(folder->failStr, QStringLiteral("Failed"));
     EXPECT_EQ(file->failStr, QStringLiteral("Failed"));
     EXPECT_EQ(neighbour->failStr, QStringLiteral("Erased"));

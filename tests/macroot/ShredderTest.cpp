@@ -1,16 +1,19 @@
 // The shredder on the Mac-shaped disk, as the user "demo": which chosen paths its list takes, and a
 // run over the erase list of the ticked rows with the end the page shows.
 
+#include "Platform/EraseCalls.h"
+#include "Platform/FileOperations.h"
+#include "Platform/PathFileSystem.h"
+#include "Platform/ScanFileSystem.h"
+#include "Public/ProgramServices.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 #include "RightView/FileErase/Tool/ShredList.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -30,11 +33,11 @@ TEST(Shredder, TheHomeFolderAndTheMacsRootsAreNeverTakenHoweverSpelled)
     for (const char* spelled : {"/", "//", "/Users/demo/", "/Users/demo/Shred/..", "/Users//demo/.", "/Users",
                                 "//Applications/", "/Library/.", "/System/Library/..", "/Volumes"}) {
         SCOPED_TRACE(spelled);
-        const ShredAddRules::Outcome outcome = ShredAddRules::judge({QString::fromLatin1(spelled)}, {}, home);
+        const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge({QString::fromLatin1(spelled)}, {}, home);
         EXPECT_TRUE(outcome.endedAtRoot);
         EXPECT_TRUE(outcome.additions.isEmpty());
     }
-    const ShredAddRules::Outcome outcome = ShredAddRules::judge(
+    const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge(
         {"/Users/demo/Shred/Papers/", "/Volumes/Backup/old-draft.txt", "/Applications/Lumen Notes.app"}, {}, home);
     EXPECT_FALSE(outcome.refusedForNtfs);
     EXPECT_FALSE(outcome.endedAtRoot);
@@ -46,30 +49,26 @@ TEST(Shredder, TheHomeFolderAndTheMacsRootsAreNeverTakenHoweverSpelled)
 
 TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailureView)
 {
-    const ShredAddRules::Outcome outcome = ShredAddRules::judge(
+    const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge(
         {"/Users/demo/Shred/Papers", "/Volumes/Backup/old-draft.txt", "/Users/demo/Shred/keep.txt"}, {}, home);
     std::vector<FileObjPtr> rows;
     for (const ShredAddRules::Addition& addition : outcome.additions)
-        rows.push_back(FileObj::make(addition.path, addition.isFolder));
+        rows.push_back(FileObj::make(addition.path, addition.isFolder, FileOperations::shared()));
     ASSERT_EQ(rows.size(), 3u);
     rows.at(2)->isSelect = false;
 
-    std::optional<RemoveFileAndFolder::Result> end;
-    RemoveFileAndFolder::Sink sink;
-    sink.removeObjEnd = [&end](const RemoveFileAndFolder::Result& result) { end = result; };
-    const std::shared_ptr<RemoveFileAndFolder> engine = RemoveFileAndFolder::create();
-    ASSERT_TRUE(engine->benginToTraskWithArr(ShredList::eraseListFor(rows), sink));
-    QElapsedTimer timer;
-    timer.start();
-    while (!end && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(end);
-    EXPECT_TRUE(end->failed);
-    EXPECT_EQ(end->processed.size(), 7u); // tax.pdf, notes.txt, 2019.pdf, Old, app-link, Papers, old-draft.txt
+    ProgramServices program;
+    RemoveFileAndFolder engine(RemoveFileAndFolder::Services::from(program.services()));
+    const std::atomic<bool> stop{false};
+    const std::vector<FileObjPtr> eraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
+    const RemoveFileAndFolder::Result end = engine.run(eraseList, stop, {});
+    ASSERT_TRUE(end.started);
+    EXPECT_TRUE(end.failed);
+    EXPECT_EQ(end.processed.size(), 7u); // tax.pdf, notes.txt, 2019.pdf, Old, app-link, Papers, old-draft.txt
 
     const FileObjPtr papers = rows.at(0);
     const FileObjPtr draft = rows.at(1);
-    const ShredRunEnd::Outcome shown = ShredRunEnd::finish(rows, end->processed, false);
+    const ShredRunEnd::Outcome shown = ShredRunEnd::finish(rows, end.processed, false, FileOperations::shared());
     EXPECT_TRUE(shown.showFailView);
     EXPECT_EQ(papers->failStr, QStringLiteral("Erased"));
     EXPECT_EQ(draft->failStr, QStringLiteral("Failed"));

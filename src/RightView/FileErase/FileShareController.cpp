@@ -3,6 +3,7 @@
 #include "Public/CheckBoxImage.h"
 #include "LeftView/PageIds.h"
 #include "Platform/PlatformFolders.h"
+#include "Platform/Workspace.h"
 #include "Public/CustomTableView.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
@@ -41,12 +42,22 @@ QLabel* newLabel(const QString& text, const QRect& frame, QWidget* parent, const
 
 } // namespace
 
-FileShareController::Services FileShareController::Services::sharedServices()
+FileShareController::Services FileShareController::Services::from(const AppServices& app)
 {
     Services services;
     services.homeFolder = PlatformFolders::homeDirectory();
-    services.makeEngine = [] { return RemoveFileAndFolder::create(); };
-    services.eraseListFor = [](const std::vector<FileObjPtr>& rows) { return ShredList::eraseListFor(rows); };
+    services.files = app.files;
+    services.scanFiles = app.scanFiles;
+    services.pathFileSystem = app.pathFileSystem;
+    services.defaults = app.defaults;
+    services.usage = app.usage;
+    services.workspace = app.workspace;
+    services.makeEngine = [engine = RemoveFileAndFolder::Services::from(app)] {
+        return std::make_shared<RemoveFileAndFolder>(engine);
+    };
+    services.eraseListFor = [files = app.files, calls = app.eraseCalls](const std::vector<FileObjPtr>& rows) {
+        return ShredList::eraseListFor(rows, *files, *calls);
+    };
     services.openPanel = [](QWidget* parent, std::function<void(std::optional<QStringList>)> done) {
         LoginItemOpenPanel::beginSheet(
             parent,
@@ -65,14 +76,14 @@ FileShareController::Services FileShareController::Services::sharedServices()
     };
     // A dialog run modally is centred over its parent window.
     services.runShredWindow = [](ShredProgressWindowController* window) { window->exec(); };
-    services.runNTFSWindow = [](QWidget* parent) {
-        NTFSWindowController window(parent ? parent->window() : nullptr);
+    services.runNTFSWindow = [workspace = app.workspace](QWidget* parent) {
+        NTFSWindowController window(*workspace, parent ? parent->window() : nullptr);
         window.exec();
     };
     return services;
 }
 
-FileShareController::FileShareController(const AppServices& /*app*/) : FileShareController(Services::sharedServices()) {}
+FileShareController::FileShareController(const AppServices& app) : FileShareController(Services::from(app)) {}
 
 FileShareController::FileShareController(Services services) : m_services(std::move(services)) {}
 
@@ -85,8 +96,8 @@ FileShareController::~FileShareController()
             view->setDelegate(nullptr);
     if (m_shredProgessWC)
         m_shredProgessWC->setDelegate(nullptr);
-    if (m_removeFileAndFolder)
-        m_removeFileAndFolder->isCancel();
+    if (m_stop)
+        *m_stop = true; // the run ends after the item in work; its reports are dropped
 }
 
 int FileShareController::getViewID() { return PageId::FileShare; }
@@ -255,7 +266,8 @@ void FileShareController::addPaths(const QStringList& paths)
     QStringList listed;
     for (const FileObjPtr& row : m_valueArr)
         listed << row->url;
-    const ShredAddRules::Outcome outcome = ShredAddRules::judge(paths, listed, m_services.homeFolder);
+    const ShredAddRules::Outcome outcome =
+        ShredAddRules(*m_services.scanFiles, *m_services.pathFileSystem).judge(paths, listed, m_services.homeFolder);
     if (outcome.refusedForNtfs) {
         showNTFSWindow();
         return;
@@ -271,7 +283,7 @@ void FileShareController::addPaths(const QStringList& paths)
 
 void FileShareController::addFileToArr(const QString& path, bool isDir)
 {
-    FileObjPtr record = FileObj::make(path, isDir, true);
+    FileObjPtr record = FileObj::make(path, isDir, *m_services.files, true);
     record->setIsSSD();
     m_valueArr.push_back(std::move(record));
 }
@@ -339,12 +351,13 @@ void FileShareController::erasreButtonAction()
 {
     if (!m_isCanClick || returnSelectAllState() == 0)
         return;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("file_erase"));
+    if (m_services.usage)
+        m_services.usage->logFeatureUse(QStringLiteral("file_erase"));
     m_isCanClick = false;
     m_isCancel = false;
     if (m_shredProgessWC)
         m_shredProgessWC->setDelegate(nullptr);
-    m_shredProgessWC = std::make_unique<ShredProgressWindowController>(getView()->window());
+    m_shredProgessWC = std::make_unique<ShredProgressWindowController>(*m_services.defaults, getView()->window());
     m_shredProgessWC->setDelegate(this);
     if (m_services.runShredWindow)
         m_services.runShredWindow(m_shredProgessWC.get());
@@ -357,30 +370,42 @@ void FileShareController::doDeleteButtonClick()
     m_removeFileAndFolder = m_services.makeEngine();
     std::vector<FileObjPtr> eraseList = m_services.eraseListFor(m_valueArr);
 
-    RemoveFileAndFolder::Sink sink;
-    sink.removeProgress = m_life.ifAlive([this](float percent, const QString& path) {
-        if (m_shredProgessWC)
-            m_shredProgessWC->changeProgressValue(int(percent), path);
-    });
-    sink.haveFailWipe = m_life.ifAlive([this] { m_isFailedWipe = true; });
-    sink.removeObjEnd = m_life.ifAlive([this](const RemoveFileAndFolder::Result& result) { showEndShred(result); });
-    if (!m_removeFileAndFolder->benginToTraskWithArr(std::move(eraseList), std::move(sink))) {
-        // Nothing could be started: the run ends at once, with nothing processed.
+    if (eraseList.empty()) {
+        // Nothing to start: the run ends at once, with nothing processed.
         showEndShred(RemoveFileAndFolder::Result{});
+        return;
     }
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+
+    // The sink is called on the worker; each report is handed to the main thread as it comes, in
+    // order, and the worker goes on without waiting. The end comes after the last of them.
+    const LifeWatch watch = m_life.watch();
+    RemoveFileAndFolder::Sink sink;
+    sink.removeProgress = [watch, this](float percent, const QString& path) {
+        watch.deliverOnMain([this, percent, path] {
+            if (m_shredProgessWC)
+                m_shredProgessWC->changeProgressValue(int(percent), path);
+        });
+    };
+    sink.haveFailWipe = [watch, this] { watch.deliverOnMain([this] { m_isFailedWipe = true; }); };
+    m_life.runInBackground(
+        [engine = m_removeFileAndFolder, items = std::move(eraseList), stop = m_stop, sink = std::move(sink)] {
+            return engine->run(items, *stop, sink);
+        },
+        [this](const RemoveFileAndFolder::Result& result) { showEndShred(result); });
 }
 
 void FileShareController::cancelShred()
 {
     m_isCancel = true;
-    if (m_removeFileAndFolder)
-        m_removeFileAndFolder->isCancel();
+    if (m_stop)
+        *m_stop = true;
 }
 
 void FileShareController::showEndShred(const RemoveFileAndFolder::Result& result)
 {
     m_life.deliverOnMain([this, result] {
-        const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(m_valueArr, result.processed, m_isCancel);
+        const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(m_valueArr, result.processed, m_isCancel, *m_services.files);
         if (ShredProgressWindowController* window = m_shredProgessWC.get()) {
             if (m_isCancel)
                 window->failedNodeLable()->setText(QStringLiteral("用户取消了操作。"));

@@ -20,18 +20,27 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class EraseCalls;
+class FileOperations;
+class PathFileSystem;
+class PzFeatureTracker;
+class ScanFileSystem;
 class ShredProgressWindowController;
+class UserDefaults;
+class Workspace;
 
 // The file shredder (page 6). The user adds files and folders to a list, by the panel ("添加") or by
 // dropping them on the page, ticks the ones to destroy and presses "擦除". The shred window then
 // asks for confirmation; once given, the ticked folders are expanded into their contents, the
-// ordered list goes to a fresh engine, its progress is relayed to the window, and at the end the
-// window shows the success or the failure view and the ticked rows leave the list.
+// ordered list goes to a fresh engine that the page runs on a worker of its own, its progress is
+// relayed to the window as it comes, and at the end the window shows the success or the failure
+// view and the ticked rows leave the list.
 //
 // The list never takes "/", the home folder, a folder holding it or a system root, however the
 // path is spelled, and refuses a whole batch that has an item on an NTFS volume. Navigation may
@@ -42,11 +51,17 @@ class FileShareController : public PageViewController,
                             public CheckButtonCellDelegate
 {
 public:
-    // What the page works with. sharedServices() gives the program's own; tests give their own
-    // engine, panel and window runners.
+    // What the page works with. from() gives the program's own; tests give their own engine, panel
+    // and window runners.
     struct Services {
         QString homeFolder;
-        // A fresh engine for each run.
+        FileOperations* files = nullptr;        // reads the rows' entries and what is left at the end
+        ScanFileSystem* scanFiles = nullptr;    // spells and tells chosen paths
+        PathFileSystem* pathFileSystem = nullptr; // tells NTFS volumes
+        UserDefaults* defaults = nullptr;       // the erase method of the shred window
+        PzFeatureTracker* usage = nullptr;      // counts an erase
+        Workspace* workspace = nullptr;         // opens the NTFS notice's link
+        // A fresh engine for each run; the page runs it off the main thread.
         std::function<std::shared_ptr<RemoveFileAndFolder>()> makeEngine;
         // The erase list of the rows: the ticked ones, each after what it holds.
         std::function<std::vector<FileObjPtr>(const std::vector<FileObjPtr>& rows)> eraseListFor;
@@ -58,7 +73,7 @@ public:
         // Runs the NTFS notice modally over parent's window.
         std::function<void(QWidget* parent)> runNTFSWindow;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
     // The page over the program\'s services.
@@ -147,6 +162,9 @@ private:
     QPointer<OnlyImageButton> m_backHome;
     QPointer<OnlyImageButton> m_emptylistButton;
     QPointer<OnlyImageButton> m_addFileButton;
+
+    // The stop flag of the run in work, shared with its worker.
+    std::shared_ptr<std::atomic<bool>> m_stop;
 
     // Reports that come back after the page is gone are dropped (declared last).
     LifeToken m_life;

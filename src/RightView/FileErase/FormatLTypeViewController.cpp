@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QWidget>
 
-FormatLTypeViewController::FormatLTypeViewController()
+FormatLTypeViewController::FormatLTypeViewController(UserDefaults& defaults) : m_defaults(defaults)
 {
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("FormatLTypeViewController"));
@@ -57,7 +57,7 @@ void FormatLTypeViewController::selectSortType(SortSelectBgView* view)
 
 void FormatLTypeViewController::delegateMouseEntered(int tag)
 {
-    EraseMethod::storeChoice(UserDefaults::standardUserDefaults(), tag);
+    EraseMethod::storeChoice(m_defaults, tag);
 }
 
 void FormatLTypeViewController::mouseEntered()

@@ -8,13 +8,15 @@
 
 class FormatLTypeVCDelegate;
 class QLabel;
+class UserDefaults;
 class QWidget;
 
 // The erase-method menu of the shred window: eight rows, one per method, each row's identifier
 // (its object name) holding the method's tag "0" to "7". A click on a row stores the method in the
 // user defaults ("WipeTimes" and "WipeTimesTag" together) and tells the delegate; the pointer
 // entering or leaving the menu is told too. The controller owns its view until someone takes it
-// (the pop-up window that shows it); main thread only.
+// (the pop-up window that shows it); main thread only. The method is stored in defaults, which
+// outlive the controller.
 class FormatLTypeViewController : public QObject, public SortSelectBgViewDelegate
 {
     Q_OBJECT
@@ -22,7 +24,7 @@ public:
     static constexpr int kRowHeight = 28;
     static constexpr int kWidth = 260;
 
-    FormatLTypeViewController();
+    explicit FormatLTypeViewController(UserDefaults& defaults);
     ~FormatLTypeViewController() override;
 
     QWidget* view() const { return m_view; }
@@ -46,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    UserDefaults& m_defaults;
     QPointer<QWidget> m_view;
     QList<QPointer<SortSelectBgView>> m_rows;
     QList<QPointer<QLabel>> m_texts;

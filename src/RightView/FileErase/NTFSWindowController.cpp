@@ -15,7 +15,8 @@ constexpr int kHeight = 180;
 
 } // namespace
 
-NTFSWindowController::NTFSWindowController(QWidget* parent) : QDialog(parent)
+NTFSWindowController::NTFSWindowController(Workspace& workspace, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("NTFSWindowController"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -46,5 +47,5 @@ void NTFSWindowController::okButtonAction() { done(QDialog::Accepted); }
 void NTFSWindowController::supportTeamLinkAction()
 {
     if (const auto link = LinkUrl::GetUrl(QStringLiteral("SupportTeam")))
-        Workspace::shared().openUrl(QUrl(*link));
+        m_workspace.openUrl(QUrl(*link));
 }

@@ -6,14 +6,16 @@
 class QLabel;
 class QPushButton;
 class TextImageButton;
+class Workspace;
 
 // The notice shown, modally, when chosen items lie on an NTFS volume, which the shredder does not
-// erase: a message, a link to the support team ("SupportTeam" in the link table) and "好的".
+// erase: a message, a link to the support team ("SupportTeam" in the link table, opened through
+// workspace) and "好的".
 class NTFSWindowController : public QDialog
 {
     Q_OBJECT
 public:
-    explicit NTFSWindowController(QWidget* parent = nullptr);
+    explicit NTFSWindowController(Workspace& workspace, QWidget* parent = nullptr);
 
     TextImageButton* yesButton() const { return m_yesButton; }
     QLabel* messageLabel() const { return m_messageLabel; }
@@ -25,6 +27,7 @@ public:
     void supportTeamLinkAction();
 
 private:
+    Workspace& m_workspace;
     QPointer<TextImageButton> m_yesButton;
     QPointer<QLabel> m_messageLabel;
     QPointer<QPushButton> m_supportTeamLink;

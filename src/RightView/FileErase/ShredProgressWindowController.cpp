@@ -49,7 +49,8 @@ void setSecondaryImages(TextImageButton* button)
 
 } // namespace
 
-ShredProgressWindowController::ShredProgressWindowController(QWidget* parent) : QDialog(parent)
+ShredProgressWindowController::ShredProgressWindowController(UserDefaults& defaults, QWidget* parent)
+    : QDialog(parent), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("ShredProgressWindowController"));
     setWindowTitle(kVelmora);
@@ -95,7 +96,7 @@ ShredProgressWindowController::ShredProgressWindowController(QWidget* parent) : 
     QObject::connect(m_logButton, &QPushButton::clicked, this, [this] { viewLogButtonAction(); });
 
     m_wipeType->setText(QStringLiteral("1"));
-    setLevelStr(EraseMethod::storedTagText(UserDefaults::standardUserDefaults()));
+    setLevelStr(EraseMethod::storedTagText(m_defaults));
     addOkButton();
     addMakeSureView();
     addProGressBlowView();
@@ -273,7 +274,7 @@ void ShredProgressWindowController::openMenuAction()
         return;
     m_isPopSortWin = true;
     dropMenu();
-    m_formatTypeVC = std::make_unique<FormatLTypeViewController>();
+    m_formatTypeVC = std::make_unique<FormatLTypeViewController>(m_defaults);
     m_formatTypeVC->setDelegate(this);
     m_sortAttachedWindow = NfAttachedWindow::create(m_formatTypeVC->view(), menuAnchor(), this, 1, 0, 0.8f);
     m_sortAttachedWindow->show();

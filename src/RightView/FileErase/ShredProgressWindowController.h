@@ -13,6 +13,7 @@
 #include <memory>
 
 class ShredProgressWindowControllerDelegate;
+class UserDefaults;
 
 // The shred window, run modally by the shredder page for one erase request. It first asks for
 // confirmation and offers the erase-method menu ("取消" closes it, "继续" starts the run), then shows
@@ -24,11 +25,14 @@ class ShredProgressWindowControllerDelegate;
 // opens unless the pointer has entered it; once entered, it closes when the pointer leaves it or a
 // method is chosen. The close timer is bound to the menu it was started for, so a later menu is
 // never closed by an earlier menu's timer.
+//
+// The stored method is read from, and the menu stores the chosen one in, defaults (which outlive
+// the window).
 class ShredProgressWindowController : public QDialog, public FormatLTypeVCDelegate
 {
     Q_OBJECT
 public:
-    explicit ShredProgressWindowController(QWidget* parent = nullptr);
+    explicit ShredProgressWindowController(UserDefaults& defaults, QWidget* parent = nullptr);
     ~ShredProgressWindowController() override;
 
     ShredProgressWindowControllerDelegate* delegate() const { return m_delegate; }
@@ -97,6 +101,7 @@ private:
     void closeWindow();
     void dropMenu();
 
+    UserDefaults& m_defaults;
     bool m_isPopSortWin = false;
     std::unique_ptr<FormatLTypeViewController> m_formatTypeVC;
     QPointer<NfAttachedWindow> m_sortAttachedWindow;

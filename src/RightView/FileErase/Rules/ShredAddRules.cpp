@@ -21,7 +21,7 @@ QString folderOf(const QString& path)
 
 } // namespace
 
-QString ShredAddRules::canonicalPath(const QString& path)
+QString ShredAddRules::canonicalPath(const QString& path) const
 {
     if (path.isEmpty())
         return QString();
@@ -33,20 +33,19 @@ QString ShredAddRules::canonicalPath(const QString& path)
     if (absolute == QLatin1String("/"))
         return absolute;
     const QString name = PathNames::lastComponent(absolute);
-    ScanFileSystem& files = ScanFileSystem::shared();
     if (name == QLatin1String(".") || name == QLatin1String("..")) {
         // The path names a folder reached through its own components: resolve it whole.
-        const QByteArray resolved = files.resolvedPath(QFile::encodeName(absolute));
+        const QByteArray resolved = m_files.resolvedPath(QFile::encodeName(absolute));
         return resolved.isEmpty() ? KwStandardizePath(absolute) : QFile::decodeName(resolved);
     }
     const QString folder = folderOf(absolute);
-    const QByteArray resolvedFolder = files.resolvedPath(QFile::encodeName(folder));
+    const QByteArray resolvedFolder = m_files.resolvedPath(QFile::encodeName(folder));
     if (resolvedFolder.isEmpty())
         return KwStandardizePath(absolute);
     return PathNames::join(QFile::decodeName(resolvedFolder), name);
 }
 
-bool ShredAddRules::isRefusedRoot(const QString& canonical, const QString& home)
+bool ShredAddRules::isRefusedRoot(const QString& canonical, const QString& home) const
 {
     if (canonical.isEmpty() || canonical == QLatin1String("/"))
         return true;
@@ -64,14 +63,14 @@ bool ShredAddRules::isNtfsType(const QString& type, const QString& deviceType)
     return type == QLatin1String("fuseblk") && deviceType.contains(QLatin1String("ntfs"), Qt::CaseInsensitive);
 }
 
-bool ShredAddRules::isOnNtfs(const QString& path)
+bool ShredAddRules::isOnNtfs(const QString& path) const
 {
-    const FileSystemFacts facts = PathFileSystem::shared().fileSystemOfPath(path);
+    const FileSystemFacts facts = m_fileSystems.fileSystemOfPath(path);
     return facts.found && isNtfsType(facts.type, facts.deviceType);
 }
 
 ShredAddRules::Outcome ShredAddRules::judge(const QStringList& chosen, const QStringList& listedPaths,
-                                            const QString& home)
+                                            const QString& home) const
 {
     Outcome outcome;
     for (const QString& path : chosen) {
@@ -92,7 +91,7 @@ ShredAddRules::Outcome ShredAddRules::judge(const QStringList& chosen, const QSt
         if (listed.contains(canonical))
             continue;
         listed.insert(canonical);
-        const ScanStatus status = ScanFileSystem::shared().status(QFile::encodeName(canonical), true);
+        const ScanStatus status = m_files.status(QFile::encodeName(canonical), true);
         outcome.additions.append({canonical, status.isDirectory()});
     }
     return outcome;

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class PathFileSystem;
+class ScanFileSystem;
+
 // Which chosen paths the shredder list takes, and how it spells them. Paths are judged in their
 // canonical form: the folder part resolved (every link followed, "." and ".." folded by the file
 // system) and the last component kept as it is, so "//", "/.", "/home/.." and a trailing "/" all
@@ -23,25 +26,30 @@ public:
         QList<Addition> additions;   // in the chosen order
     };
 
-    ShredAddRules() = delete;
+    // files resolves the folder parts and tells folders; fileSystems tells the file system of a path.
+    ShredAddRules(ScanFileSystem& files, PathFileSystem& fileSystems) : m_files(files), m_fileSystems(fileSystems) {}
 
     // The canonical form of a path ("" stays ""; a relative path is taken from the working folder).
-    static QString canonicalPath(const QString& path);
+    QString canonicalPath(const QString& path) const;
 
     // Whether the canonical path is one the shredder never takes: "/", a folder directly in "/"
     // (the system's roots, "/usr", "/etc", "/Users", "/Applications", ...), a folder directly in
     // "/private" (the Mac's "/private/var" and kin), the home folder itself or a folder holding it.
-    static bool isRefusedRoot(const QString& canonical, const QString& home);
+    bool isRefusedRoot(const QString& canonical, const QString& home) const;
 
     // Whether a file system is NTFS: its type contains "ntfs" in any case ("ntfs", "ntfs3",
     // "fuse.ntfs-3g"), or it is a plain FUSE block mount ("fuseblk") of a disk that holds NTFS
     // (deviceType, FileSystemFacts).
     static bool isNtfsType(const QString& type, const QString& deviceType);
-    // Whether the item at path lies on an NTFS volume (PathFileSystem).
-    static bool isOnNtfs(const QString& path);
+    // Whether the item at path lies on an NTFS volume.
+    bool isOnNtfs(const QString& path) const;
 
     // The batch: when any path lies on NTFS nothing is taken. Otherwise each path in order: a
     // refused root ends the adding (later paths are not looked at); a path already listed, or taken
     // earlier in the batch, is skipped; any other is taken.
-    static Outcome judge(const QStringList& chosen, const QStringList& listedPaths, const QString& home);
+    Outcome judge(const QStringList& chosen, const QStringList& listedPaths, const QString& home) const;
+
+private:
+    ScanFileSystem& m_files;
+    PathFileSystem& m_fileSystems;
 };

@@ -8,12 +8,6 @@ const QString ShredRunEnd::ErasedText = QStringLiteral("Erased");
 const QString ShredRunEnd::FailedText = QStringLiteral("Failed");
 
 ShredRunEnd::Outcome ShredRunEnd::finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed,
-                                         bool cancelled)
-{
-    return finish(rows, processed, cancelled, FileOperations::shared());
-}
-
-ShredRunEnd::Outcome ShredRunEnd::finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed,
                                          bool cancelled, FileOperations& files)
 {
     Outcome outcome;

@@ -28,7 +28,6 @@ public:
     // (an item whose overwrite fell short may be gone all the same), and "Failed" otherwise; it
     // leaves the list. Unticked rows stay, in their order. The failure view shows when the user
     // stopped the run, when any processed item ended "Fail", or when any ticked row is still there.
-    static Outcome finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed, bool cancelled);
     static Outcome finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed, bool cancelled,
                           FileOperations& files);
 

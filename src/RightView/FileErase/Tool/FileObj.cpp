@@ -9,12 +9,7 @@ const QString FileObj::SuccessText = QStringLiteral("Success");
 const QString FileObj::FailText = QStringLiteral("Fail");
 const QString FileObj::FolderType = QStringLiteral("Folder");
 
-std::shared_ptr<FileObj> FileObj::make(const QString& path, bool isDir, bool zeroSizeForFolder)
-{
-    return make(path, isDir, zeroSizeForFolder, FileOperations::shared());
-}
-
-std::shared_ptr<FileObj> FileObj::make(const QString& path, bool isDir, bool zeroSizeForFolder, FileOperations& files)
+std::shared_ptr<FileObj> FileObj::make(const QString& path, bool isDir, FileOperations& files, bool zeroSizeForFolder)
 {
     auto record = std::make_shared<FileObj>();
     record->name = PathNames::lastComponent(path);
@@ -37,9 +32,7 @@ std::shared_ptr<FileObj> FileObj::make(const QString& path, bool isDir, bool zer
     return record;
 }
 
-void FileObj::setIsSymbolicLink() { isSymbolicLink = isFileSymbolicLink(url); }
-
-bool FileObj::isFileSymbolicLink(const QString& path) { return isFileSymbolicLink(path, FileOperations::shared()); }
+void FileObj::setIsSymbolicLink(FileOperations& files) { isSymbolicLink = isFileSymbolicLink(url, files); }
 
 bool FileObj::isFileSymbolicLink(const QString& path, FileOperations& files)
 {

@@ -35,15 +35,13 @@ public:
     // arguments, size from the item's own attributes (a link is not followed) unless
     // zeroSizeForFolder is set and isDir is, isSymbolicLink and listed read now. An item that
     // cannot be read gets size 0 and an unknown identity.
-    static std::shared_ptr<FileObj> make(const QString& path, bool isDir, bool zeroSizeForFolder = true);
-    static std::shared_ptr<FileObj> make(const QString& path, bool isDir, bool zeroSizeForFolder,
-                                         FileOperations& files);
+    static std::shared_ptr<FileObj> make(const QString& path, bool isDir, FileOperations& files,
+                                         bool zeroSizeForFolder = true);
 
     // Sets isSymbolicLink from isFileSymbolicLink(url).
-    void setIsSymbolicLink();
+    void setIsSymbolicLink(FileOperations& files);
     // Whether the item at path is itself a symbolic link (read without following it; an item that
     // cannot be read: false).
-    static bool isFileSymbolicLink(const QString& path);
     static bool isFileSymbolicLink(const QString& path, FileOperations& files);
     // Sets nothing: no volume is recognised as solid-state.
     void setIsSSD();

@@ -1,11 +1,11 @@
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 
-#include "Platform/Dispatch.h"
 #include "Platform/EraseCalls.h"
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/UserDefaults.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 
 #include <QFile>
@@ -44,67 +44,55 @@ private:
 
 } // namespace
 
-RemoveFileAndFolder::Services RemoveFileAndFolder::Services::sharedServices()
+RemoveFileAndFolder::Services RemoveFileAndFolder::Services::from(const AppServices& app)
 {
-    return Services{&FileOperations::shared(), &EraseCalls::shared(),
-                    [](const ListedItem& item, int passes) { return SecureEraser().securelyEraseFile(item, passes); },
-                    &UserDefaults::standardUserDefaults(), GetAuthorization::sharedAuthorization()};
-}
-
-std::shared_ptr<RemoveFileAndFolder> RemoveFileAndFolder::create(Services services)
-{
-    return std::make_shared<RemoveFileAndFolder>(std::move(services));
+    return Services{app.files, app.eraseCalls,
+                    [eraser = SecureEraser(SecureEraser::Services::from(app))](const ListedItem& item, int passes) {
+                        return eraser.securelyEraseFile(item, passes);
+                    },
+                    app.defaults, app.deleter};
 }
 
 RemoveFileAndFolder::RemoveFileAndFolder(Services services) : m_services(std::move(services)) {}
 
-bool RemoveFileAndFolder::benginToTraskWithArr(std::vector<FileObjPtr> items, Sink sink)
+RemoveFileAndFolder::Result RemoveFileAndFolder::run(const std::vector<FileObjPtr>& items, const std::atomic<bool>& stop,
+                                                     const Sink& sink)
 {
-    if (items.empty() || m_inRun)
-        return false;
-    m_processed.clear();
-    m_items = std::move(items);
-    m_sink = std::move(sink);
-    m_idx = 0;
-    m_failed = false;
-    m_inRun = true;
-    ++m_generation;
-    m_claim = m_generation << 32;
-    if (m_sink.removeProgress)
-        m_sink.removeProgress(m_items.size() == 1 ? 30.0f : 0.0f, m_items.front()->url);
-    runTaskWithPath();
-    return true;
+    Result result;
+    if (items.empty())
+        return result;
+    bool idle = false;
+    if (!m_running.compare_exchange_strong(idle, true))
+        return result;
+    result.started = true;
+
+    std::map<quint64, OpenFolder> touched;
+    if (sink.removeProgress)
+        sink.removeProgress(items.size() == 1 ? 30.0f : 0.0f, items.front()->url);
+    for (size_t index = 0; index < items.size(); ++index) {
+        const FileObjPtr& item = items[index];
+        const bool success = eraseItem(*item, &touched).success;
+        item->failStr = success ? FileObj::SuccessText : FileObj::FailText;
+        result.processed.push_back(item);
+        result.failed = result.failed || !success;
+        if (sink.itemDone)
+            sink.itemDone(item);
+        if (!success && sink.haveFailWipe)
+            sink.haveFailWipe();
+        if (stop)
+            break;
+        const size_t next = index + 1;
+        if (next < items.size() && sink.removeProgress)
+            sink.removeProgress(float(unsigned(next * 100 / items.size())), items[next]->url);
+    }
+
+    // The flush can take a while on a slow disk: one per file system touched.
+    for (auto& [mount, folder] : touched)
+        m_services.calls->syncFileSystem(folder);
+    result.cancelled = stop;
+    m_running = false;
+    return result;
 }
-
-bool RemoveFileAndFolder::runTaskWithPath()
-{
-    if (!m_inRun || m_idx >= m_items.size())
-        return true;
-    const quint64 index = m_idx;
-    const quint64 claim = (m_generation << 32) | index;
-    FileObjPtr item = m_items[m_idx];
-    dispatchAsyncGlobal([self = shared_from_this(), index, claim, item] {
-        // One block per item: a block whose item was taken already (it is in work or done, or
-        // belongs to an earlier run) does nothing. The next item's block is queued only once this
-        // one's item is done, so one item is in work at a time.
-        quint64 expected = claim;
-        if (!self->m_claim.compare_exchange_strong(expected, claim + 1))
-            return;
-        self->m_running = true;
-        bool success = false;
-        {
-            std::lock_guard<std::mutex> lock(self->m_touchedMutex);
-            success = self->eraseItem(*item, &self->m_touched).success;
-        }
-        self->m_running = false;
-        dispatchAsyncMain([self, index, success] { self->doneErasing(size_t(index), success); });
-    });
-    return true;
-}
-
-void RemoveFileAndFolder::isCancel() { m_cancel = true; }
-
-bool RemoveFileAndFolder::isRunning() const { return m_running; }
 
 int RemoveFileAndFolder::getWipeTimes() const
 {
@@ -115,59 +103,6 @@ int RemoveFileAndFolder::getWipeTimes() const
     if (!ok || times <= 0)
         return 1;
     return times > INT_MAX ? INT_MAX : int(times);
-}
-
-void RemoveFileAndFolder::doneErasing(size_t index, bool success)
-{
-    if (!m_inRun || index >= m_items.size())
-        return;
-    const FileObjPtr item = m_items[index];
-    item->failStr = success ? FileObj::SuccessText : FileObj::FailText;
-    m_processed.push_back(item);
-    m_failed = m_failed || !success;
-    if (m_sink.itemDone)
-        m_sink.itemDone(item);
-    if (!success && m_sink.haveFailWipe)
-        m_sink.haveFailWipe();
-
-    if (m_cancel) {
-        endRun();
-        return;
-    }
-    ++m_idx;
-    if (m_idx >= m_items.size()) {
-        endRun();
-        return;
-    }
-    const unsigned percent = unsigned(m_idx * 100 / m_items.size());
-    if (m_sink.removeProgress)
-        m_sink.removeProgress(float(percent), m_items[m_idx]->url);
-    runTaskWithPath();
-}
-
-void RemoveFileAndFolder::endRun()
-{
-    // The flush can take a while on a slow disk: it runs on the worker, never on the main thread.
-    dispatchAsyncGlobal([self = shared_from_this()] {
-        {
-            std::lock_guard<std::mutex> lock(self->m_touchedMutex);
-            for (auto& [mount, folder] : self->m_touched)
-                self->m_services.calls->syncFileSystem(folder);
-            self->m_touched.clear();
-        }
-        dispatchAsyncMain([self] { self->finish(); });
-    });
-}
-
-void RemoveFileAndFolder::finish()
-{
-    m_inRun = false;
-    Result result;
-    result.processed = m_processed;
-    result.failed = m_failed;
-    result.cancelled = m_cancel;
-    if (m_sink.removeObjEnd)
-        m_sink.removeObjEnd(result);
 }
 
 RemoveFileAndFolder::ItemOutcome RemoveFileAndFolder::eraseItem(const FileObj& item,

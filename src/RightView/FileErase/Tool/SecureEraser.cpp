@@ -4,6 +4,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 
 #include <QByteArrayList>
@@ -32,10 +33,9 @@ int failure(int fallback = EIO) { return errno ? errno : fallback; }
 
 } // namespace
 
-SecureEraser::Services SecureEraser::Services::sharedServices()
+SecureEraser::Services SecureEraser::Services::from(const AppServices& app)
 {
-    return Services{&FileOperations::shared(), &EraseCalls::shared(), [] { return QDateTime::currentMSecsSinceEpoch(); },
-                    GetAuthorization::sharedAuthorization()};
+    return Services{app.files, app.eraseCalls, [] { return QDateTime::currentMSecsSinceEpoch(); }, app.deleter};
 }
 
 SecureEraser::SecureEraser(Services services) : m_services(std::move(services)) {}

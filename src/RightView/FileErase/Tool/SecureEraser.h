@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 
+struct AppServices;
 class EraseCalls;
 class FileOperations;
 class GetAuthorization;
@@ -37,7 +38,7 @@ public:
         std::function<qint64()> nowMs;   // the current time, milliseconds since 1970
         GetAuthorization* door = nullptr; // the final removal, in its overwrite-then-remove mode
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
     struct Result {
@@ -51,7 +52,7 @@ public:
         bool erased() const { return found && complete && removed; }
     };
 
-    explicit SecureEraser(Services services = Services::sharedServices());
+    explicit SecureEraser(Services services);
 
     // The item at path, whatever it is now. Nothing at path: not found, nothing changed.
     Result securelyEraseFile(const QByteArray& path, int passes) const;

@@ -46,11 +46,6 @@ void appendContents(const OpenFolder& folder, quint64 boundary, FileOperations& 
 
 } // namespace
 
-std::vector<FileObjPtr> ShredList::eraseListFor(const std::vector<FileObjPtr>& rows)
-{
-    return eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
-}
-
 std::vector<FileObjPtr> ShredList::eraseListFor(const std::vector<FileObjPtr>& rows, FileOperations& files,
                                                 EraseCalls& calls)
 {

@@ -18,7 +18,6 @@ class ShredList
 public:
     ShredList() = delete;
 
-    static std::vector<FileObjPtr> eraseListFor(const std::vector<FileObjPtr>& rows);
     static std::vector<FileObjPtr> eraseListFor(const std::vector<FileObjPtr>& rows, FileOperations& files,
                                                 EraseCalls& calls);
 };
