@@ -74,12 +74,20 @@ struct Latch {
     std::mutex mutex;
     std::condition_variable changed;
     bool open = true;
+    int waiting = 0; // searches held now
     // Waits until opened, but never more than a few seconds: a search held on the main thread
     // would otherwise never let the test open it.
     void wait()
     {
         std::unique_lock lock(mutex);
+        ++waiting;
         changed.wait_for(lock, std::chrono::seconds(3), [this] { return open; });
+        --waiting;
+    }
+    int held()
+    {
+        std::lock_guard lock(mutex);
+        return waiting;
     }
     void set(bool value)
     {
@@ -374,6 +382,17 @@ TEST_F(UninstallPageTest, RefreshingTheWidgetsLeavesTheApplicationsToBeSized)
     EXPECT_EQ(names(page->lists().showListArr()), QStringList{"Clock.wdgt"});
     latch.set(true);
     EXPECT_TRUE(spinUntil([this] { return allSized(); }, 5000));
+}
+
+TEST_F(UninstallPageTest, ThePageGoesAtOnceWhileTheSearchesItStartedStillRun)
+{
+    latch.set(false); // every related-files search waits
+    page = std::make_unique<UninstallViewController>(services());
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([this] { return !page->isScan() && latch.held() == 2; }));
+    page.reset();
+    // The two searches under way were left to end on their own: the page did not wait for them.
+    EXPECT_EQ(latch.held(), 2);
 }
 
 TEST_F(UninstallPageTest, TheWindowChecksGroupsAndItemsAndCancelLeavesThePageAlone)
