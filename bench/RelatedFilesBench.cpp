@@ -11,6 +11,7 @@
 
 #include "Platform/ProcessRunner.h"
 #include "Platform/PropertyList.h"
+#include "Public/ProgramServices.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const RelatedFilesFolders folders{home, home + QStringLiteral("/Users/Shared")};
+    const ProgramServices program;
+    FileOperations& fileOperations = *program.services().files;
 
     QStringList duArguments{QStringLiteral("-s"), QStringLiteral("--")};
     duArguments += *searched;
@@ -110,7 +113,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         const YbAppItemList files =
-            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(app, folders).value_or(YbAppItemList());
+            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(fileOperations, app, folders).value_or(YbAppItemList());
         size = RelatedAppFilesScanner::sizeOfRelatedItems(files);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         found = files.size();

@@ -1,3 +1,4 @@
+#include "Platform/FileOperations.h"
 #include "Public/CommUti.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "UninstallFixture.h"
@@ -59,7 +60,7 @@ TEST(RelatedAppFilesScannerTest, FindsEntriesThatEqualTheNameOrIdentifierInEvery
             expected.append(QString::fromUtf8(entry.path));
     }
 
-    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(app, foldersIn(home));
+    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
     ASSERT_TRUE(files);
     const QStringList paths = relativePaths(*files, home);
     ASSERT_FALSE(paths.isEmpty());
@@ -83,7 +84,7 @@ TEST(RelatedAppFilesScannerTest, NestedApplicationsComeRightAfterTheBundleAndKee
     home.writeFile("Library/Logs/com.ex.svc.log", "l");
     home.writeFile("Library/Caches/com.ex.other", "o"); // found through the embedded identifiers
 
-    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(app, foldersIn(home));
+    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
     ASSERT_TRUE(files);
     const QStringList paths = relativePaths(*files, home);
     ASSERT_GE(paths.size(), 3);
@@ -120,11 +121,11 @@ TEST(RelatedAppFilesScannerTest, WithoutANameKeyOrAUsableIdentifierOnlyTheBundle
         home.writeFile("Library/Caches/Exe", "e");
         home.writeFile("Library/Caches/X", "n");
         const std::optional<YbAppItemList> files =
-            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(app, foldersIn(home));
+            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
         ASSERT_TRUE(files);
         EXPECT_EQ(sorted(relativePaths(*files, home)), sorted(c.expected)) << (&c - cases);
     }
-    EXPECT_FALSE(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(QString()));
+    EXPECT_FALSE(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QString()));
 }
 
 TEST(RelatedAppFilesScannerTest, ANameOrIdentifierNeverSelectsTheSearchedFolderItsParentOrAnotherFolder)
@@ -154,7 +155,7 @@ TEST(RelatedAppFilesScannerTest, ANameOrIdentifierNeverSelectsTheSearchedFolderI
         home.writeFile("Library/Logs/..log", "l");
         home.writeFile("Library/Preferences/id.z.plist", "z");
         const std::optional<YbAppItemList> files =
-            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(app, foldersIn(home));
+            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
         ASSERT_TRUE(files);
         EXPECT_EQ(relativePaths(*files, home), QStringList{"Applications/Y.app"} + c.expected) << c.name << c.identifier;
     }
@@ -163,7 +164,7 @@ TEST(RelatedAppFilesScannerTest, ANameOrIdentifierNeverSelectsTheSearchedFolderI
     home.writeFile("Library/Caches/.cache", "c");
     YbAppItemList list;
     for (const char* key : {"", ".", "..", ". .", "a/b", "Caches/.."})
-        AddPathIfExists(list, home.file("Library/Caches"), QString::fromUtf8(key));
+        AddPathIfExists(FileOperations::shared(), list, home.file("Library/Caches"), QString::fromUtf8(key));
     EXPECT_TRUE(list.isEmpty());
 }
 
@@ -176,7 +177,7 @@ TEST(RelatedAppFilesScannerTest, RecordsNameTheBundleAndReadItsInfo)
     const QString file = home.writeFile("Downloads/notes.app", "n");
     const QString missing = home.file("Applications/Gone.app");
 
-    const YbAppItemPtr record = RelatedAppFilesScanner::getAppItemWithFilePath(app, 1);
+    const YbAppItemPtr record = RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), app, 1);
     EXPECT_EQ(record->name, "Tool Kit");
     EXPECT_EQ(record->path, app);
     EXPECT_EQ(record->bundleID, "com.apple.Tool");
@@ -185,11 +186,11 @@ TEST(RelatedAppFilesScannerTest, RecordsNameTheBundleAndReadItsInfo)
     EXPECT_EQ(record->isSystemAppStr, "YES");
     EXPECT_EQ(record->size(), "");
 
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(file, 0)->name, "notes.app");
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(file, 0)->size(), "0KB");
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(missing, 0)->name, "Gone.app");
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(missing, 0)->isSystemAppStr, "NO");
-    EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(file, 0)->size(), "0.00 KB");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), file, 0)->name, "notes.app");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), file, 0)->size(), "0KB");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), missing, 0)->name, "Gone.app");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), missing, 0)->isSystemAppStr, "NO");
+    EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(FileOperations::shared(), file, 0)->size(), "0.00 KB");
     EXPECT_EQ(RelatedAppFilesScanner::getFileSizeItem(missing), "0.00 KB");
 }
 
@@ -222,8 +223,8 @@ TEST(RelatedAppFilesScannerTest, ARelatedSizeCountsEachByteOnceAndALinkAsTheLink
         YbAppItemList measured;
         YbAppItemList unmeasured;
         for (const QString& path : c.paths) {
-            measured.append(RelatedAppFilesScanner::aConstructItem(home.file(path), 0));
-            unmeasured.append(RelatedAppFilesScanner::constructItem(home.file(path), 0));
+            measured.append(RelatedAppFilesScanner::aConstructItem(FileOperations::shared(), home.file(path), 0));
+            unmeasured.append(RelatedAppFilesScanner::constructItem(FileOperations::shared(), home.file(path), 0));
         }
         EXPECT_EQ(RelatedAppFilesScanner::bytesOfRelatedItems(measured), c.bytes) << qPrintable(c.paths.join(", "));
         EXPECT_EQ(RelatedAppFilesScanner::bytesOfRelatedItems(unmeasured), c.bytes) << qPrintable(c.paths.join(", "));

@@ -2,6 +2,7 @@
 #include "UninstallFixture.h"
 
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/FileOperations.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(UninstallItemWalkerTest, ListsEachApplicationOnceUnderItsFirstPathAndNeverE
     QFile::link(home.file("Applications/Folder"), home.file("Desktop/Folder Link"));
     QFile::link(home.file("Applications/Top.app/Contents/Helpers/Inner.app"), home.file("Desktop/Inner.app"));
 
-    UninstallItemWalker walker;
+    UninstallItemWalker walker(FileOperations::shared());
     const QStringList found = applicationsIn(walker, home, {"Desktop", "Applications", "Downloads"});
     EXPECT_EQ(sorted(found), (QStringList{"Applications/Plain.app", "Desktop/Folder Link/Deeper/Nested.app",
                                           "Desktop/Top Link.app"}));
@@ -65,7 +66,7 @@ TEST(UninstallItemWalkerTest, LinksBackToFoldersAboveEndTheWalkThere)
     QFile::link(home.file("Downloads/a"), home.file("Downloads/a/b/again"));
     QFile::link(home.file("Downloads/a/b"), home.file("Downloads/a/b/self"));
 
-    UninstallItemWalker walker;
+    UninstallItemWalker walker(FileOperations::shared());
     EXPECT_EQ(applicationsIn(walker, home, {"Downloads"}), QStringList{"Downloads/a/App.app"});
 
     YbAppItemList widgets;
@@ -89,7 +90,7 @@ TEST(UninstallItemWalkerTest, WidgetsAndPlugInsGoByTheirExactExtensions)
     QFile::link(home.file("Library/Widgets/Nowhere"), home.file("Library/Widgets/Dangling.wdgt"));
     home.makeDir("Library/Widgets/Other.WDGT");
 
-    UninstallItemWalker walker;
+    UninstallItemWalker walker(FileOperations::shared());
     YbAppItemList found;
     walker.pluginsInPath(home.file("Library/Internet Plug-Ins"), {home.file("Library/Internet Plug-Ins")}, found);
     EXPECT_EQ(sorted(relativePaths(found, home)),
@@ -125,7 +126,7 @@ TEST(UninstallItemWalkerTest, TheWalkFollowsNoLinkOutOfItsFoldersAndEntersNoPseu
     // A link that stays inside them is followed.
     ASSERT_TRUE(QFile::link(home.file("Downloads/Tools"), home.file("Desktop/tools")));
 
-    UninstallItemWalker walker;
+    UninstallItemWalker walker(FileOperations::shared());
     EXPECT_EQ(sorted(applicationsIn(walker, home, {"Applications", "Desktop", "Downloads"})),
               (QStringList{"Applications/Real.app", "Desktop/tools/Tool.app"}));
 

@@ -1,15 +1,19 @@
 // The delete executor: what each kind of item becomes, on disk and in its report, with the guarded
 // deleter over a fixture home.
 
+#include "Platform/BackgroundWork.h"
+#include "Platform/FileOperations.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/TestPrivileges.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -33,19 +37,22 @@ mode_t modeOf(const QString& path)
 
 void setMode(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
 
-// Records the reports in order, from whatever thread they come.
-class RecordingDelegate : public YvbDeleteExecutorDelegate
+// Records the reports of its sink in order, from whatever thread they come.
+class RecordingDelegate
 {
 public:
-    void deleteRelatedFile(const YbAppItemPtr& item, bool existedAtStart) override
+    YvbDeleteExecutor::Sink sink()
     {
-        std::lock_guard lock(m_mutex);
-        m_reports.append({item->path, QStringLiteral("deleted"), existedAtStart});
-    }
-    void deleteRelatedFileFail(const YbAppItemPtr& item) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_reports.append({item->path, QStringLiteral("failed"), false});
+        YvbDeleteExecutor::Sink sink;
+        sink.deleted = [this](const YbAppItemPtr& item, bool existedAtStart) {
+            std::lock_guard lock(m_mutex);
+            m_reports.append({item->path, QStringLiteral("deleted"), existedAtStart});
+        };
+        sink.failed = [this](const YbAppItemPtr& item) {
+            std::lock_guard lock(m_mutex);
+            m_reports.append({item->path, QStringLiteral("failed"), false});
+        };
+        return sink;
     }
     struct Report {
         QString path;
@@ -71,7 +78,10 @@ struct ExecutorFixture : ::testing::Test {
         std::make_shared<YvbDeleteExecutor>(YvbDeleteExecutorServices{deleter.get(), &harness.files});
 
     // A related file's record, as the scanner makes it.
-    static YbAppItemPtr related(const QString& path) { return RelatedAppFilesScanner::getAppItemWithFilePath(path, 0); }
+    static YbAppItemPtr related(const QString& path)
+    {
+        return RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), path, 0);
+    }
 };
 
 } // namespace
@@ -105,7 +115,7 @@ TEST_F(ExecutorFixture, EachItemSituationEndsAsItShould)
 
     auto reports = std::make_shared<RecordingDelegate>();
     for (const YbAppItemPtr& item : items)
-        executor->removeTrahFile(item, reports);
+        executor->removeTrahFile(item, reports->sink());
 
     const QList<RecordingDelegate::Report> got = reports->reports();
     ASSERT_EQ(got.size(), cases.size());
@@ -128,7 +138,7 @@ TEST_F(ExecutorFixture, AnItemReplacedSinceTheListingIsKeptAndFails)
     harness.home.writeFile("Library/Caches/id.foo", "someone else's");
 
     auto reports = std::make_shared<RecordingDelegate>();
-    EXPECT_FALSE(executor->removeTrahFile(item, reports));
+    EXPECT_FALSE(executor->removeTrahFile(item, reports->sink()));
     ASSERT_EQ(reports->reports().size(), 1);
     EXPECT_EQ(reports->reports().first().what, QStringLiteral("failed"));
     EXPECT_EQ(TempHome::readFileAt(path), QByteArray("someone else's"));
@@ -157,7 +167,7 @@ TEST_F(ExecutorFixture, AFileInAFolderTheUserCannotWriteFailsAndKeepsItsModes)
         if (getuid() == 0)
             return 3;
         auto reports = std::make_shared<RecordingDelegate>();
-        const bool deleted = executor->removeTrahFile(related(file), reports);
+        const bool deleted = executor->removeTrahFile(related(file), reports->sink());
         const auto got = reports->reports();
         if (deleted || got.size() != 1 || got.first().what != QStringLiteral("failed"))
             return 1;
@@ -173,7 +183,7 @@ TEST_F(ExecutorFixture, ABundleGoesPlainlyAndAChangedBundleStays)
 {
     const QString bundle = harness.home.writeFile("Applications/Foo.app/Contents/Info.plist", "<plist/>");
     Q_UNUSED(bundle);
-    YbAppItemPtr item = RelatedAppFilesScanner::getAppItemWithFilePath(harness.home.file("Applications/Foo.app"), 1);
+    YbAppItemPtr item = RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), harness.home.file("Applications/Foo.app"), 1);
     item->isApplicationBundle = true;
     setMode(harness.home.file("Applications/Foo.app/Contents"), 0555);
     const YvbDeleteExecutor::ItemResult removed = executor->removeItem(*item);
@@ -182,7 +192,7 @@ TEST_F(ExecutorFixture, ABundleGoesPlainlyAndAChangedBundleStays)
     EXPECT_FALSE(entryExists(harness.home.file("Applications/Foo.app")));
 
     harness.home.writeFile("Applications/Bar.app/Contents/Info.plist", "<plist/>");
-    YbAppItemPtr listed = RelatedAppFilesScanner::getAppItemWithFilePath(harness.home.file("Applications/Bar.app"), 1);
+    YbAppItemPtr listed = RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), harness.home.file("Applications/Bar.app"), 1);
     listed->isApplicationBundle = true;
     ASSERT_TRUE(QDir().rename(harness.home.file("Applications/Bar.app"), harness.home.file("Applications/Moved.app")));
     harness.home.writeFile("Applications/Bar.app/Contents/Info.plist", "another");
@@ -196,11 +206,17 @@ TEST_F(ExecutorFixture, TheRunGoesToItsEndAfterTheListenerIsGone)
     YbAppItemList items;
     for (const char* name : {"a", "b", "c"})
         items.append(related(harness.home.writeFile(QStringLiteral("Library/Caches/%1").arg(QLatin1String(name)), "x")));
-    auto reports = std::make_shared<RecordingDelegate>();
-    std::weak_ptr<YvbDeleteExecutorDelegate> weak = reports;
-    reports.reset(); // the owner is gone before the run starts
+    // A page's run: the executor on a worker, its end delivered to the page while the page lives.
+    auto owner = std::make_unique<LifeToken>();
+    auto delivered = std::make_shared<std::atomic<bool>>(false);
+    owner->runInBackground(
+        [executor = executor, items] {
+            const std::atomic<bool> stop{false};
+            return executor->run(items, stop, {});
+        },
+        [delivered](const YvbDeleteExecutor::Result&) { *delivered = true; });
+    owner.reset(); // the owner is gone before the run starts
     std::weak_ptr<YvbDeleteExecutor> executorAlive = executor;
-    executor->executeDelete(items, weak);
     executor.reset(); // the worker keeps it alive
 
     QElapsedTimer timer;
@@ -208,6 +224,49 @@ TEST_F(ExecutorFixture, TheRunGoesToItsEndAfterTheListenerIsGone)
     while (!executorAlive.expired() && timer.elapsed() < 10000)
         QThread::msleep(5);
     EXPECT_TRUE(executorAlive.expired());
+    for (const YbAppItemPtr& item : items)
+        EXPECT_FALSE(entryExists(item->path)) << qPrintable(item->path);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(*delivered);
+}
+
+TEST_F(ExecutorFixture, ARunReportsInListOrderAndLeavesWhatComesAfterAStop)
+{
+    YbAppItemList items;
+    for (const char* name : {"a", "b", "c", "d"})
+        items.append(related(harness.home.writeFile(QStringLiteral("Library/Caches/%1").arg(QLatin1String(name)), "x")));
+    ASSERT_TRUE(QFile::remove(items.at(1)->path)); // gone since the listing: deleted, nothing freed
+
+    struct Case {
+        int stopAfter; // reports before the stop is set; -1 never
+        QStringList reports;
+        qsizetype deleted;
+        bool stopped;
+    };
+    const QList<Case> cases = {
+        {2, {"a deleted 1", "b deleted 0"}, 2, true},
+        {-1, {"c deleted 1", "d deleted 1"}, 2, false},
+    };
+    YbAppItemList left = items;
+    for (const Case& c : cases) {
+        std::atomic<bool> stop{false};
+        QStringList got;
+        YvbDeleteExecutor::Sink sink;
+        sink.deleted = [&](const YbAppItemPtr& item, bool existedAtStart) {
+            got.append(QFileInfo(item->path).fileName() + (existedAtStart ? " deleted 1" : " deleted 0"));
+            if (got.size() == c.stopAfter)
+                stop = true;
+        };
+        sink.failed = [&](const YbAppItemPtr& item) { got.append(QFileInfo(item->path).fileName() + " failed"); };
+        const YvbDeleteExecutor::Result result = executor->run(left, stop, sink);
+        EXPECT_EQ(got, c.reports);
+        EXPECT_EQ(result.deleted, c.deleted);
+        EXPECT_EQ(result.failed, 0);
+        EXPECT_EQ(result.stopped, c.stopped);
+        left = left.mid(c.reports.size());
+        for (const YbAppItemPtr& item : left)
+            EXPECT_TRUE(entryExists(item->path)) << qPrintable(item->path); // after a stop, untouched
+    }
     for (const YbAppItemPtr& item : items)
         EXPECT_FALSE(entryExists(item->path)) << qPrintable(item->path);
 }

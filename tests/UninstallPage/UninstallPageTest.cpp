@@ -8,6 +8,7 @@
 #include "Platform/PropertyList.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
+#include "Public/ProgramServices.h"
 #include "Public/ImageTextCell.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "support/QtPrinters.h"
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QThreadPool>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -29,25 +31,20 @@
 namespace {
 
 // Stands in for the delete executor and its progress window: removes each item through the file
-// operations on a worker (or fails the ones it is told to), and runs "modally" until the last
-// report has been shown, then closes as the user's OK would.
+// operations on a worker (or fails the ones it is told to), hands each report to the main thread,
+// and runs "modally" until the last report has been shown, then closes as the user's OK would.
 class FakeDeletion : public RelatedFilesDeletion
 {
 public:
-    void executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> reports) override
+    void executeDelete(const YbAppItemList& items, Report report) override
     {
         handed = items;
-        dispatchAsyncGlobal([items, reports, fail = failPaths] {
+        dispatchAsyncGlobal([items, report, fail = failPaths] {
             for (const YbAppItemPtr& item : items) {
                 ItemStatus status;
                 const bool existed = FileOperations::shared().itemStatus(item->path, &status, nullptr);
                 const bool removed = !fail.contains(item->path) && EntryRemoval::removeItem(FileOperations::shared(), item->path, nullptr);
-                if (const auto listener = reports.lock()) {
-                    if (removed)
-                        listener->deleteRelatedFile(item, existed);
-                    else
-                        listener->deleteRelatedFileFail(item);
-                }
+                dispatchAsyncMain([report, item, removed, existed] { report(item, removed, removed && existed); });
             }
         });
     }
@@ -77,12 +74,20 @@ struct Latch {
     std::mutex mutex;
     std::condition_variable changed;
     bool open = true;
+    int waiting = 0; // searches held now
     // Waits until opened, but never more than a few seconds: a search held on the main thread
     // would otherwise never let the test open it.
     void wait()
     {
         std::unique_lock lock(mutex);
+        ++waiting;
         changed.wait_for(lock, std::chrono::seconds(3), [this] { return open; });
+        --waiting;
+    }
+    int held()
+    {
+        std::lock_guard lock(mutex);
+        return waiting;
     }
     void set(bool value)
     {
@@ -145,21 +150,23 @@ protected:
 
     ~UninstallPageTest() override
     {
-        latch.set(true); // the page waits for the searches it started
+        latch.set(true);
         page.reset();
+        // The searches the page started still run on the global queue, over this fixture.
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     UninstallPageServices services()
     {
-        UninstallPageServices s;
+        UninstallPageServices s = UninstallPageServices::from(program.services());
         s.searchPaths = {{home.file("Applications"), home.file("Desktop")},
                          {home.file("Library/Widgets")},
                          {home.file("Library/Internet Plug-Ins")}};
         s.relatedFiles = [this](const QString& path) {
             latch.wait();
-            return RelatedAppFilesScanner::relatedFilesToApplicationAtPath(path, {home.path(), home.file("Users/Shared")});
+            return RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*program.services().files, path,
+                                                                           {home.path(), home.file("Users/Shared")});
         };
-        s.isThere = &UninstallLists::itemExists;
         s.makeDeletion = [this] { return deletion; };
         s.runWindow = [this](YbRelatedFilesWindowController& w) {
             window = &w;
@@ -226,6 +233,7 @@ protected:
     }
 
     TempHome home;
+    ProgramServices program; // over the home's usage counters
     Latch latch;
     std::shared_ptr<FakeDeletion> deletion = std::make_shared<FakeDeletion>();
     QPointer<YbRelatedFilesWindowController> window;
@@ -374,6 +382,17 @@ TEST_F(UninstallPageTest, RefreshingTheWidgetsLeavesTheApplicationsToBeSized)
     EXPECT_EQ(names(page->lists().showListArr()), QStringList{"Clock.wdgt"});
     latch.set(true);
     EXPECT_TRUE(spinUntil([this] { return allSized(); }, 5000));
+}
+
+TEST_F(UninstallPageTest, ThePageGoesAtOnceWhileTheSearchesItStartedStillRun)
+{
+    latch.set(false); // every related-files search waits
+    page = std::make_unique<UninstallViewController>(services());
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([this] { return !page->isScan() && latch.held() == 2; }));
+    page.reset();
+    // The two searches under way were left to end on their own: the page did not wait for them.
+    EXPECT_EQ(latch.held(), 2);
 }
 
 TEST_F(UninstallPageTest, TheWindowChecksGroupsAndItemsAndCancelLeavesThePageAlone)

@@ -2,6 +2,7 @@
 // delete executor over a fixture home.
 #include "RightView/Uninstall/UninstallDeletion.h"
 
+#include "Platform/FileOperations.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "RightView/Uninstall/Tool/UninstallDeleteProgress.h"
 #include "RightView/Uninstall/YbRelatedFilesWindowController.h"
@@ -113,7 +114,7 @@ TEST(UninstallProgressWindow, AOneItemUninstallGoesFromNothingToTheEndViewWithTh
     DeleterHarness harness;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
     const QString file = harness.home.writeFile("Library/Caches/id.foo", QByteArray(2048, 'x'));
-    const YbAppItemPtr item = RelatedAppFilesScanner::aConstructItem(file, 0);
+    const YbAppItemPtr item = RelatedAppFilesScanner::aConstructItem(FileOperations::shared(), file, 0);
 
     auto deletion = std::make_shared<UninstallDeletion>(
         std::make_shared<YvbDeleteExecutor>(YvbDeleteExecutorServices{deleter.get(), &harness.files}));
@@ -125,7 +126,7 @@ TEST(UninstallProgressWindow, AOneItemUninstallGoesFromNothingToTheEndViewWithTh
         seen.append(shownText(window.messageLabel()));
         click(window.okButton());
     };
-    YbRelatedFilesWindowController related({YbAppItemList{item}}, deletion);
+    YbRelatedFilesWindowController related({YbAppItemList{item}}, deletion, nullptr);
     related.doRemove();
 
     EXPECT_EQ(seen, (QStringList{QStringLiteral("bar"),

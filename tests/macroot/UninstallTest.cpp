@@ -1,9 +1,12 @@
 // An uninstall on the Mac-shaped disk, as the user "demo": the related files of an application,
 // their removal by the delete executor and the end message the related-files window shows.
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/Dispatch.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PropertyList.h"
 #include "Public/CommUti.h"
+#include "Public/ProgramServices.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "RightView/Uninstall/Tool/UninstallDeleteProgress.h"
 #include "RightView/Uninstall/Tool/UninstallItemWalker.h"
@@ -37,19 +40,22 @@ void answerPrompts(const QByteArray& answers)
 }
 
 // Counts the reports as the related-files window does, once the run is over.
-class Counter : public YvbDeleteExecutorDelegate
+class Counter
 {
 public:
     explicit Counter(qsizetype count) { m_progress.start(count); }
-    void deleteRelatedFile(const YbAppItemPtr& item, bool existedAtStart) override
+    YvbDeleteExecutor::Sink sink()
     {
-        std::lock_guard lock(m_mutex);
-        m_progress.report(item, true, existedAtStart);
-    }
-    void deleteRelatedFileFail(const YbAppItemPtr& item) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_progress.report(item, false, false);
+        YvbDeleteExecutor::Sink sink;
+        sink.deleted = [this](const YbAppItemPtr& item, bool existedAtStart) {
+            std::lock_guard lock(m_mutex);
+            m_progress.report(item, true, existedAtStart);
+        };
+        sink.failed = [this](const YbAppItemPtr& item) {
+            std::lock_guard lock(m_mutex);
+            m_progress.report(item, false, false);
+        };
+        return sink;
     }
     UninstallDeleteProgress progress()
     {
@@ -65,10 +71,18 @@ private:
 // Uninstalls what the scanner finds for the bundle and answers the count of its reports.
 UninstallDeleteProgress uninstall(const YbAppItemList& items)
 {
+    const ProgramServices program; // over the fake alerts
     auto counter = std::make_shared<Counter>(items.size());
-    auto executor = std::make_shared<YvbDeleteExecutor>();
+    auto executor = std::make_shared<YvbDeleteExecutor>(YvbDeleteExecutorServices::from(program.services()));
     std::weak_ptr<YvbDeleteExecutor> running = executor;
-    executor->executeDelete(items, counter);
+    // As the page runs it: on a worker, its end handed back to the main thread.
+    LifeToken life;
+    life.runInBackground(
+        [executor, items, counter] {
+            const std::atomic<bool> stop{false};
+            return executor->run(items, stop, counter->sink());
+        },
+        [](const YvbDeleteExecutor::Result&) {});
     executor.reset();
     QElapsedTimer timer;
     timer.start();
@@ -95,7 +109,7 @@ TEST(Uninstall, QuillpadGoesWithItsRelatedFilesAndNothingElse)
 {
     FakeAlertPresenter alerts;
     const std::optional<YbAppItemList> items =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(QStringLiteral("/Applications/Quillpad.app"));
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QStringLiteral("/Applications/Quillpad.app"));
     ASSERT_TRUE(items);
     ASSERT_FALSE(items->isEmpty());
     EXPECT_EQ(items->first()->path, QStringLiteral("/Applications/Quillpad.app"));
@@ -125,7 +139,7 @@ TEST(Uninstall, AFolderTheUserCannotEmptyStaysAndTheEndMessageSaysSo)
     answerPrompts("cancel cancel cancel cancel");
     FakeAlertPresenter alerts;
     const std::optional<YbAppItemList> items =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(QStringLiteral("/Applications/Tallyho.app"));
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QStringLiteral("/Applications/Tallyho.app"));
     ASSERT_TRUE(items);
     EXPECT_EQ(pathsOf(items->mid(1)),
               QStringList({"/Users/demo/Library/Application Support/Tallyho 4.01 KB",
@@ -151,7 +165,7 @@ TEST(Uninstall, AHelperInsideTheBundleRemovedBeforeItCountsAsGone)
                                         QVariantMap{{"CFBundleName", "Quillpad Helper"},
                                                     {"CFBundleIdentifier", "io.quillpad.helper"}}));
     const std::optional<YbAppItemList> items =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(QStringLiteral("/Applications/Quillpad.app"));
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QStringLiteral("/Applications/Quillpad.app"));
     ASSERT_TRUE(items);
     ASSERT_GE(items->size(), 2);
     EXPECT_EQ(items->at(1)->path, helper);
@@ -176,7 +190,7 @@ TEST(Uninstall, TheApplicationWalkStaysOnTheDiskItWalks)
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), QStringLiteral("/Users/demo/Downloads/proc")));
 
     const QStringList folders = CommUti::applicationPaths();
-    UninstallItemWalker walker;
+    UninstallItemWalker walker(FileOperations::shared());
     QStringList found;
     for (const QString& folder : folders)
         walker.applicationsInPath(folder, folders, [&](const YbAppItemPtr& record) { found.append(record->path); });

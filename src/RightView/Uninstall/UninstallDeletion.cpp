@@ -5,9 +5,24 @@ UninstallDeletion::UninstallDeletion(std::shared_ptr<YvbDeleteExecutor> executor
     runWindow = [](UninstallProgressWindowController& window) { window.exec(); };
 }
 
-void UninstallDeletion::executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> reports)
+void UninstallDeletion::executeDelete(const YbAppItemList& items, Report report)
 {
-    m_executor->executeDelete(items, std::move(reports));
+    // The worker holds the executor until its run ends; each report is handed to the main thread
+    // as it comes, so the window hears them in list order.
+    const LifeWatch alive = m_life.watch();
+    m_life.runInBackground(
+        [executor = m_executor, items, alive, report = std::move(report)] {
+            YvbDeleteExecutor::Sink sink;
+            sink.deleted = [&](const YbAppItemPtr& item, bool existedAtStart) {
+                alive.deliverOnMain([report, item, existedAtStart] { report(item, true, existedAtStart); });
+            };
+            sink.failed = [&](const YbAppItemPtr& item) {
+                alive.deliverOnMain([report, item] { report(item, false, false); });
+            };
+            const std::atomic<bool> neverStopped{false};
+            return executor->run(items, neverStopped, sink);
+        },
+        [](const YvbDeleteExecutor::Result&) {});
 }
 
 void UninstallDeletion::showProgress(UninstallProgressDelegate* end)

@@ -6,6 +6,7 @@
 #include "LeftView/PageIds.h"
 #include "Public/TemplateImage.h"
 #include "Platform/Dispatch.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PathNames.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRunnable>
 
 namespace {
 
@@ -37,6 +37,8 @@ constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 640;
 constexpr int kTableTop = 64;
 constexpr int kBottomBarHeight = 72;
+// How many applications have their related files computed at once.
+constexpr int kRelatedFilesAtOnce = 2;
 
 // Shows a busy cursor while a walk holds the main thread.
 class BusyCursor
@@ -50,33 +52,39 @@ public:
 
 } // namespace
 
-UninstallPageServices UninstallPageServices::platformServices()
+UninstallPageServices UninstallPageServices::from(const AppServices& app)
 {
     UninstallPageServices services;
     services.searchPaths = {CommUti::applicationPaths(), CommUti::widgetPaths(), CommUti::pluginPaths()};
-    services.relatedFiles = [](const QString& path) { return RelatedAppFilesScanner::relatedFilesToApplicationAtPath(path); };
-    services.isThere = &UninstallLists::itemExists;
+    services.files = app.files;
+    services.usage = app.usage;
+    FileOperations* files = app.files;
+    services.relatedFiles = [files](const QString& path) {
+        return RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*files, path);
+    };
+    services.isThere = [files](const QString& path) { return UninstallLists::itemExists(*files, path); };
     services.runWindow = [](YbRelatedFilesWindowController& window) { window.exec(); };
-    services.makeDeletion = [] { return std::make_shared<UninstallDeletion>(); };
+    services.makeDeletion = [executor = YvbDeleteExecutorServices::from(app)] {
+        return std::make_shared<UninstallDeletion>(std::make_shared<YvbDeleteExecutor>(executor));
+    };
     return services;
 }
 
-UninstallViewController::UninstallViewController(const AppServices& /*app*/) : UninstallViewController(UninstallPageServices::platformServices())
+UninstallViewController::UninstallViewController(const AppServices& app)
+    : UninstallViewController(UninstallPageServices::from(app))
 {
 }
 
-UninstallViewController::UninstallViewController(UninstallPageServices services) : m_services(std::move(services))
+UninstallViewController::UninstallViewController(UninstallPageServices services)
+    : m_services(std::move(services)), m_walker(std::make_shared<UninstallItemWalker>(*m_services.files))
 {
     while (m_services.searchPaths.size() < 3)
         m_services.searchPaths.append(QStringList());
-    m_relatedFilesScanQueue.setObjectName(QStringLiteral("com.velmora.Pomvex.related-files-scan"));
-    m_relatedFilesScanQueue.setMaxThreadCount(2);
 }
 
 UninstallViewController::~UninstallViewController()
 {
     m_walker->setStop(true);
-    m_relatedFilesScanQueue.clear();
     if (m_checkBoxCell)
         m_checkBoxCell->setDelegate(nullptr);
     delete m_relatedFilesWinController;
@@ -238,28 +246,38 @@ void UninstallViewController::getApplications()
 {
     setControlsEnabled(false);
     m_isScan = true;
-    const LifeWatch alive = m_life.watch();
-    dispatchAsyncGlobal([this, alive, walker = m_walker, paths = m_services.searchPaths] {
-        walker->resetDiscoveredApplicationPaths();
-        alive.deliverOnMain([this] { m_lists.foundList(UninstallLists::ApplicationsTab).clear(); });
+    m_lists.foundList(UninstallLists::ApplicationsTab).clear();
+    for (int tab = 0; tab < 3; ++tab)
+        m_lists.chosenList(tab).clear();
+
+    // The walk gets copies and the walker; each application it finds comes back to the main
+    // thread as a row, before the widgets and plug-ins it answers at its end.
+    struct Found {
         YbAppItemList widgets;
         YbAppItemList plugins;
-        for (int tab = 0; tab < 3; ++tab) {
-            alive.deliverOnMain([this, tab] { m_lists.chosenList(tab).clear(); });
-            for (const QString& folder : paths.at(tab)) {
-                if (tab == UninstallLists::ApplicationsTab)
-                    walker->applicationsInPath(folder, paths.at(tab), [&](const YbAppItemPtr& record) {
-                        alive.deliverOnMain([this, record] { addApplication(record); });
-                    });
-                else if (tab == UninstallLists::WidgetsTab)
-                    walker->widgetsInPath(folder, paths.at(tab), widgets);
-                else
-                    walker->pluginsInPath(folder, paths.at(tab), plugins);
-            }
-        }
-        alive.deliverOnMain([this, widgets, plugins] {
-            m_lists.foundList(UninstallLists::WidgetsTab) = widgets;
-            m_lists.foundList(UninstallLists::PluginsTab) = plugins;
+    };
+    const LifeWatch alive = m_life.watch();
+    const std::function<void(const YbAppItemPtr&)> addRow = [this](const YbAppItemPtr& record) { addApplication(record); };
+    m_life.runInBackground(
+        [walker = m_walker, paths = m_services.searchPaths, alive, addRow] {
+            walker->resetDiscoveredApplicationPaths();
+            Found found;
+            const QStringList& applications = paths.at(UninstallLists::ApplicationsTab);
+            for (const QString& folder : applications)
+                walker->applicationsInPath(folder, applications, [&](const YbAppItemPtr& record) {
+                    alive.deliverOnMain([addRow, record] { addRow(record); });
+                });
+            const QStringList& widgets = paths.at(UninstallLists::WidgetsTab);
+            for (const QString& folder : widgets)
+                walker->widgetsInPath(folder, widgets, found.widgets);
+            const QStringList& plugins = paths.at(UninstallLists::PluginsTab);
+            for (const QString& folder : plugins)
+                walker->pluginsInPath(folder, plugins, found.plugins);
+            return found;
+        },
+        [this](Found found) {
+            m_lists.foundList(UninstallLists::WidgetsTab) = found.widgets;
+            m_lists.foundList(UninstallLists::PluginsTab) = found.plugins;
             m_isScan = false;
             changeSelectAllButtonState();
             setControlsEnabled(true);
@@ -268,7 +286,6 @@ void UninstallViewController::getApplications()
             if (m_listViewTabel)
                 m_listViewTabel->_setupHeaderCell();
         });
-    });
 }
 
 void UninstallViewController::addApplication(const YbAppItemPtr& record)
@@ -282,18 +299,35 @@ void UninstallViewController::addApplication(const YbAppItemPtr& record)
 
 void UninstallViewController::queueRelatedFiles(const YbAppItemPtr& record)
 {
-    const LifeWatch alive = m_life.watch();
-    m_relatedFilesScanQueue.start(QRunnable::create([this, alive, record, path = record->path,
-                                                     related = m_services.relatedFiles] {
-        const std::optional<YbAppItemList> files = related ? related(path) : std::nullopt;
-        const QString size = RelatedAppFilesScanner::sizeOfRelatedItems(files.value_or(YbAppItemList()));
-        alive.deliverOnMain([this, record, files, size] {
-            record->relatedFiles = files;
-            record->setSize(size);
-            if (m_model)
-                m_model->refreshSize(record);
-        });
-    }));
+    m_relatedFilesQueue.append(record);
+    startQueuedRelatedFiles();
+}
+
+void UninstallViewController::startQueuedRelatedFiles()
+{
+    struct Related {
+        std::optional<YbAppItemList> files;
+        QString size;
+    };
+    while (m_relatedFilesRunning < kRelatedFilesAtOnce && !m_relatedFilesQueue.isEmpty()) {
+        const YbAppItemPtr record = m_relatedFilesQueue.takeFirst();
+        ++m_relatedFilesRunning;
+        m_life.runInBackground(
+            [path = record->path, related = m_services.relatedFiles] {
+                Related found;
+                found.files = related ? related(path) : std::nullopt;
+                found.size = RelatedAppFilesScanner::sizeOfRelatedItems(found.files.value_or(YbAppItemList()));
+                return found;
+            },
+            [this, record](Related found) {
+                --m_relatedFilesRunning;
+                record->relatedFiles = found.files;
+                record->setSize(found.size);
+                if (m_model)
+                    m_model->refreshSize(record);
+                startQueuedRelatedFiles();
+            });
+    }
 }
 
 void UninstallViewController::sizeOnDemand(const YbAppItemPtr& record)
@@ -331,7 +365,7 @@ void UninstallViewController::refButtonAction()
     // Only the applications are sized on the queue, and only their refresh makes new records: the
     // other tabs leave the applications' sizing alone.
     if (tab == UninstallLists::ApplicationsTab)
-        m_relatedFilesScanQueue.clear();
+        m_relatedFilesQueue.clear();
     m_lists.setShowListArr({});
     reloadTable();
 
@@ -460,15 +494,15 @@ void UninstallViewController::prepareUninstall(const YbAppItemList& records, boo
     m_isPreparingUninstall = true;
     setControlsEnabled(false);
     m_life.runInBackground(
-        [known, paths, related = m_services.relatedFiles] {
+        [known, paths, related = m_services.relatedFiles, files = m_services.files] {
             std::vector<RelatedFilesOnDisk> groups;
             for (qsizetype i = 0; i < paths.size(); ++i) {
-                YbAppItemList files;
+                YbAppItemList list;
                 if (known.at(i))
-                    files = *known.at(i);
+                    list = *known.at(i);
                 else if (related)
-                    files = related(paths.at(i)).value_or(YbAppItemList());
-                groups.push_back(RelatedFilesOnDisk::measure(files));
+                    list = related(paths.at(i)).value_or(YbAppItemList());
+                groups.push_back(RelatedFilesOnDisk::measure(list, *files));
             }
             return groups;
         },
@@ -515,7 +549,7 @@ void UninstallViewController::openRelatedFilesWindow(QList<YbAppItemList> groups
     QWidget* parent = m_listViewTabel ? m_listViewTabel->window() : nullptr;
     auto* window = new YbRelatedFilesWindowController(std::move(groups),
                                                       m_services.makeDeletion ? m_services.makeDeletion() : nullptr,
-                                                      parent);
+                                                      m_services.usage, parent);
     window->setDelegate(this);
     m_relatedFilesWinController = window;
     if (m_services.runWindow)
@@ -524,8 +558,12 @@ void UninstallViewController::openRelatedFilesWindow(QList<YbAppItemList> groups
 
 void UninstallViewController::completeCleanRelatedFiles()
 {
+    FileOperations* files = m_services.files;
+    const std::function<bool(const QString&)> isThere =
+        m_services.isThere ? m_services.isThere
+                           : [files](const QString& path) { return UninstallLists::itemExists(*files, path); };
     setNameColumnTitle(m_lists.completeUninstall(m_uninstallingRecords, m_isUninsatllOne,
-                                                 m_services.isThere ? m_services.isThere : &UninstallLists::itemExists));
+                                                 isThere));
     m_uninstallingRecords.clear();
     changeSelectAllButtonState();
     reloadTable();

@@ -24,17 +24,24 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
 
 
-// What the uninstaller page works with. platformServices() gives the real ones; tests give folders
-// of their own and stand-ins for the windows.
+class FileOperations;
+class PzFeatureTracker;
+
+// What the uninstaller page works with. from(app) gives the program's; tests give folders of their
+// own and stand-ins for the windows.
 struct UninstallPageServices {
     // The folders walked for the three tabs: applications, widgets, plug-ins.
     QList<QStringList> searchPaths;
+    // What the walks record entries through and the related-files window looks at the disk with
+    // (needed).
+    FileOperations* files = nullptr;
+    // The feature-use counters of the related-files window's buttons (nothing counted when null).
+    PzFeatureTracker* usage = nullptr;
     // The related-files list of an application bundle (any thread).
     std::function<std::optional<YbAppItemList>(const QString& path)> relatedFiles;
     // Whether something is still at a path, once an uninstall is over.
@@ -44,7 +51,7 @@ struct UninstallPageServices {
     // Runs the related-files window modally; the page keeps the window until the next uninstall.
     std::function<void(YbRelatedFilesWindowController& window)> runWindow;
 
-    static UninstallPageServices platformServices();
+    static UninstallPageServices from(const AppServices& app);
 };
 
 // The uninstaller (page 2): three tabs (applications, widgets, plug-ins) listing what can be
@@ -53,10 +60,11 @@ struct UninstallPageServices {
 // and one for each row, both opening the related-files window.
 //
 // The start-up scan walks the folders on the global queue and adds the applications one row at a
-// time; each application's related files and size are computed on a queue of two threads, whose
-// operations not yet started a refresh of the applications tab cancels. Widgets and plug-ins are
-// sized when their size is first shown. Everything else, and every list, belongs to the main
-// thread.
+// time; each application's related files and size are computed on the global queue, at most two
+// at a time, and a refresh of the applications tab drops those not yet started. Widgets and
+// plug-ins are sized when their size is first shown. Everything else, and every list, belongs to
+// the main thread: work off it is handed only copies and the walker, and what it finds comes back
+// through the page's life token.
 class UninstallViewController : public PageViewController, public RelatedFilesCleanDelegate, public CheckButtonCellDelegate
 {
 public:
@@ -126,6 +134,8 @@ private:
     void addApplication(const YbAppItemPtr& record);
     // Queues the computation of an application's related files and size.
     void queueRelatedFiles(const YbAppItemPtr& record);
+    // Starts queued computations while fewer than two run.
+    void startQueuedRelatedFiles();
     // Sizes a widget or plug-in row the first time its size is shown.
     void sizeOnDemand(const YbAppItemPtr& record);
     // Opens the related-files window for records once their lists were looked at again on the
@@ -140,8 +150,11 @@ private:
 
     UninstallPageServices m_services;
     UninstallLists m_lists;
-    std::shared_ptr<UninstallItemWalker> m_walker = std::make_shared<UninstallItemWalker>();
-    QThreadPool m_relatedFilesScanQueue;
+    std::shared_ptr<UninstallItemWalker> m_walker;
+    // Applications whose related files are still to be computed, in the order they were found, and
+    // how many computations run.
+    YbAppItemList m_relatedFilesQueue;
+    int m_relatedFilesRunning = 0;
     bool m_isScan = false;
     int m_selectRow = 0;
     bool m_isUninsatllOne = false;

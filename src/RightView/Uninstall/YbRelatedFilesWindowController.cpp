@@ -1,6 +1,5 @@
 #include "RightView/Uninstall/YbRelatedFilesWindowController.h"
 
-#include "Platform/Dispatch.h"
 #include "Public/CustemOutlineView.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/TextImageButton.h"
@@ -18,34 +17,11 @@ constexpr int kDelayedStartMs = 500;
 
 } // namespace
 
-// Hands each report of the deletion's thread to the main thread, where it reaches the window if
-// the window still lives.
-class YbRelatedFilesWindowController::Reports : public YvbDeleteExecutorDelegate
-{
-public:
-    Reports(YbRelatedFilesWindowController* window, LifeWatch alive) : m_window(window), m_alive(std::move(alive)) {}
-
-    void deleteRelatedFile(const YbAppItemPtr& item, bool existedAtStart) override { post(item, true, existedAtStart); }
-    void deleteRelatedFileFail(const YbAppItemPtr& item) override { post(item, false, false); }
-
-private:
-    void post(const YbAppItemPtr& item, bool deleted, bool existedAtStart)
-    {
-        m_alive.deliverOnMain([window = m_window, item, deleted, existedAtStart] {
-            window->deleteRelatedFileOnMain(item, deleted, existedAtStart);
-        });
-    }
-
-    YbRelatedFilesWindowController* m_window;
-    LifeWatch m_alive;
-};
-
 YbRelatedFilesWindowController::YbRelatedFilesWindowController(QList<YbAppItemList> groups,
                                                                std::shared_ptr<RelatedFilesDeletion> deletion,
-                                                               QWidget* parent)
-    : QDialog(parent), m_selection(std::move(groups)), m_deletion(std::move(deletion))
+                                                               PzFeatureTracker* usage, QWidget* parent)
+    : QDialog(parent), m_selection(std::move(groups)), m_deletion(std::move(deletion)), m_usage(usage)
 {
-    m_reports = std::make_shared<Reports>(this, m_life.watch());
     setWindowTitle(QStringLiteral("卸载"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(kWindowWidth, kWindowHeight);
@@ -140,13 +116,15 @@ void YbRelatedFilesWindowController::clickButtonAction(CheckButtonCell*, const Q
 
 void YbRelatedFilesWindowController::clickedCancelBtn()
 {
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("app_cancel_uninstall"));
+    if (m_usage)
+        m_usage->logFeatureUse(QStringLiteral("app_cancel_uninstall"));
     closeWindow();
 }
 
 void YbRelatedFilesWindowController::clickedDeleteBtn()
 {
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("app_uninstall"));
+    if (m_usage)
+        m_usage->logFeatureUse(QStringLiteral("app_uninstall"));
     closeWindow();
     QTimer::singleShot(kDelayedStartMs, this, [this] { doRemove(); });
 }
@@ -160,7 +138,9 @@ void YbRelatedFilesWindowController::doRemove()
     const YbAppItemList items = m_selection.deletionList();
     m_progress.start(items.size());
     m_showingProgress = true;
-    m_deletion->executeDelete(items, m_reports);
+    m_deletion->executeDelete(items, m_life.ifAlive([this](const YbAppItemPtr& item, bool deleted, bool existedAtStart) {
+        deleteRelatedFileOnMain(item, deleted, existedAtStart);
+    }));
     m_deletion->showProgress(this);
 }
 

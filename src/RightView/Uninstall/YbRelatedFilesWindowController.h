@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <memory>
 
+class PzFeatureTracker;
 class RelatedFilesCleanDelegate;
 
 // The related-files window of an uninstall: for each entry, its bundle and related files in an
@@ -22,8 +23,8 @@ class RelatedFilesCleanDelegate;
 // window then runs modally while the reports come in. When the user closes the result, the window
 // tells the page.
 //
-// The deletion reports from its own thread; each report is handed to the main thread, where the
-// counts and the progress window are touched, and is dropped once this window is gone.
+// The deletion hands each report to the main thread, where the counts and the progress window are
+// touched; a report is dropped once this window is gone.
 class YbRelatedFilesWindowController : public QDialog,
                                        public UninstallProgressDelegate,
                                        public CheckButtonCellDelegate
@@ -31,9 +32,10 @@ class YbRelatedFilesWindowController : public QDialog,
     Q_OBJECT
 public:
     // groups: one related-files list per entry (allRelaltedFiles). deletion may be null while no
-    // deletion is available: a confirmed uninstall then stops before anything is removed.
+    // deletion is available: a confirmed uninstall then stops before anything is removed. usage
+    // counts the uses of the two buttons (none when null).
     YbRelatedFilesWindowController(QList<YbAppItemList> groups, std::shared_ptr<RelatedFilesDeletion> deletion,
-                                   QWidget* parent = nullptr);
+                                   PzFeatureTracker* usage, QWidget* parent = nullptr);
     ~YbRelatedFilesWindowController() override;
 
     void setDelegate(RelatedFilesCleanDelegate* delegate) { m_delegate = delegate; }
@@ -66,14 +68,12 @@ public:
     TextImageButton* uninstallButton() const { return m_uninstallButton; }
 
 private:
-    class Reports;
-
     void reload();
 
     RelatedFilesSelection m_selection;
     UninstallDeleteProgress m_progress;
     std::shared_ptr<RelatedFilesDeletion> m_deletion;
-    std::shared_ptr<Reports> m_reports;
+    PzFeatureTracker* m_usage = nullptr;
     bool m_showingProgress = false;
     RelatedFilesCleanDelegate* m_delegate = nullptr;
 

@@ -111,32 +111,33 @@ bool isInside(const QString& path, const QString& root)
     return path.startsWith(root) && path.at(root.size()) == QLatin1Char('/');
 }
 
-std::optional<YbAppItemList> relatedFiles(const QString& path, const RelatedFilesFolders& folders,
+std::optional<YbAppItemList> relatedFiles(FileOperations& files, const QString& path, const RelatedFilesFolders& folders,
                                           FolderListingCache& cache, bool withNestedApps);
 
-YbAppItemList nestedApps(const QString& path, const RelatedFilesFolders& folders, FolderListingCache& cache)
+YbAppItemList nestedApps(FileOperations& files, const QString& path, const RelatedFilesFolders& folders,
+                         FolderListingCache& cache)
 {
     YbAppItemList lists;
     const QString macOS = PathNames::join(path, QStringLiteral("Contents/MacOS"));
     for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(macOS)) {
         if (PathNames::extension(entry.name) != appExtension || !leadsToFolder(entry.path))
             continue;
-        if (const std::optional<YbAppItemList> list = relatedFiles(entry.path, folders, cache, false))
+        if (const std::optional<YbAppItemList> list = relatedFiles(files, entry.path, folders, cache, false))
             lists.append(*list);
     }
     return lists;
 }
 
-std::optional<YbAppItemList> relatedFiles(const QString& path, const RelatedFilesFolders& folders,
+std::optional<YbAppItemList> relatedFiles(FileOperations& files, const QString& path, const RelatedFilesFolders& folders,
                                           FolderListingCache& cache, bool withNestedApps)
 {
     if (path.isEmpty())
         return std::nullopt;
-    YbAppItemList list{RelatedAppFilesScanner::aConstructItem(path, 1)};
+    YbAppItemList list{RelatedAppFilesScanner::aConstructItem(files, path, 1)};
     list.first()->isApplicationBundle = true;
 
     if (withNestedApps) {
-        for (const YbAppItemPtr& nested : nestedApps(path, folders, cache)) {
+        for (const YbAppItemPtr& nested : nestedApps(files, path, folders, cache)) {
             auto item = std::make_shared<YbAppItem>();
             item->path = nested->path;
             item->name = nested->name;
@@ -158,16 +159,16 @@ std::optional<YbAppItemList> relatedFiles(const QString& path, const RelatedFile
         return list;
 
     const QStringList folderSet = folders.folderSet();
-    ScanDirectories(list, folderSet, *nameKey, identifier, &cache);
+    ScanDirectories(files, list, folderSet, *nameKey, identifier, &cache);
 
     QStringList embedded = EmbeddedBundleIdentifiers(path).values();
     embedded.sort();
     for (const QString& embeddedIdentifier : embedded)
         for (const QString& folder : folderSet)
-            AddPathIfExists(list, folder, embeddedIdentifier, &cache);
+            AddPathIfExists(files, list, folder, embeddedIdentifier, &cache);
 
     if (RelatedAppFilesScanner::isUsableKey(*nameKey))
-        AddPathIfExists(list, folders.growlTicketsFolder(), *nameKey + QStringLiteral(".growlTicket"), &cache);
+        AddPathIfExists(files, list, folders.growlTicketsFolder(), *nameKey + QStringLiteral(".growlTicket"), &cache);
     return DeduplicatedAppItems(list);
 }
 
@@ -206,7 +207,7 @@ QString RelatedFilesFolders::growlTicketsFolder() const
 
 // ---- Records ----
 
-YbAppItemPtr RelatedAppFilesScanner::getAppItemWithFilePath(const QString& path, int /*appFlag*/)
+YbAppItemPtr RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations& files, const QString& path, int /*appFlag*/)
 {
     auto item = std::make_shared<YbAppItem>();
     item->path = path;
@@ -222,21 +223,21 @@ YbAppItemPtr RelatedAppFilesScanner::getAppItemWithFilePath(const QString& path,
     item->bundleVersion = stringValue(info, QStringLiteral("CFBundleShortVersionString"));
     item->date = QFileInfo(path).birthTime();
     // Recorded as a removal will reach it; when nothing is there the identity stays unknown.
-    if (!FileOperations::shared().listItem(QFile::encodeName(path), &item->listed, nullptr))
+    if (!files.listItem(QFile::encodeName(path), &item->listed, nullptr))
         item->listed = ListedItem::fromPath(path);
     return item;
 }
 
-YbAppItemPtr RelatedAppFilesScanner::constructItem(const QString& path, int appFlag)
+YbAppItemPtr RelatedAppFilesScanner::constructItem(FileOperations& files, const QString& path, int appFlag)
 {
-    YbAppItemPtr item = getAppItemWithFilePath(path, appFlag);
+    YbAppItemPtr item = getAppItemWithFilePath(files, path, appFlag);
     item->setSize(QStringLiteral("0KB"));
     return item;
 }
 
-YbAppItemPtr RelatedAppFilesScanner::aConstructItem(const QString& path, int appFlag)
+YbAppItemPtr RelatedAppFilesScanner::aConstructItem(FileOperations& files, const QString& path, int appFlag)
 {
-    YbAppItemPtr item = getAppItemWithFilePath(path, appFlag);
+    YbAppItemPtr item = getAppItemWithFilePath(files, path, appFlag);
     item->setMeasuredSize(CommUti::sizeOfFileRef(path));
     return item;
 }
@@ -248,29 +249,32 @@ QString RelatedAppFilesScanner::getFileSizeItem(const QString& path)
 
 // ---- Related files ----
 
-std::optional<YbAppItemList> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const QString& path)
+std::optional<YbAppItemList> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations& files,
+                                                                                     const QString& path)
 {
-    return relatedFilesToApplicationAtPath(path, RelatedFilesFolders::platformFolders());
+    return relatedFilesToApplicationAtPath(files, path, RelatedFilesFolders::platformFolders());
 }
 
-std::optional<YbAppItemList> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const QString& path,
+std::optional<YbAppItemList> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations& files,
+                                                                                     const QString& path,
                                                                                      const RelatedFilesFolders& folders)
 {
     FolderListingCache cache;
-    return relatedFiles(path, folders, cache, true);
+    return relatedFiles(files, path, folders, cache, true);
 }
 
-std::optional<YbAppItemList> RelatedAppFilesScanner::relatedFilesForNestedApp(const QString& path,
+std::optional<YbAppItemList> RelatedAppFilesScanner::relatedFilesForNestedApp(FileOperations& files, const QString& path,
                                                                               const RelatedFilesFolders& folders)
 {
     FolderListingCache cache;
-    return relatedFiles(path, folders, cache, false);
+    return relatedFiles(files, path, folders, cache, false);
 }
 
-YbAppItemList RelatedAppFilesScanner::scanAppsInMacOSFolder(const QString& path, const RelatedFilesFolders& folders)
+YbAppItemList RelatedAppFilesScanner::scanAppsInMacOSFolder(FileOperations& files, const QString& path,
+                                                            const RelatedFilesFolders& folders)
 {
     FolderListingCache cache;
-    return nestedApps(path, folders, cache);
+    return nestedApps(files, path, folders, cache);
 }
 
 // ---- Sizes ----
@@ -320,9 +324,9 @@ QString RelatedAppFilesScanner::sizeOfRelatedItems(const YbAppItemList& items)
     return CommUti::convertVolSpace(bytesOfRelatedItems(items));
 }
 
-QString RelatedAppFilesScanner::getUninstallSizeItem(const QString& path)
+QString RelatedAppFilesScanner::getUninstallSizeItem(FileOperations& files, const QString& path)
 {
-    return sizeOfRelatedItems(relatedFilesToApplicationAtPath(path).value_or(YbAppItemList()));
+    return sizeOfRelatedItems(relatedFilesToApplicationAtPath(files, path).value_or(YbAppItemList()));
 }
 
 bool RelatedAppFilesScanner::isUsableKey(const QString& key)
@@ -332,14 +336,14 @@ bool RelatedAppFilesScanner::isUsableKey(const QString& key)
 
 // ---- Plain functions ----
 
-void ScanDirectories(YbAppItemList& list, const QStringList& folders, const QString& nameKey,
+void ScanDirectories(FileOperations& files, YbAppItemList& list, const QStringList& folders, const QString& nameKey,
                      const QString& identifier, FolderListingCache* cache)
 {
     for (const QString& folder : folders) {
         if (!leadsToFolder(folder))
             continue;
-        AddPathIfExists(list, folder, nameKey, cache);
-        AddPathIfExists(list, folder, identifier, cache);
+        AddPathIfExists(files, list, folder, nameKey, cache);
+        AddPathIfExists(files, list, folder, identifier, cache);
     }
 }
 
@@ -362,7 +366,8 @@ QSet<QString> EmbeddedBundleIdentifiers(const QString& bundlePath)
     return identifiers;
 }
 
-void AddPathIfExists(YbAppItemList& list, const QString& folder, const QString& key, FolderListingCache* cache)
+void AddPathIfExists(FileOperations& files, YbAppItemList& list, const QString& folder, const QString& key,
+                     FolderListingCache* cache)
 {
     if (!RelatedAppFilesScanner::isUsableKey(key) || folder.isEmpty())
         return;
@@ -374,7 +379,7 @@ void AddPathIfExists(YbAppItemList& list, const QString& folder, const QString& 
         const QString candidate = PathNames::join(folder, name);
         if (!isPlainEntryName(name) || !isDirectChild(folder, name, candidate))
             continue;
-        list.append(RelatedAppFilesScanner::aConstructItem(candidate, 0));
+        list.append(RelatedAppFilesScanner::aConstructItem(files, candidate, 0));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class FileOperations;
 class FolderListingCache;
 
 // The folders a related-files search looks in, worked out from a home folder.
@@ -28,7 +29,8 @@ struct RelatedFilesFolders {
 // Makes the uninstaller's records from paths, finds the files an application leaves in the
 // user's Library folders (its related files) and totals the size of a list of records with nested
 // paths counted once. It keeps nothing between calls: every operation runs on the calling thread
-// and answers new records, so several may run at once.
+// and answers new records, so several may run at once. What makes a record takes the file
+// operations it records the entry's identity through.
 class RelatedAppFilesScanner
 {
 public:
@@ -39,11 +41,11 @@ public:
     // strings "CFBundleIdentifier" and "CFBundleShortVersionString" of "<path>/Contents/Info.plist"
     // ("" without them); isSystemApp tells whether bundleID begins with "com.apple."; date is the
     // creation date of path. appFlag changes nothing (1 for listed bundles, 0 for related files).
-    static YbAppItemPtr getAppItemWithFilePath(const QString& path, int appFlag);
+    static YbAppItemPtr getAppItemWithFilePath(FileOperations& files, const QString& path, int appFlag);
     // The same with the size text "0KB", for rows that are sized later.
-    static YbAppItemPtr constructItem(const QString& path, int appFlag);
+    static YbAppItemPtr constructItem(FileOperations& files, const QString& path, int appFlag);
     // The same, sized: the size of the tree at path (a symbolic link counts as the link itself).
-    static YbAppItemPtr aConstructItem(const QString& path, int appFlag);
+    static YbAppItemPtr aConstructItem(FileOperations& files, const QString& path, int appFlag);
     // The size text of the tree at path ("0.00 KB" for a missing path).
     static QString getFileSizeItem(const QString& path);
 
@@ -54,15 +56,16 @@ public:
     // every bundle inside it. No path occurs twice, the first finding keeps its place.
     // Without a name key or with an identifier that is missing, "" or " ", the list holds the
     // bundle and its nested applications only.
-    static std::optional<YbAppItemList> relatedFilesToApplicationAtPath(const QString& path);
-    static std::optional<YbAppItemList> relatedFilesToApplicationAtPath(const QString& path,
+    static std::optional<YbAppItemList> relatedFilesToApplicationAtPath(FileOperations& files, const QString& path);
+    static std::optional<YbAppItemList> relatedFilesToApplicationAtPath(FileOperations& files, const QString& path,
                                                                         const RelatedFilesFolders& folders);
     // The same for an application nested in another one, without looking for a further level.
-    static std::optional<YbAppItemList> relatedFilesForNestedApp(const QString& path,
+    static std::optional<YbAppItemList> relatedFilesForNestedApp(FileOperations& files, const QString& path,
                                                                  const RelatedFilesFolders& folders);
     // The lists of the applications directly in the bundle's "Contents/MacOS" folder (folders
     // whose extension is exactly "app"), one after the other in listing order.
-    static YbAppItemList scanAppsInMacOSFolder(const QString& path, const RelatedFilesFolders& folders);
+    static YbAppItemList scanAppsInMacOSFolder(FileOperations& files, const QString& path,
+                                               const RelatedFilesFolders& folders);
 
     // The size text of everything the records stand for, each byte once: a record whose path lies
     // inside another record's path adds nothing. Paths are compared standardized, with symbolic
@@ -71,7 +74,7 @@ public:
     static QString sizeOfRelatedItems(const YbAppItemList& items);
     static quint64 bytesOfRelatedItems(const YbAppItemList& items);
     // sizeOfRelatedItems of relatedFilesToApplicationAtPath.
-    static QString getUninstallSizeItem(const QString& path);
+    static QString getUninstallSizeItem(FileOperations& files, const QString& path);
 
     // The records that are not inside another record of the list, shortest path first (equal
     // lengths in string order); of records with the same path only the first is kept. With
@@ -85,7 +88,7 @@ public:
 };
 
 // For each folder that exists as a folder, AddPathIfExists with nameKey, then with identifier.
-void ScanDirectories(YbAppItemList& list, const QStringList& folders, const QString& nameKey,
+void ScanDirectories(FileOperations& files, YbAppItemList& list, const QStringList& folders, const QString& nameKey,
                      const QString& identifier, FolderListingCache* cache = nullptr);
 
 // The identifiers (not empty) of the bundles (extension "app", "appex" or "xpc" in any case) at any
@@ -96,7 +99,7 @@ QSet<QString> EmbeddedBundleIdentifiers(const QString& bundlePath);
 // equals the key or the key without its blanks, in lower case, alone or followed by ".plist",
 // ".savedstate", ".log" or ".cache"; in listing order. A key that is not usable (isUsableKey)
 // selects nothing, and so does a folder that cannot be listed.
-void AddPathIfExists(YbAppItemList& list, const QString& folder, const QString& key,
+void AddPathIfExists(FileOperations& files, YbAppItemList& list, const QString& folder, const QString& key,
                      FolderListingCache* cache = nullptr);
 
 // The list without the records whose standardized path is empty or came earlier.

@@ -2,10 +2,9 @@
 
 #include "RightView/Uninstall/Tool/UninstallProgressDelegate.h"
 #include "RightView/Uninstall/Tool/YbAppItem.h"
-#include "RightView/Uninstall/Tool/YvbDeleteExecutorDelegate.h"
 
 #include <QString>
-#include <memory>
+#include <functional>
 
 // Where the related-files window hands an uninstall over once the user confirmed it: the delete
 // executor and its progress window. The window calls, on the main thread and in this order:
@@ -15,12 +14,17 @@
 class RelatedFilesDeletion
 {
 public:
+    // One item's report: removed (deleted) or not, and whether anything was at its path when its
+    // removal started.
+    using Report = std::function<void(const YbAppItemPtr& item, bool deleted, bool existedAtStart)>;
+
     virtual ~RelatedFilesDeletion() = default;
 
     // Starts removing items one by one, in this order, off the main thread, and returns at once.
-    // Each item is reported exactly once to reports, as long as that listener lives (it is held
-    // weakly: a listener that is gone hears nothing and the run still goes to its end).
-    virtual void executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> reports) = 0;
+    // Each item is reported exactly once to report, on the main thread and in list order, as long
+    // as this deletion lives; once it is gone the reports are dropped and the run still goes to
+    // its end.
+    virtual void executeDelete(const YbAppItemList& items, Report report) = 0;
 
     // Shows the progress window modally and returns once the user closed it; closing it (OK or the
     // close box) calls end->uninstallEnd() first. end outlives the call.

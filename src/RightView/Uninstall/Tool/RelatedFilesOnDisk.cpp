@@ -4,13 +4,13 @@
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "RightView/Uninstall/Tool/UninstallLists.h"
 
-RelatedFilesOnDisk RelatedFilesOnDisk::measure(const YbAppItemList& files)
+RelatedFilesOnDisk RelatedFilesOnDisk::measure(const YbAppItemList& files, FileOperations& fileOperations)
 {
     RelatedFilesOnDisk onDisk;
     YbAppItemList kept;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const YbAppItemPtr& item = files.at(i);
-        if (!item || (i > 0 && !UninstallLists::itemExists(item->path)))
+        if (!item || (i > 0 && !UninstallLists::itemExists(fileOperations, item->path)))
             continue;
         onDisk.m_kept.push_back({item, CommUti::sizeOfFileRef(item->path)});
         kept.append(item);

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <vector>
 
+class FileOperations;
+
 // What a related-files list found earlier holds on the disk now, for the related-files window to
 // show when it opens: the items still there, each measured again, and the size of them all. The
 // first item (the application's own bundle) always stays, since it names its group; an item
@@ -13,8 +15,9 @@
 class RelatedFilesOnDisk
 {
 public:
-    // Looks at each item's path and measures what is there (any thread: reads only the paths).
-    static RelatedFilesOnDisk measure(const YbAppItemList& files);
+    // Looks at each item's path through fileOperations and measures what is there (any thread:
+    // reads only the paths).
+    static RelatedFilesOnDisk measure(const YbAppItemList& files, FileOperations& fileOperations);
 
     // Gives each item kept its new size and answers them in list order (main thread: the records
     // may be shown).

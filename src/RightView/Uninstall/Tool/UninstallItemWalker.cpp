@@ -84,7 +84,7 @@ void UninstallItemWalker::applicationsInPath(const QString& folder, const QStrin
             || m_discoveredApplicationPaths.contains(canonical))
             return true;
         m_discoveredApplicationPaths.insert(canonical);
-        YbAppItemPtr record = RelatedAppFilesScanner::constructItem(path, 1);
+        YbAppItemPtr record = RelatedAppFilesScanner::constructItem(m_files, path, 1);
         if (record->isSystemApp)
             return true;
         record->bIsGetSize = true;
@@ -100,7 +100,7 @@ void UninstallItemWalker::widgetsInPath(const QString& folder, const QStringList
     walk(folder, searchFolders, [&](const QString& path, const QString& name, bool) {
         if (PathNames::extension(name) != QLatin1String("wdgt"))
             return false;
-        widgets.append(RelatedAppFilesScanner::constructItem(path, 1));
+        widgets.append(RelatedAppFilesScanner::constructItem(m_files, path, 1));
         return true;
     });
 }
@@ -116,7 +116,7 @@ void UninstallItemWalker::pluginsInPath(const QString& folder, const QStringList
     walk(folder, searchFolders, [&](const QString& path, const QString& name, bool) {
         if (!extensions.contains(PathNames::extension(name)))
             return false;
-        plugins.append(RelatedAppFilesScanner::constructItem(path, 1));
+        plugins.append(RelatedAppFilesScanner::constructItem(m_files, path, 1));
         return true;
     });
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class FileOperations;
+
 // The walks that find what the uninstaller lists: application bundles in the application folders,
 // widgets and plug-ins in the Library folders. Each walk lists a folder and goes down into every
 // entry that leads to a folder, at any depth, and stays on the disk it walks:
@@ -22,10 +24,13 @@
 //   again below itself, so a link back to a folder above ends there instead of going round.
 //
 // One walker serves one scan, on one thread at a time; setStop may be called from any thread.
+// The records it makes note each entry's identity through the file operations it is given.
 class UninstallItemWalker
 {
 public:
     using ApplicationFound = std::function<void(const YbAppItemPtr& record)>;
+
+    explicit UninstallItemWalker(FileOperations& files) : m_files(files) {}
 
     // Applications in folder: every entry that leads to a folder and whose extension is exactly
     // "app". Its canonical path (standardized, links resolved) must not contain "/Contents/" (a
@@ -72,6 +77,7 @@ private:
     Target targetOf(const QString& path, bool isLink, bool isFolder) const;
     bool isInsideSearchFolders(const QString& resolved) const;
 
+    FileOperations& m_files;
     QSet<QString> m_discoveredApplicationPaths;
     std::vector<std::pair<quint64, quint64>> m_folderPath; // (device, inode) of the folders walked into
     // The search folders of the walk under way, as given and resolved, without a final "/".

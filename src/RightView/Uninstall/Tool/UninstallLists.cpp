@@ -165,8 +165,8 @@ QString UninstallLists::searchTitle(int tab, qsizetype count)
                                   : QStringLiteral("   项目（总计：%1 项）").arg(count);
 }
 
-bool UninstallLists::itemExists(const QString& path)
+bool UninstallLists::itemExists(FileOperations& files, const QString& path)
 {
     ItemStatus status;
-    return !path.isEmpty() && FileOperations::shared().itemStatus(path, &status, nullptr);
+    return !path.isEmpty() && files.itemStatus(path, &status, nullptr);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class FileOperations;
+
 // What the uninstaller page shows and what the user chose, without any widget: the found entries of
 // the three tabs (applications, widgets, plug-ins), the chosen entries of each tab, the rows shown
 // now, and the rules of search, sort, choice and the end of an uninstall. Entries are held and
@@ -86,8 +88,8 @@ public:
     static QString tabTitle(int tab, qsizetype count);
     static QString searchTitle(int tab, qsizetype count);
 
-    // Whether something is at path (a link counts as itself).
-    static bool itemExists(const QString& path);
+    // Whether something is at path (a link counts as itself), as files see it.
+    static bool itemExists(FileOperations& files, const QString& path);
 
 private:
     int m_appsType = ApplicationsTab;

@@ -1,10 +1,10 @@
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 
-#include "Platform/Dispatch.h"
 #include "Platform/FileOperations.h"
 #include "Platform/ListedItem.h"
 #include "Platform/Log.h"
 #include "Platform/OpenFolder.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 
 namespace {
@@ -16,32 +16,40 @@ ListedItem listedEntryOf(const YbAppItem& item)
 
 } // namespace
 
-YvbDeleteExecutorServices YvbDeleteExecutorServices::platformServices()
+YvbDeleteExecutorServices YvbDeleteExecutorServices::from(const AppServices& app)
 {
-    return {GetAuthorization::sharedAuthorization(), &FileOperations::shared()};
+    return {app.deleter, app.files};
 }
 
 YvbDeleteExecutor::YvbDeleteExecutor(YvbDeleteExecutorServices services) : m_services(services) {}
 
-void YvbDeleteExecutor::executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> delegate)
+YvbDeleteExecutor::Result YvbDeleteExecutor::run(const YbAppItemList& items, const std::atomic<bool>& stop,
+                                                 const Sink& sink)
 {
-    dispatchAsyncGlobal([self = shared_from_this(), trashFiles = items, delegate = std::move(delegate)] {
-        for (const YbAppItemPtr& item : trashFiles)
-            self->removeTrahFile(item, delegate);
-    });
+    Result result;
+    for (const YbAppItemPtr& item : items) {
+        if (stop.load(std::memory_order_relaxed)) {
+            result.stopped = true;
+            break;
+        }
+        if (removeTrahFile(item, sink))
+            ++result.deleted;
+        else
+            ++result.failed;
+    }
+    return result;
 }
 
-bool YvbDeleteExecutor::removeTrahFile(const YbAppItemPtr& item, const std::weak_ptr<YvbDeleteExecutorDelegate>& delegate)
+bool YvbDeleteExecutor::removeTrahFile(const YbAppItemPtr& item, const Sink& sink)
 {
     const ItemResult result = removeItem(*item);
-    const std::shared_ptr<YvbDeleteExecutorDelegate> listener = delegate.lock();
     if (result.deleted) {
-        if (listener)
-            listener->deleteRelatedFile(item, result.existedAtStart);
+        if (sink.deleted)
+            sink.deleted(item, result.existedAtStart);
         return true;
     }
-    if (listener)
-        listener->deleteRelatedFileFail(item);
+    if (sink.failed)
+        sink.failed(item);
     writeLog(QStringLiteral("Clean file failed: %1, error: %2").arg(item->path, result.error.localizedDescription()));
     return false;
 }

@@ -2,10 +2,11 @@
 
 #include "Platform/Error.h"
 #include "RightView/Uninstall/Tool/YbAppItem.h"
-#include "RightView/Uninstall/Tool/YvbDeleteExecutorDelegate.h"
 
-#include <memory>
+#include <atomic>
+#include <functional>
 
+struct AppServices;
 class FileOperations;
 class GetAuthorization;
 
@@ -15,12 +16,13 @@ struct YvbDeleteExecutorServices {
     GetAuthorization* deleter = nullptr;
     FileOperations* files = nullptr;
 
-    // The shared guarded deleter and the process-wide file operations.
-    static YvbDeleteExecutorServices platformServices();
+    // The program's guarded deleter and file operations.
+    static YvbDeleteExecutorServices from(const AppServices& app);
 };
 
-// Removes the items of an uninstall one by one, in list order, on a worker of the global queue,
-// and reports each exactly once to its listener. Nothing goes to the trash.
+// Removes the items of an uninstall one by one, in list order, on the calling thread, and reports
+// each exactly once to the run's sink. Nothing goes to the trash. It never starts a thread of its
+// own: the page runs it off the main thread and hands the reports over.
 //
 // Every item goes only while it is still the entry its record listed: a changed item is kept and
 // reported failed. An application bundle (whose removal is the job) is first removed in the guarded
@@ -28,7 +30,7 @@ struct YvbDeleteExecutorServices {
 // when that fails; every other item (a file the application left in the Library folders) goes
 // straight to the ordinary removal, so its path-safety rules come before any removal. Permissions are never widened here: the guarded deleter lifts only the owner
 // bits a removal needs, and puts them back when it still fails.
-class YvbDeleteExecutor : public std::enable_shared_from_this<YvbDeleteExecutor>
+class YvbDeleteExecutor
 {
 public:
     // What became of one item.
@@ -38,16 +40,32 @@ public:
         Error error;                 // why it was not deleted
     };
 
-    explicit YvbDeleteExecutor(YvbDeleteExecutorServices services = YvbDeleteExecutorServices::platformServices());
+    // Where a run reports, on the thread that runs it, once per item and in list order. A member
+    // left empty hears nothing.
+    struct Sink {
+        // The item is gone. existedAtStart tells whether anything was at its path when its removal
+        // started: an item that was already gone frees nothing.
+        std::function<void(const YbAppItemPtr& item, bool existedAtStart)> deleted;
+        // The item could not be removed.
+        std::function<void(const YbAppItemPtr& item)> failed;
+    };
 
-    // Starts removing a copy of items on the global queue and returns at once. The worker keeps
-    // this executor alive until the run ends; delegate is held weakly, and a listener that is gone
-    // hears nothing while the run still goes to its end.
-    void executeDelete(const YbAppItemList& items, std::weak_ptr<YvbDeleteExecutorDelegate> delegate);
+    // How a run ended.
+    struct Result {
+        qsizetype deleted = 0;
+        qsizetype failed = 0;
+        bool stopped = false; // stop was seen before the last item: the items after it were left
+    };
 
-    // Removes one item and reports it to delegate when that still lives; logs a failure. Answers
-    // whether it was deleted. Any thread.
-    bool removeTrahFile(const YbAppItemPtr& item, const std::weak_ptr<YvbDeleteExecutorDelegate>& delegate);
+    explicit YvbDeleteExecutor(YvbDeleteExecutorServices services);
+
+    // Removes items in order, each reported to sink, and returns once the last one was reported.
+    // stop is looked at before each item; once it is set, the items left are neither removed nor
+    // reported.
+    Result run(const YbAppItemList& items, const std::atomic<bool>& stop, const Sink& sink);
+
+    // Removes one item and reports it to sink; logs a failure. Answers whether it was deleted.
+    bool removeTrahFile(const YbAppItemPtr& item, const Sink& sink);
 
     // Removes one item and says how it went, reporting nothing.
     ItemResult removeItem(const YbAppItem& item);
