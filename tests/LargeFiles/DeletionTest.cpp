@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 

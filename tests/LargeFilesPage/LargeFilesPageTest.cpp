@@ -8,6 +8,7 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingWorkspace.h"
 #include "support/UiEvents.h"
 
 #include <QDir>
@@ -450,4 +451,31 @@ TEST_F(LargeFilesPageTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysItWasNotRem
     EXPECT_EQ(LagFileOutlineModel::nodeOf(screen->model()->index(0, 0, keepers))->path(), stays);
     EXPECT_EQ(alerts.requests().at(0).messageText, "1 个项目无法删除。");
     EXPECT_EQ(alerts.requests().at(0).informativeText, root + "/keepers：未能完全删除");
+}
+
+TEST_F(LargeFilesPageTest, ThePageScansAndShowsThroughTheServicesItIsBuiltFrom)
+{
+    FakeFolderBatchReader reader;
+    reader.folder("/r", {{"clip.mov", false, 70}, {"docs", true}});
+    reader.folder("/r/docs", {{"a.txt", false, 5}});
+    RecordingWorkspace workspace;
+    AppServices app;
+    app.folderReader = &reader;
+    app.workspace = &workspace;
+    LagFileViewController page(app);
+    page.getView();
+    ListFileViewController* screen = page.listFileVC();
+    screen->getRootNodeListWithPath(QStringLiteral("/r"));
+    screen->showDetailPage();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isScan(); }));
+    EXPECT_EQ(topRows(screen), QStringList({"clip.mov 0.07 KB", "docs 0.00 KB"}));
+
+    const QModelIndex clip = rowOf(screen, "/r/clip.mov");
+    const QModelIndex docs = rowOf(screen, "/r/docs");
+    screen->rowButtonClicked(clip.siblingAtColumn(LagFileOutlineModel::OpenFinder));
+    screen->rowButtonClicked(docs.siblingAtColumn(LagFileOutlineModel::OpenFinder));
+    screen->rowButtonClicked(clip.siblingAtColumn(LagFileOutlineModel::Pareview));
+    screen->rowButtonClicked(docs.siblingAtColumn(LagFileOutlineModel::Pareview)); // a folder has no preview
+    EXPECT_EQ(workspace.selectedFiles(), QStringList({"/r/clip.mov", "/r/docs"}));
+    EXPECT_EQ(workspace.openedFiles(), QStringList({"/r/clip.mov"}));
 }

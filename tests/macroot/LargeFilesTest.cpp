@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
