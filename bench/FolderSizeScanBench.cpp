@@ -1,13 +1,16 @@
-// Times the large-file page's own scan path (EumeRoot on its worker, the tree published every 2 s
-// on the main thread as the page does, plus the last publish) against `du -sb` on the same generated
+// Times the large-file page's own scan path (EumeRoot run on a worker through the page's LifeToken,
+// the tree published every 2 s on the main thread as the page does, plus the last publish) against `du -sb` on the same generated
 // tree (200,000 files in 20,000 folders), with a warm cache, and prints both figures and their ratio.
 //
 //   FolderSizeScanBench [folder]   the tree is made in a new folder inside folder (default: the
 //                                  build folder) and removed afterwards
 #include "BenchTree.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/ProcessRunner.h"
-#include "RightView/LagFiles/Tool/EumeRoot.h"
+#include "Public/ProgramServices.h"
+#include "RightView/LagFiles/Tool/Controller.h"
+#include "RightView/LagFiles/Tool/Progress.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,25 +41,28 @@ size_t countNodes(const std::vector<FileNodePtr>& list)
     return count;
 }
 
-// One scan as the page runs it: the worker builds, the main thread publishes on its tick.
-Scan scanOnce(const QString& root)
+// One scan as the page runs it: the controller prepares it, the worker builds, the main thread
+// publishes on its tick and hears the end through the LifeToken.
+Scan scanOnce(const AppServices& app, const QString& root)
 {
     Scan scan;
-    auto eume = std::make_shared<EumeRoot>();
+    Controller controller(Controller::Services::from(app));
+    const auto pause = std::make_shared<Progress>();
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    LifeToken life;
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(PublishMs);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        eume->tree()->publish();
+        controller.tree()->publish();
         ++scan.publishes;
     });
     QElapsedTimer timer;
     timer.start();
     tick.start();
-    eume->eumeAllRootFileNodeWithRootPath(root, {[&loop] {
-                                              QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); },
-                                                                        Qt::QueuedConnection);
-                                          }});
+    const std::shared_ptr<EumeRoot> eume = controller.newScan(root);
+    life.runInBackground([eume, stop, pause] { return eume->run(*stop, *pause); },
+                         [&loop](const EumeRoot::Result&) { loop.quit(); });
     loop.exec();
     tick.stop();
     eume->tree()->publish();
@@ -72,6 +78,7 @@ Scan scanOnce(const QString& root)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const ProgramServices program;
     const QString root = BenchTree::makeWorkFolder(BenchTree::baseFolder(argc, argv), "foldersize-bench");
     if (root.isEmpty())
         return 1;
@@ -82,13 +89,13 @@ int main(int argc, char** argv)
     const QStringList duArguments{QStringLiteral("-sb"), QStringLiteral("--"), root};
     // Warm the cache with one pass of each.
     runProcess(QStringLiteral("du"), duArguments);
-    Scan last = scanOnce(root);
+    Scan last = scanOnce(program.services(), root);
 
     std::vector<double> scanMs;
     std::vector<double> duMs;
     bool duFailed = false;
     for (int round = 0; round < Rounds; ++round) {
-        last = scanOnce(root);
+        last = scanOnce(program.services(), root);
         scanMs.push_back(last.ms);
         duMs.push_back(BenchTree::timeDu(duArguments, &duFailed));
     }

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,10 +44,12 @@ QStringList progressOf(const std::vector<ListedItem>& items, const std::function
     return seen;
 }
 
-void waitForScan(Controller& controller)
+// Scans path on this thread, as the page's worker does, and publishes what it found.
+void scan(Controller& controller, const QString& path)
 {
-    while (controller.eumeRoot()->isRunning())
-        usleep(1000);
+    Progress pause;
+    const std::atomic<bool> stop{false};
+    controller.newScan(path)->run(stop, pause);
     controller.tree()->publish();
 }
 
@@ -119,15 +120,13 @@ protected:
         reader.folder("/r/big/sub", {{"s1", false, 30}, {"s2", false, 25}});
         reader.folder("/r/small", {{"x", false, 10}});
         Controller::Services services;
-        services.scan = EumeRoot::Services{&reader, &pause};
+        services.scan = EumeRoot::Services{&reader};
         controller = std::make_unique<Controller>(services);
-        controller->eumeAllRootFileNodeWithRootPath(QStringLiteral("/r"));
-        waitForScan(*controller);
+        scan(*controller, QStringLiteral("/r"));
     }
     FileNodePtr node(const char* path) { return find(controller->rootNodeArr(), QString::fromUtf8(path)); }
 
     FakeFolderBatchReader reader;
-    Progress pause;
     std::unique_ptr<Controller> controller;
 };
 
@@ -216,9 +215,10 @@ TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
     ASSERT_TRUE(QFile::link(harness.home.file("Documents"), harness.home.file("Movies/scan/folder/docs")));
     harness.home.writeFile("Movies/scan/replaced.iso", QByteArray(2000, 'c'));
 
-    Controller controller(Controller::Services::throughDeleter(deleter.get()));
-    controller.eumeAllRootFileNodeWithRootPath(root);
-    waitForScan(controller);
+    Controller::Services services = Controller::Services::throughDeleter(deleter.get());
+    services.scan.reader = &FolderBatchReader::shared();
+    Controller controller(services);
+    scan(controller, root);
     // The file is replaced by another after the scan: the deleter keeps it.
     const QString replaced = harness.home.file("Movies/scan/replaced.iso");
     // (made beside it first, so it is surely another file)

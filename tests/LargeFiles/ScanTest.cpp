@@ -39,15 +39,16 @@ class ScanTest : public ::testing::Test
 protected:
     std::shared_ptr<EumeRoot> scan(const QString& path)
     {
-        auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+        auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
         root->prepare(path);
-        lastResult = root->run({[this] { ++ended; }});
+        lastResult = root->run(stop, pause, {[this] { ++ended; }});
         root->tree()->publish();
         return root;
     }
 
     FakeFolderBatchReader reader;
     Progress pause;
+    std::atomic<bool> stop{false};
     EumeRoot::Result lastResult;
     int ended = 0;
 };
@@ -78,9 +79,9 @@ TEST_F(ScanTest, EveryListIsLargestFirstAndALaterNodeGoesBeforeAnEqualOne)
 TEST_F(ScanTest, WhatTheWorkerAddsIsShownOnlyAtThePublishAndInOrder)
 {
     reader.folder("/r", {{"a", false, 1}, {"b", false, 2}});
-    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
     root->prepare("/r");
-    root->run();
+    root->run(stop, pause);
     EXPECT_TRUE(root->tree()->root()->children().empty());
     EXPECT_TRUE(root->tree()->hasUnpublished());
     root->tree()->publish();
@@ -147,10 +148,10 @@ TEST_F(ScanTest, ProgressCountsFinishedTopLevelEntries)
         if (path != "/r")
             seen.push_back(root->getProgress());
     };
-    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
     root->prepare("/r");
     EXPECT_EQ(root->getProgress(), 0.0f);
-    root->run();
+    root->run(stop, pause);
     EXPECT_EQ(seen, std::vector<float>({0.0f, 50.0f, 75.0f}));
     EXPECT_EQ(root->getProgress(), 100.0f);
 }
@@ -187,11 +188,11 @@ TEST_F(ScanTest, StoppingInADeepFolderLeavesTheSizesReachedOnEveryFolderAbove)
     std::shared_ptr<EumeRoot> root;
     reader.onBatch = [&](const QByteArray& path, int batch) {
         if (path == "/r/a/b/c" && batch == 1)
-            root->stopScan();
+            stop.store(true);
     };
-    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
     root->prepare("/r");
-    const EumeRoot::Result result = root->run({[this] { ++ended; }});
+    const EumeRoot::Result result = root->run(stop, pause, {[this] { ++ended; }});
     root->tree()->publish();
     const auto& top = root->tree()->root()->children();
     ASSERT_EQ(top.size(), 1u); // "later" is never reached
@@ -210,9 +211,9 @@ TEST_F(ScanTest, APauseSetBeforeTheScanHoldsItAtItsFirstEntry)
 {
     reader.folder("/r", {{"a", false, 1}});
     pause.setIsScanPause(true);
-    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, &pause});
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
     root->prepare("/r");
-    std::thread worker([&] { root->run(); });
+    std::thread worker([&] { root->run(stop, pause); });
     usleep(150 * 1000);
     root->tree()->publish();
     EXPECT_TRUE(root->tree()->root()->children().empty());
@@ -262,9 +263,11 @@ TEST(RealFolderScanTest, LinksAreNeverFollowedAndSizesAreLogicalPerName)
         ASSERT_TRUE(sparse.resize(64LL << 20));
     }
 
-    auto root = std::make_shared<EumeRoot>();
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&FolderBatchReader::shared()});
     root->prepare(home.file("scan/"));
-    root->run();
+    Progress pause;
+    const std::atomic<bool> stop{false};
+    root->run(stop, pause);
     root->tree()->publish();
     const auto& top = root->tree()->root()->children();
     ASSERT_EQ(top.size(), 3u);

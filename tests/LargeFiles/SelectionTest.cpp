@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,7 +37,7 @@ protected:
         reader.folder("/r/mixed/inner", {{"i1", false, 5}, {"deep", true}});
         reader.folder("/r/mixed/inner/deep", {{"d1", false, 1}});
         Controller::Services services;
-        services.scan = EumeRoot::Services{&reader, &pause};
+        services.scan = EumeRoot::Services{&reader};
         controller = std::make_unique<Controller>(services);
         controller->setADelegate(&delegate);
         scanSynchronously("/r");
@@ -46,9 +45,8 @@ protected:
 
     void scanSynchronously(const QString& path)
     {
-        controller->eumeAllRootFileNodeWithRootPath(path);
-        while (controller->eumeRoot()->isRunning())
-            usleep(1000);
+        const std::atomic<bool> stop{false};
+        controller->newScan(path)->run(stop, pause);
         controller->tree()->publish();
     }
 
@@ -195,13 +193,12 @@ TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPathOrAFolderThatHo
     reader.folder("/data/people/me/Library/Preferences", {{"app.plist", false, 5}});
     reader.folder("/data/people/me/Movies", {{"clip.mov", false, 70}});
     Controller::Services services;
-    services.scan = EumeRoot::Services{&reader, &pause};
+    services.scan = EumeRoot::Services{&reader};
     Controller controller(services);
     RecordingDelegate delegate;
     controller.setADelegate(&delegate);
-    controller.eumeAllRootFileNodeWithRootPath(QStringLiteral("/"));
-    while (controller.eumeRoot()->isRunning())
-        usleep(1000);
+    const std::atomic<bool> stop{false};
+    controller.newScan(QStringLiteral("/"))->run(stop, pause);
     controller.tree()->publish();
 
     QHash<QString, FileNodePtr> nodes;

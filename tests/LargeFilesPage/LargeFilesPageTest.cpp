@@ -8,6 +8,7 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingWorkspace.h"
 #include "support/UiEvents.h"
 
 #include <QDir>
@@ -27,18 +28,15 @@ protected:
         PlatformFolders::setResourcesDirectory(QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources"));
         deleter = harness.makeDeleter();
     }
-    ~LargeFilesPageTest() override
-    {
-        pause.setIsScanPause(false);
-        PlatformFolders::setResourcesDirectory(QString());
-    }
+    ~LargeFilesPageTest() override { PlatformFolders::setResourcesDirectory(QString()); }
 
     ListFileViewController::Services services()
     {
         ListFileViewController::Services s;
         s.controller = Controller::Services::throughDeleter(deleter.get());
-        s.controller.scan = EumeRoot::Services{&FolderBatchReader::shared(), &pause};
-        s.pause = &pause;
+        s.controller.scan = EumeRoot::Services{&FolderBatchReader::shared()};
+        // The presenter the test installed before it made the page, if any.
+        s.alerts = AlertPresenter::shared();
         s.startFolder = harness.home.path();
         s.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
         s.confirmDelete = [this](QWidget*, MarkSureDeleteWCDelegate* delegate) {
@@ -89,7 +87,6 @@ protected:
 
     DeleterHarness harness;
     std::unique_ptr<GetAuthorization> deleter;
-    Progress pause;
     QString chosenFolder;
     int confirmations = 0;
     QList<QPointer<ProgressWindowController>> windows;
@@ -172,7 +169,7 @@ TEST_F(LargeFilesPageTest, APauseBeforeTheScanHoldsItStopShowsItsOwnCountAndBack
     EXPECT_EQ(screen->pauseImage(), "play_normal");
     screen->stopScanButtonAction();
     EXPECT_EQ(screen->pauseImage(), "pause_normal");
-    EXPECT_FALSE(pause.getProgress());
+    EXPECT_FALSE(screen->pauseSwitch()->getProgress());
     EXPECT_EQ(screen->selectCountLabel()->text(), "已选择: 0项");
     EXPECT_FALSE(screen->isScan());
     ASSERT_TRUE(spinUntil([&] { return !screen->controller().eumeRoot()->isRunning(); }));
@@ -205,6 +202,7 @@ TEST_F(LargeFilesPageTest, DeletesTheCheckedItemsAndKeepsWhatCouldNotGoMarked)
     harness.home.writeFile("Downloads/keepers/photo.jpg", QByteArray(4000, 'b'));
     harness.home.writeFile("Downloads/keepers/raw.dng", QByteArray(3000, 'c'));
     const QString changed = harness.home.writeFile("Downloads/changing.bin", QByteArray(8000, 'd'));
+    FakeAlertPresenter alerts({0});
     LagFileViewController page(services());
     page.getView();
     scanAndWait(page, root);
@@ -227,7 +225,6 @@ TEST_F(LargeFilesPageTest, DeletesTheCheckedItemsAndKeepsWhatCouldNotGoMarked)
     // One checked file is replaced after the scan: the deleter keeps it.
     const QString replacement = harness.home.writeFile("replacement.tmp", QByteArray(8000, 'e'));
     ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(changed).constData()), 0);
-    FakeAlertPresenter alerts({0});
     screen->deleteFiles();
     EXPECT_EQ(confirmations, 1);
     ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !alerts.requests().isEmpty(); }));
@@ -250,6 +247,7 @@ TEST_F(LargeFilesPageTest, RemovingEveryEntryReturnsToTheStartView)
     const QString root = harness.home.makeDir("Old");
     harness.home.writeFile("Old/a.bin", QByteArray(100, 'a'));
     harness.home.writeFile("Old/sub/b.bin", QByteArray(50, 'b'));
+    FakeAlertPresenter alerts;
     LagFileViewController page(services());
     page.getView();
     scanAndWait(page, root);
@@ -257,7 +255,6 @@ TEST_F(LargeFilesPageTest, RemovingEveryEntryReturnsToTheStartView)
     screen->setAllSelectOrNoSelect();
     EXPECT_EQ(screen->selectAllButSt(), 1);
     EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：2项");
-    FakeAlertPresenter alerts;
     screen->deleteFiles();
     ASSERT_TRUE(spinUntil([&] { return page.shownView() == screen->aLoadView(); }));
     EXPECT_FALSE(exists(root + "/a.bin"));
@@ -292,17 +289,19 @@ TEST_F(LargeFilesPageTest, AScanPausedWhenThePageGoesIsLetGoAndEnds)
     const QString root = harness.home.makeDir("Paused");
     harness.home.writeFile("Paused/a.bin", "a");
     std::shared_ptr<EumeRoot> scan;
+    std::shared_ptr<Progress> pause;
     {
         LagFileViewController page(services());
         page.getView();
-        pause.setIsScanPause(true);
+        pause = page.listFileVC()->pauseSwitch();
+        pause->setIsScanPause(true);
         chosenFolder = root;
         page.listFileVC()->selectFileButtonAction();
         scan = page.listFileVC()->controller().eumeRoot();
         spinFor(50);
         ASSERT_TRUE(scan->isRunning());
     }
-    EXPECT_FALSE(pause.getProgress());
+    EXPECT_FALSE(pause->getProgress());
     ASSERT_TRUE(spinUntil([&] { return !scan->isRunning(); }, 5000));
     EXPECT_TRUE(scan->isStopScan());
 }
@@ -388,6 +387,7 @@ TEST_F(LargeFilesPageTest, AHomeScanShowsTheLibraryWithoutABoxAndDeletingTheRest
     harness.home.writeFile("Library/Keychains/login.keychain-db", QByteArray(5000, 'k'));
     harness.home.writeFile("Movies/film.mkv", QByteArray(8000, 'm'));
     harness.home.writeFile("notes.txt", QByteArray(100, 'n'));
+    FakeAlertPresenter alerts;
     LagFileViewController page(services());
     page.getView();
     scanAndWait(page, harness.home.path());
@@ -414,7 +414,6 @@ TEST_F(LargeFilesPageTest, AHomeScanShowsTheLibraryWithoutABoxAndDeletingTheRest
     EXPECT_EQ(screen->selectCountLabel()->text(), "已选择：1项");
     screen->clickButtonAction(nullptr, rowOf(screen, harness.home.file("Library/Preferences")));
     screen->setAllSelectOrNoSelect();
-    FakeAlertPresenter alerts;
     screen->deleteFiles();
     ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !screen->deleteButton()->isEnabled(); }));
     EXPECT_FALSE(exists(harness.home.file("Movies")));
@@ -430,6 +429,7 @@ TEST_F(LargeFilesPageTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysItWasNotRem
     harness.home.writeFile("Part/keepers/photo.jpg", QByteArray(4000, 'b'));
     const QString stays = harness.home.writeFile("Part/keepers/raw.dng", QByteArray(3000, 'c'));
     harness.home.writeFile("Part/other.bin", QByteArray(100, 'o'));
+    FakeAlertPresenter alerts({0});
     ListFileViewController::Services s = services();
     // A removal that takes the photo and then fails, as one stopped by a file it may not remove.
     s.controller.remove = [&](const ListedItem&) {
@@ -443,7 +443,6 @@ TEST_F(LargeFilesPageTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysItWasNotRem
     EXPECT_EQ(topRows(screen), QStringList({"keepers 6.84 KB", "other.bin 0.10 KB"}));
     screen->outline()->expand(rowOf(screen, root + "/keepers"));
     screen->clickButtonAction(nullptr, rowOf(screen, root + "/keepers"));
-    FakeAlertPresenter alerts({0});
     screen->deleteFiles();
     ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !alerts.requests().isEmpty(); }));
     EXPECT_EQ(topRows(screen), QStringList({"keepers（未能完全删除） 2.93 KB", "other.bin 0.10 KB"}));
@@ -452,4 +451,31 @@ TEST_F(LargeFilesPageTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysItWasNotRem
     EXPECT_EQ(LagFileOutlineModel::nodeOf(screen->model()->index(0, 0, keepers))->path(), stays);
     EXPECT_EQ(alerts.requests().at(0).messageText, "1 个项目无法删除。");
     EXPECT_EQ(alerts.requests().at(0).informativeText, root + "/keepers：未能完全删除");
+}
+
+TEST_F(LargeFilesPageTest, ThePageScansAndShowsThroughTheServicesItIsBuiltFrom)
+{
+    FakeFolderBatchReader reader;
+    reader.folder("/r", {{"clip.mov", false, 70}, {"docs", true}});
+    reader.folder("/r/docs", {{"a.txt", false, 5}});
+    RecordingWorkspace workspace;
+    AppServices app;
+    app.folderReader = &reader;
+    app.workspace = &workspace;
+    LagFileViewController page(app);
+    page.getView();
+    ListFileViewController* screen = page.listFileVC();
+    screen->getRootNodeListWithPath(QStringLiteral("/r"));
+    screen->showDetailPage();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isScan(); }));
+    EXPECT_EQ(topRows(screen), QStringList({"clip.mov 0.07 KB", "docs 0.00 KB"}));
+
+    const QModelIndex clip = rowOf(screen, "/r/clip.mov");
+    const QModelIndex docs = rowOf(screen, "/r/docs");
+    screen->rowButtonClicked(clip.siblingAtColumn(LagFileOutlineModel::OpenFinder));
+    screen->rowButtonClicked(docs.siblingAtColumn(LagFileOutlineModel::OpenFinder));
+    screen->rowButtonClicked(clip.siblingAtColumn(LagFileOutlineModel::Pareview));
+    screen->rowButtonClicked(docs.siblingAtColumn(LagFileOutlineModel::Pareview)); // a folder has no preview
+    EXPECT_EQ(workspace.selectedFiles(), QStringList({"/r/clip.mov", "/r/docs"}));
+    EXPECT_EQ(workspace.openedFiles(), QStringList({"/r/clip.mov"}));
 }

@@ -4,13 +4,14 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Public/GetAuthorization.h"
+#include "Public/ProgramServices.h"
 #include "RightView/LagFiles/Tool/Controller.h"
+#include "RightView/LagFiles/Tool/Progress.h"
 #include "support/FakeAlertPresenter.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,11 +21,12 @@ bool entryExists(const char* path)
     return ::lstat(path, &st) == 0;
 }
 
+// Scans path on this thread, as the page's worker does, and publishes what it found.
 void scan(Controller& controller, const QString& path)
 {
-    controller.eumeAllRootFileNodeWithRootPath(path);
-    while (controller.eumeRoot()->isRunning())
-        usleep(1000);
+    Progress pause;
+    const std::atomic<bool> stop{false};
+    controller.newScan(path)->run(stop, pause);
     controller.tree()->publish();
 }
 
@@ -57,7 +59,8 @@ FileNodePtr topNamed(const Controller& controller, const QString& name)
 TEST(LargeFiles, TheWholeDiskShowsItsSystemFoldersWithoutBoxesAndSelectAllTakesNone)
 {
     PlatformFolders::setResourcesDirectory(QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources"));
-    Controller controller;
+    ProgramServices program;
+    Controller controller(Controller::Services::from(program.services()));
     scan(controller, QStringLiteral("/"));
     QStringList system;
     for (const FileNodePtr& node : controller.rootNodeArr()) {
@@ -80,7 +83,8 @@ TEST(LargeFiles, TheWholeDiskShowsItsSystemFoldersWithoutBoxesAndSelectAllTakesN
 TEST(LargeFiles, CheckedItemsGoThroughTheDeleterAndAFolderOfRootsStaysMarked)
 {
     FakeAlertPresenter alerts;
-    Controller controller;
+    ProgramServices program;
+    Controller controller(Controller::Services::from(program.services()));
     scan(controller, QStringLiteral("/Users/demo/Large"));
     QStringList rows;
     for (const FileNodePtr& node : controller.rootNodeArr())
@@ -106,7 +110,8 @@ TEST(LargeFiles, AHomeScanSelectAllAndDeleteLeavesTheLibraryWhole)
 {
     PlatformFolders::setResourcesDirectory(QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources"));
     FakeAlertPresenter alerts;
-    Controller controller;
+    ProgramServices program;
+    Controller controller(Controller::Services::from(program.services()));
     scan(controller, QStringLiteral("/Users/demo"));
     const FileNodePtr library = topNamed(controller, QStringLiteral("Library"));
     ASSERT_TRUE(library);

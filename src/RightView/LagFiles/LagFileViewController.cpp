@@ -2,7 +2,10 @@
 
 #include "LeftView/PageIds.h"
 
-LagFileViewController::LagFileViewController(const AppServices& /*app*/) : LagFileViewController(ListFileViewController::Services::sharedServices()) {}
+LagFileViewController::LagFileViewController(const AppServices& app)
+    : LagFileViewController(ListFileViewController::Services::from(app))
+{
+}
 
 LagFileViewController::LagFileViewController(ListFileViewController::Services services) : m_services(std::move(services)) {}
 

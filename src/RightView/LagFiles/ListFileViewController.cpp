@@ -3,13 +3,13 @@
 #include "Public/CheckBoxImage.h"
 #include "Platform/AlertPresenter.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
 #include "Public/junkView.h"
 #include "Public/DragOneFileView.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
-#include "RightView/LagFiles/Tool/Progress.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -32,11 +32,11 @@ bool hasEntries(const QString& path)
 
 } // namespace
 
-ListFileViewController::Services ListFileViewController::Services::sharedServices()
+ListFileViewController::Services ListFileViewController::Services::from(const AppServices& app)
 {
     Services services;
-    services.controller = Controller::Services::sharedServices();
-    services.pause = Progress::shareInit();
+    services.controller = Controller::Services::from(app);
+    services.alerts = app.alerts;
     services.startFolder = PlatformFolders::homeDirectory();
     services.chooseFolder = &DragOneFileView::chooseFolder;
     services.confirmDelete = &MarkSureDeleteWC::runModal;
@@ -47,8 +47,6 @@ ListFileViewController::Services ListFileViewController::Services::sharedService
 ListFileViewController::ListFileViewController(Services services)
     : m_services(std::move(services)), m_controller(m_services.controller)
 {
-    if (!m_services.pause)
-        m_services.pause = m_services.controller.scan.pause ? m_services.controller.scan.pause : Progress::shareInit();
     m_controller.setADelegate(this);
     m_controller.setNodeRemover([this](const FileNodePtr& node) {
         if (m_model)
@@ -79,9 +77,9 @@ ListFileViewController::~ListFileViewController()
         m_stopRemove->store(true);
     // A paused scan is let go first, so its worker can see the stop and end (the program may be
     // quitting and waiting for it).
-    if (std::shared_ptr<EumeRoot> scan = m_controller.eumeRoot(); scan && scan->isRunning()) {
-        m_services.pause->setIsScanPause(false);
-        m_controller.stopScan();
+    if (m_stopScan) {
+        m_pause->setIsScanPause(false);
+        m_stopScan->store(true);
     }
 }
 
@@ -220,10 +218,36 @@ void ListFileViewController::getRootNodeListWithPath(const QString& path)
     m_progressLabel->setText(QStringLiteral("0%"));
     m_aProgressView->changeProgressValue(0);
     m_keptReport.clear();
-    m_controller.eumeAllRootFileNodeWithRootPath(path);
+    startScan(path);
     m_model->setTree(m_controller.tree());
     m_titleLabel->setText(QString::fromLocal8Bit(m_controller.tree()->root()->pathBytes()));
     changeSelectAllButtonState(0, 0);
+}
+
+void ListFileViewController::startScan(const QString& path)
+{
+    const std::shared_ptr<EumeRoot> scan = m_controller.newScan(path);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopScan = stop;
+    // The worker holds what it works with: the scan, its stop flag and the pause switch outlive the
+    // screen for as long as it runs.
+    m_life.runInBackground([scan, stop, pause = m_pause] { return scan->run(*stop, *pause); },
+                           [this, stop](const EumeRoot::Result&) { scanEnded(stop); });
+}
+
+void ListFileViewController::scanEnded(const std::shared_ptr<std::atomic<bool>>& stop)
+{
+    // The outline shows what the scan found at the next tick, as it does while the scan runs.
+    if (m_stopScan == stop)
+        m_stopScan.reset();
+}
+
+void ListFileViewController::stopRunningScan()
+{
+    if (!m_stopScan)
+        return;
+    resumeIfPaused();
+    m_stopScan->store(true);
 }
 
 void ListFileViewController::showDetailPage()
@@ -270,8 +294,8 @@ void ListFileViewController::finishScanView(const QString& noneText)
 
 void ListFileViewController::resumeIfPaused()
 {
-    if (m_services.pause->getProgress()) {
-        m_services.pause->setIsScanPause(false);
+    if (m_pause->getProgress()) {
+        m_pause->setIsScanPause(false);
         m_pauseImage = QStringLiteral("pause_normal");
         m_pauseButton->setImageFromFileNormalName(m_pauseImage, m_pauseImage, m_pauseImage, m_pauseImage);
     }
@@ -279,7 +303,7 @@ void ListFileViewController::resumeIfPaused()
 
 void ListFileViewController::pauseButtonAction()
 {
-    if (m_services.pause->getProgress()) {
+    if (m_pause->getProgress()) {
         m_isScan = true;
         m_pauseImage = QStringLiteral("pause_normal");
     } else {
@@ -287,7 +311,7 @@ void ListFileViewController::pauseButtonAction()
         m_pauseImage = QStringLiteral("play_normal");
     }
     m_pauseButton->setImageFromFileNormalName(m_pauseImage, m_pauseImage, m_pauseImage, m_pauseImage);
-    m_services.pause->isContinue();
+    m_pause->isContinue();
     changeDeleteButtonState();
 }
 
@@ -296,7 +320,8 @@ void ListFileViewController::stopScanButtonAction()
     m_stopScanButton->setEnabled(false);
     m_sortTimer.stop();
     resumeIfPaused();
-    m_controller.stopScan();
+    if (m_stopScan)
+        m_stopScan->store(true);
     finishScanView(QStringLiteral("已选择: 0项"));
     m_stopScanButton->setEnabled(true);
     reloadTreeList();
@@ -307,10 +332,8 @@ void ListFileViewController::backButtonAction()
     if (m_deleting)
         return;
     changeSelectAllButtonState(0, 0);
-    if (std::shared_ptr<EumeRoot> scan = m_controller.eumeRoot(); scan && scan->isRunning()) {
-        resumeIfPaused();
-        m_controller.stopScan();
-    }
+    stopRunningScan();
+    m_stopScan.reset();
     m_isScan = false;
     m_sortTimer.stop();
     m_model->setTree(nullptr);
@@ -473,7 +496,8 @@ void ListFileViewController::removalFinished(const Controller::DeletionResult& r
         request.messageText = QStringLiteral("%1 个项目无法删除。").arg(result.kept);
         request.informativeText = m_keptReport.join(QLatin1Char('\n'));
         request.buttons = {QStringLiteral("好的")};
-        runAlert(request);
+        if (m_services.alerts)
+            m_services.alerts->runModal(request);
     }
     changeDeleteButtonState();
 }

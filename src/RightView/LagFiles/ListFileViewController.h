@@ -15,6 +15,7 @@
 #include "RightView/LagFiles/ProgressWindowControllerDelegate.h"
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
+#include "RightView/LagFiles/Tool/Progress.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -26,12 +27,14 @@
 #include <functional>
 #include <memory>
 
+struct AppServices;
+class AlertPresenter;
 class ListFileViewControllerDelagate;
-class Progress;
 
 // The large-file screen: the start view (a drop target and "添加") and the list view (the progress
 // strip while the scan runs, the size-sorted outline with its check boxes, and the selection strip
-// with the delete button). The scan runs on a worker; the outline is published every 2 s, so the
+// with the delete button). The screen runs the scan and the deletion on its workers (through its
+// LifeToken) with their stop flags and its pause switch; the outline is published every 2 s, so the
 // window never waits for the scan. The check boxes and the deletion work only while no scan runs
 // (done, stopped or paused).
 class ListFileViewController : public DragOneFileViewDelegate,
@@ -43,8 +46,8 @@ class ListFileViewController : public DragOneFileViewDelegate,
 public:
     struct Services {
         Controller::Services controller;
-        // The process-wide pause switch (the scan's own).
-        Progress* pause = nullptr;
+        // Shows the alert that tells what a deletion could not remove.
+        AlertPresenter* alerts = nullptr;
         // The folder the panel opens at.
         QString startFolder;
         // The folder panel: the first chosen folder, or empty when it ended without one.
@@ -56,10 +59,10 @@ public:
         int tickMs = 2000;
         int removeDelayMs = 500;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
-    explicit ListFileViewController(Services services = Services::sharedServices());
+    explicit ListFileViewController(Services services);
     ~ListFileViewController() override;
 
     // Builds the two views under parent.
@@ -98,6 +101,8 @@ public:
 
     // ---- state, for the page and tests ----
     Controller& controller() { return m_controller; }
+    // The pause switch the screen hands to every scan it runs.
+    const std::shared_ptr<Progress>& pauseSwitch() const { return m_pause; }
     bool isScan() const { return m_isScan; }
     bool isDeleting() const { return m_deleting; }
     int selectAllButSt() const { return m_selectAllButSt; }
@@ -125,6 +130,11 @@ public:
 
 private:
     void takeFolder(const QString& path);
+    // Runs a new scan of path on a worker; its end is told to scanEnded.
+    void startScan(const QString& path);
+    void scanEnded(const std::shared_ptr<std::atomic<bool>>& stop);
+    // Stops the scan running now, if any, letting a paused one go first.
+    void stopRunningScan();
     // The selection strip in place of the progress strip; noneText when nothing is checked.
     void finishScanView(const QString& noneText);
     void resumeIfPaused();
@@ -140,6 +150,10 @@ private:
     QString m_selectAllImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     QString m_pauseImage = QStringLiteral("pause_normal");
     QTimer m_sortTimer;
+    // Held by the screen and every scan it runs: a pause outlives the scan it paused.
+    std::shared_ptr<Progress> m_pause = std::make_shared<Progress>();
+    // The stop flag of the scan running now (null when none runs).
+    std::shared_ptr<std::atomic<bool>> m_stopScan;
     std::shared_ptr<std::atomic<bool>> m_stopRemove;
     QStringList m_keptReport;
 

@@ -1,18 +1,21 @@
 #include "RightView/LagFiles/Tool/Controller.h"
 
 #include "Platform/Workspace.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
 
-Controller::Services Controller::Services::sharedServices()
+Controller::Services Controller::Services::from(const AppServices& app)
 {
-    return throughDeleter(GetAuthorization::sharedAuthorization());
+    Services services = throughDeleter(app.deleter);
+    services.scan = EumeRoot::Services::from(app);
+    services.workspace = app.workspace;
+    return services;
 }
 
 Controller::Services Controller::Services::throughDeleter(GetAuthorization* deleter)
 {
     Services services;
-    services.scan = EumeRoot::Services::sharedServices();
     services.remove = [deleter](const ListedItem& item) { return deleter->deleteListedItem(item); };
     return services;
 }
@@ -21,16 +24,11 @@ Controller::Controller(Services services) : m_services(std::move(services)) {}
 
 // ---- scan ----
 
-void Controller::eumeAllRootFileNodeWithRootPath(const QString& path)
+std::shared_ptr<EumeRoot> Controller::newScan(const QString& path)
 {
     m_eumeRoot = std::make_shared<EumeRoot>(m_services.scan);
-    m_eumeRoot->eumeAllRootFileNodeWithRootPath(path);
-}
-
-void Controller::stopScan()
-{
-    if (m_eumeRoot)
-        m_eumeRoot->stopScan();
+    m_eumeRoot->prepare(path);
+    return m_eumeRoot;
 }
 
 float Controller::getProgress() const { return m_eumeRoot ? m_eumeRoot->getProgress() : 0; }
@@ -163,12 +161,12 @@ void Controller::reloadTree()
 
 void Controller::openFileWithFileNode(const FileNodePtr& node)
 {
-    if (node && !node->pathBytes().isEmpty())
-        Workspace::shared().selectFile(node->path());
+    if (node && !node->pathBytes().isEmpty() && m_services.workspace)
+        m_services.workspace->selectFile(node->path());
 }
 
 void Controller::pereviewFileWithFileNode(const FileNodePtr& node)
 {
-    if (node && !node->pathBytes().isEmpty())
-        Workspace::shared().openFile(node->path());
+    if (node && !node->pathBytes().isEmpty() && m_services.workspace)
+        m_services.workspace->openFile(node->path());
 }

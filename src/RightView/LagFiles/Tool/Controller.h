@@ -10,12 +10,15 @@
 #include <memory>
 #include <vector>
 
+struct AppServices;
 class ControllerDelegate;
 class GetAuthorization;
+class Workspace;
 enum class RemovalOutcome;
 
-// The large-file finder's controller: starts and stops scans and reads their progress, keeps the
-// three-state check boxes of the size tree consistent, and removes the checked items.
+// The large-file finder's controller: makes scans and reads their progress, keeps the three-state
+// check boxes of the size tree consistent, and removes the checked items. It runs nothing on a
+// thread of its own: the screen runs the scan and the deletion on its workers.
 //
 // System nodes (FileNode::isSystemFile: a system path, the home or its Library, or a folder that
 // holds one) take part in nothing: no rule ever changes their state, and they are never on the
@@ -31,8 +34,11 @@ public:
         EumeRoot::Services scan;
         // Removes one listed item and tells what became of it (the guarded deleter).
         std::function<RemovalOutcome(const ListedItem& item)> remove;
+        // Shows and opens items in the file viewer; nothing is shown without one.
+        Workspace* workspace = nullptr;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
+        // Removals through deleter; nothing else is set.
         static Services throughDeleter(GetAuthorization* deleter);
     };
 
@@ -50,21 +56,22 @@ public:
         size_t handled = 0; // items whose removal was tried
     };
 
-    explicit Controller(Services services = Services::sharedServices());
+    explicit Controller(Services services);
 
     ControllerDelegate* aDelegate() const { return m_delegate; }
     void setADelegate(ControllerDelegate* delegate) { m_delegate = delegate; }
 
     // ---- scan ----
-    // A new scan of path on a worker. A running scan is not stopped by this: the screen stops it first.
-    void eumeAllRootFileNodeWithRootPath(const QString& path);
-    void stopScan();
+    // A new scan of path, prepared (its tree made, nothing listed yet) and made the current one; the
+    // caller runs it (EumeRoot::run) on its worker with its own stop flag and pause switch. A running
+    // scan is not stopped by this: the screen stops it first. Main thread.
+    std::shared_ptr<EumeRoot> newScan(const QString& path);
     float getProgress() const;
     std::shared_ptr<EumeRoot> eumeRoot() const { return m_eumeRoot; }
     std::shared_ptr<FileNodeTree> tree() const;
     // The top-level list as published (empty before the first scan).
     const std::vector<FileNodePtr>& rootNodeArr() const;
-    // Drops the tree (the screen went back); a running scan goes on into the dropped tree.
+    // Drops the tree (the screen went back); a scan still running goes on into the dropped tree.
     void clearTree();
 
     // ---- check boxes (main thread) ----

@@ -100,9 +100,10 @@ std::shared_ptr<FileNodeTree> Controller::measureAgain(FolderBatchReader& reader
     if (!opened || (folder.identity.isKnown() && !folder.identity.isSameEntry(opened->identity())))
         return nullptr;
     auto content = std::make_shared<FileNodeTree>(folder.path);
-    // A switch of its own: the page's pause holds scans, not this.
+    // A switch and a stop of its own: the page's pause holds scans, not this, and it is walked whole.
     Progress running;
-    NodeTreeOperator walk(reader, running, content);
+    const std::atomic<bool> never{false};
+    NodeTreeOperator walk(reader, running, never, content);
     walk.getFileSizeWithPat(*opened, content->root());
     content->publish();
     return content;

@@ -1,25 +1,17 @@
 #include "RightView/LagFiles/Tool/EumeRoot.h"
 
-#include "Platform/Dispatch.h"
+#include "Public/AppServices.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 
 #include <QFile>
 
-EumeRoot::Services EumeRoot::Services::sharedServices()
-{
-    return Services{&FolderBatchReader::shared(), Progress::shareInit()};
-}
+EumeRoot::Services EumeRoot::Services::from(const AppServices& app) { return Services{app.folderReader}; }
 
-EumeRoot::EumeRoot(Services services) : m_services(services)
-{
-    if (!m_services.reader)
-        m_services.reader = &FolderBatchReader::shared();
-    if (!m_services.pause)
-        m_services.pause = Progress::shareInit();
-}
+EumeRoot::EumeRoot(Services services) : m_services(services) {}
 
 void EumeRoot::prepare(const QString& path)
 {
+    m_singleFile.clear();
     const QByteArray given = QFile::encodeName(path);
     const QByteArray resolved = m_services.reader->resolvedPath(given);
     FolderBatchEntry item;
@@ -32,18 +24,9 @@ void EumeRoot::prepare(const QString& path)
         rootPath = slash > 0 ? resolved.left(slash) : QByteArray("/");
     }
     m_tree = std::make_shared<FileNodeTree>(rootPath);
-    m_treeOperator = std::make_unique<NodeTreeOperator>(*m_services.reader, *m_services.pause, m_tree);
     m_allFileCount.store(0);
     m_eumeFileCount.store(0);
-    m_isStopScan.store(false);
-    m_isPauseScan = false;
-}
-
-void EumeRoot::eumeAllRootFileNodeWithRootPath(const QString& path, Sink sink)
-{
-    prepare(path);
-    m_running.store(true);
-    dispatchAsyncGlobal([self = shared_from_this(), sink = std::move(sink)] { self->run(sink); });
+    m_stopped.store(false);
 }
 
 float EumeRoot::getProgress() const
@@ -54,19 +37,18 @@ float EumeRoot::getProgress() const
     return float(double(m_eumeFileCount.load()) * 100.0 / double(all));
 }
 
-void EumeRoot::stopScan()
-{
-    m_isStopScan.store(true);
-    if (m_treeOperator)
-        m_treeOperator->stopScan();
-}
-
-EumeRoot::Result EumeRoot::run(const Sink& sink)
+EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, const Sink& sink)
 {
     struct Running {
         std::atomic<bool>& flag;
-        ~Running() { flag.store(false); }
-    } running{m_running};
+        std::atomic<bool>& stopped;
+        const std::atomic<bool>& stop;
+        ~Running()
+        {
+            stopped.store(stop.load());
+            flag.store(false);
+        }
+    } running{m_running, m_stopped, stop};
     m_running.store(true);
     Result result;
     if (!m_tree || !m_exists)
@@ -97,20 +79,21 @@ EumeRoot::Result EumeRoot::run(const Sink& sink)
     m_allFileCount.store(int(entries.size()));
     result.allFileCount = int(entries.size());
 
+    NodeTreeOperator walk(reader, pause, stop, m_tree);
     bool stopped = false;
     for (FolderBatchEntry& entry : entries) {
-        if (isStopScan()) {
+        if (stop.load()) {
             stopped = true;
             break;
         }
-        m_services.pause->isPause();
+        pause.isPause();
         if (entry.isDirectory) {
             FileNodePtr node = tree.addChild(root, entry.name, true, 0, entry.identity);
             if (NodeTreeOperator::sameMount(entry.identity, folder->identity())) {
                 int openStatus = 0;
                 auto sub = reader.openChild(*folder, entry, node->pathBytes(), &openStatus);
                 if (sub)
-                    m_treeOperator->getFileSizeWithPat(*sub, node);
+                    walk.getFileSizeWithPat(*sub, node);
             }
             tree.finishFolder(*node);
         } else {
@@ -119,7 +102,7 @@ EumeRoot::Result EumeRoot::run(const Sink& sink)
         }
         m_eumeFileCount.fetch_add(1);
     }
-    result.stopped = stopped || isStopScan();
+    result.stopped = stopped || stop.load();
     result.eumeFileCount = m_eumeFileCount.load();
     if (!stopped && sink.endScan)
         sink.endScan();

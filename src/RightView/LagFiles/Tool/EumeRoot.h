@@ -9,24 +9,27 @@
 #include <functional>
 #include <memory>
 
+struct AppServices;
 class Progress;
 
 // One scan of the large-file finder: lists the chosen folder's top-level entries and walks each
-// top-level folder with a NodeTreeOperator, on a worker, into a FileNodeTree the page publishes
-// from. The chosen path is brought to its real form first (links and "." or ".." resolved), so every
-// path of the tree is the entry's own: "/" scanned gives "/usr", and nothing is reached through a
-// link. Progress counts finished top-level entries.
-class EumeRoot : public std::enable_shared_from_this<EumeRoot>
+// top-level folder with a NodeTreeOperator into a FileNodeTree the page publishes from. The chosen
+// path is brought to its real form first (links and "." or ".." resolved), so every path of the
+// tree is the entry's own: "/" scanned gives "/usr", and nothing is reached through a link. Progress
+// counts finished top-level entries.
+//
+// The scan is synchronous: run walks on the calling thread (the page's worker) and never dispatches
+// anything. Its tree, counters and progress may be read from any thread while it runs.
+class EumeRoot
 {
 public:
     struct Services {
         FolderBatchReader* reader = nullptr;
-        Progress* pause = nullptr;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
-    // Told on the worker when the loop ran through every top-level entry (not when stopped).
+    // Told on the running thread when the loop ran through every top-level entry (not when stopped).
     struct Sink {
         std::function<void()> endScan;
     };
@@ -37,36 +40,32 @@ public:
         int eumeFileCount = 0;
     };
 
-    explicit EumeRoot(Services services = Services::sharedServices());
+    explicit EumeRoot(Services services);
 
-    // Makes the tree for the folder (or file) at path; nothing is listed yet. Main thread.
+    // Makes the tree for the folder (or file) at path; nothing is listed yet. Main thread, before run.
     void prepare(const QString& path);
-    // prepare, then the top-level scan as one block on the global queue; returns at once.
-    void eumeAllRootFileNodeWithRootPath(const QString& path, Sink sink = {});
-    // The top-level scan of the prepared tree, on the calling thread.
-    Result run(const Sink& sink = {});
+    // The top-level scan of the prepared tree, on the calling thread: waits while pause is set
+    // (before each top-level entry, and wherever the walk below it looks), and ends after the entry
+    // it is on once stop is set.
+    Result run(const std::atomic<bool>& stop, Progress& pause, const Sink& sink = {});
 
     std::shared_ptr<FileNodeTree> tree() const { return m_tree; }
     // The finished share of the top-level entries, 0 to 100; 0 while there are none.
     float getProgress() const;
     int allFileCount() const { return m_allFileCount.load(); }
     int eumeFileCount() const { return m_eumeFileCount.load(); }
+    // Whether run is going on now.
     bool isRunning() const { return m_running.load(); }
-
-    void pauseScan() { m_isPauseScan = !m_isPauseScan; }
-    bool isPauseScan() const { return m_isPauseScan; }
-    void stopScan();
-    bool isStopScan() const { return m_isStopScan.load(); }
+    // Whether the stop flag was set when the last run ended.
+    bool isStopScan() const { return m_stopped.load(); }
 
 private:
     Services m_services;
     std::shared_ptr<FileNodeTree> m_tree;
-    std::unique_ptr<NodeTreeOperator> m_treeOperator;
     QByteArray m_singleFile; // the name of the chosen item when it is no folder
     bool m_exists = false;
     std::atomic<int> m_allFileCount{0};
     std::atomic<int> m_eumeFileCount{0};
-    std::atomic<bool> m_isStopScan{false};
     std::atomic<bool> m_running{false};
-    bool m_isPauseScan = false;
+    std::atomic<bool> m_stopped{false};
 };

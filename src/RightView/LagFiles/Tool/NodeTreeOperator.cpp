@@ -2,8 +2,9 @@
 
 #include "RightView/LagFiles/Tool/Progress.h"
 
-NodeTreeOperator::NodeTreeOperator(FolderBatchReader& reader, Progress& pause, std::shared_ptr<FileNodeTree> tree)
-    : m_reader(reader), m_pause(pause), m_tree(std::move(tree))
+NodeTreeOperator::NodeTreeOperator(FolderBatchReader& reader, Progress& pause, const std::atomic<bool>& stop,
+                                   std::shared_ptr<FileNodeTree> tree)
+    : m_reader(reader), m_pause(pause), m_stop(stop), m_tree(std::move(tree))
 {
 }
 

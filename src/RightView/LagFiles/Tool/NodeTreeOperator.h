@@ -12,14 +12,15 @@ class Progress;
 // for every entry and walks every sub-folder, growing the folder's size after each entry at its own
 // level and its holder's when the walk of the folder returns. Links are never followed (a link is an
 // item of its own size), and a folder on another mount is listed but not entered. The walk pauses
-// on the process-wide switch before each batch and each entry, and ends after the entry it is on
-// once stopped.
+// on the switch it was given before each batch and each entry, and ends after the entry it is on
+// once the stop flag it was given is set.
 class NodeTreeOperator
 {
 public:
     static constexpr int batchSize = 40;
 
-    NodeTreeOperator(FolderBatchReader& reader, Progress& pause, std::shared_ptr<FileNodeTree> tree);
+    NodeTreeOperator(FolderBatchReader& reader, Progress& pause, const std::atomic<bool>& stop,
+                     std::shared_ptr<FileNodeTree> tree);
 
     // Walks the opened folder into node (a folder node of the tree). node's size grows while its
     // content is counted; the caller finishes the node (FileNodeTree::finishFolder).
@@ -27,8 +28,7 @@ public:
     // The logical size of the item at path; 0 when it cannot be read.
     quint64 getOneFileSizeWithPath(const QByteArray& path);
 
-    void stopScan() { m_isStopScan.store(true); }
-    bool isStopScan() const { return m_isStopScan.load(); }
+    bool isStopScan() const { return m_stop.load(); }
 
     // Whether two entries lie on the same mount: the kernel's mount ids when both are known (a bind
     // mount shows the same device), else the devices.
@@ -37,6 +37,6 @@ public:
 private:
     FolderBatchReader& m_reader;
     Progress& m_pause;
+    const std::atomic<bool>& m_stop;
     std::shared_ptr<FileNodeTree> m_tree;
-    std::atomic<bool> m_isStopScan{false};
 };

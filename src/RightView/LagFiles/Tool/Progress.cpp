@@ -2,12 +2,6 @@
 
 #include <chrono>
 
-Progress* Progress::shareInit()
-{
-    static Progress instance;
-    return &instance;
-}
-
 void Progress::isContinue()
 {
     std::lock_guard lock(m_mutex);

@@ -4,14 +4,13 @@
 #include <condition_variable>
 #include <mutex>
 
-// The large-file finder's pause switch, one per process. A scan's worker waits in isPause while the
-// switch is set, looking again at least every second; a pause outlives the scan that was paused, so
-// a new scan started while it is set waits at its first entry.
+// The large-file finder's pause switch: the page owns one and hands it to every scan it runs. A
+// scan's worker waits in isPause while the switch is set, looking again at least every second; a
+// pause outlives the scan that was paused, so a new scan started while it is set waits at its first
+// entry.
 class Progress
 {
 public:
-    static Progress* shareInit();
-
     Progress() = default;
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
