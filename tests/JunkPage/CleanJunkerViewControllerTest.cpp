@@ -5,15 +5,18 @@
 
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "LeftView/ViewMan.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PrivacyProtection.h"
 #include "Platform/SystemVersion.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
+#include "Public/PzFeatureTracker.h"
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "support/QtPrinters.h"
 #include "support/UiEvents.h"
+#include "support/JunkServices.h"
 #include "support/RecordingWorkspace.h"
 #include "support/TempHome.h"
 
@@ -98,10 +101,14 @@ protected:
     })
     {
         CleanJunkerViewController::Services services;
-        services.scanner = &scanner;
-        services.cleaner = &cleaner;
+        // The fixture's own scanner and cleaner, which outlive the page.
+        services.scanner = std::shared_ptr<FastCleanScanFile>(std::shared_ptr<void>(), &scanner);
+        services.cleaner = std::shared_ptr<JunkCleaner>(std::shared_ptr<void>(), &cleaner);
         services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
         services.fullDiskAccessPrompt = std::move(prompt);
+        services.files = &FileOperations::shared();
+        services.workspace = &workspace;
+        services.usage = PzFeatureTracker::sharedTracker();
         return services;
     }
 
@@ -195,7 +202,8 @@ protected:
 
     TempHome home;
     RecordingWorkspace workspace;
-    FastCleanScanFile scanner{FastCleanScanFile::Services::sharedServices()};
+    JunkServices junkServices;
+    FastCleanScanFile scanner{junkServices.scanner()};
     ScriptedCleaner cleaner;
     CleanJunkerViewController page{services()};
     KwTreeNode* aLog = nullptr;
