@@ -8,6 +8,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/PrivacyProtection.h"
 #include "Platform/SystemVersion.h"
+#include "Public/AppServices.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/PzFeatureTracker.h"
@@ -553,6 +554,32 @@ TEST_F(JunkPageTest, OpenColumnOpensFoldersAndRevealsFiles)
 
     EXPECT_EQ(workspace.openedFiles(), QStringList({home.file("junk/Logs")}));
     EXPECT_EQ(workspace.selectedFiles(), QStringList({home.file("junk/Logs/a.log")}));
+}
+
+TEST_F(JunkPageTest, APageMadeFromTheProgramsServicesWorksThroughThemAlone)
+{
+    // The program's workspace is not the one installed process-wide (the fixture's).
+    RecordingWorkspace programWorkspace;
+    Workspace::setShared(&workspace);
+    AppServices app;
+    app.files = &FileOperations::shared();
+    app.workspace = &programWorkspace;
+    app.usage = PzFeatureTracker::sharedTracker();
+    app.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+
+    CleanJunkerViewController programPage(app);
+    programPage.getView()->show();
+    programPage.setAllTypeArr(cannedTrees());
+    programPage.addDetailView();
+    programPage.detailButtonAction(0);
+    JunkOutlineModel* model = programPage.outlineModel();
+    ASSERT_EQ(model->rowCount({}), 1);
+    const QModelIndex logs = model->index(0, JunkOutlineModel::OpenColumn, {});
+    ASSERT_EQ(model->nodeForIndex(logs)->title(), "Logs");
+    programPage.openFinderButtonClicked(logs);
+
+    EXPECT_EQ(programWorkspace.openedFiles(), QStringList({home.file("junk/Logs")}));
+    EXPECT_EQ(workspace.openedFiles(), QStringList());
 }
 
 TEST_F(JunkPageTest, CleaningKeepsThePageBusyUntilItsCompletionAndThenShowsWhatIsLeft)
