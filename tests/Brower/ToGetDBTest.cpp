@@ -116,6 +116,22 @@ TEST(ToGetDBTest, CountsOfAKindTheUserDidNotAllowAreZeroWithoutReading)
     EXPECT_TRUE(harness.alerts.requests().isEmpty());
 }
 
+TEST(ToGetDBTest, TheAnswersAreThoseOfTheDefaultsItWasMadeWith)
+{
+    // The installed defaults refuse; the program's own allow.
+    BrowserHarness harness(false);
+    harness.deleter.defaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), false);
+    UserDefaults programDefaults(harness.file("Library/Preferences/program-defaults.plist"));
+    programDefaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), true);
+    ToGetDB db(programDefaults, harness.deleter.files);
+    const QString history = harness.file("db/History");
+    makeDatabase(history, chromeHistory);
+
+    EXPECT_EQ(db.getGoogleHistoryItems(history), 4);
+    EXPECT_TRUE(db.requestUserAuthorizationIfNeededForDataType(ToGetDB::History, "History", "Google Chrome"));
+    EXPECT_TRUE(harness.alerts.requests().isEmpty());
+}
+
 TEST(ToGetDBTest, DatabasesAreOpenedOnlyAsExistingFilesAndNeverWritten)
 {
     BrowserHarness harness;
