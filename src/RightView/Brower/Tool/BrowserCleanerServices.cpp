@@ -1,11 +1,8 @@
 #include "RightView/Brower/Tool/BrowserCleanerServices.h"
 
-#include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
-#include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
-#include "Public/GetAuthorization.h"
 #include "RightView/Brower/Tool/BrowserDiscovery.h"
 #include "RightView/Brower/Tool/ToGetDB.h"
 
