@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     services.userFolder = root;
     services.loginName = QStringLiteral("bench");
     services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
-    services.database = ToGetDB::returnToGetDB();
+    services.database = std::make_shared<ToGetDB>(defaults, FileOperations::shared());
     services.files = &FileOperations::shared();
     BrowserScanner scanner(services);
 

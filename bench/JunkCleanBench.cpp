@@ -11,6 +11,7 @@
 #include "BenchTree.h"
 
 #include "Platform/ProcessRunner.h"
+#include "Public/ProgramServices.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
@@ -38,7 +39,7 @@ struct Clean {
 };
 
 // The page's own clean of the whole selection.
-Clean cleanSelection(KwTreeNode::NodeList& categories)
+Clean cleanSelection(JunkCleaner& cleaner, KwTreeNode::NodeList& categories)
 {
     std::vector<KwTreeNode*> roots;
     for (auto& category : categories)
@@ -46,7 +47,7 @@ Clean cleanSelection(KwTreeNode::NodeList& categories)
     Clean clean;
     QElapsedTimer timer;
     timer.start();
-    clean.result = JunkCleaner::shareInstall()->clean(roots);
+    clean.result = cleaner.clean(roots);
     clean.ms = double(timer.nsecsElapsed()) / 1e6;
     return clean;
 }
@@ -138,7 +139,9 @@ int main(int argc, char** argv)
     // Before the deleter is first made: its rules take the home folder in when they are built.
     ::setenv("HOME", QFile::encodeName(home).constData(), 1);
 
-    FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
+    ProgramServices program;
+    JunkCleaner cleaner(JunkCleaner::Services::from(program.services()));
+    FastCleanScanFile scanner(FastCleanScanFile::Services::from(program.services()));
     const bool withBleachBit = !BleachBit::program().isEmpty();
     const QString bleachBitHome = withBleachBit ? BenchTree::makeWorkFolder(base, "bleachbit-home") : QString();
     const BleachBit bleachBit(bleachBitHome);
@@ -166,7 +169,7 @@ int main(int argc, char** argv)
             failed = true;
             break;
         }
-        const Clean clean = cleanSelection(categories);
+        const Clean clean = cleanSelection(cleaner, categories);
         cleanMs.push_back(clean.ms);
         scanAndCleanMs.push_back(scanMs + clean.ms);
         const bool gone = !QFileInfo::exists(root) || QDir(root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

@@ -11,6 +11,7 @@
 
 #include "Platform/Dispatch.h"
 #include "Platform/ProcessRunner.h"
+#include "Public/ProgramServices.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
     if (!expected)
         return 1;
 
-    FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
+    ProgramServices program;
+    FastCleanScanFile scanner(FastCleanScanFile::Services::from(program.services()));
     Listener listener;
 
     const QStringList duArguments{QStringLiteral("-s"), QStringLiteral("--"), root};

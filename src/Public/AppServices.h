@@ -6,6 +6,7 @@ class CodeSigning;
 class EraseCalls;
 class FileOperations;
 class FolderBatchReader;
+class FullDiskAccessAuthorizer;
 class GetAuthorization;
 class HttpClient;
 class KwDiskVolums;
@@ -39,6 +40,7 @@ struct AppServices {
     Workspace* workspace = nullptr;
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
+    FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

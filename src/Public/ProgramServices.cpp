@@ -1,5 +1,6 @@
 #include "Public/ProgramServices.h"
 
+#include "Auth/FullDiskAccessAuthorizer.h"
 #include "Platform/AlertPresenter.h"
 #include "Platform/ApplicationRegistry.h"
 #include "Platform/CodeSigning.h"
@@ -34,6 +35,7 @@ ProgramServices::ProgramServices()
     s.workspace = &Workspace::shared();
     s.http = &HttpClient::shared();
     s.alerts = AlertPresenter::shared();
+    s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 

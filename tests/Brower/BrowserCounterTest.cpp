@@ -259,12 +259,15 @@ TEST(BrowserCounterTest, SizesCountWhatIsThereWithoutFollowingLinks)
     QFile::link(home.file("outside"), home.file("a/link-to-folder"));
     QFile::link(file, home.file("a/link-to-file"));
     const qint64 linkSize = QFileInfo(home.file("a/folder/link-to-file")).symLinkTarget().toUtf8().size();
+    BrowserCleanerServices services;
+    services.files = &FileOperations::shared();
+    const BrowserCounter counter(services);
 
-    EXPECT_EQ(BrowserCounter::fileSizeWithPath(file), 100);
-    EXPECT_EQ(BrowserCounter::fileSizeWithPath(home.file("a/folder")), 30 + linkSize);
-    EXPECT_EQ(BrowserCounter::fileSizeWithPath(home.file("missing")), 0);
-    EXPECT_EQ(BrowserCounter::fileSizeWithPath(home.file("a/link-to-folder")), 0);
-    EXPECT_EQ(BrowserCounter::fileSizeWithPath(home.file("a/link-to-file")), file.toUtf8().size());
+    EXPECT_EQ(counter.fileSizeWithPath(file), 100);
+    EXPECT_EQ(counter.fileSizeWithPath(home.file("a/folder")), 30 + linkSize);
+    EXPECT_EQ(counter.fileSizeWithPath(home.file("missing")), 0);
+    EXPECT_EQ(counter.fileSizeWithPath(home.file("a/link-to-folder")), 0);
+    EXPECT_EQ(counter.fileSizeWithPath(home.file("a/link-to-file")), file.toUtf8().size());
     EXPECT_EQ(BrowserCounter::itemCount(12), "12项");
     EXPECT_EQ(BrowserCounter::getAllFileWithPath(" "), QStringList());
 }

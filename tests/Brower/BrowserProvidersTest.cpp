@@ -1,5 +1,6 @@
 // The path providers of the Chromium-family browsers.
 
+#include "Platform/FileOperations.h"
 #include "RightView/Brower/Tool/BaseBrowerManager.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 #include "RightView/Brower/Tool/ChromiumManager.h"
@@ -46,15 +47,15 @@ TEST(BrowserProvidersTest, ItemRecordsAndListingDepth)
     home.writeFile("Top/one.txt", "1");
     home.writeFile("Top/Sub/two.txt", "2");
     QFile::link(home.file("Top/one.txt"), home.file("Top/alias"));
-    const std::optional<QVariantMap> record = BaseBrowerManager::getItemDataByPath(home.file("Top/one.txt"));
+    const std::optional<QVariantMap> record = BaseBrowerManager::getItemDataByPath(FileOperations::shared(), home.file("Top/one.txt"));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value("itemName"), "one.txt");
     EXPECT_EQ(record->value("isDirectory"), false);
     EXPECT_EQ(record->value("totalSubNum"), 1);
-    EXPECT_FALSE(BaseBrowerManager::getItemDataByPath(home.file("Top/none")));
+    EXPECT_FALSE(BaseBrowerManager::getItemDataByPath(FileOperations::shared(), home.file("Top/none")));
 
     QSet<QString> names;
-    for (const QVariantMap& item : BaseBrowerManager::getPrivacyItemArrayByPath(home.file("Top"), 1, true, true))
+    for (const QVariantMap& item : BaseBrowerManager::getPrivacyItemArrayByPath(FileOperations::shared(), home.file("Top"), 1, true, true))
         names.insert(item.value("itemName").toString());
     EXPECT_EQ(names, (QSet<QString>{"one.txt", "Sub"}));
 }
@@ -69,7 +70,7 @@ TEST(BrowserProvidersTest, ARunningBrowsersDatabaseIsReadFromACopyThatGoesWithTh
         QFile file(history);
         file.open(QIODevice::WriteOnly);
     }
-    std::unique_ptr<BrowserDatabase> database = ChromiumManager::sharedManager()->getReadableDBByPath(history, true);
+    std::unique_ptr<BrowserDatabase> database = ChromiumManager::sharedManager()->getReadableDBByPath(FileOperations::shared(), history, true);
     ASSERT_TRUE(database);
     const QString copy = database->openedPath();
     EXPECT_NE(copy, history);
@@ -78,5 +79,5 @@ TEST(BrowserProvidersTest, ARunningBrowsersDatabaseIsReadFromACopyThatGoesWithTh
     BaseBrowerManager::closeDatabase(database);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(QDir(home.file("Default")).entryList(QDir::Files), QStringList{"History"});
-    EXPECT_FALSE(ChromiumManager::sharedManager()->getReadableDBByPath(home.file("Default/none"), true));
+    EXPECT_FALSE(ChromiumManager::sharedManager()->getReadableDBByPath(FileOperations::shared(), home.file("Default/none"), true));
 }

@@ -26,7 +26,7 @@ QByteArray digest(const QString& path)
 TEST(ToGetDBTest, EachDeleteEmptiesItsTablesAndNoOther)
 {
     BrowserHarness harness;
-    ToGetDB& db = *ToGetDB::returnToGetDB();
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     using Delete = std::function<bool(const QString&)>;
     const struct {
         const char* name;
@@ -69,7 +69,7 @@ TEST(ToGetDBTest, EachDeleteEmptiesItsTablesAndNoOther)
 TEST(ToGetDBTest, EachCountReadsItsTable)
 {
     BrowserHarness harness;
-    ToGetDB& db = *ToGetDB::returnToGetDB();
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     const QString history = harness.file("db/History");
     const QString cookies = harness.file("db/Cookies");
     const QString logins = harness.file("db/Login Data");
@@ -106,7 +106,7 @@ TEST(ToGetDBTest, EachCountReadsItsTable)
 TEST(ToGetDBTest, CountsOfAKindTheUserDidNotAllowAreZeroWithoutReading)
 {
     BrowserHarness harness(false);
-    ToGetDB& db = *ToGetDB::returnToGetDB();
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     const QString history = harness.file("db/History");
     makeDatabase(history, chromeHistory);
     harness.deleter.defaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), false);
@@ -116,10 +116,26 @@ TEST(ToGetDBTest, CountsOfAKindTheUserDidNotAllowAreZeroWithoutReading)
     EXPECT_TRUE(harness.alerts.requests().isEmpty());
 }
 
+TEST(ToGetDBTest, TheAnswersAreThoseOfTheDefaultsItWasMadeWith)
+{
+    // The installed defaults refuse; the program's own allow.
+    BrowserHarness harness(false);
+    harness.deleter.defaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), false);
+    UserDefaults programDefaults(harness.file("Library/Preferences/program-defaults.plist"));
+    programDefaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), true);
+    ToGetDB db(programDefaults, harness.deleter.files);
+    const QString history = harness.file("db/History");
+    makeDatabase(history, chromeHistory);
+
+    EXPECT_EQ(db.getGoogleHistoryItems(history), 4);
+    EXPECT_TRUE(db.requestUserAuthorizationIfNeededForDataType(ToGetDB::History, "History", "Google Chrome"));
+    EXPECT_TRUE(harness.alerts.requests().isEmpty());
+}
+
 TEST(ToGetDBTest, DatabasesAreOpenedOnlyAsExistingFilesAndNeverWritten)
 {
     BrowserHarness harness;
-    ToGetDB& db = *ToGetDB::returnToGetDB();
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     // A missing database is neither counted nor made, by a count or a delete.
     const QString profile = harness.home().makeDir("Profile");
     EXPECT_EQ(db.getGoogleCookiesItems(profile + "/Cookies"), 0);
@@ -178,7 +194,7 @@ TEST(ToGetDBTest, ACountLeavesADatabaseWithAHotJournalAsItWas)
     const QByteArray database = digest(history);
     const QByteArray journal = digest(history + "-journal");
 
-    ToGetDB& db = *ToGetDB::returnToGetDB();
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     db.getGoogleHistoryItems(history);
     db.getGoogleDownloadItems(history);
     EXPECT_EQ(namesIn(harness.file("Profile")), (QStringList{"History", "History-journal"}));
@@ -192,7 +208,7 @@ TEST(ToGetDBTest, ADeleteOnADatabaseWithoutTheTablesChangesNothing)
     const QString cookies = harness.file("db/Cookies");
     makeDatabase(cookies, chromeCookies);
     const QByteArray bytes = digest(cookies);
-    EXPECT_FALSE(ToGetDB::returnToGetDB()->toDeleteHistoryWith(cookies));
+    EXPECT_FALSE(ToGetDB(harness.deleter.defaults, harness.deleter.files).toDeleteHistoryWith(cookies));
     EXPECT_EQ(digest(cookies), bytes);
     EXPECT_EQ(namesIn(harness.file("db")), QStringList{"Cookies"});
 }
@@ -200,7 +216,7 @@ TEST(ToGetDBTest, ADeleteOnADatabaseWithoutTheTablesChangesNothing)
 TEST(ToGetDBTest, TheSafariCountSumsVisitsOfExistingItemsOnAPrivateCopy)
 {
     BrowserHarness harness;
-    ToGetDB& db = *ToGetDB::returnToGetDB();
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     const QString folder = harness.home().makeDir("Library/Safari");
     const QString history = folder + "/History.db";
     makeDatabase(history, safariHistory);
@@ -231,7 +247,7 @@ TEST(ToGetDBTest, ACopyCarriesTheDatabasesOwnLog)
     ASSERT_EQ(sqlite3_open(QFile::encodeName(places).constData(), &writer), SQLITE_OK);
     sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0; INSERT INTO moz_historyvisits (place_id) VALUES (2), (2);", nullptr,
                  nullptr, nullptr);
-    EXPECT_EQ(ToGetDB::returnToGetDB()->getFirefoxHistoryItems(places), 5);
+    EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files).getFirefoxHistoryItems(places), 5);
     sqlite3_close(writer);
 }
 
@@ -262,20 +278,21 @@ TEST(ToGetDBTest, AnAnswerIsRememberedForItsKind)
 {
     BrowserHarness harness(false, {0, 1});
     UserDefaults& defaults = harness.deleter.defaults;
+    ToGetDB db(defaults, harness.deleter.files);
 
-    EXPECT_TRUE(ToGetDB::requestUserAuthorizationIfNeededForDataType(2, "Cookies", "Google Chrome"));
+    EXPECT_TRUE(db.requestUserAuthorizationIfNeededForDataType(2, "Cookies", "Google Chrome"));
     EXPECT_EQ(defaults.objectForKey("BrowserPrivacyAuth_2"), QVariant(true));
-    EXPECT_TRUE(ToGetDB::requestUserAuthorizationIfNeededForDataType(2, "Cookies", "Chromium")); // not asked again
+    EXPECT_TRUE(db.requestUserAuthorizationIfNeededForDataType(2, "Cookies", "Chromium")); // not asked again
 
-    EXPECT_FALSE(ToGetDB::requestUserAuthorizationIfNeededForDataType(0, "Login Data", "Opera"));
+    EXPECT_FALSE(db.requestUserAuthorizationIfNeededForDataType(0, "Login Data", "Opera"));
     EXPECT_EQ(defaults.objectForKey("BrowserPrivacyAuth_0"), QVariant(false));
-    EXPECT_FALSE(ToGetDB::requestUserAuthorizationIfNeededForDataType(0, "Login Data", "Opera")); // not asked again
+    EXPECT_FALSE(db.requestUserAuthorizationIfNeededForDataType(0, "Login Data", "Opera")); // not asked again
 
-    EXPECT_FALSE(ToGetDB::requestUserAuthorizationIfNeededForDataType(4, "", ""));
+    EXPECT_FALSE(db.requestUserAuthorizationIfNeededForDataType(4, "", ""));
     EXPECT_FALSE(defaults.objectForKey("BrowserPrivacyAuth_4").isValid());
     EXPECT_EQ(harness.alerts.requests().size(), 2);
 
-    ToGetDB::resetAllPrivacyAuthorization();
+    db.resetAllPrivacyAuthorization();
     EXPECT_FALSE(defaults.objectForKey("BrowserPrivacyAuth_0").isValid());
     EXPECT_FALSE(defaults.objectForKey("BrowserPrivacyAuth_2").isValid());
 }
@@ -283,8 +300,9 @@ TEST(ToGetDBTest, AnAnswerIsRememberedForItsKind)
 TEST(ToGetDBTest, AWorkerWaitsForTheQuestionOnTheMainThread)
 {
     BrowserHarness harness(false, {0});
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
     bool allowed = false;
-    onWorker([&] { allowed = ToGetDB::requestUserAuthorizationIfNeededForDataType(1, "History", "Safari"); });
+    onWorker([&] { allowed = db.requestUserAuthorizationIfNeededForDataType(1, "History", "Safari"); });
     EXPECT_TRUE(allowed);
     EXPECT_EQ(harness.alerts.shownOnMainThread(), QList<bool>{true});
 }

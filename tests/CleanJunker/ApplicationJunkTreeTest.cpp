@@ -1,6 +1,7 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 
 
+#include "support/JunkServices.h"
 #include "support/ApplicationJunkHome.h"
 #include "support/BundleFixture.h"
 #include "support/QtPrinters.h"
@@ -45,7 +46,7 @@ quint64 allocatedSize(const QString& path)
 class StoppingScanner : public FastCleanScanFile
 {
 public:
-    StoppingScanner() : FastCleanScanFile(Services::sharedServices()) {}
+    explicit StoppingScanner(Services services) : FastCleanScanFile(std::move(services)) {}
 
     int stopAfterReports = -1;
 
@@ -84,7 +85,8 @@ protected:
     }
 
     ApplicationJunkHome home;
-    StoppingScanner scanner;
+    JunkServices services;
+    StoppingScanner scanner{services.scanner()};
     KwTreeNode category;
 };
 
@@ -244,7 +246,7 @@ TEST_F(ApplicationJunkTreeTest, ALeftoverFolderThatCannotBeListedIsNotShown)
 
     const int shown = runAsNobody([&] {
         KwTreeNode node;
-        FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
+        FastCleanScanFile scanner(services.scanner());
         scanner.scanApplicationTargets({locked}, &node);
         return int(node.detailChildren().size());
     });

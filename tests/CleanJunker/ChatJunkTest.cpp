@@ -2,6 +2,7 @@
 
 #include "Public/CommUti.h"
 
+#include "support/JunkServices.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -39,7 +40,8 @@ protected:
     }
 
     TempHome home;
-    FastCleanScanFile scanner{FastCleanScanFile::Services::sharedServices()};
+    JunkServices services;
+    FastCleanScanFile scanner{services.scanner()};
     KwTreeNode category;
 };
 

@@ -40,7 +40,7 @@ protected:
     TempHome& home = harness.home;
     FakeAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    FastCleanFileNode cleaner{deleter.get()};
+    FastCleanFileNode cleaner{deleter.get(), &harness.files};
     QStringList logLines;
     QStringList locked;
 };

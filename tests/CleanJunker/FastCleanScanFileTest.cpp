@@ -3,6 +3,7 @@
 #include "Platform/PrivacyProtection.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 
+#include "support/JunkServices.h"
 #include "support/ApplicationJunkHome.h"
 #include "support/QtPrinters.h"
 
@@ -72,7 +73,7 @@ struct Recorder {
 class StoppingScanner : public FastCleanScanFile
 {
 public:
-    StoppingScanner() : FastCleanScanFile(Services::sharedServices()) {}
+    explicit StoppingScanner(Services services) : FastCleanScanFile(std::move(services)) {}
 
     QString stopBelow;
     QStringList visited;
@@ -117,7 +118,8 @@ protected:
 
     ApplicationJunkHome home;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    StoppingScanner scanner;
+    JunkServices services;
+    StoppingScanner scanner{services.scanner()};
     KwTreeNode categoryNode;
 };
 

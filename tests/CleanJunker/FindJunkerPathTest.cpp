@@ -3,6 +3,7 @@
 #include "Platform/PlatformFolders.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 
+#include "support/JunkServices.h"
 #include "support/FakeMountedVolumes.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TempHome.h"
@@ -19,6 +20,7 @@ protected:
 
     TempHome home;
     FakeMountedVolumes volumes{{FakeMountedVolumes::volume("/"), FakeMountedVolumes::volume("/Volumes/Data")}};
+    JunkServices services; // over the fake volumes
 };
 
 TEST_F(FindJunkerPathTest, TheFilterDropsPathsUnderExcludedSystemRootsByPlainPrefixAndKeepsOthersAsGiven)
@@ -48,7 +50,7 @@ TEST_F(FindJunkerPathTest, TheFilterDropsPathsUnderExcludedSystemRootsByPlainPre
 TEST_F(FindJunkerPathTest, SystemJunkRootsComeInTheirFixedOrder)
 {
     QStringList roots;
-    FindJunkerPath::folderPath(JunkCategory::SystemJunk, roots);
+    FindJunkerPath::folderPath(services.paths(), JunkCategory::SystemJunk, roots);
     const QStringList expected{
         "/Library/Logs/CreativeCloud/",
         "/Library/Logs/Adobe/",
@@ -72,23 +74,23 @@ TEST_F(FindJunkerPathTest, SystemJunkRootsComeInTheirFixedOrder)
 TEST_F(FindJunkerPathTest, MailTrashAndOtherCategories)
 {
     QStringList mail;
-    FindJunkerPath::folderPath(JunkCategory::MailAttachments, mail);
+    FindJunkerPath::folderPath(services.paths(), JunkCategory::MailAttachments, mail);
     EXPECT_EQ(mail, QStringList{expand("~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads")});
 
     // The start volume has no volume trash; "/Volumes/Data" has one for the real user id.
     QStringList trash;
-    FindJunkerPath::folderPath(JunkCategory::Trash, trash);
+    FindJunkerPath::folderPath(services.paths(), JunkCategory::Trash, trash);
     EXPECT_EQ(trash, QStringList({"/Volumes/Data/.Trashes/" + uid(), expand("~/.Trash"),
                                   expand("~/Library/Mobile Documents/.Trash")}));
 
     volumes.setVolumes({});
     trash.clear();
-    FindJunkerPath::trashPaths(trash);
+    FindJunkerPath::trashPaths(services.paths(), trash);
     EXPECT_EQ(trash, QStringList({expand("~/.Trash"), expand("~/Library/Mobile Documents/.Trash")}));
 
     for (int category : {int(JunkCategory::ApplicationJunk), int(JunkCategory::ChatJunk), 6, -1}) {
         QStringList untouched{"x"};
-        FindJunkerPath::folderPath(category, untouched);
+        FindJunkerPath::folderPath(services.paths(), category, untouched);
         EXPECT_EQ(untouched, QStringList{"x"}) << category;
     }
 }
@@ -98,7 +100,7 @@ TEST_F(FindJunkerPathTest, DeveloperRootsFollowTheLoginNameNotTheEnvironment)
     const QByteArray savedUser = qgetenv("USER");
     qputenv("USER", "../../somebody-else");
     QStringList roots;
-    FindJunkerPath::folderPath(JunkCategory::DeveloperJunk, roots);
+    FindJunkerPath::folderPath(services.paths(), JunkCategory::DeveloperJunk, roots);
     qputenv("USER", savedUser);
 
     const QString user = "/Users/" + PlatformFolders::loginName();
@@ -138,7 +140,7 @@ TEST_F(FindJunkerPathTest, OnlyTheTrashFoldersThemselvesAreTrashRoots)
     volumes.setVolumes({FakeMountedVolumes::volume("/"), FakeMountedVolumes::volume("/Volumes/Data"),
                         FakeMountedVolumes::volume("/VolumesExtra"), unreadable});
     QStringList listed;
-    FindJunkerPath::trashPaths(listed);
+    FindJunkerPath::trashPaths(services.paths(), listed);
     for (const QString& root : listed)
         EXPECT_TRUE(FindJunkerPath::isTrashRoot(root)) << root.toStdString();
 
@@ -185,10 +187,10 @@ TEST_F(FindJunkerPathTest, ARunningApplicationIsMatchedByItsExactIdentifierOnly)
 {
     FakeRunningApplications running({{"com.apple.finder", "/System/Library/CoreServices/Finder.app"},
                                        {"", "/Applications/NoIdentifier.app"}});
-    EXPECT_TRUE(FindJunkerPath::isBelongRunningApp("com.apple.finder"));
-    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp("com.apple.Finder"));
-    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp("/System/Library/CoreServices/Finder.app"));
-    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(""));
+    EXPECT_TRUE(FindJunkerPath::isBelongRunningApp(services.paths(), "com.apple.finder"));
+    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(services.paths(), "com.apple.Finder"));
+    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(services.paths(), "/System/Library/CoreServices/Finder.app"));
+    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(services.paths(), ""));
 }
 
 } // namespace

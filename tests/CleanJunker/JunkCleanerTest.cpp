@@ -85,8 +85,8 @@ protected:
     TempHome& home = harness.home;
     FakeAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    FastCleanFileNode remover{deleter.get()};
-    JunkCleaner cleaner{{&remover, deleter.get()}};
+    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.files);
+    JunkCleaner cleaner{{remover, deleter.get()}};
     QStringList logLines;   // everything logged
     QStringList cleanLines; // the clean's own lines
     QStringList locked;

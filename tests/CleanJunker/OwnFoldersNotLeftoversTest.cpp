@@ -1,5 +1,6 @@
 #include "Public/PzFeatureTracker.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "support/JunkServices.h"
 #include "support/ApplicationJunkHome.h"
 #include "support/QtPrinters.h"
 
@@ -16,7 +17,7 @@ TEST(OwnFoldersNotLeftovers, TheUsageCounterFolderIsNotALeftover)
     home.makeDir("Library/Application Support/com.gone.app");
 
     QStringList paths;
-    for (const ApplicationJunkTarget& target : FindJunkerPath::applicationJunkTargetsForHomeDirectory(home.path()))
+    for (const ApplicationJunkTarget& target : FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path()))
         paths.append(target.path);
     EXPECT_EQ(paths, QStringList{home.file("Library/Application Support/com.gone.app")});
 }

@@ -1,6 +1,7 @@
 #include "Platform/PropertyList.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/QvJunkApplicationIndex.h"
+#include "support/JunkServices.h"
 #include "support/ApplicationJunkHome.h"
 #include "support/BundleFixture.h"
 
@@ -146,7 +147,7 @@ TEST(QvJunkApplicationIndexTest, IndexesEmbeddedBundlesWithTheirHostAndSkipsLink
     writeBundle(apps + "/Other.app", QStringLiteral("com.example.other"), QStringLiteral("Host"));
     writeBundle(apps + "/Solo.app", QStringLiteral("com.example.solo"), QStringLiteral("Solo"));
 
-    QvJunkApplicationIndex index;
+    QvJunkApplicationIndex index(CodeSigning::shared());
     index.addBundleAtURL(apps + "/Launcher.app");
     index.addBundleAtURL(host);
     index.addBundleAtURL(apps + "/Other.app");
@@ -208,7 +209,7 @@ TEST(ResidualCandidatesTest, FindsLeftoversOutsideLinksAndLeavesChatDataToItsCat
         residual("Library/Preferences/com.gone.app.plist", "com.gone.app", Target::PreferencesType),
         residual("Library/Saved Application State/com.gone.app.savedState", "com.gone.app", Target::CacheType),
     };
-    EXPECT_EQ(relativeSorted(FindJunkerPath::residualCandidateTargetsForHomeDirectory(home.path()), home.path()),
+    EXPECT_EQ(relativeSorted(FindJunkerPath::residualCandidateTargetsForHomeDirectory(JunkServices().paths(), home.path()), home.path()),
               expected);
 }
 
@@ -259,7 +260,7 @@ TEST(MarkResidualTargetsTest, ResolvesOwnersThenClassifiesAndAppendsLeftovers)
         target("Library/Caches/TEAM.com.example.shared", "TEAM.com.example.shared", Target::Cache),
         target("Library/Caches/com.example.running", "com.example.running", Target::Cache),
     };
-    FindJunkerPath::markResidualTargets(targets, home.path());
+    FindJunkerPath::markResidualTargets(JunkServices().paths(), targets, home.path());
 
     struct Expected {
         const char* owner;

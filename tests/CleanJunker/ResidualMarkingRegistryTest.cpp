@@ -2,6 +2,7 @@
 #include "Platform/PlatformFolders.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
+#include "support/JunkServices.h"
 #include "support/BundleFixture.h"
 #include "support/FakeRunningApplications.h"
 #include "support/TempHome.h"
@@ -33,7 +34,7 @@ TEST(ResidualMarkingRegistryTest, ApplicationsOnTheDesktopAndInDownloadsAreInsta
     };
     ApplicationJunkTargets targets{target("com.example.dropped"), target("com.example.fetched"),
                                    target("com.example.nested")};
-    FindJunkerPath::markResidualTargets(targets, home.path());
+    FindJunkerPath::markResidualTargets(JunkServices().paths(), targets, home.path());
 
     EXPECT_EQ(targets[0].kind, Target::Cache);
     EXPECT_EQ(targets[0].owner, "com.example.dropped");

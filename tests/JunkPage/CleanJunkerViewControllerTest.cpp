@@ -5,15 +5,19 @@
 
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "LeftView/ViewMan.h"
+#include "Platform/FileOperations.h"
 #include "Platform/PrivacyProtection.h"
 #include "Platform/SystemVersion.h"
+#include "Public/AppServices.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
+#include "Public/PzFeatureTracker.h"
 #include "RightView/CleanJunker/CleanJunkerListView.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "support/QtPrinters.h"
 #include "support/UiEvents.h"
+#include "support/JunkServices.h"
 #include "support/RecordingWorkspace.h"
 #include "support/TempHome.h"
 
@@ -98,10 +102,14 @@ protected:
     })
     {
         CleanJunkerViewController::Services services;
-        services.scanner = &scanner;
-        services.cleaner = &cleaner;
+        // The fixture's own scanner and cleaner, which outlive the page.
+        services.scanner = std::shared_ptr<FastCleanScanFile>(std::shared_ptr<void>(), &scanner);
+        services.cleaner = std::shared_ptr<JunkCleaner>(std::shared_ptr<void>(), &cleaner);
         services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
         services.fullDiskAccessPrompt = std::move(prompt);
+        services.files = &FileOperations::shared();
+        services.workspace = &workspace;
+        services.usage = PzFeatureTracker::sharedTracker();
         return services;
     }
 
@@ -195,7 +203,8 @@ protected:
 
     TempHome home;
     RecordingWorkspace workspace;
-    FastCleanScanFile scanner{FastCleanScanFile::Services::sharedServices()};
+    JunkServices junkServices;
+    FastCleanScanFile scanner{junkServices.scanner()};
     ScriptedCleaner cleaner;
     CleanJunkerViewController page{services()};
     KwTreeNode* aLog = nullptr;
@@ -545,6 +554,32 @@ TEST_F(JunkPageTest, OpenColumnOpensFoldersAndRevealsFiles)
 
     EXPECT_EQ(workspace.openedFiles(), QStringList({home.file("junk/Logs")}));
     EXPECT_EQ(workspace.selectedFiles(), QStringList({home.file("junk/Logs/a.log")}));
+}
+
+TEST_F(JunkPageTest, APageMadeFromTheProgramsServicesWorksThroughThemAlone)
+{
+    // The program's workspace is not the one installed process-wide (the fixture's).
+    RecordingWorkspace programWorkspace;
+    Workspace::setShared(&workspace);
+    AppServices app;
+    app.files = &FileOperations::shared();
+    app.workspace = &programWorkspace;
+    app.usage = PzFeatureTracker::sharedTracker();
+    app.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+
+    CleanJunkerViewController programPage(app);
+    programPage.getView()->show();
+    programPage.setAllTypeArr(cannedTrees());
+    programPage.addDetailView();
+    programPage.detailButtonAction(0);
+    JunkOutlineModel* model = programPage.outlineModel();
+    ASSERT_EQ(model->rowCount({}), 1);
+    const QModelIndex logs = model->index(0, JunkOutlineModel::OpenColumn, {});
+    ASSERT_EQ(model->nodeForIndex(logs)->title(), "Logs");
+    programPage.openFinderButtonClicked(logs);
+
+    EXPECT_EQ(programWorkspace.openedFiles(), QStringList({home.file("junk/Logs")}));
+    EXPECT_EQ(workspace.openedFiles(), QStringList());
 }
 
 TEST_F(JunkPageTest, CleaningKeepsThePageBusyUntilItsCompletionAndThenShowsWhatIsLeft)

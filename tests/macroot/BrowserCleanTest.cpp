@@ -5,6 +5,7 @@
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
+#include "Public/ProgramServices.h"
 #include "RightView/Brower/Tool/BrowserCleaner.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"
 #include "support/BrowserHarness.h"
@@ -60,7 +61,8 @@ TEST(BrowserClean, CountsAndClearsWhatTheRealBrowserWrote)
 
     // Every kind of data is allowed when asked.
     FakeAlertPresenter alerts({0, 0, 0, 0});
-    BrowserCleanerServices services = BrowserCleanerServices::sharedServices();
+    ProgramServices program; // over the alerts above
+    BrowserCleanerServices services = BrowserCleanerServices::from(program.services());
     services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
     const QStringList before = namesIn(profile);
     const BrowerObjList entries = BrowserScanner(services).getBrowserArr().browserArr;

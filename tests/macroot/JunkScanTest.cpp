@@ -1,8 +1,12 @@
 // The junk scan and clean on a Mac-shaped disk, as the user "demo": what the six categories show
 // of the junk tests/macroot/root.txt lays out, and what a clean of a selection leaves on disk.
 
+#include "Platform/FileOperations.h"
+#include "Public/GetAuthorization.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
+#include "support/JunkServices.h"
 #include "support/MacRootDisk.h"
 
 #include <QDir>
@@ -62,7 +66,10 @@ JunkCleaner::Result cleanSelection(KwTreeNode::NodeList& categories)
     std::vector<KwTreeNode*> roots;
     for (auto& category : categories)
         roots.push_back(category.get());
-    return JunkCleaner::shareInstall()->clean(roots);
+    // The program's deleter and file operations, as the page's cleaner has them.
+    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter, &FileOperations::shared()), deleter});
+    return cleaner.clean(roots);
 }
 
 // Every file, folder and link under the folders the junk lives in.
@@ -85,7 +92,8 @@ QStringList withHome(QStringList paths)
 // A whole scan of the disk by a scanner of the test's own.
 KwTreeNode::NodeList scanDisk()
 {
-    FastCleanScanFile scanner(FastCleanScanFile::Services::sharedServices());
+    JunkServices services; // the platform's own
+    FastCleanScanFile scanner(services.scanner());
     return scanner.beginScan().categories;
 }
 

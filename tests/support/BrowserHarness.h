@@ -151,7 +151,7 @@ struct BrowserHarness {
         services.userFolder = home().path();
         services.loginName = QStringLiteral("alice");
         services.historyTempPath = historyTemp;
-        services.database = ToGetDB::returnToGetDB();
+        services.database = std::make_shared<ToGetDB>(deleter.defaults, deleter.files);
         services.files = &deleter.files;
         services.deleter = door.get();
         services.running = runningList;

@@ -65,10 +65,10 @@ QWidget* makeView(QWidget* parent, const QRect& frame, bool white)
 
 } // namespace
 
-InternetViewController::Services InternetViewController::Services::sharedServices()
+InternetViewController::Services InternetViewController::Services::from(const AppServices& app)
 {
     Services services;
-    services.engine = BrowserCleanerServices::sharedServices();
+    services.engine = BrowserCleanerServices::from(app);
     services.engine.askFullDiskAccess = [] {
         FullDiskAccessViewController prompt;
         return prompt.runModal();
@@ -85,11 +85,12 @@ InternetViewController::Services InternetViewController::Services::sharedService
         }
     };
     services.runCloseDialog = [](CloseBrowerWindowController& dialog) { dialog.runModal(); };
-    services.logFeatureUse = [](const QString& event) { PzFeatureTracker::sharedTracker()->logFeatureUse(event); };
+    PzFeatureTracker* usage = app.usage;
+    services.logFeatureUse = [usage](const QString& event) { usage->logFeatureUse(event); };
     return services;
 }
 
-InternetViewController::InternetViewController(const AppServices& /*app*/) : InternetViewController(Services::sharedServices()) {}
+InternetViewController::InternetViewController(const AppServices& app) : InternetViewController(Services::from(app)) {}
 
 InternetViewController::InternetViewController(Services services)
     : m_services(std::move(services)), m_scanner(std::make_shared<BrowserScanner>(m_services.engine))

@@ -38,8 +38,8 @@ class InternetViewController : public PageViewController,
                                public CloseBrowerWindowControllerDelegate
 {
 public:
-    // What the page works with. sharedServices() gives the real ones; tests give fixture folders
-    // and stand-ins for the dialogs.
+    // What the page works with. from() gives the program's own; tests give fixture folders and
+    // stand-ins for the dialogs.
     struct Services {
         BrowserCleanerServices engine;
         // Runs the close dialog modally (the page keeps the dialog between runs).
@@ -49,7 +49,7 @@ public:
         // How long after asking running browsers to quit the scan starts.
         int scanDelayMs = 1000;
 
-        static Services sharedServices();
+        static Services from(const AppServices& app);
     };
 
     // The page over the program\'s services.

@@ -87,20 +87,23 @@ QWidget* makeScreen(QWidget* root)
 
 } // namespace
 
-CleanJunkerViewController::Services CleanJunkerViewController::Services::sharedServices()
+CleanJunkerViewController::Services CleanJunkerViewController::Services::from(const AppServices& app)
 {
     Services services;
-    services.scanner = FastCleanScanFile::shareInstall();
-    services.cleaner = JunkCleaner::shareInstall();
-    services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    services.scanner = std::make_shared<FastCleanScanFile>(FastCleanScanFile::Services::from(app));
+    services.cleaner = std::make_shared<JunkCleaner>(JunkCleaner::Services::from(app));
+    services.fullDiskAccess = app.fullDiskAccess;
     services.fullDiskAccessPrompt = [] {
         FullDiskAccessViewController prompt;
         return prompt.runModal();
     };
+    services.files = app.files;
+    services.workspace = app.workspace;
+    services.usage = app.usage;
     return services;
 }
 
-CleanJunkerViewController::CleanJunkerViewController(const AppServices& /*app*/) : CleanJunkerViewController(Services::sharedServices()) {}
+CleanJunkerViewController::CleanJunkerViewController(const AppServices& app) : CleanJunkerViewController(Services::from(app)) {}
 
 CleanJunkerViewController::CleanJunkerViewController(Services services)
     : m_allTypeArr(std::make_shared<KwTreeNode::NodeList>()), m_services(std::move(services))
@@ -289,7 +292,7 @@ void CleanJunkerViewController::beginScanFile()
 {
     if (m_scanning || !m_isCanClick)
         return;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("scan_junk"));
+    m_services.usage->logFeatureUse(QStringLiteral("scan_junk"));
 
     if (CommUti::getSystemVersion() >= kFullDiskAccessSince
         && getAuthorizationStatus() != FullDiskAccessAuthorizer::Granted) {
@@ -306,7 +309,7 @@ void CleanJunkerViewController::beginScanFile()
     FastCleanScanFile::Sink sink;
     sink.categoryFinished = m_life.ifAlive([this](int category) { getProgress(category); });
     sink.pathVisited = m_life.ifAlive([this](const QString& path) { getPath(path); });
-    FastCleanScanFile* scanner = m_services.scanner;
+    std::shared_ptr<FastCleanScanFile> scanner = m_services.scanner;
     m_life.runInBackground([scanner, sink] { return scanner->beginScan(sink); },
                            [this](FastCleanScanFile::Result result) { scanEnded(std::move(result.categories)); });
 }

@@ -32,7 +32,10 @@
 
 class CleanJunkerListView;
 class FastCleanScanFile;
+class FileOperations;
 class FullDiskAccessAuthorizer;
+class PzFeatureTracker;
+class Workspace;
 
 // The junk cleaner, the home page (page 0). Four screens, one in front at a time:
 //  - landing (mainView): the scan button;
@@ -55,19 +58,23 @@ class CleanJunkerViewController : public PageViewController,
                                   public CheckButtonCellDelegate
 {
 public:
-    // What the page works with. None is owned; all must outlive the page and whatever it started
-    // (a scan or a clean still running when the page goes).
+    // What the page works with. The scanner and the cleaner are the page's own (a scan or a clean
+    // still running when the page goes keeps its engine until it ends); the rest is not owned and
+    // must outlive the page and whatever it started.
     struct Services {
-        FastCleanScanFile* scanner = nullptr;
-        JunkCleaner* cleaner = nullptr; // its clean runs on the worker thread
+        std::shared_ptr<FastCleanScanFile> scanner;
+        std::shared_ptr<JunkCleaner> cleaner; // its clean runs on the worker thread
         FullDiskAccessAuthorizer* fullDiskAccess = nullptr;
         // The full-disk-access prompt: runs modally and answers 1 (the user went to the settings)
         // or 0 (closed).
         std::function<int()> fullDiskAccessPrompt;
+        FileOperations* files = nullptr;  // whether a chosen item is still there; folder or not
+        Workspace* workspace = nullptr;   // opens a folder, reveals anything else
+        PzFeatureTracker* usage = nullptr; // counts the scan and the clean
 
-        // The program's own: the shared scanner, cleaner and full-disk-access tester, and the
-        // prompt window FullDiskAccessViewController.
-        static Services sharedServices();
+        // The program's own: a scanner and a cleaner of the page's own over app, the
+        // full-disk-access tester and the prompt window FullDiskAccessViewController.
+        static Services from(const AppServices& app);
     };
 
     // The page over the program\'s services.

@@ -31,17 +31,17 @@ struct ChosenItem {
     qint64 size = 0;
 };
 
-bool entryExists(const QString& path)
+bool entryExists(FileOperations& files, const QString& path)
 {
     ItemStatus status;
-    return FileOperations::shared().itemStatus(path, &status, nullptr);
+    return files.itemStatus(path, &status, nullptr);
 }
 
 // Runs the clean on the worker thread and always answers. Should the clean break off with an
 // exception, its own counts are lost; what it achieved is then read from the disk instead: each
 // chosen item that is gone counts as removed, each one still there as failed, and at least one
 // failure is reported, since the clean did not finish.
-JunkCleaner::Result runClean(JunkCleaner& cleaner, const std::vector<KwTreeNode*>& categories)
+JunkCleaner::Result runClean(JunkCleaner& cleaner, FileOperations& files, const std::vector<KwTreeNode*>& categories)
 {
     std::vector<ChosenItem> chosen;
     try {
@@ -59,7 +59,7 @@ JunkCleaner::Result runClean(JunkCleaner& cleaner, const std::vector<KwTreeNode*
     }
     JunkCleaner::Result result;
     for (const ChosenItem& item : chosen) {
-        if (entryExists(item.path))
+        if (entryExists(files, item.path))
             ++result.cleanFailedCount;
         else
             result.cleanTotalSize += item.size;
@@ -74,7 +74,7 @@ void CleanJunkerViewController::beginCleanFile()
 {
     if (!isViewLoaded() || !m_isCanClick || m_scanning)
         return;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("click_junk_clean"));
+    m_services.usage->logFeatureUse(QStringLiteral("click_junk_clean"));
 
     m_isCanClick = false;
     m_cleanTotalSize = 0;
@@ -104,8 +104,9 @@ void CleanJunkerViewController::beginCleanFile()
         categories.push_back((*m_allTypeArr)[size_t(i)].get());
     // The worker holds the trees too, so they outlive the page should it go first.
     std::shared_ptr<KwTreeNode::NodeList> trees = m_allTypeArr;
-    JunkCleaner* cleaner = m_services.cleaner;
-    m_life.runInBackground([cleaner, trees, categories] { return runClean(*cleaner, categories); },
+    std::shared_ptr<JunkCleaner> cleaner = m_services.cleaner;
+    FileOperations* files = m_services.files;
+    m_life.runInBackground([cleaner, files, trees, categories] { return runClean(*cleaner, *files, categories); },
                            [this](JunkCleaner::Result result) { cleanFinished(result); });
 }
 

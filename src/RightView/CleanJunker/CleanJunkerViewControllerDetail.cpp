@@ -236,10 +236,10 @@ void CleanJunkerViewController::openFinderButtonClicked(const QModelIndex& index
     const QString path = node->path();
     ItemStatus status;
     // The item itself decides: a link to a folder is revealed, not followed.
-    if (FileOperations::shared().itemStatus(path, &status, nullptr) && status.isDirectory())
-        Workspace::shared().openFile(path);
+    if (m_services.files->itemStatus(path, &status, nullptr) && status.isDirectory())
+        m_services.workspace->openFile(path);
     else
-        Workspace::shared().selectFile(path);
+        m_services.workspace->selectFile(path);
 }
 
 void CleanJunkerViewController::setAllSelectOrNoSelect()

@@ -26,16 +26,17 @@ qint64 levelBelow(const QString& root, const QString& path)
 
 QString BaseBrowerManager::getUserHomeDirectory() { return PlatformFolders::homeDirectory(); }
 
-std::unique_ptr<BrowserDatabase> BaseBrowerManager::openDatabaseAtPath(const QString& path)
+std::unique_ptr<BrowserDatabase> BaseBrowerManager::openDatabaseAtPath(FileOperations& files, const QString& path)
 {
-    return BrowserDatabase::openForReading(path);
+    return BrowserDatabase::openForReading(files, path);
 }
 
 void BaseBrowerManager::closeDatabase(std::unique_ptr<BrowserDatabase>& database) { database.reset(); }
 
-std::unique_ptr<BrowserDatabase> BaseBrowerManager::getReadableDBByPath(const QString& path, bool running) const
+std::unique_ptr<BrowserDatabase> BaseBrowerManager::getReadableDBByPath(FileOperations& files, const QString& path,
+                                                                        bool running) const
 {
-    return running ? BrowserDatabase::openCopy(path) : openDatabaseAtPath(path);
+    return running ? BrowserDatabase::openCopy(files, path) : openDatabaseAtPath(files, path);
 }
 
 QString BaseBrowerManager::getFileNameByPath(const QString& path)
@@ -44,19 +45,18 @@ QString BaseBrowerManager::getFileNameByPath(const QString& path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-std::optional<QVariantMap> BaseBrowerManager::getItemDataByPath(const QString& path)
+std::optional<QVariantMap> BaseBrowerManager::getItemDataByPath(FileOperations& files, const QString& path)
 {
     ItemStatus status;
-    if (path.isEmpty() || !FileOperations::shared().itemStatus(path, &status, nullptr))
+    if (path.isEmpty() || !files.itemStatus(path, &status, nullptr))
         return std::nullopt;
     return itemRecord(path, status.isDirectory());
 }
 
-QList<QVariantMap> BaseBrowerManager::getPrivacyItemArrayByPath(const QString& path, qint64 fileLevel, bool scanApp,
-                                                               bool includeDirectory)
+QList<QVariantMap> BaseBrowerManager::getPrivacyItemArrayByPath(FileOperations& files, const QString& path,
+                                                               qint64 fileLevel, bool scanApp, bool includeDirectory)
 {
     QList<QVariantMap> items;
-    FileOperations& files = FileOperations::shared();
     DirectoryEnumerator::enumerateDeeply(path, false, [&](const DirectoryEnumerator::Entry& entry) {
         if (entry.isSymbolicLink() || entry.mode == 0)
             return false;
@@ -70,10 +70,9 @@ QList<QVariantMap> BaseBrowerManager::getPrivacyItemArrayByPath(const QString& p
     return items;
 }
 
-bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, GetAuthorization* deleter)
+bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, GetAuthorization& door,
+                                              FileOperations& files)
 {
-    GetAuthorization& door = deleter ? *deleter : *GetAuthorization::sharedAuthorization();
-    FileOperations& files = FileOperations::shared();
     bool noneFailed = true;
     for (const QVariantMap& item : items) {
         const QString path = item.value(QStringLiteral("path")).toString();

@@ -7,6 +7,7 @@
 #include <optional>
 
 class BrowserDatabase;
+class FileOperations;
 class GetAuthorization;
 
 // Where a Chromium-family browser keeps the data of its default profile, and generic operations on
@@ -36,25 +37,25 @@ public:
 
     // The database at path, opened for reading (BrowserDatabase::openForReading); nothing when it
     // is missing or cannot be opened. Closing is dropping the object (closeDatabase).
-    static std::unique_ptr<BrowserDatabase> openDatabaseAtPath(const QString& path);
+    static std::unique_ptr<BrowserDatabase> openDatabaseAtPath(FileOperations& files, const QString& path);
     static void closeDatabase(std::unique_ptr<BrowserDatabase>& database);
 
     // The database at path for reading: while the browser runs, always from a private copy with
     // its "-wal" and "-shm" files (removed when the connection is dropped), else as
     // openDatabaseAtPath. Nothing when there is no database file or it cannot be opened.
-    std::unique_ptr<BrowserDatabase> getReadableDBByPath(const QString& path, bool running) const;
+    std::unique_ptr<BrowserDatabase> getReadableDBByPath(FileOperations& files, const QString& path, bool running) const;
 
     // The text after the last "/" (the path itself when it holds none).
     static QString getFileNameByPath(const QString& path);
     // The item record of what is at path (a link described as itself); nothing when nothing is there.
-    static std::optional<QVariantMap> getItemDataByPath(const QString& path);
+    static std::optional<QVariantMap> getItemDataByPath(FileOperations& files, const QString& path);
     // The items below the folder at path, depth first, symbolic links left out: level -1 walks
     // every level, otherwise items at that level are listed but not entered; scanApp leaves
     // bundles unentered. An item is listed when it is a file, or a folder with includeDirectory,
     // or deletable by the user.
-    static QList<QVariantMap> getPrivacyItemArrayByPath(const QString& path, qint64 fileLevel, bool scanApp,
-                                                        bool includeDirectory);
-    // Removes each record's path that the user may delete, through the deleter (the shared one when
-    // none is given). Answers whether no removal failed; skipped paths are no failures.
-    static bool cleanPrivacyFileArray(const QList<QVariantMap>& items, GetAuthorization* deleter = nullptr);
+    static QList<QVariantMap> getPrivacyItemArrayByPath(FileOperations& files, const QString& path, qint64 fileLevel,
+                                                        bool scanApp, bool includeDirectory);
+    // Removes each record's path that the user may delete (as files tells), through the deleter.
+    // Answers whether no removal failed; skipped paths are no failures.
+    static bool cleanPrivacyFileArray(const QList<QVariantMap>& items, GetAuthorization& deleter, FileOperations& files);
 };

@@ -1,10 +1,8 @@
 #include "RightView/Brower/Tool/BrowserCleanerServices.h"
 
-#include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
-#include "Platform/RunningApplications.h"
+#include "Public/AppServices.h"
 #include "Public/CommUti.h"
-#include "Public/GetAuthorization.h"
 #include "RightView/Brower/Tool/BrowserDiscovery.h"
 #include "RightView/Brower/Tool/ToGetDB.h"
 
@@ -12,17 +10,17 @@
 #include <QFileInfo>
 #include <QTimer>
 
-BrowserCleanerServices BrowserCleanerServices::sharedServices()
+BrowserCleanerServices BrowserCleanerServices::from(const AppServices& app)
 {
     BrowserCleanerServices services;
     services.applicationPaths = BrowserDiscovery::applicationPaths(PlatformFolders::homeDirectory());
     services.loginName = CommUti::userName();
     services.userFolder = PlatformFolders::usersRoot() + QLatin1Char('/') + services.loginName;
     services.historyTempPath = PlatformFolders::resourcePath(QStringLiteral("HistoryTemp.plist"));
-    services.database = ToGetDB::returnToGetDB();
-    services.files = &FileOperations::shared();
-    services.deleter = GetAuthorization::sharedAuthorization();
-    services.running = &RunningApplications::shared();
+    services.database = std::make_shared<ToGetDB>(*app.defaults, *app.files);
+    services.files = app.files;
+    services.deleter = app.deleter;
+    services.running = app.running;
     services.isWritable = [](const QString& folder) {
         const QFileInfo info(folder);
         return info.isDir() && info.isWritable();

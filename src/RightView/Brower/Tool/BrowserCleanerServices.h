@@ -3,14 +3,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+struct AppServices;
 class FileOperations;
 class GetAuthorization;
 class RunningApplications;
 class ToGetDB;
 
-// What the browser cleaner's engines work with. sharedServices() gives the real ones; tests give
-// fixture folders, a deleter of their own and stand-ins for what would show a window.
+// What the browser cleaner's engines work with. from() gives the program's own; tests give fixture
+// folders, a deleter of their own and stand-ins for what would show a window.
 struct BrowserCleanerServices {
     // The folders searched for browsers, in order.
     QStringList applicationPaths;
@@ -20,7 +22,7 @@ struct BrowserCleanerServices {
     // The property list naming each browser's categories (the resource "HistoryTemp.plist").
     QString historyTempPath;
 
-    ToGetDB* database = nullptr;
+    std::shared_ptr<ToGetDB> database; // the cleaner's own, shared by the copies of these services
     FileOperations* files = nullptr;
     GetAuthorization* deleter = nullptr; // every removal of the clean goes through it
     RunningApplications* running = nullptr;
@@ -35,5 +37,7 @@ struct BrowserCleanerServices {
     // Lets the main loop handle events for up to ms milliseconds while the clean waits.
     std::function<void(int ms)> runMainLoop;
 
-    static BrowserCleanerServices sharedServices();
+    // The program's own, from its services: the real folders, a database worker over the
+    // program's defaults and file operations, the program's deleter and running applications.
+    static BrowserCleanerServices from(const AppServices& app);
 };

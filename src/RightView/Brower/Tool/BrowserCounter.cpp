@@ -19,10 +19,10 @@ BrowserCounter::BrowserCounter(const BrowserCleanerServices& services) : m_servi
 
 QString BrowserCounter::itemCount(qint64 count) { return QString::asprintf("%d项", int(count)); }
 
-qint64 BrowserCounter::fileSizeWithPath(const QString& path)
+qint64 BrowserCounter::fileSizeWithPath(const QString& path) const
 {
     ItemStatus status;
-    if (path.isEmpty() || !FileOperations::shared().itemStatus(path, &status, nullptr))
+    if (path.isEmpty() || !m_services.files->itemStatus(path, &status, nullptr))
         return 0;
     if (status.isSymbolicLink())
         return S_ISDIR(DirectoryEnumerator::describeFollowingLinks(path).mode) ? 0 : status.size;
@@ -65,7 +65,7 @@ void BrowserCounter::showSizeOf(BrowerObj& category, const QString& path)
 
 bool BrowserCounter::allowed(BrowerObj& category, quint64 type, const QString& fileName, const QString& browser)
 {
-    if (ToGetDB::requestUserAuthorizationIfNeededForDataType(type, fileName, browser))
+    if (m_services.database->requestUserAuthorizationIfNeededForDataType(type, fileName, browser))
         return true;
     category.size = refusedText;
     category.sizeKind = BrowerObj::SizeKind::Refused;

@@ -27,7 +27,7 @@ public:
     // Bytes of what is at path, links never followed: 0 when nothing is there, a file's (or a
     // link's) own size, a folder's total over everything in it that is not a folder; a link to a
     // folder adds nothing.
-    static qint64 fileSizeWithPath(const QString& path);
+    qint64 fileSizeWithPath(const QString& path) const;
     // The names of the folder's items (one level, in listing order); none for a missing, empty or
     // blank path or a folder that cannot be listed.
     static QStringList getAllFileWithPath(const QString& folder);

@@ -21,9 +21,9 @@ struct Statement {
 };
 
 // Copies the regular file at source to destination, which must not exist yet.
-bool copyRegularFile(const QString& source, const QString& destination)
+bool copyRegularFile(FileOperations& files, const QString& source, const QString& destination)
 {
-    return BrowserDatabase::isDatabaseFile(source) && QFile::copy(source, destination);
+    return BrowserDatabase::isDatabaseFile(files, source) && QFile::copy(source, destination);
 }
 
 } // namespace
@@ -34,12 +34,12 @@ BrowserDatabase::~BrowserDatabase()
         sqlite3_close(m_db);
 }
 
-bool BrowserDatabase::isDatabaseFile(const QString& path)
+bool BrowserDatabase::isDatabaseFile(FileOperations& files, const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
         return false;
     ItemStatus status;
-    return FileOperations::shared().itemStatus(path, &status, nullptr) && S_ISREG(status.mode);
+    return files.itemStatus(path, &status, nullptr) && S_ISREG(status.mode);
 }
 
 bool BrowserDatabase::usesWriteAheadLog(const QString& path)
@@ -69,39 +69,39 @@ std::unique_ptr<BrowserDatabase> BrowserDatabase::open(const QString& path, bool
     return database;
 }
 
-std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopyOf(const QString& path)
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopyOf(FileOperations& files, const QString& path)
 {
     auto folder = std::make_unique<QTemporaryDir>(PlatformFolders::temporaryDirectory() + QStringLiteral("/browser-db-XXXXXX"));
     if (!folder->isValid())
         return nullptr;
     const QString copy = folder->filePath(QStringLiteral("tamsel_back_") + PathNames::lastComponent(path));
-    if (!copyRegularFile(path, copy))
+    if (!copyRegularFile(files, path, copy))
         return nullptr;
     // The log and its index belong to the database: without them the copy would miss what is
     // not yet written back. They may not exist.
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-        copyRegularFile(path + suffix, copy + suffix);
+        copyRegularFile(files, path + suffix, copy + suffix);
     std::unique_ptr<BrowserDatabase> database = open(copy, false);
     if (database)
         database->m_copyFolder = std::move(folder);
     return database;
 }
 
-std::unique_ptr<BrowserDatabase> BrowserDatabase::openForReading(const QString& path)
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openForReading(FileOperations& files, const QString& path)
 {
-    if (!isDatabaseFile(path))
+    if (!isDatabaseFile(files, path))
         return nullptr;
-    return usesWriteAheadLog(path) ? openCopyOf(path) : open(path, false);
+    return usesWriteAheadLog(path) ? openCopyOf(files, path) : open(path, false);
 }
 
-std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopy(const QString& path)
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopy(FileOperations& files, const QString& path)
 {
-    return isDatabaseFile(path) ? openCopyOf(path) : nullptr;
+    return isDatabaseFile(files, path) ? openCopyOf(files, path) : nullptr;
 }
 
-std::unique_ptr<BrowserDatabase> BrowserDatabase::openForWriting(const QString& path)
+std::unique_ptr<BrowserDatabase> BrowserDatabase::openForWriting(FileOperations& files, const QString& path)
 {
-    return isDatabaseFile(path) ? open(path, true) : nullptr;
+    return isDatabaseFile(files, path) ? open(path, true) : nullptr;
 }
 
 std::optional<int> BrowserDatabase::firstValue(const QString& sql)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class FileOperations;
 class QTemporaryDir;
 struct sqlite3;
 
@@ -26,14 +27,15 @@ public:
 
     // For counting: read-only, in place or from a copy as described above. Nothing when the path
     // is not absolute, no regular file is there, or it cannot be opened or copied.
-    static std::unique_ptr<BrowserDatabase> openForReading(const QString& path);
+    // files tells whether the database file is there.
+    static std::unique_ptr<BrowserDatabase> openForReading(FileOperations& files, const QString& path);
     // Always from a copy named "tamsel_back_" + the database's name (the browser may be running).
-    static std::unique_ptr<BrowserDatabase> openCopy(const QString& path);
+    static std::unique_ptr<BrowserDatabase> openCopy(FileOperations& files, const QString& path);
     // For deleting rows: read-write in place, waiting up to a second for a lock.
-    static std::unique_ptr<BrowserDatabase> openForWriting(const QString& path);
+    static std::unique_ptr<BrowserDatabase> openForWriting(FileOperations& files, const QString& path);
 
     // Whether a regular file (not a link) is at the absolute path.
-    static bool isDatabaseFile(const QString& path);
+    static bool isDatabaseFile(FileOperations& files, const QString& path);
     // Whether the database file's header says it is in write-ahead-log mode.
     static bool usesWriteAheadLog(const QString& path);
 
@@ -53,7 +55,7 @@ public:
 private:
     BrowserDatabase() = default;
     static std::unique_ptr<BrowserDatabase> open(const QString& path, bool writable);
-    static std::unique_ptr<BrowserDatabase> openCopyOf(const QString& path);
+    static std::unique_ptr<BrowserDatabase> openCopyOf(FileOperations& files, const QString& path);
 
     sqlite3* m_db = nullptr;
     QString m_openedPath;

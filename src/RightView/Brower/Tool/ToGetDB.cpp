@@ -19,11 +19,7 @@ const QString historyCountOfSafari = QStringLiteral(
 
 } // namespace
 
-ToGetDB* ToGetDB::returnToGetDB()
-{
-    static ToGetDB* const instance = new ToGetDB;
-    return instance;
-}
+ToGetDB::ToGetDB(UserDefaults& defaults, FileOperations& files) : m_defaults(defaults), m_files(files) {}
 
 // ---- The access question ----
 
@@ -32,9 +28,9 @@ QString ToGetDB::authKeyForDataType(quint64 type)
     return QStringLiteral("BrowserPrivacyAuth_") + QString::number(type);
 }
 
-bool ToGetDB::hasUserGrantedAccessForDataType(quint64 type)
+bool ToGetDB::hasUserGrantedAccessForDataType(quint64 type) const
 {
-    const QVariant answer = UserDefaults::standardUserDefaults().objectForKey(authKeyForDataType(type));
+    const QVariant answer = m_defaults.objectForKey(authKeyForDataType(type));
     return answer.isValid() && answer.toBool();
 }
 
@@ -80,7 +76,7 @@ bool ToGetDB::requestUserAuthorizationIfNeededForDataType(quint64 type, const QS
 {
     if (hasUserGrantedAccessForDataType(type))
         return true;
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    UserDefaults& defaults = m_defaults;
     const QVariant remembered = defaults.objectForKey(authKeyForDataType(type));
     if (remembered.isValid())
         return remembered.toBool();
@@ -94,7 +90,7 @@ bool ToGetDB::requestUserAuthorizationIfNeededForDataType(quint64 type, const QS
 
 void ToGetDB::resetAllPrivacyAuthorization()
 {
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    UserDefaults& defaults = m_defaults;
     for (quint64 type = 0; type <= 3; ++type)
         defaults.removeObject(authKeyForDataType(type));
 }
@@ -103,7 +99,7 @@ void ToGetDB::resetAllPrivacyAuthorization()
 
 bool ToGetDB::runDeletes(const QString& path, const QStringList& statements)
 {
-    const std::unique_ptr<BrowserDatabase> database = BrowserDatabase::openForWriting(path);
+    const std::unique_ptr<BrowserDatabase> database = BrowserDatabase::openForWriting(m_files, path);
     return database && database->runEach(statements);
 }
 
@@ -111,7 +107,7 @@ int ToGetDB::count(const QString& path, const QString& sql, qint64 requiredType)
 {
     if (requiredType >= 0 && !hasUserGrantedAccessForDataType(quint64(requiredType)))
         return 0;
-    const std::unique_ptr<BrowserDatabase> database = BrowserDatabase::openForReading(path);
+    const std::unique_ptr<BrowserDatabase> database = BrowserDatabase::openForReading(m_files, path);
     return database ? database->firstValue(sql).value_or(0) : 0;
 }
 
@@ -180,7 +176,7 @@ int ToGetDB::getSafariBrowsingHistoryItems(const QString& path)
 {
     if (!hasUserGrantedAccessForDataType(History))
         return 0;
-    const std::unique_ptr<BrowserDatabase> copy = BrowserDatabase::openCopy(path);
+    const std::unique_ptr<BrowserDatabase> copy = BrowserDatabase::openCopy(m_files, path);
     if (!copy)
         return -1;
     return int(copy->sumOfFirstColumn(historyCountOfSafari).value_or(0));

@@ -7,6 +7,9 @@
 #include <QtGlobal>
 #include <optional>
 
+class FileOperations;
+class UserDefaults;
+
 // The browser cleaner's database work: item counts and deletes in the browsers' SQLite databases
 // (through BrowserDatabase, one connection per operation), and the question whether the program may
 // read a kind of browser data, whose answer is kept in the user defaults for good.
@@ -17,24 +20,24 @@ class ToGetDB
 public:
     enum DataType : quint64 { Passwords = 0, History = 1, Cookies = 2, Downloads = 3 };
 
-    // The one instance, made on first use (thread-safe).
-    static ToGetDB* returnToGetDB();
+    // The database work over files (whether a database file is there), with the access answers
+    // kept in defaults; neither is owned and both must outlive it.
+    ToGetDB(UserDefaults& defaults, FileOperations& files);
 
     // ---- The access question (any thread) ----
     // "BrowserPrivacyAuth_" + the type.
     static QString authKeyForDataType(quint64 type);
     // Whether the remembered answer for the type is yes.
-    static bool hasUserGrantedAccessForDataType(quint64 type);
+    bool hasUserGrantedAccessForDataType(quint64 type) const;
     // Yes when the program may read that kind of data. A remembered answer is given at once;
     // otherwise the question is shown on the main thread (the caller waits for it) and its answer
     // remembered. A type above 3 answers no without asking or remembering anything.
-    static bool requestUserAuthorizationIfNeededForDataType(quint64 type, const QString& dataName,
-                                                            const QString& browser);
+    bool requestUserAuthorizationIfNeededForDataType(quint64 type, const QString& dataName, const QString& browser);
     // The question for a type; nothing for a type above 3. An empty browser name reads "浏览器", an
     // empty data name the type's own file name.
     static std::optional<AlertRequest> authorizationAlert(quint64 type, const QString& dataName, const QString& browser);
     // Forgets the answers of types 0 to 3.
-    static void resetAllPrivacyAuthorization();
+    void resetAllPrivacyAuthorization();
 
     // ---- Google Chrome ----
     bool toDeleteHistoryWith(const QString& path);
@@ -97,9 +100,10 @@ public:
     // answers 0 unless the remembered answer for requiredType is yes (-1: none needed), and
     // otherwise the first column of the statement's first row (0 when the database cannot be read,
     // the table is missing or there is no row).
-    static bool runDeletes(const QString& path, const QStringList& statements);
-    static int count(const QString& path, const QString& sql, qint64 requiredType);
+    bool runDeletes(const QString& path, const QStringList& statements);
+    int count(const QString& path, const QString& sql, qint64 requiredType);
 
 private:
-    ToGetDB() = default;
+    UserDefaults& m_defaults;
+    FileOperations& m_files;
 };

@@ -30,10 +30,10 @@ Error trashRootRefusal(const QString& path)
 
 // Whether an entry is still at path: a link counts as itself, never followed. Only "no such entry"
 // (ENOENT, ENOTDIR) counts as gone, as for the deleter.
-bool entryIsThere(const QString& path, Error* error)
+bool entryIsThere(FileOperations& files, const QString& path, Error* error)
 {
     Error failure;
-    if (FileOperations::shared().itemStatus(KwStandardizePath(path), nullptr, &failure)) {
+    if (files.itemStatus(KwStandardizePath(path), nullptr, &failure)) {
         setError(error, Error::posix(EEXIST, path));
         return true;
     }
@@ -45,14 +45,10 @@ bool entryIsThere(const QString& path, Error* error)
 
 } // namespace
 
-FastCleanFileNode* FastCleanFileNode::shareInstall()
+FastCleanFileNode::FastCleanFileNode(GetAuthorization* deleter, FileOperations* files)
+    : m_deleter(deleter), m_files(files)
 {
-    // A function-local static is made once, thread-safely, and never released.
-    static FastCleanFileNode* const instance = new FastCleanFileNode(GetAuthorization::sharedAuthorization());
-    return instance;
 }
-
-FastCleanFileNode::FastCleanFileNode(GetAuthorization* deleter) : m_deleter(deleter) {}
 
 GetAuthorization* FastCleanFileNode::deleter() const
 {
@@ -70,7 +66,7 @@ bool FastCleanFileNode::deleteItem(const QString& path, Error* error)
         return false;
     // "Cleaned" must mean the item is gone. The deleter saw that for itself when it removed the
     // item or found nothing there; the administrator removal's report is not taken on trust.
-    return seenGone || !entryIsThere(path, error);
+    return seenGone || !entryIsThere(*m_files, path, error);
 }
 
 bool FastCleanFileNode::removeFile(const QString& path)

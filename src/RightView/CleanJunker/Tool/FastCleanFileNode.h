@@ -7,6 +7,7 @@
 #include <functional>
 
 class Error;
+class FileOperations;
 enum class RemovalOutcome;
 struct ListedFolder;
 class GetAuthorization;
@@ -18,12 +19,9 @@ class GetAuthorization;
 class FastCleanFileNode
 {
 public:
-    // The process-wide instance, working through the shared deleter.
-    static FastCleanFileNode* shareInstall();
-
-    // An instance working through deleter, which it does not own and which must outlive it (tests
-    // build one over fakes).
-    explicit FastCleanFileNode(GetAuthorization* deleter);
+    // An instance working through deleter, and asking files whether an item is still there;
+    // neither is owned and both must outlive it (tests build one over fakes).
+    FastCleanFileNode(GetAuthorization* deleter, FileOperations* files);
     FastCleanFileNode(const FastCleanFileNode&) = delete;
     FastCleanFileNode& operator=(const FastCleanFileNode&) = delete;
 
@@ -67,4 +65,5 @@ private:
     bool deleteItem(const QString& path, Error* error);
 
     GetAuthorization* const m_deleter;
+    FileOperations* const m_files;
 };

@@ -4,6 +4,7 @@
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Platform/Dispatch.h"
 #include "Platform/PlatformFolders.h"
+#include "Public/AppServices.h"
 #include "Public/CommUti.h"
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
@@ -113,18 +114,12 @@ bool containsProtectedDataText(const QString& path)
 
 } // namespace
 
-FastCleanScanFile::Services FastCleanScanFile::Services::sharedServices()
+FastCleanScanFile::Services FastCleanScanFile::Services::from(const AppServices& app)
 {
     Services services;
-    services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    services.fullDiskAccess = app.fullDiskAccess;
+    services.paths = FindJunkerPath::Services::from(app);
     return services;
-}
-
-FastCleanScanFile* FastCleanScanFile::shareInstall()
-{
-    // A function-local static is made once, thread-safely; the scanner lives for the whole run.
-    static FastCleanScanFile* const scanner = new FastCleanScanFile(Services::sharedServices());
-    return scanner;
 }
 
 FastCleanScanFile::FastCleanScanFile(Services services) : m_services(services) {}
@@ -150,7 +145,7 @@ FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
     m_reports = std::make_shared<Reports>(std::move(sink));
 
     const ApplicationJunkTargets targets =
-        FindJunkerPath::applicationJunkTargetsForHomeDirectory(PlatformFolders::homeDirectory());
+        FindJunkerPath::applicationJunkTargetsForHomeDirectory(m_services.paths, PlatformFolders::homeDirectory());
     QSet<QString> leftovers;
     for (const ApplicationJunkTarget& target : targets) {
         if (target.kind == ApplicationJunkTarget::Residual)
@@ -164,7 +159,7 @@ FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
     for (const JunkCategory& category : JunkCategory::all()) {
         QStringList roots;
         if (category.roots == JunkCategory::Roots::FolderTable || category.roots == JunkCategory::Roots::TrashFolders)
-            FindJunkerPath::folderPath(category.id, roots);
+            FindJunkerPath::folderPath(m_services.paths, category.id, roots);
         if (!fullDiskAccess) {
             // Without full disk access, reading guarded data would only bring up the system's
             // refusals; such roots are left out. The test looks at the standardized form.
@@ -236,7 +231,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     quint64 total = 0;
     for (qsizetype index = 0; index < roots.size(); ++index) {
         const QString& root = roots.at(index);
-        if (!trash && FindJunkerPath::isBelongRunningApp(root))
+        if (!trash && FindJunkerPath::isBelongRunningApp(m_services.paths, root))
             continue;
         bool inside = false;
         for (const QString& folder : scannedFolders) {
@@ -247,7 +242,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         }
         if (inside)
             continue;
-        const ScanStatus status = ScanFileSystem::shared().status(QFile::encodeName(root), true);
+        const ScanStatus status = m_services.paths.scanFiles->status(QFile::encodeName(root), true);
         if (!status.exists())
             continue;
 

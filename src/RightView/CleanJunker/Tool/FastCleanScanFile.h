@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RightView/CleanJunker/Tool/ApplicationJunkTarget.h"
+#include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/JunkWalk.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+struct AppServices;
 class FullDiskAccessAuthorizer;
 
 // The junk scanner: one scan walks the six junk categories of JunkCategory in their order and
@@ -24,13 +26,15 @@ class FullDiskAccessAuthorizer;
 class FastCleanScanFile : public JunkWalk
 {
 public:
-    // What the scanner works with.
+    // What the scanner works with. None is owned; all must outlive the scanner.
     struct Services {
         // Decides whether the guarded folders (mail, browser data) are read at all.
         FullDiskAccessAuthorizer* fullDiskAccess = nullptr;
+        // What the walks and the junk rules read the machine through.
+        FindJunkerPath::Services paths;
 
-        // The program's own: the shared full-disk-access tester.
-        static Services sharedServices();
+        // The program's own, from its services.
+        static Services from(const AppServices& app);
     };
 
     // Where one scan's reports go, always on the main thread, in the order they were made: all
@@ -47,10 +51,6 @@ public:
     struct Result {
         KwTreeNode::NodeList categories; // the six category nodes, in JunkCategory order
     };
-
-    // The process-wide scanner over sharedServices(), made on first use from any thread and never
-    // released.
-    static FastCleanScanFile* shareInstall();
 
     explicit FastCleanScanFile(Services services);
     ~FastCleanScanFile() override = default;

@@ -64,10 +64,10 @@ bool isRunning(const QString& runningKey, const QSet<QString>& runningIdentifier
 }
 
 // A real folder (not a link to one, not a package) that can be listed and holds nothing.
-bool isEmptyPlainFolder(const QString& path)
+bool isEmptyPlainFolder(FileOperations& files, const QString& path)
 {
     ItemStatus status;
-    if (!FileOperations::shared().itemStatus(path, &status, nullptr) || !status.isDirectory())
+    if (!files.itemStatus(path, &status, nullptr) || !status.isDirectory())
         return false;
     DirectoryEnumerator::Entry entry;
     entry.name = PathStandardizer::lastComponent(path);
@@ -108,7 +108,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
     QSet<QString> seenPaths(chatPaths.cbegin(), chatPaths.cend());
     ApplicationGroups groups;
     QSet<QString> runningIdentifiers;
-    for (const RunningApplication& application : RunningApplications::shared().runningApplications()) {
+    for (const RunningApplication& application : m_services.paths.running->runningApplications()) {
         if (!application.bundleIdentifier.isEmpty())
             runningIdentifiers.insert(application.bundleIdentifier);
     }
@@ -151,7 +151,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
         targetNode->setSelectState(state);
 
         const QByteArray encoded = QFile::encodeName(target.path);
-        const ScanStatus status = ScanFileSystem::shared().status(encoded, true);
+        const ScanStatus status = m_services.paths.scanFiles->status(encoded, true);
         if (!status.exists())
             continue;
         quint64 size = 0;
@@ -163,11 +163,11 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
             }
             size = recursiveScanDir(target.path, targetNode.get(), seenPaths, names, state, node->children(), 0, 32);
             // An empty leftover folder stays as a leaf of its own, so a clean removes it too.
-            if (targetNode->detailChildren().empty() && !(leftover && isEmptyPlainFolder(target.path)))
+            if (targetNode->detailChildren().empty() && !(leftover && isEmptyPlainFolder(*m_services.paths.files, target.path)))
                 continue;
         } else {
             ItemStatus item;
-            if (!FileOperations::shared().itemStatus(target.path, &item, nullptr) || !S_ISREG(item.mode))
+            if (!m_services.paths.files->itemStatus(target.path, &item, nullptr) || !S_ISREG(item.mode))
                 continue;
             if (seenPaths.contains(target.path))
                 continue;
@@ -219,7 +219,7 @@ KwTreeNode* FastCleanScanFile::applicationNodeFor(const ApplicationJunkTarget& t
     group->setSelectState(state);
     group->setSubTitle(running ? runningWarning : owner);
     group->setRunning(running);
-    const QString application = ApplicationRegistry::shared().applicationForBundleIdentifier(owner);
+    const QString application = m_services.paths.applications->applicationForBundleIdentifier(owner);
     if (!application.isEmpty()) {
         const QVariantMap info = BundleInfoReader::infoDictionary(application).value_or(QVariantMap());
         const QString displayName = stringValue(info, QStringLiteral("CFBundleDisplayName"));

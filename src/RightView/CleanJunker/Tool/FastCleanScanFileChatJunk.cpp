@@ -30,17 +30,17 @@ QString expandTilde(const QString& path, const QString& home)
     return path;
 }
 
-bool existsFollowingLinks(const QString& path)
+bool existsFollowingLinks(ScanFileSystem& scanFiles, const QString& path)
 {
-    return ScanFileSystem::shared().status(QFile::encodeName(path), true).exists();
+    return scanFiles.status(QFile::encodeName(path), true).exists();
 }
 
 // A folder itself, not a link to one: the searches below never follow links, so a link cycle
 // cannot make them endless and nothing outside the application's data is taken in.
-bool isPlainFolder(const QString& path)
+bool isPlainFolder(FileOperations& files, const QString& path)
 {
     ItemStatus status;
-    return FileOperations::shared().itemStatus(path, &status, nullptr) && status.isDirectory();
+    return files.itemStatus(path, &status, nullptr) && status.isDirectory();
 }
 
 bool holdsEntry(const QList<DirectoryEnumerator::Entry>& entries, const QString& name)
@@ -160,7 +160,7 @@ quint64 FastCleanScanFile::scanSocialTools(KwTreeNode* node)
         for (qsizetype index = 1; index < values.size(); ++index) {
             const QString& listed = values.at(index);
             const QString path = expandTilde(listed, home);
-            if (!existsFollowingLinks(path))
+            if (!existsFollowingLinks(*m_services.paths.scanFiles, path))
                 continue;
             if (title == qqTitle && path.contains(QLatin1String("Application Support/QQ"))) {
                 scanQQMediaPaths(path, subFolders[0].get(), subFolders[1].get(), subFolders[2].get(),
@@ -203,7 +203,7 @@ quint64 FastCleanScanFile::scanSocialTools(KwTreeNode* node)
 void FastCleanScanFile::scanWeChatMediaPaths(const QString& folder, KwTreeNode* photoNode, KwTreeNode* videoNode,
                                              KwTreeNode* audioNode, quint64* totalSize)
 {
-    if (!isPlainFolder(folder))
+    if (!isPlainFolder(*m_services.paths.files, folder))
         return;
     const QList<DirectoryEnumerator::Entry> entries = DirectoryEnumerator::contentsOfDirectory(folder);
     // The chat folders sit in "MessageTemp" or, without one, in "Message" - where an account keeps
@@ -214,12 +214,12 @@ void FastCleanScanFile::scanWeChatMediaPaths(const QString& folder, KwTreeNode* 
         messages = PathStandardizer::join(folder, QStringLiteral("MessageTemp"));
     } else if (holdsEntry(entries, QStringLiteral("Message"))) {
         messages = PathStandardizer::join(folder, QStringLiteral("Message"));
-        if (isPlainFolder(messages)
+        if (isPlainFolder(*m_services.paths.files, messages)
             && holdsEntry(DirectoryEnumerator::contentsOfDirectory(messages), QStringLiteral("MessageTemp")))
             messages = PathStandardizer::join(messages, QStringLiteral("MessageTemp"));
     }
     if (!messages.isEmpty()) {
-        if (!isPlainFolder(messages))
+        if (!isPlainFolder(*m_services.paths.files, messages))
             return;
         for (const auto& chat : DirectoryEnumerator::contentsOfDirectory(messages)) {
             if (chat.isDirectory())
@@ -270,7 +270,7 @@ void FastCleanScanFile::scanQQMediaPaths(const QString& folder, KwTreeNode* cach
                                          KwTreeNode* pttNode, KwTreeNode* picNode, KwTreeNode* avatarNode,
                                          quint64* totalSize)
 {
-    if (!isPlainFolder(folder))
+    if (!isPlainFolder(*m_services.paths.files, folder))
         return;
     const std::pair<const char*, KwTreeNode*> dataFolders[] = {
         {"log", logsNode}, {"Video", videoNode}, {"File", fileNode}, {"Emoji", emojiNode},
@@ -279,13 +279,13 @@ void FastCleanScanFile::scanQQMediaPaths(const QString& folder, KwTreeNode* cach
         if (!account.name.startsWith(QLatin1String("nt_qq_")) || !account.isDirectory())
             continue;
         const QString cache = PathStandardizer::join(account.path, QStringLiteral("Cache"));
-        if (existsFollowingLinks(cache)) {
+        if (existsFollowingLinks(*m_services.paths.scanFiles, cache)) {
             const quint64 size = CommUti::sizeOfFileRef(cache);
             cacheNode->appendChild(makeLeaf(cache, account.name, 0, size));
             *totalSize += size;
         }
         const QString data = PathStandardizer::join(account.path, QStringLiteral("nt_data"));
-        if (!isPlainFolder(data))
+        if (!isPlainFolder(*m_services.paths.files, data))
             continue;
         for (const auto& item : DirectoryEnumerator::contentsOfDirectory(data)) {
             KwTreeNode* kind = nullptr;
@@ -293,7 +293,7 @@ void FastCleanScanFile::scanQQMediaPaths(const QString& folder, KwTreeNode* cach
                 if (item.name == QLatin1String(name))
                     kind = node;
             }
-            if (!kind || !existsFollowingLinks(item.path))
+            if (!kind || !existsFollowingLinks(*m_services.paths.scanFiles, item.path))
                 continue;
             const quint64 size = CommUti::sizeOfFileRef(item.path);
             auto node = makeLeaf(item.path, QStringLiteral("%1/%2").arg(account.name, item.name),
@@ -308,7 +308,7 @@ void FastCleanScanFile::scanQQMediaPaths(const QString& folder, KwTreeNode* cach
 
 void FastCleanScanFile::scanDirectoryContents(const QString& folder, KwTreeNode* node)
 {
-    if (!isPlainFolder(folder))
+    if (!isPlainFolder(*m_services.paths.files, folder))
         return;
     for (const auto& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
         const quint64 size = CommUti::sizeOfFileRef(entry.path);

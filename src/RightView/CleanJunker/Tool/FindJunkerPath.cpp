@@ -2,7 +2,7 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
-#include "Platform/MountedVolumes.h"
+#include "Public/AppServices.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
@@ -22,6 +22,18 @@ QString expandTilde(const QString& path, const QString& home)
 
 } // namespace
 
+FindJunkerPath::Services FindJunkerPath::Services::from(const AppServices& app)
+{
+    Services services;
+    services.files = app.files;
+    services.scanFiles = app.scanFiles;
+    services.running = app.running;
+    services.applications = app.applications;
+    services.codeSigning = app.codeSigning;
+    services.volumes = app.volumes;
+    return services;
+}
+
 const QSet<QString>& FindJunkerPath::excludedSystemRootPaths()
 {
     // A function-local static is made once, thread-safely, on first use.
@@ -40,7 +52,7 @@ void FindJunkerPath::getSubPathFilesWithPath(const QString& path, QStringList& a
     array.append(path);
 }
 
-void FindJunkerPath::folderPath(int category, QStringList& array)
+void FindJunkerPath::folderPath(const Services& services, int category, QStringList& array)
 {
     const QString home = PlatformFolders::homeDirectory();
     switch (category) {
@@ -64,7 +76,7 @@ void FindJunkerPath::folderPath(int category, QStringList& array)
                      + QStringLiteral("/Containers/com.apple.mail/Data/Library/Mail Downloads"));
         break;
     case JunkCategory::Trash:
-        trashPaths(array);
+        trashPaths(services, array);
         break;
     case JunkCategory::DeveloperJunk:
         scanXcode(array);
@@ -74,11 +86,10 @@ void FindJunkerPath::folderPath(int category, QStringList& array)
     }
 }
 
-void FindJunkerPath::trashPaths(QStringList& array)
+void FindJunkerPath::trashPaths(const Services& services, QStringList& array)
 {
-    KwDiskVolums volumes(MountedVolumes::shared());
     const QString uid = QString::number(int(PlatformFolders::realUserId()));
-    for (const KwVolumDetail& volume : volumes.allDiskVolums()) {
+    for (const KwVolumDetail& volume : services.volumes->allDiskVolums()) {
         if (volume.volRootDir().startsWith(QLatin1String("/Volumes")))
             array.append(volume.volRootDir() + QStringLiteral("/.Trashes/") + uid);
     }
@@ -166,9 +177,9 @@ QList<QPair<QString, QStringList>> FindJunkerPath::socialToolsCachePaths()
     };
 }
 
-bool FindJunkerPath::isBelongRunningApp(const QString& string)
+bool FindJunkerPath::isBelongRunningApp(const Services& services, const QString& string)
 {
-    for (const RunningApplication& application : RunningApplications::shared().runningApplications()) {
+    for (const RunningApplication& application : services.running->runningApplications()) {
         if (!application.bundleIdentifier.isEmpty() && application.bundleIdentifier == string)
             return true;
     }

@@ -8,6 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+struct AppServices;
+class ApplicationRegistry;
+class CodeSigning;
+class FileOperations;
+class KwDiskVolums;
+class RunningApplications;
+class ScanFileSystem;
+
 // Where the junk of each category lies: the root folders of the system junk, mail attachments,
 // trash and developer-tool categories, the chat-application table, and the filter of system roots
 // the junk cleaner never scans. Class operations only, safe on any thread; roots are listed whether
@@ -22,9 +30,22 @@ class FindJunkerPath
 public:
     FindJunkerPath() = delete;
 
+    // What the rules read the machine through. None is owned; all must outlive the calls.
+    struct Services {
+        FileOperations* files = nullptr;            // the kind of an entry, a link not followed
+        ScanFileSystem* scanFiles = nullptr;        // whether an entry is there, links followed
+        RunningApplications* running = nullptr;     // the running applications
+        ApplicationRegistry* applications = nullptr; // the installed applications
+        CodeSigning* codeSigning = nullptr;         // the entitlements of a bundle
+        KwDiskVolums* volumes = nullptr;            // the mounted volumes, for their trash folders
+
+        // The program's own, from its services.
+        static Services from(const AppServices& app);
+    };
+
     // Appends the roots of the category (a JunkCategory id: 0, 2, 3 or 4) to array; other
     // categories add nothing.
-    static void folderPath(int category, QStringList& array);
+    static void folderPath(const Services& services, int category, QStringList& array);
 
     // Appends path, as given, unless its standardized form begins with an excluded system root.
     static void getSubPathFilesWithPath(const QString& path, QStringList& array);
@@ -34,7 +55,7 @@ public:
 
     // Appends the trash folders: ".Trashes/<real uid>" of every mounted volume under "/Volumes",
     // then the home folder's ".Trash" and "Library/Mobile Documents/.Trash".
-    static void trashPaths(QStringList& array);
+    static void trashPaths(const Services& services, QStringList& array);
 
     // Whether path is a trash folder itself (not something inside one): one of KwTrashRoots, which
     // holds every folder trashPaths can list. Emptying the trash removes what lies inside these
@@ -50,7 +71,7 @@ public:
     static QList<QPair<QString, QStringList>> socialToolsCachePaths();
 
     // Whether string equals the bundle identifier of a running application.
-    static bool isBelongRunningApp(const QString& string);
+    static bool isBelongRunningApp(const Services& services, const QString& string);
 
     // ---- Application junk ----
 
@@ -73,15 +94,18 @@ public:
     // containers, each named after an identifier that is not installed as far as the identifier
     // alone can tell. Items reached through a symbolic link are left out, and so is the data of the
     // chat applications, which has a category of its own.
-    static ApplicationJunkTargets residualCandidateTargetsForHomeDirectory(const QString& homeDirectory);
+    static ApplicationJunkTargets residualCandidateTargetsForHomeDirectory(const Services& services,
+                                                                          const QString& homeDirectory);
 
     // Resolves the owner of every target against the installed applications, gives pseudo owners
     // (developer-tool caches, system components, other applications' caches), turns the targets of
     // applications that are gone into leftovers, and appends the leftover candidates not yet
     // covered.
-    static void markResidualTargets(ApplicationJunkTargets& targets, const QString& homeDirectory);
+    static void markResidualTargets(const Services& services, ApplicationJunkTargets& targets,
+                                    const QString& homeDirectory);
 
     // The application-junk targets of a home folder, marked, in the order they were found followed
     // by the appended leftovers.
-    static ApplicationJunkTargets applicationJunkTargetsForHomeDirectory(const QString& homeDirectory);
+    static ApplicationJunkTargets applicationJunkTargetsForHomeDirectory(const Services& services,
+                                                                         const QString& homeDirectory);
 };

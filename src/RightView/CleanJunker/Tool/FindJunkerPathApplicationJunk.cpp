@@ -31,13 +31,15 @@ using PathStandardizer::join;
 class ItemTypes
 {
 public:
+    explicit ItemTypes(FileOperations& files) : m_files(files) {}
+
     mode_t ownType(const QString& path)
     {
         const auto found = m_modes.constFind(path);
         if (found != m_modes.cend())
             return *found;
         ItemStatus status;
-        const mode_t mode = FileOperations::shared().itemStatus(path, &status, nullptr) ? status.mode : 0;
+        const mode_t mode = m_files.itemStatus(path, &status, nullptr) ? status.mode : 0;
         m_modes.insert(path, mode);
         return mode;
     }
@@ -55,14 +57,15 @@ public:
     }
 
 private:
+    FileOperations& m_files;
     QHash<QString, mode_t> m_modes;
 };
 
-bool existsFollowingLinks(const QString& path, bool* isDirectory = nullptr)
+bool existsFollowingLinks(ScanFileSystem& scanFiles, const QString& path, bool* isDirectory = nullptr)
 {
     if (path.isEmpty())
         return false;
-    const ScanStatus status = ScanFileSystem::shared().status(QFile::encodeName(path), true);
+    const ScanStatus status = scanFiles.status(QFile::encodeName(path), true);
     if (!status.exists())
         return false;
     if (isDirectory)
@@ -89,7 +92,10 @@ QString deletingLastPathComponent(QString path)
 class CandidateCollector
 {
 public:
-    explicit CandidateCollector(const QString& home) : m_home(home) {}
+    CandidateCollector(const FindJunkerPath::Services& services, const QString& home)
+        : m_home(home), m_types(*services.files)
+    {
+    }
 
     void add(const QString& relative, const QString& identifier, const QString& residualType)
     {
@@ -195,7 +201,10 @@ QString ownerForKey(const QString& key)
 class TargetCollector
 {
 public:
-    explicit TargetCollector(const QString& home) : m_home(home) {}
+    TargetCollector(const FindJunkerPath::Services& services, const QString& home)
+        : m_services(services), m_home(home), m_types(*services.files)
+    {
+    }
 
     const QString& home() const { return m_home; }
 
@@ -206,7 +215,7 @@ public:
         if (ChatOwners::contains(owner) || FindJunkerPath::excludedUserCacheDirNames().contains(owner))
             return;
         bool isDirectory = false;
-        if (!existsFollowingLinks(full, &isDirectory) || !isDirectory || m_taken.contains(full))
+        if (!existsFollowingLinks(*m_services.scanFiles, full, &isDirectory) || !isDirectory || m_taken.contains(full))
             return;
         if (m_types.reachedThroughLink(full, m_home))
             return;
@@ -247,6 +256,7 @@ private:
         m_targets.append(target);
     }
 
+    const FindJunkerPath::Services& m_services;
     QString m_home;
     QSet<QString> m_taken;
     ItemTypes m_types;
@@ -441,17 +451,20 @@ bool hasThreeLabels(const QString& identifier) { return identifier.count(QLatin1
 class RegisteredApplications
 {
 public:
+    explicit RegisteredApplications(ApplicationRegistry& registry) : m_registry(registry) {}
+
     QString applicationFor(const QString& identifier)
     {
         const auto found = m_answers.constFind(identifier);
         if (found != m_answers.cend())
             return *found;
-        const QString path = ApplicationRegistry::shared().applicationForBundleIdentifier(identifier);
+        const QString path = m_registry.applicationForBundleIdentifier(identifier);
         m_answers.insert(identifier, path);
         return path;
     }
 
 private:
+    ApplicationRegistry& m_registry;
     QHash<QString, QString> m_answers;
 };
 
@@ -540,10 +553,11 @@ QString FindJunkerPath::containerIdentifierAtPath(const QString& path, const QSt
     return identifier.toString();
 }
 
-ApplicationJunkTargets FindJunkerPath::residualCandidateTargetsForHomeDirectory(const QString& homeDirectory)
+ApplicationJunkTargets FindJunkerPath::residualCandidateTargetsForHomeDirectory(const Services& services,
+                                                                                const QString& homeDirectory)
 {
     const QString home = normalizedHome(homeDirectory);
-    CandidateCollector candidates(home);
+    CandidateCollector candidates(services, home);
 
     struct LibraryFolder {
         QString folder;
@@ -600,16 +614,17 @@ ApplicationJunkTargets FindJunkerPath::residualCandidateTargetsForHomeDirectory(
     return candidates.take();
 }
 
-void FindJunkerPath::markResidualTargets(ApplicationJunkTargets& targets, const QString& homeDirectory)
+void FindJunkerPath::markResidualTargets(const Services& services, ApplicationJunkTargets& targets,
+                                         const QString& homeDirectory)
 {
-    QvJunkApplicationIndex index;
+    QvJunkApplicationIndex index(*services.codeSigning);
     QSet<QString>& installed = index.identifiers();
-    RegisteredApplications registered;
+    RegisteredApplications registered(*services.applications);
     // The registry is read afresh for every scan, as the index is, so applications installed or
     // removed in between are seen. Besides the application folders it takes in the applications
     // the uninstaller lists (the top level of its folders, the desktop and downloads among them).
     ApplicationRegistry::setListedApplicationFolders(CommUti::applicationPaths());
-    ApplicationRegistry::shared().reload();
+    services.applications->reload();
 
     for (const QString& folder : ApplicationRegistry::applicationFolders(homeDirectory)) {
         DirectoryEnumerator::enumerateDeeply(folder, true, [&index](const DirectoryEnumerator::Entry& entry) {
@@ -619,14 +634,14 @@ void FindJunkerPath::markResidualTargets(ApplicationJunkTargets& targets, const 
         });
     }
 
-    for (const RunningApplication& application : RunningApplications::shared().runningApplications()) {
+    for (const RunningApplication& application : services.running->runningApplications()) {
         if (!application.bundleIdentifier.isEmpty())
             installed.insert(application.bundleIdentifier);
         if (!application.bundlePath.isEmpty())
             index.addBundleAtURL(application.bundlePath);
     }
 
-    const ApplicationJunkTargets candidates = residualCandidateTargetsForHomeDirectory(homeDirectory);
+    const ApplicationJunkTargets candidates = residualCandidateTargetsForHomeDirectory(services, homeDirectory);
 
     // Applications the registry knows under an owner or one of its parents (down to three labels).
     QSet<QString> tried;
@@ -634,7 +649,7 @@ void FindJunkerPath::markResidualTargets(ApplicationJunkTargets& targets, const 
         while (hasThreeLabels(owner) && !tried.contains(owner)) {
             tried.insert(owner);
             const QString application = registered.applicationFor(owner);
-            if (!application.isEmpty() && existsFollowingLinks(application)) {
+            if (!application.isEmpty() && existsFollowingLinks(*services.scanFiles, application)) {
                 installed.insert(owner);
                 index.addBundleAtURL(application);
             }
@@ -713,9 +728,10 @@ void FindJunkerPath::markResidualTargets(ApplicationJunkTargets& targets, const 
     }
 }
 
-ApplicationJunkTargets FindJunkerPath::applicationJunkTargetsForHomeDirectory(const QString& homeDirectory)
+ApplicationJunkTargets FindJunkerPath::applicationJunkTargetsForHomeDirectory(const Services& services,
+                                                                               const QString& homeDirectory)
 {
-    TargetCollector collector(normalizedHome(homeDirectory));
+    TargetCollector collector(services, normalizedHome(homeDirectory));
     addPerUserCacheFolder(collector);
     addLibraryCaches(collector);
     addLibraryLogs(collector);
@@ -729,6 +745,6 @@ ApplicationJunkTargets FindJunkerPath::applicationJunkTargetsForHomeDirectory(co
     addEditors(collector);
     addFixedApplications(collector);
     ApplicationJunkTargets targets = collector.take();
-    markResidualTargets(targets, homeDirectory);
+    markResidualTargets(services, targets, homeDirectory);
     return targets;
 }

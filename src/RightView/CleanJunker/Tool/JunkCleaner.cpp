@@ -2,6 +2,7 @@
 
 #include "Platform/ListedFolder.h"
 #include "Platform/Log.h"
+#include "Public/AppServices.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
@@ -129,19 +130,12 @@ qint64 sumIntoNode(KwTreeNode* node, bool residual)
 
 } // namespace
 
-JunkCleaner::Services JunkCleaner::Services::sharedServices()
+JunkCleaner::Services JunkCleaner::Services::from(const AppServices& app)
 {
     Services services;
-    services.remover = FastCleanFileNode::shareInstall();
-    services.deleter = GetAuthorization::sharedAuthorization();
+    services.remover = std::make_shared<FastCleanFileNode>(app.deleter, app.files);
+    services.deleter = app.deleter;
     return services;
-}
-
-JunkCleaner* JunkCleaner::shareInstall()
-{
-    // A function-local static is made once, thread-safely, and never released.
-    static JunkCleaner* const cleaner = new JunkCleaner(Services::sharedServices());
-    return cleaner;
 }
 
 JunkCleaner::JunkCleaner(Services services) : m_services(services) {}
@@ -168,7 +162,7 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     qint32 failures = 0;
     // Each item goes only while it is still the entry the scan found, reached from its path's bytes
     // without following a link on the way; the items of one folder go together.
-    const std::vector<RemovalOutcome> outcomes = removeNodes(m_services.remover, leaves, false);
+    const std::vector<RemovalOutcome> outcomes = removeNodes(m_services.remover.get(), leaves, false);
     for (size_t i = 0; i < leaves.size(); ++i) {
         KwTreeNode* leaf = leaves[i];
         const RemovalOutcome outcome = outcomes[i];
@@ -220,7 +214,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const K
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and
     // a folder goes only while it is the one the scan walked.
-    removeNodes(m_services.remover, emptied, true);
+    removeNodes(m_services.remover.get(), emptied, true);
     size_t kept = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         if (!leaving[i])

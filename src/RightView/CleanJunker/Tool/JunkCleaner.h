@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
+struct AppServices;
 class FastCleanFileNode;
 class GetAuthorization;
 class KwTreeNode;
@@ -15,22 +17,19 @@ class KwTreeNode;
 class JunkCleaner
 {
 public:
-    // What the cleaner works with. Neither is owned; both must outlive the cleaner.
+    // What the cleaner works with. The deleter is not owned and must outlive the cleaner.
     struct Services {
-        FastCleanFileNode* remover = nullptr; // deletes each item, through deleter
-        GetAuthorization* deleter = nullptr;  // the guarded deleter whose cleanup session is open during clean()
+        std::shared_ptr<FastCleanFileNode> remover; // deletes each item, through deleter
+        GetAuthorization* deleter = nullptr;        // the guarded deleter whose cleanup session is open during clean()
 
-        // The program's own: FastCleanFileNode::shareInstall() over the shared deleter.
-        static Services sharedServices();
+        // The program's own: a remover over the program's deleter and file operations.
+        static Services from(const AppServices& app);
     };
 
     struct Result {
         qint64 cleanTotalSize = 0;   // bytes of the leaves that were really removed
         qint64 cleanFailedCount = 0; // leaves whose removal failed
     };
-
-    // The process-wide cleaner over sharedServices(), made on first use and never released.
-    static JunkCleaner* shareInstall();
 
     explicit JunkCleaner(Services services);
     // Virtual so that a test of the page can give it a cleaner whose clean() follows a script.

@@ -36,7 +36,7 @@ void QvJunkApplicationIndex::addBundleAtURL(const QString& path, const QString& 
     if (identifier.isEmpty())
         return;
 
-    const std::optional<QVariantMap> entitlements = CodeSigning::shared().entitlements(path);
+    const std::optional<QVariantMap> entitlements = m_codeSigning.entitlements(path);
     const QString host = hostIdentifier.isEmpty() ? identifier : hostIdentifier;
     recordInfo(*info, standardized, entitlements, host);
 

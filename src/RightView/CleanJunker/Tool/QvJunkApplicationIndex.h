@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <optional>
 
+class CodeSigning;
+
 // The installed applications one leftover search knows about: the bundles read from the
 // application folders, from running applications and from the registry, together with the
 // bundles embedded in them (plug-ins, XPC services, helpers, login items), and who hosts whom.
@@ -15,7 +17,8 @@
 class QvJunkApplicationIndex
 {
 public:
-    QvJunkApplicationIndex() = default;
+    // An index that reads the bundles' entitlements through codeSigning, which must outlive it.
+    explicit QvJunkApplicationIndex(CodeSigning& codeSigning) : m_codeSigning(codeSigning) {}
 
     // Bundle identifiers known to be installed. The leftover search also adds other evidence of
     // installation and uses the set as its installed set.
@@ -51,6 +54,7 @@ public:
     QString uniqueOwnerForName(const QString& name) const;
 
 private:
+    CodeSigning& m_codeSigning;
     QSet<QString> m_identifiers;
     QHash<QString, QSet<QString>> m_names;
     QHash<QString, QSet<QString>> m_groupOwners;
