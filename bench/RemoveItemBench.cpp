@@ -15,6 +15,7 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
+#include "Public/ProgramServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
         return 1;
     const QByteArray home = QFile::encodeName(homePath);
     ::setenv("HOME", home.constData(), 1); // before the deleter is made: its rules take the home in
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    ProgramServices program;
+    GetAuthorization* deleter = program.services().deleter;
     FileOperations& files = FileOperations::shared();
 
     const auto removeItem = [&](const QString& root) { return EntryRemoval::removeItem(files, root, nullptr); };

@@ -35,12 +35,12 @@ QString fileTypeName(mode_t mode)
 
 } // namespace
 
-GetAuthorizationServices GetAuthorizationServices::platformServices()
+GetAuthorizationServices GetAuthorizationServices::forFiles(FileOperations& files)
 {
     static PolkitAuthorizationService authorization(PkexecAdministratorScript::removalActionId);
     static LinuxBookmarkService bookmarks;
     GetAuthorizationServices services;
-    services.files = &FileOperations::shared();
+    services.files = &files;
     services.authorization = &authorization;
     services.bookmarks = &bookmarks;
     services.makeAdministratorScript = [] {
@@ -49,14 +49,6 @@ GetAuthorizationServices GetAuthorizationServices::platformServices()
     };
     services.canRaisePrivileges = &PkexecAdministratorScript::canRaisePrivileges;
     return services;
-}
-
-GetAuthorization* GetAuthorization::sharedAuthorization()
-{
-    // Made once, thread-safely, and never destroyed: the deleter lives for the whole run (its
-    // teardown would drop every stored bookmark).
-    static GetAuthorization* const instance = new GetAuthorization(GetAuthorizationServices::platformServices());
-    return instance;
 }
 
 GetAuthorization::GetAuthorization(GetAuthorizationServices services)

@@ -22,8 +22,8 @@
 class AdministratorScript;
 class BookmarkService;
 
-// The platform services the deleter works through. sharedAuthorization() uses the real ones; tests
-// build an instance of their own with fakes.
+// The platform services the deleter works through. ProgramServices builds the program's deleter
+// over forFiles(); tests build an instance of their own with fakes.
 struct GetAuthorizationServices {
     FileOperations* files = nullptr;
     AuthorizationService* authorization = nullptr;
@@ -33,7 +33,8 @@ struct GetAuthorizationServices {
     // Whether running as administrator could do more than the process's own rights.
     std::function<bool()> canRaisePrivileges;
 
-    static GetAuthorizationServices platformServices();
+    // The platform's authorization, bookmarks and administrator script, over files.
+    static GetAuthorizationServices forFiles(FileOperations& files);
 };
 
 // What became of one item handed to the guarded deleter.
@@ -86,8 +87,6 @@ public:
     static const QString authorizationErrorDomain; // "OvAuthorizationError"
     static const QString appleScriptErrorKey;      // "AppleScriptError"
     static const QString bookmarkKeyPrefix;        // "Bookmark_"
-
-    static GetAuthorization* sharedAuthorization();
 
     explicit GetAuthorization(GetAuthorizationServices services);
     ~GetAuthorization();

@@ -39,9 +39,7 @@ ProgramServices::ProgramServices()
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
-    GetAuthorizationServices door = GetAuthorizationServices::platformServices();
-    door.files = s.files;
-    m_deleter = std::make_unique<GetAuthorization>(std::move(door));
+    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(*s.files));
     s.deleter = m_deleter.get();
     m_volumes = std::make_unique<KwDiskVolums>(*s.mounts);
     s.volumes = m_volumes.get();

@@ -9,6 +9,7 @@
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
+#include "Public/ProgramServices.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/WorkerThread.h"
 
@@ -23,6 +24,13 @@
 #include <unistd.h>
 
 namespace {
+
+// The program's deleter, as main builds it: made once per test process, inside the test's root.
+GetAuthorization* programDeleter()
+{
+    static ProgramServices* const program = new ProgramServices;
+    return program->services().deleter;
+}
 
 const QString installer = QStringLiteral("/Library/Logs/Installer/");
 // The program's resources as the build lays them out, the removal program among them.
@@ -116,7 +124,7 @@ TEST_F(AdministratorRemoval, OneGrantCoversTheWholeClean)
     answerPrompts("grant refuse");
     FakeAlertPresenter alerts;
     const QStringList logs = {installer + "install.log", installer + "update.log", installer + "old install.log"};
-    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(), logs), QStringList({"removed", "removed", "removed"}));
+    EXPECT_EQ(clean(programDeleter(), logs), QStringList({"removed", "removed", "removed"}));
 
     for (const QString& log : logs)
         EXPECT_FALSE(entryExists(log)) << qPrintable(log);
@@ -156,7 +164,7 @@ TEST_F(AdministratorRemoval, NamesReachTheCommandWhole)
     QStringList paths;
     for (const QString& name : names)
         paths.append(installer + name);
-    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(), paths), QStringList(names.size(), "removed"));
+    EXPECT_EQ(clean(programDeleter(), paths), QStringList(names.size(), "removed"));
 
     EXPECT_EQ(QDir(installer).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"install.log", "lines.log", "old", "two", "update.log"}));
@@ -169,7 +177,7 @@ TEST_F(AdministratorRemoval, RefusalsKeepNothingAndTheNextRemovalAsksAgain)
 {
     answerPrompts("refuse cancel grant");
     FakeAlertPresenter alerts;
-    EXPECT_EQ(clean(GetAuthorization::sharedAuthorization(),
+    EXPECT_EQ(clean(programDeleter(),
                     {installer + "install.log", installer + "install.log", installer + "install.log",
                      installer + "update.log"}),
               QStringList({"OvAuthorizationError 1003 授权失败: -60005", "OvAuthorizationError 1003 用户取消了授权",
@@ -188,7 +196,7 @@ TEST_F(AdministratorRemoval, ACancelEndsTheAdministratorRemovalsOfThatCleanOnly)
     // Items in the trash go to the administrator removal at once: its own prompt is the one asked.
     answerPrompts("cancel grant");
     FakeAlertPresenter alerts;
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    GetAuthorization* deleter = programDeleter();
     const QString cancelled = QStringLiteral("GetAuthorizationError 1003 用户取消了管理员删除授权");
     const QStringList items = {"/Users/demo/.Trash/draft.txt", "/Volumes/Backup/.Trashes/501/old-notes.zip"};
     const auto cleanTrash = [&] {
@@ -254,7 +262,7 @@ TEST_F(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheComma
     };
 
     std::function<void()> swap;
-    GetAuthorizationServices services = GetAuthorizationServices::platformServices();
+    GetAuthorizationServices services = GetAuthorizationServices::forFiles(FileOperations::shared());
     services.makeAdministratorScript = [&] { return std::make_unique<MeddledScript>(swap); };
     GetAuthorization deleter(services);
     for (const auto& c : cases) {

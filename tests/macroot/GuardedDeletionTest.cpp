@@ -3,6 +3,7 @@
 
 #include "Platform/PhysicalPath.h"
 #include "Public/GetAuthorization.h"
+#include "Public/ProgramServices.h"
 #include "Public/PathStandardizer.h"
 #include "support/FakeAlertPresenter.h"
 
@@ -15,6 +16,13 @@
 
 namespace {
 
+// The program's deleter, as main builds it: made once per test process, inside the test's root.
+GetAuthorization* programDeleter()
+{
+    static ProgramServices* const program = new ProgramServices;
+    return program->services().deleter;
+}
+
 bool entryExists(const QString& path)
 {
     struct stat st {};
@@ -26,7 +34,7 @@ bool entryExists(const QString& path)
 TEST(GuardedDeletion, RemovesTheUsersJunkWithoutAsking)
 {
     FakeAlertPresenter alerts;
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    GetAuthorization* deleter = programDeleter();
     const QString items[] = {
         QStringLiteral("/Users/demo/Library/Caches/com.lumenworks.notes"),
         QStringLiteral("/Library/Logs/Lumen Notes/install.log"),
@@ -50,7 +58,7 @@ TEST(GuardedDeletion, RemovesTheUsersJunkWithoutAsking)
 TEST(GuardedDeletion, RefusesApplicationsTheSystemAndLinksIntoIt)
 {
     FakeAlertPresenter alerts;
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    GetAuthorization* deleter = programDeleter();
     const QString refused[] = {
         QStringLiteral("/Applications/Lumen Notes.app"), // the user owns it, the rules keep it
         QStringLiteral("/Applications/Lumen Notes.app/Contents/Info.plist"),
@@ -74,7 +82,7 @@ TEST(GuardedDeletion, RefusesApplicationsTheSystemAndLinksIntoIt)
 
 TEST(GuardedDeletion, AsksBeforeAnythingOutsideTheKnownFolders)
 {
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    GetAuthorization* deleter = programDeleter();
     const QString path = QStringLiteral("/Users/Shared/readme.txt");
     {
         FakeAlertPresenter alerts({1}); // "取消"
@@ -110,7 +118,7 @@ TEST(GuardedDeletion, TakesThePerUserCacheFolderAsTheWhitelistedFolderItIs)
     EXPECT_EQ(PhysicalPath::standardForm(QFile::encodeName(module)), QFile::encodeName(QStringLiteral("/private") + module));
 
     FakeAlertPresenter alerts;
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    GetAuthorization* deleter = programDeleter();
     EXPECT_TRUE(deleter->isPathSafeToDelete(module));
     Error error;
     EXPECT_TRUE(deleter->deleteItemAtPath(module, &error)) << qPrintable(error.localizedDescription());
@@ -136,7 +144,7 @@ TEST(GuardedDeletion, RemovesNothingBehindAFolderSwappedForALink)
     ASSERT_TRUE(QFile::link(QStringLiteral("/Applications"), QStringLiteral("/Users/demo/Desktop/Apps")));
 
     FakeAlertPresenter alerts({0, 0, 0});
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    GetAuthorization* deleter = programDeleter();
     Error error;
     EXPECT_FALSE(deleter->deleteItemAtPath(cache + QStringLiteral("/Cache.db"), &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << qPrintable(error.localizedDescription());

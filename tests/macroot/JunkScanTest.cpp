@@ -66,8 +66,9 @@ JunkCleaner::Result cleanSelection(KwTreeNode::NodeList& categories)
     std::vector<KwTreeNode*> roots;
     for (auto& category : categories)
         roots.push_back(category.get());
-    // The program's deleter and file operations, as the page's cleaner has them.
-    GetAuthorization* deleter = GetAuthorization::sharedAuthorization();
+    // A deleter and file operations as the program builds them for the page's cleaner (without the
+    // rest of the program's services: the usage counters would add their folder to the disk).
+    static GetAuthorization* const deleter = new GetAuthorization(GetAuthorizationServices::forFiles(FileOperations::shared()));
     JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter, &FileOperations::shared()), deleter});
     return cleaner.clean(roots);
 }
