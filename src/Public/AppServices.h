@@ -16,6 +16,7 @@ class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
 class UserDefaults;
+class VolumeEventSource;
 class Workspace;
 
 // Everything the program's pages and engines work through, built once by main (ProgramServices)
@@ -39,6 +40,7 @@ struct AppServices {
     Workspace* workspace = nullptr;
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
+    VolumeEventSource* volumeEvents = nullptr; // the desktop's volume mount and unmount notices
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

@@ -13,6 +13,7 @@
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/VolumeEventSource.h"
 #include "Platform/Workspace.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
@@ -34,6 +35,7 @@ ProgramServices::ProgramServices()
     s.workspace = &Workspace::shared();
     s.http = &HttpClient::shared();
     s.alerts = AlertPresenter::shared();
+    s.volumeEvents = &VolumeEventSource::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
