@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDebug>
+#include <QProcess>
 #include <mutex>
 
 // Failures show a dictionary as its keys and values.
@@ -309,4 +310,37 @@ TEST(CVolumeMgrTest, RunAnswersTheExitStatusAndBothStreamsApart)
 
     const QList<QStringList> expectedCalls{{"unmount", "disk2s1"}, {"rename", "disk2s1", "My \"USB\" $HOME; rm"}};
     EXPECT_EQ(standIn.calls(), expectedCalls);
+}
+
+TEST(CVolumeMgrTest, TheStandInPrintsChunksApartAndByteForByte)
+{
+    DiskUtilStandIn standIn;
+    const QStringList verify{"verifyvolume", "disk2s1"};
+    // The second chunk ends inside a two-byte character that the third one completes.
+    const QByteArray chunks[] = {"Started file system verification on disk2s1\n", "Checking \xe5\x8d", "\xb7 U\n"};
+    QDir answers(standIn.answers());
+    for (int i = 0; i < 3; ++i) {
+        QFile chunk(answers.filePath("verifyvolume disk2s1." + QString::number(i + 1)));
+        ASSERT_TRUE(chunk.open(QIODevice::WriteOnly));
+        chunk.write(chunks[i]);
+    }
+    QFile pause(answers.filePath("verifyvolume disk2s1.pause"));
+    ASSERT_TRUE(pause.open(QIODevice::WriteOnly));
+    pause.write("0.3");
+    pause.close();
+    QFile status(answers.filePath("verifyvolume disk2s1.status"));
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.write("8");
+    status.close();
+
+    QProcess process;
+    process.start(DiskUtilStandIn::program(), verify);
+    QList<QByteArray> reads;
+    while (process.waitForReadyRead(5000))
+        reads.append(process.readAllStandardOutput());
+    process.waitForFinished(5000);
+
+    EXPECT_EQ(reads, QList<QByteArray>(std::begin(chunks), std::end(chunks)));
+    EXPECT_EQ(process.exitCode(), 8);
+    EXPECT_EQ(standIn.calls(), QList<QStringList>{verify});
 }
