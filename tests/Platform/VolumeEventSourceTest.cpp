@@ -1,9 +1,14 @@
 #include "Platform/VolumeEventSource.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -84,4 +89,50 @@ TEST(VolumeEventSourceTest, TheLinuxSourceAnnouncesWhatChangedSinceItsLastReadin
     writeTable(kBase + kStick);
     source.checkNow();
     EXPECT_EQ(heard.size(), 3);
+}
+
+// A real mount, made in a mount namespace of the test's own (so nothing outside it sees the mount):
+// the kernel's change flag on the mount table wakes the source up. Needs the right to make mounts.
+TEST(VolumeEventSourceTest, TheKernelsNoticeOfARealMountIsHeard)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of the test's own";
+    QTemporaryDir dir(POMVEX_BINARY_DIR "/volume-event-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QString from = dir.filePath("from");
+    const QString to = dir.filePath("to");
+    ASSERT_TRUE(QDir().mkpath(from) && QDir().mkpath(to));
+
+    LinuxVolumeEventSource source;
+    QStringList heard;
+    const int token = source.addObserver(
+        [&](const QVariantMap& info) { heard.append("mount " + info.value("NSDevicePath").toString()); },
+        [&](const QVariantMap& info) { heard.append("unmount " + info.value("NSDevicePath").toString()); });
+    ASSERT_NE(token, 0);
+    const auto serveEvents = [&](qsizetype until, int waitMs = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (heard.size() < until && timer.elapsed() < waitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+
+    ASSERT_EQ(::mount(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), nullptr, MS_BIND,
+                      nullptr),
+              0);
+    QFile table("/proc/self/mountinfo");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    for (const MountInfoEntry& entry : parseMountInfo(table.readAll()))
+        if (entry.mountPoint == to && !isUserVisibleFileSystem(entry.fsType, entry.source)) {
+            ::umount2(QFile::encodeName(to).constData(), 0);
+            GTEST_SKIP() << "the build folder is on no disk: " << entry.fsType.toStdString();
+        }
+    serveEvents(1);
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(to).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+              0);
+    serveEvents(2, 500); // a remount is no news: nothing comes within the wait
+    ASSERT_EQ(::umount2(QFile::encodeName(to).constData(), 0), 0);
+    serveEvents(2);
+
+    EXPECT_EQ(heard, QStringList({"mount " + to, "unmount " + to}));
+    source.removeObserver(token);
 }
