@@ -1,6 +1,19 @@
 #include "Platform/ProcessRunner.h"
 
+#include "Platform/PlatformFolders.h"
+
+#include <QFileInfo>
 #include <QProcess>
+
+QString programPath(const QString& program)
+{
+    if (program == QLatin1String("/usr/sbin/diskutil") && !QFileInfo::exists(program)) {
+        const QString own = PlatformFolders::resourcePath(QStringLiteral("pomvex-diskutil"));
+        if (QFileInfo::exists(own))
+            return own;
+    }
+    return program;
+}
 
 ProcessResult runProcess(const QString& program, const QStringList& arguments, OutputChannels channels,
                          const QByteArray& input, int timeoutMs)
@@ -9,7 +22,7 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, O
     QProcess process;
     process.setProcessChannelMode(channels == OutputChannels::Merged ? QProcess::MergedChannels
                                                                      : QProcess::SeparateChannels);
-    process.start(program, arguments, QIODevice::ReadWrite);
+    process.start(programPath(program), arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1))
         return result;
     result.started = true;
@@ -31,5 +44,5 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, O
 
 bool startDetachedProcess(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(programPath(program), arguments);
 }

@@ -17,6 +17,7 @@ class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
 class UserDefaults;
+class VolumeEventSource;
 class Workspace;
 
 // Everything the program's pages and engines work through, built once by main (ProgramServices)
@@ -41,6 +42,7 @@ struct AppServices {
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
+    VolumeEventSource* volumeEvents = nullptr; // the desktop's volume mount and unmount notices
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

@@ -14,6 +14,7 @@
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/VolumeEventSource.h"
 #include "Platform/Workspace.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
@@ -36,6 +37,7 @@ ProgramServices::ProgramServices()
     s.http = &HttpClient::shared();
     s.alerts = AlertPresenter::shared();
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    s.volumeEvents = &VolumeEventSource::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 

@@ -2,7 +2,7 @@
 
 #include "Platform/BackgroundWork.h"
 #include "Public/AppServices.h"
-#include "RightView/DiskManger/VolumeObj.h"
+#include "RightView/DiskManger/Tool/VolumeObj.h"
 #include "RightView/PageViewController.h"
 
 #include <QList>
