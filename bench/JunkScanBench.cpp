@@ -75,7 +75,7 @@ Scan scanOnce(FastCleanScanFile& scanner, Listener& listener)
     FastCleanScanFile::Sink sink;
     sink.categoryFinished = [&listener](int category) { listener.getProgress(category); };
     sink.pathVisited = [&listener](const QString& path) { listener.getPath(path); };
-    dispatchAsyncGlobal([&, sink] {
+    dispatchAsyncGlobal([&, sink = FastCleanScanFile::onMainThread(sink)] {
         scan.categories = scanner.beginScan(sink).categories;
         scan.scanMs = double(timer.nsecsElapsed()) / 1e6;
         // Queued behind every report of the scan.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // The one way a page hands work to the background: run it on the global queue, then deliver its
 // result on the main thread, but only while the receiver still lives.
@@ -187,6 +188,57 @@ private:
         std::mutex mutex;
         bool running = false;
         std::optional<std::function<void()>> waiting;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// Hands reports made on a worker to a receiver on the main thread, gathered: the first report of a
+// batch schedules one delivery intervalMs later, which hands over everything reported by then.
+// Every report arrives, in the order it was made, and the worker never waits for the main thread.
+// For runs that report very often (a scan visits hundreds of thousands of paths): waking the main
+// thread for each report would cost more than the work itself. A page makes one per run and gives the run post(); a receiver that may be gone before the last
+// delivery guards itself (LifeToken::ifAlive).
+template <class Report>
+class MainThreadRelay
+{
+public:
+    using Receiver = std::function<void(const Report&)>;
+
+    explicit MainThreadRelay(Receiver receiver, int intervalMs = 50)
+        : m_state(std::make_shared<State>(std::move(receiver), intervalMs))
+    {
+    }
+
+    // Any thread.
+    void post(Report report) const
+    {
+        bool first = false;
+        {
+            std::lock_guard lock(m_state->mutex);
+            first = m_state->pending.empty();
+            m_state->pending.push_back(std::move(report));
+        }
+        if (first)
+            dispatchAfter(m_state->intervalMs, [state = m_state] { state->deliver(); });
+    }
+
+private:
+    struct State {
+        State(Receiver r, int interval) : receiver(std::move(r)), intervalMs(interval) {}
+        void deliver()
+        {
+            std::vector<Report> batch;
+            {
+                std::lock_guard lock(mutex);
+                batch.swap(pending);
+            }
+            for (const Report& report : batch)
+                receiver(report);
+        }
+        const Receiver receiver; // called on the main thread only
+        const int intervalMs;
+        std::mutex mutex;
+        std::vector<Report> pending;
     };
     std::shared_ptr<State> m_state;
 };

@@ -58,7 +58,7 @@ struct Recorder {
             recorder->note();
             recorder->events.append(path);
         };
-        return sink;
+        return FastCleanScanFile::onMainThread(sink); // as the page hears its scans
     }
 
     void note()

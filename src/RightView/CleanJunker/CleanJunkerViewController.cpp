@@ -310,7 +310,7 @@ void CleanJunkerViewController::beginScanFile()
     sink.categoryFinished = m_life.ifAlive([this](int category) { getProgress(category); });
     sink.pathVisited = m_life.ifAlive([this](const QString& path) { getPath(path); });
     std::shared_ptr<FastCleanScanFile> scanner = m_services.scanner;
-    m_life.runInBackground([scanner, sink] { return scanner->beginScan(sink); },
+    m_life.runInBackground([scanner, sink = FastCleanScanFile::onMainThread(sink)] { return scanner->beginScan(sink); },
                            [this](FastCleanScanFile::Result result) { scanEnded(std::move(result.categories)); });
 }
 

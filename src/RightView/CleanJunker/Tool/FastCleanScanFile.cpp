@@ -2,7 +2,7 @@
 #include "Platform/ScanFileSystem.h"
 
 #include "Auth/FullDiskAccessAuthorizer.h"
-#include "Platform/Dispatch.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
@@ -16,58 +16,31 @@
 #include <vector>
 #include <sys/stat.h>
 
-// One scan's sink and the reports on their way to it. Shared with the blocks queued on the main
-// thread, so a report never reaches a scanner that is gone.
-//
-// A scan can visit hundreds of thousands of paths, and waking the main thread for each one would
-// cost the scan more than the walk itself. So the reports wait in one list, and a block queued when
-// the list was empty hands all that have gathered by then (about reportIntervalMs later) to the
-// sink. Every report still arrives, on the main thread, in the order it was made, and the scan
-// never waits for the main thread.
-struct FastCleanScanFile::Reports {
-    struct Report {
-        int category = -1; // a finished category, or -1 for a visited path
-        QString path;
-    };
+namespace {
 
-    explicit Reports(Sink receiver) : sink(std::move(receiver)) {}
-
-    const Sink sink; // read on the main thread only
-    std::mutex mutex;
-    std::vector<Report> pending;
-
-    static constexpr int reportIntervalMs = 50;
-
-    static void post(const std::shared_ptr<Reports>& reports, Report report)
-    {
-        bool first = false;
-        {
-            std::lock_guard lock(reports->mutex);
-            first = reports->pending.empty();
-            reports->pending.push_back(std::move(report));
-        }
-        if (first)
-            dispatchAfter(reportIntervalMs, [reports] { reports->deliver(); });
-    }
-
-    // On the main thread: hands the gathered reports to the sink.
-    void deliver()
-    {
-        std::vector<Report> batch;
-        {
-            std::lock_guard lock(mutex);
-            batch.swap(pending);
-        }
-        for (const Report& report : batch) {
-            if (report.category >= 0) {
-                if (sink.categoryFinished)
-                    sink.categoryFinished(report.category);
-            } else if (sink.pathVisited) {
-                sink.pathVisited(report.path);
-            }
-        }
-    }
+// One report of a scan, as the relay carries it: a finished category, or (-1) a visited path.
+struct ScanReport {
+    int category = -1;
+    QString path;
 };
+
+} // namespace
+
+FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
+{
+    const MainThreadRelay<ScanReport> relay([sink = std::move(sink)](const ScanReport& report) {
+        if (report.category >= 0) {
+            if (sink.categoryFinished)
+                sink.categoryFinished(report.category);
+        } else if (sink.pathVisited) {
+            sink.pathVisited(report.path);
+        }
+    });
+    Sink relayed;
+    relayed.categoryFinished = [relay](int category) { relay.post({category, QString()}); };
+    relayed.pathVisited = [relay](const QString& path) { relay.post({-1, path}); };
+    return relayed;
+}
 
 namespace {
 
@@ -126,14 +99,14 @@ FastCleanScanFile::FastCleanScanFile(Services services) : m_services(services) {
 
 void FastCleanScanFile::reportVisitedPath(const QString& path)
 {
-    if (m_reports)
-        Reports::post(m_reports, {-1, path});
+    if (m_sink.pathVisited)
+        m_sink.pathVisited(path);
 }
 
 void FastCleanScanFile::postProgress(int category)
 {
-    if (m_reports)
-        Reports::post(m_reports, {category, QString()});
+    if (m_sink.categoryFinished)
+        m_sink.categoryFinished(category);
 }
 
 QString FastCleanScanFile::displayNameForPath(const QString& path) { return PathStandardizer::lastComponent(path); }
@@ -142,7 +115,7 @@ FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
 {
     std::lock_guard scanLock(m_scanMutex);
     setBeStop(false);
-    m_reports = std::make_shared<Reports>(std::move(sink));
+    m_sink = std::move(sink);
 
     const ApplicationJunkTargets targets =
         FindJunkerPath::applicationJunkTargetsForHomeDirectory(m_services.paths, PlatformFolders::homeDirectory());
@@ -199,8 +172,8 @@ FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
         result.categories.push_back(std::move(node));
         postProgress(category.id);
     }
-    // Reports already posted still reach the sink; the scan keeps no hold on it.
-    m_reports.reset();
+    // The scan keeps no hold on its sink.
+    m_sink = {};
     return result;
 }
 

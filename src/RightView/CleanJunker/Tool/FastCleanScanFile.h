@@ -17,12 +17,12 @@ class FullDiskAccessAuthorizer;
 
 // The junk scanner: one scan walks the six junk categories of JunkCategory in their order and
 // returns one tree of KwTreeNode per category, with sizes and first check states. While it runs it
-// tells the caller's sink each visited path and each finished category, on the main thread;
+// tells the caller's sink each visited path and each finished category, on the scanning thread;
 // setBeStop cuts a scan short.
 //
-// A scan runs on the calling thread (the page uses a worker). One scan at a time: a second caller
-// waits for the running scan to end. Reports are posted to the main queue without waiting for it,
-// so some may still arrive after beginScan has returned.
+// A scan runs on the calling thread (the page uses a worker) and dispatches nothing. One scan at a
+// time: a second caller waits for the running scan to end. A caller that wants the reports on the
+// main thread wraps its sink with onMainThread.
 class FastCleanScanFile : public JunkWalk
 {
 public:
@@ -37,8 +37,8 @@ public:
         static Services from(const AppServices& app);
     };
 
-    // Where one scan's reports go, always on the main thread, in the order they were made: all
-    // paths of a category before the category. Either may be empty. The sink belongs to the scan
+    // Where one scan's reports go, on the scanning thread, in the order they were made: all paths
+    // of a category before the category. Either may be empty. The sink belongs to the scan
     // it was given to, so callers of one scanner never hear each other's scans; a caller that may
     // be gone before the last report must guard its functions itself (LifeToken::ifAlive).
     struct Sink {
@@ -51,6 +51,11 @@ public:
     struct Result {
         KwTreeNode::NodeList categories; // the six category nodes, in JunkCategory order
     };
+
+    // sink, with its reports handed to the main thread in batches (every 50 ms at most), in the
+    // order they were made, without the scan waiting for the main thread; some may arrive after
+    // beginScan has returned. What the page gives its scans.
+    static Sink onMainThread(Sink sink);
 
     explicit FastCleanScanFile(Services services);
     ~FastCleanScanFile() override = default;
@@ -106,7 +111,6 @@ protected:
     void reportVisitedPath(const QString& path) override;
 
 private:
-    struct Reports;
     struct ApplicationGroups;
 
     KwTreeNode* applicationNodeFor(const ApplicationJunkTarget& target, qint32 state, bool running,
@@ -118,5 +122,5 @@ private:
     const Services m_services;
     std::mutex m_scanMutex; // one scan at a time
     // The running scan's reports; none outside a scan, when visited paths go nowhere.
-    std::shared_ptr<Reports> m_reports;
+    Sink m_sink; // the running scan's
 };
