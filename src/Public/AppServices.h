@@ -16,6 +16,8 @@ class PathFileSystem;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
+class SmartPlatform;
+class TemperatureReader;
 class UserDefaults;
 class Workspace;
 
@@ -41,10 +43,12 @@ struct AppServices {
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
+    SmartPlatform* smart = nullptr; // the disks' SMART devices
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
     GetAuthorization* deleter = nullptr; // the guarded deleter: the one door for every removal
     KwDiskVolums* volumes = nullptr;     // the mounted volumes, for every page and the status item
     PzFeatureTracker* usage = nullptr;   // the feature-use counters
+    TemperatureReader* temperatures = nullptr; // the controller's temperature sensors, for the status panel
 };
