@@ -102,7 +102,7 @@ void CSMARTAttribute::getThreaholdsLocked()
         writeLog(QStringLiteral("SMARTReadData success"));
         const SmartInterface::Block data = block;
         if (const int result = m_smartIf->readDataThresholds(block)) {
-            m_iTemperature = 0;
+            // The data read before it is not decoded; the values of the last good read stay.
             writeLog(QStringLiteral("SMARTReadDataThresholds failed with %1!").arg(result));
         } else {
             printSMARTLocked(data.data());

@@ -68,13 +68,15 @@ float TemperatureReader::temperatureOfSensorWithName(const QString& name)
 {
     std::lock_guard lock(m_mutex);
     if (SMCOpen(m_smc) != 0)
-        return kUnreadable;
+        return m_lastGood.value(name, kUnreadable);
     SMCKeyValue value;
-    float result = kUnreadable;
-    if (SMCReadKey(m_smc, smcKeyOfText(name), value) == 0)
-        result = float(qFromBigEndian<uint16_t>(value.bytes.data())) / 256.0f;
+    const bool read = SMCReadKey(m_smc, smcKeyOfText(name), value) == 0;
     SMCClose(m_smc);
-    return result;
+    if (!read)
+        return m_lastGood.value(name, kUnreadable);
+    const float degrees = float(qFromBigEndian<uint16_t>(value.bytes.data())) / 256.0f;
+    m_lastGood.insert(name, degrees);
+    return degrees;
 }
 
 std::optional<QString> TemperatureReader::displayNameForSensor(const QString& name)

@@ -33,7 +33,9 @@ public:
 
     // The sensor's temperature in degrees Celsius: its first two value bytes as an unsigned
     // big-endian number over 256 (the value's type is not looked at). The connection is opened and
-    // closed around the read. kUnreadable when it cannot be read.
+    // closed around the read. A read that fails answers the sensor's last good temperature (a
+    // controller that refuses one read does not turn a sensor's 45 degrees into -273.15), and
+    // kUnreadable only while the sensor has never been read.
     float temperatureOfSensorWithName(const QString& name);
 
     // "<key>: <description>" with "(DegC)" and "(<key>)" taken out of the description, or the bare
@@ -50,4 +52,5 @@ private:
     std::optional<QStringList> m_sensorNames;
     std::optional<QString> m_defaultSensor;
     std::optional<QHash<QString, QString>> m_displayNames;
+    QHash<QString, float> m_lastGood; // by sensor
 };
