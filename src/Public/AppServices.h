@@ -16,6 +16,8 @@ class PathFileSystem;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
+class SmartPlatform;
+class TemperatureReader;
 class UserDefaults;
 class VolumeEventSource;
 class Workspace;
@@ -43,10 +45,12 @@ struct AppServices {
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
     VolumeEventSource* volumeEvents = nullptr; // the desktop's volume mount and unmount notices
+    SmartPlatform* smart = nullptr; // the disks' SMART devices
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
     GetAuthorization* deleter = nullptr; // the guarded deleter: the one door for every removal
     KwDiskVolums* volumes = nullptr;     // the mounted volumes, for every page and the status item
     PzFeatureTracker* usage = nullptr;   // the feature-use counters
+    TemperatureReader* temperatures = nullptr; // the controller's temperature sensors, for the status panel
 };

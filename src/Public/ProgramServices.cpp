@@ -13,12 +13,16 @@
 #include "Platform/PathFileSystem.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
+#include "Platform/SmartPlatform.h"
+#include "Platform/SmcTransport.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/VolumeEventSource.h"
 #include "Platform/Workspace.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/PzFeatureTracker.h"
+#include "Tab/LiSd/SmcDescriptions.h"
+#include "Tab/LiSd/TemperatureReader.h"
 
 ProgramServices::ProgramServices()
 {
@@ -38,6 +42,7 @@ ProgramServices::ProgramServices()
     s.alerts = AlertPresenter::shared();
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
     s.volumeEvents = &VolumeEventSource::shared();
+    s.smart = &SmartPlatform::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
@@ -45,6 +50,8 @@ ProgramServices::ProgramServices()
     s.deleter = m_deleter.get();
     m_volumes = std::make_unique<KwDiskVolums>(*s.mounts);
     s.volumes = m_volumes.get();
+    m_temperatures = std::make_unique<TemperatureReader>(SmcTransport::shared(), SmcDescriptions::defaultLibraryPath());
+    s.temperatures = m_temperatures.get();
 }
 
 ProgramServices::~ProgramServices() = default;

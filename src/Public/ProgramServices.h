@@ -21,5 +21,6 @@ public:
 private:
     std::unique_ptr<GetAuthorization> m_deleter;
     std::unique_ptr<KwDiskVolums> m_volumes;
+    std::unique_ptr<TemperatureReader> m_temperatures;
     AppServices m_services;
 };
