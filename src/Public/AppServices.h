@@ -13,6 +13,7 @@ class KwDiskVolums;
 class LoginItemList;
 class MountedVolumes;
 class PathFileSystem;
+class PreferenceDomains;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
@@ -41,6 +42,7 @@ struct AppServices {
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
+    PreferenceDomains* preferences = nullptr; // the user's preference domains (Finder, the Dock, ...)
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
