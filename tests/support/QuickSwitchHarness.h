@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 // Records every tool the desktop switches run, with its arguments, and answers each from the table
 // the test filled: by "program argument-1", else by program, else as a tool that ran and printed
@@ -95,7 +96,8 @@ public:
     {
         const ProcessResult result = run(program, arguments);
         if (pid)
-            *pid = 999999;
+            *pid = ::getpid(); // a process id no handle ever takes, so no signal is sent to anyone
+
         return result.started;
     }
 
