@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTimeZone>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -82,7 +83,9 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_calls.append((QStringList{program} + arguments).join(QLatin1Char(' ')));
-        m_wake.wait(lock, [this] { return !m_held; });
+        // A held tool hangs until the test lets it go, or for at most 3 s: a caller that waits for
+        // it on the test's own thread is then caught by the test, not by the run's time-out.
+        m_wake.wait_for(lock, std::chrono::seconds(3), [this] { return !m_held; });
         const QString name = program.section(QLatin1Char('/'), -1);
         const QString withArgument = arguments.isEmpty() ? name : name + QLatin1Char(' ') + arguments.first();
         if (m_answers.contains(withArgument))
