@@ -46,3 +46,8 @@ bool startDetachedProcess(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(programPath(program), arguments);
 }
+
+bool startDetachedProcess(const QString& program, const QStringList& arguments, qint64* pid)
+{
+    return QProcess::startDetached(program, arguments, QString(), pid);
+}

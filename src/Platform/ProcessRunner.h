@@ -29,3 +29,6 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments,
 
 // Starts the program and does not wait for it; answers whether it could be started.
 bool startDetachedProcess(const QString& program, const QStringList& arguments);
+
+// The same, answering the started program's process id in *pid.
+bool startDetachedProcess(const QString& program, const QStringList& arguments, qint64* pid);

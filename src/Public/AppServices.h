@@ -13,6 +13,7 @@ class KwDiskVolums;
 class LoginItemList;
 class MountedVolumes;
 class PathFileSystem;
+class PreferenceDomains;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
@@ -46,6 +47,7 @@ struct AppServices {
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
     VolumeEventSource* volumeEvents = nullptr; // the desktop's volume mount and unmount notices
     SmartPlatform* smart = nullptr; // the disks' SMART devices
+    PreferenceDomains* preferences = nullptr; // the user's preference domains (Finder, the Dock, ...)
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

@@ -11,6 +11,7 @@
 #include "Platform/LoginItemList.h"
 #include "Platform/MountedVolumes.h"
 #include "Platform/PathFileSystem.h"
+#include "Platform/PreferenceDomains.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
 #include "Platform/SmartPlatform.h"
@@ -43,6 +44,7 @@ ProgramServices::ProgramServices()
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
     s.volumeEvents = &VolumeEventSource::shared();
     s.smart = &SmartPlatform::shared();
+    s.preferences = &PreferenceDomains::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 

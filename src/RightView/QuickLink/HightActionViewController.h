@@ -1,28 +1,90 @@
 #pragma once
 
+#include "Platform/BackgroundWork.h"
 #include "Public/AppServices.h"
 #include "RightView/PageViewController.h"
+#include "RightView/QuickLink/Tool/QuickActionSwitches.h"
 
-// The quick-actions page (page 9). Navigation may leave it once it is set up. The page's switches
-// are not built yet: its view is empty for now. It follows the desktop's appearance changes itself
-// (NotificationCenter::themeChanged).
+#include <QString>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+// The quick-actions page (page 9): nine switches, each a button beside an icon, for desktop icons,
+// dark mode, hidden files, the screen saver, sleep prevention, do-not-disturb, night shift, Dock
+// hiding and Bluetooth (the switch table, Tool/QuickSwitch). A button shows its switch's state by
+// its image, "Active" for on and "Disabled" for off, and the icon beside it changes with the state.
+//
+// Each state is read once when the page is set up; dark mode again after every change of the
+// desktop's appearance. A press counts the button's usage event, shows the new state at once and
+// runs the switch off the main thread with the button disabled; when the switch changed nothing
+// (a tool that did not start or was late, a file that could not be read) the button goes back to
+// the state it showed. A switch the system has no counterpart for is shown off and disabled.
 class HightActionViewController : public PageViewController
 {
 public:
+    struct Services {
+        std::shared_ptr<QuickActionSwitches> switches;
+        PzFeatureTracker* usage = nullptr;
+
+        static Services from(const AppServices& app);
+    };
+
+    // After a press of the dark-mode button, appearance changes only re-apply the page's look for
+    // this long; after a change made elsewhere, the button waits this long before reading it.
+    static constexpr int kOwnDarkModeChangeMs = 2000;
+    static constexpr int kAppearanceSettleMs = 1000;
+
     explicit HightActionViewController(const AppServices& app);
+    explicit HightActionViewController(Services services);
     ~HightActionViewController() override;
 
     int getViewID() override;
     bool isCanClick() override;
 
     // The desktop's appearance changed: the page keeps its own light look (light palette, black
-    // texts) whatever the desktop's appearance is. Main thread.
+    // texts) whatever the desktop's appearance is, and unless the page's own dark-mode press caused
+    // the change, shows the new state a moment later. Main thread.
     virtual void changeDarkModeBut();
 
+    // What a switch shows now: its state, its button's image and its icon's image.
+    bool isOn(QuickSwitchId id) const;
+    QString buttonImage(QuickSwitchId id) const;
+    QString iconImage(QuickSwitchId id) const;
+    QPushButton* button(QuickSwitchId id) const;
+
 protected:
+    void loadView(QWidget* view) override;
     void viewDidLoad() override;
 
 private:
+    struct Row {
+        QPushButton* button = nullptr;
+        QLabel* icon = nullptr;
+        bool on = false;
+        bool available = true;
+        bool busy = false; // a read or a press of the switch is running
+        QString iconName;
+    };
+
+    Row& row(QuickSwitchId id) { return m_rows[std::size_t(id)]; }
+    const Row& row(QuickSwitchId id) const { return m_rows[std::size_t(id)]; }
+
+    void pressed(QuickSwitchId id);
+    void show(QuickSwitchId id, bool on);
+    void updateEnabled(QuickSwitchId id);
+    void readState(QuickSwitchId id);
+    void chengDarkMode();
+    void applyLightLook();
+
+    Services m_services;
+    std::array<Row, 9> m_rows;
     bool m_isCanClick = false;
+    bool m_isAppSet = false;       // the page's own dark-mode press is under way
+    bool m_appearanceWait = false; // an outside appearance change is settling
+    bool m_isNotSeelp = false;     // sleep prevention as the page last set it
     int m_themeObserver = 0;
+    LifeToken m_life; // last: goes first
 };

@@ -1,0 +1,45 @@
+#include "RightView/QuickLink/Tool/QuickSwitch.h"
+
+namespace {
+
+using Host = PreferenceDomains::Host;
+using Read = QuickSwitchRead;
+using Toggle = QuickSwitchToggle;
+
+const std::array<QuickSwitch, 9> table{{
+    {.id = QuickSwitchId::DesktopIcons, .title = "Desktop icons", .button = "but_1", .usageEvent = "quick_actions_1",
+     .iconOn = "ic_desk_off", .iconOff = "ic_desktop", .read = Read::Preference, .domain = "com.apple.finder",
+     .key = "CreateDesktop", .onWhenKeyTrue = false, .keyMissingMeans = true, .toggle = Toggle::FlipPreference,
+     .relaunchName = "Finder", .relaunchBundleId = "com.apple.finder", .onlyWhereSystemReadsDomains = true},
+    {.id = QuickSwitchId::DarkMode, .title = "Dark mode", .button = "but_2", .usageEvent = "quick_actions_3",
+     .iconOn = "ic_dark", .iconOff = "ic_light", .read = Read::DarkLook, .domain = "Apple Global Domain",
+     .key = "AppleInterfaceStyle", .toggle = Toggle::DarkMode},
+    {.id = QuickSwitchId::HiddenFiles, .title = "Hidden files", .button = "but_3", .usageEvent = "quick_actions_4",
+     .iconOn = "ic_unhide", .iconOff = "ic_hide", .read = Read::Preference, .domain = "com.apple.finder",
+     .key = "AppleShowAllFiles", .toggle = Toggle::FlipPreference, .relaunchName = "Finder",
+     .relaunchBundleId = "com.apple.finder", .onlyWhereSystemReadsDomains = true},
+    {.id = QuickSwitchId::ScreenSaver, .title = "Screen saver", .button = "but_4", .usageEvent = "quick_actions_5",
+     .iconOn = "", .iconOff = "", .read = Read::Nothing, .toggle = Toggle::ScreenSaver},
+    {.id = QuickSwitchId::SleepPrevention, .title = "Prevent sleep", .button = "but_5",
+     .usageEvent = "quick_actions_6", .iconOn = "", .iconOff = "", .read = Read::PageFlag, .toggle = Toggle::SleepHold},
+    {.id = QuickSwitchId::DoNotDisturb, .title = "Do not disturb", .button = "but_6", .usageEvent = "quick_actions_7",
+     .iconOn = "ic_notice_close", .iconOff = "ic_notice", .read = Read::Preference,
+     .domain = "com.apple.notificationcenterui", .key = "doNotDisturb", .host = Host::Current,
+     .toggle = Toggle::DoNotDisturb, .onlyWhereSystemReadsDomains = true},
+    {.id = QuickSwitchId::NightShift, .title = "Night shift", .button = "but_7", .usageEvent = "quick_actions_8",
+     .iconOn = "ic_Nighton", .iconOff = "ic_Night", .read = Read::NightShiftSetting, .key = "openNight",
+     .toggle = Toggle::NightShift},
+    {.id = QuickSwitchId::DockHiding, .title = "Hide the Dock", .button = "but_8", .usageEvent = "quick_actions_2",
+     .iconOn = "ic_dock_off", .iconOff = "ic_dock", .read = Read::Preference, .domain = "com.apple.dock",
+     .key = "autohide", .toggle = Toggle::SetFromButton, .relaunchName = "Dock", .relaunchBundleId = "com.apple.dock",
+     .onlyWhereSystemReadsDomains = true},
+    {.id = QuickSwitchId::Bluetooth, .title = "Bluetooth", .button = "but_9", .usageEvent = "quick_actions_9",
+     .iconOn = "ic_bluetooth", .iconOff = "ic_bluetooth", .read = Read::BluetoothPower,
+     .toggle = Toggle::BluetoothPower},
+}};
+
+} // namespace
+
+const std::array<QuickSwitch, 9>& quickSwitches() { return table; }
+
+const QuickSwitch& quickSwitch(QuickSwitchId id) { return table[std::size_t(id)]; }
