@@ -13,6 +13,7 @@ class KwDiskVolums;
 class LoginItemList;
 class MountedVolumes;
 class PathFileSystem;
+class ProcessTable;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
@@ -41,6 +42,7 @@ struct AppServices {
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
+    ProcessTable* processes = nullptr;                   // the user's application processes
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

@@ -11,6 +11,7 @@
 #include "Platform/LoginItemList.h"
 #include "Platform/MountedVolumes.h"
 #include "Platform/PathFileSystem.h"
+#include "Platform/ProcessTable.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
 #include "Platform/UserDefaults.h"
@@ -36,6 +37,7 @@ ProgramServices::ProgramServices()
     s.http = &HttpClient::shared();
     s.alerts = AlertPresenter::shared();
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    s.processes = &ProcessTable::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
