@@ -26,7 +26,7 @@ TaskLister::Result TaskLister::listApplications() const
         if (process.pid <= 1 || process.pid == m_services.ownPid || process.name == QLatin1String(kOwnName))
             continue;
         auto handle = std::make_shared<ProcessHandle>(ProcessHandle::open(process.pid, process.startTime));
-        if (!handle->isValid())
+        if (!handle->isRunning()) // gone, ending, or the id names another process now
             continue;
         TaskManagerInfo row;
         row.name = process.name;
