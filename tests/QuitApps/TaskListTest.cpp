@@ -116,6 +116,30 @@ TEST_F(TaskListTest, ForceQuitSignalsTheTickedRowsProcessesOnly)
     EXPECT_EQ(rows.count(), 1);
 }
 
+// A force-quit process that takes its time to end is not listed anew meanwhile; once the listing
+// no longer finds it, the same application started again comes in as usual.
+TEST_F(TaskListTest, AQuitProcessStillEndingDoesNotComeBack)
+{
+    QProcess* lumen = launch("Lumen");
+    ASSERT_TRUE(lumen);
+    recorder.ownChildren.clear(); // the signal is recorded, not sent: the process goes on running
+    FakeProcessTable table({children.entryOf(lumen, "Lumen")});
+    TaskLister lister(recorder.services(&table));
+    TaskRows rows;
+    rows.apply(lister.listApplications());
+    EXPECT_EQ(lister.forceQuit(rows.takeChosen()), std::vector<qint64>{});
+    ASSERT_EQ(recorder.sent.size(), 1u);
+
+    rows.apply(lister.listApplications());
+    EXPECT_EQ(rows.count(), 0);
+
+    table.setProcesses({});
+    rows.apply(lister.listApplications());
+    table.setProcesses({children.entryOf(lumen, "Lumen")});
+    rows.apply(lister.listApplications());
+    EXPECT_EQ(rows.count(), 1);
+}
+
 // A row outlives its process: a listing drops it, and a force quit of a row kept from before never
 // signals (the id may name another process by now).
 TEST_F(TaskListTest, ARowWhoseProcessEndedIsNeverSignalled)

@@ -181,4 +181,34 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesListsItsProcessTable)
     EXPECT_EQ(cell(page, 0, Column::NameColumn), "Lumen");
     EXPECT_EQ(page.getViewID(), 1);
     EXPECT_TRUE(page.isCanClick());
+
+    // The program's signal goes through the process pinned when the row was listed.
+    click(page.closeBut());
+    EXPECT_TRUE(lumen->waitForFinished(5000));
+    EXPECT_EQ(lumen->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(page.tableModel()->rowCount(), 0);
+}
+
+// A click on a row's box turns over that row, whichever row is selected.
+TEST_F(TaskManagerPageTest, ARowsBoxTurnsOverTheClickedRow)
+{
+    QProcess* lumen = launch("Lumen");
+    QProcess* coda = launch("Coda");
+    ASSERT_TRUE(lumen && coda);
+    FakeProcessTable table({children.entryOf(lumen, "Lumen"), children.entryOf(coda, "Coda")});
+    auto page = makePage(&table);
+    page->getView()->resize(800, 640);
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([&] { return page->rows().count() == 2; }));
+    BgTableView* view = page->listTableView();
+    view->selectRow(0);
+    CheckButtonCell::changeVlaue();
+    const int rowTop = view->rowViewportPosition(1);
+    click(view->viewport(), QPoint(30, rowTop + 25));
+    EXPECT_TRUE(page->rows().rows()[0].bIsSelected);
+    EXPECT_FALSE(page->rows().rows()[1].bIsSelected);
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-halfchecked");
+    click(page->selectAllButton());
+    EXPECT_TRUE(page->rows().rows()[1].bIsSelected);
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
 }
