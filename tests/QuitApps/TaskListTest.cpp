@@ -99,10 +99,11 @@ TEST_F(TaskListTest, ForceQuitSignalsTheTickedRowsProcessesOnly)
     ASSERT_EQ(rows.count(), 2);
     ASSERT_TRUE(rows.toggle(1)); // Coda stays
 
+    const qint64 lumenPid = lumen->processId();
     const std::vector<qint64> signalled = lister.forceQuit(rows.takeChosen());
 
-    EXPECT_EQ(signalled, (std::vector<qint64>{lumen->processId()}));
-    EXPECT_EQ(recorder.sent, (std::vector<std::pair<qint64, int>>{{lumen->processId(), SIGKILL}}));
+    EXPECT_EQ(signalled, (std::vector<qint64>{lumenPid}));
+    EXPECT_EQ(recorder.sent, (std::vector<std::pair<qint64, int>>{{lumenPid, SIGKILL}}));
     EXPECT_TRUE(lumen->waitForFinished(5000));
     EXPECT_EQ(lumen->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(coda->state(), QProcess::Running);

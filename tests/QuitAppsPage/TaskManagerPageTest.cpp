@@ -12,6 +12,7 @@
 #include "support/UiEvents.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <csignal>
@@ -21,6 +22,12 @@
 namespace {
 
 using Column = TaskManagerTableModel::Column;
+
+// Declared after the fakes a page's work uses, so that work still running when the page went ends
+// before they do.
+struct FinishBackgroundWork {
+    ~FinishBackgroundWork() { QThreadPool::globalInstance()->waitForDone(); }
+};
 
 int eventCount(const char* name)
 {
@@ -87,6 +94,7 @@ TEST_F(TaskManagerPageTest, ShowsTheApplicationsAndForceQuitsTheTickedOnes)
     ASSERT_TRUE(lumen && coda);
     FakeProcessTable table({children.entryOf(lumen, "Lumen.app", 1536ull * 1024 * 1024),
                             children.entryOf(coda, "Coda", quint64(1023.6 * 1024 * 1024))});
+    FinishBackgroundWork finish;
     auto page = makePage(&table);
     ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > 0; }));
 
@@ -111,9 +119,10 @@ TEST_F(TaskManagerPageTest, ShowsTheApplicationsAndForceQuitsTheTickedOnes)
     EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-halfchecked");
 
     const int quits = eventCount("process_manager_close");
+    const qint64 lumenPid = lumen->processId();
     click(page->closeBut());
 
-    EXPECT_EQ(sent, (std::vector<std::pair<qint64, int>>{{lumen->processId(), SIGKILL}}));
+    EXPECT_EQ(sent, (std::vector<std::pair<qint64, int>>{{lumenPid, SIGKILL}}));
     EXPECT_TRUE(lumen->waitForFinished(5000));
     EXPECT_EQ(coda->state(), QProcess::Running);
     EXPECT_EQ(eventCount("process_manager_close"), quits + 1);
@@ -144,9 +153,10 @@ TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
 {
     QProcess* brief = launch("Brief", 2);
     ASSERT_TRUE(brief);
+    const qint64 briefPid = brief->processId();
     auto page = makePage(&ProcessTable::shared());
     ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > 0; }));
-    EXPECT_TRUE(hasRowOf(*page, brief->processId()));
+    EXPECT_TRUE(hasRowOf(*page, briefPid));
 
     QProcess* nova = launch("Nova");
     ASSERT_TRUE(nova);
@@ -161,7 +171,7 @@ TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
         }
 
     ASSERT_TRUE(spinUntil([&] { return brief->state() == QProcess::NotRunning; }, 5000));
-    ASSERT_TRUE(spinUntil([&] { return !hasRowOf(*page, brief->processId()); }, 4000));
+    EXPECT_TRUE(spinUntil([&] { return !hasRowOf(*page, briefPid); }, 4000));
     EXPECT_TRUE(hasRowOf(*page, nova->processId()));
     EXPECT_TRUE(sent.empty());
 }
@@ -174,6 +184,7 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesListsItsProcessTable)
     FakeProcessTable table({children.entryOf(lumen, "Lumen")});
     FakeAlertPresenter alerts;
     ProgramServices program;
+    FinishBackgroundWork finish;
     TaskManagerViewController page(program.services());
     page.getView();
     ASSERT_TRUE(spinUntil([&] { return page.listingsApplied() > 0; }));
@@ -196,6 +207,7 @@ TEST_F(TaskManagerPageTest, ARowsBoxTurnsOverTheClickedRow)
     QProcess* coda = launch("Coda");
     ASSERT_TRUE(lumen && coda);
     FakeProcessTable table({children.entryOf(lumen, "Lumen"), children.entryOf(coda, "Coda")});
+    FinishBackgroundWork finish;
     auto page = makePage(&table);
     page->getView()->resize(800, 640);
     page->getView()->show();
