@@ -115,7 +115,10 @@ public:
                 if (desktopFile.isEmpty() || seen.contains(desktopFile))
                     continue;
                 seen.insert(desktopFile);
-                const QByteArray desktopEntry = readBounded(desktopFile, kDesktopEntryLimit);
+                // Named by the process's own environment: read only when it is a file (a pipe
+                // would stall the listing).
+                const QByteArray desktopEntry =
+                    QFileInfo(desktopFile).isFile() ? readBounded(desktopFile, kDesktopEntryLimit) : QByteArray();
                 process.path = executableOfProcess(entry.path);
                 process.name = desktopEntryName(desktopEntry);
                 process.iconName = desktopEntryIcon(desktopEntry);

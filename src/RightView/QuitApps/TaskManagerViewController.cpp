@@ -137,13 +137,13 @@ void TaskManagerViewController::viewDidLoad()
     startListing();
     // The temperature shows 0° until its first reading, a minute after loading.
     if (m_services.diskTemperature) {
-        QTimer::singleShot(kTemperatureIntervalMs, m_temperatureLabel, [this] {
+        QTimer::singleShot(kTemperatureIntervalMs, m_temperatureLabel, m_life.ifAlive([this] {
             m_temperature.start(kTemperatureIntervalMs, [read = m_services.diskTemperature] { return read(); },
                                 [this](int degrees) {
                                     if (m_temperatureLabel)
                                         m_temperatureLabel->setText(TaskTexts::temperatureText(degrees));
                                 });
-        });
+        }));
     }
 }
 
