@@ -163,7 +163,7 @@ TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     ASSERT_TRUE(spinUntil([&] { return hasRowOf(*page, nova->processId()); }, 6000));
-    EXPECT_LE(sinceLaunch.elapsed(), 3500);
+    EXPECT_LE(sinceLaunch.elapsed(), 4000); // a listing every 3 s, and the time one takes
     for (const TaskManagerInfo& row : page->rows().rows())
         if (row.pID == nova->processId()) {
             EXPECT_EQ(row.name, "Nova");
