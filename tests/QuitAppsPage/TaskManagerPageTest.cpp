@@ -147,8 +147,9 @@ TEST_F(TaskManagerPageTest, ShowsTheApplicationsAndForceQuitsTheTickedOnes)
     EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
 }
 
-// Through the program's own process table: an application launched while the page is open comes
-// in within 3 seconds of a listing, and one that quit by itself goes.
+// Through the program's own process table: an application that quit by itself goes, and one
+// launched while the page is open comes in within a listing period, also when both happen between
+// two listings (the number of applications is then the same).
 TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
 {
     QProcess* brief = launch("Brief", 2);
@@ -157,22 +158,23 @@ TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
     auto page = makePage(&ProcessTable::shared());
     ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > 0; }));
     EXPECT_TRUE(hasRowOf(*page, briefPid));
+    const int listed = page->listingsApplied();
 
+    ASSERT_TRUE(spinUntil([&] { return brief->state() == QProcess::NotRunning; }, 5000));
     QProcess* nova = launch("Nova");
     ASSERT_TRUE(nova);
+    const qint64 novaPid = nova->processId();
+    EXPECT_EQ(page->listingsApplied(), listed) << "no listing between the quit and the launch";
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
-    ASSERT_TRUE(spinUntil([&] { return hasRowOf(*page, nova->processId()); }, 6000));
+    ASSERT_TRUE(spinUntil([&] { return hasRowOf(*page, novaPid); }, 6000));
     EXPECT_LE(sinceLaunch.elapsed(), 4000); // a listing every 3 s, and the time one takes
+    EXPECT_FALSE(hasRowOf(*page, briefPid));
     for (const TaskManagerInfo& row : page->rows().rows())
-        if (row.pID == nova->processId()) {
+        if (row.pID == novaPid) {
             EXPECT_EQ(row.name, "Nova");
             EXPECT_TRUE(row.bIsSelected);
         }
-
-    ASSERT_TRUE(spinUntil([&] { return brief->state() == QProcess::NotRunning; }, 5000));
-    EXPECT_TRUE(spinUntil([&] { return !hasRowOf(*page, briefPid); }, 4000));
-    EXPECT_TRUE(hasRowOf(*page, nova->processId()));
     EXPECT_TRUE(sent.empty());
 }
 
