@@ -14,6 +14,7 @@ class LoginItemList;
 class MountedVolumes;
 class PathFileSystem;
 class PreferenceDomains;
+class ProcessTable;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
@@ -48,6 +49,7 @@ struct AppServices {
     VolumeEventSource* volumeEvents = nullptr; // the desktop's volume mount and unmount notices
     SmartPlatform* smart = nullptr; // the disks' SMART devices
     PreferenceDomains* preferences = nullptr; // the user's preference domains (Finder, the Dock, ...)
+    ProcessTable* processes = nullptr;                   // the user's application processes
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

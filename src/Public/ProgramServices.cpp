@@ -12,6 +12,7 @@
 #include "Platform/MountedVolumes.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/PreferenceDomains.h"
+#include "Platform/ProcessTable.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
 #include "Platform/SmartPlatform.h"
@@ -45,6 +46,7 @@ ProgramServices::ProgramServices()
     s.volumeEvents = &VolumeEventSource::shared();
     s.smart = &SmartPlatform::shared();
     s.preferences = &PreferenceDomains::shared();
+    s.processes = &ProcessTable::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "RightView/QuitApps/Tool/TaskManagerInfo.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class ProcessTable;
+struct AppServices;
+
+// The process manager's engine: lists the user's applications (each process pinned as it is
+// listed) and force-quits rows. Synchronous: a listing runs on the caller's thread (the page's
+// worker); a force quit on the main thread.
+class TaskLister
+{
+public:
+    struct Services {
+        ProcessTable* processes = nullptr;
+        // Sends a signal to a pinned process; true when it was sent. The program's sends it through
+        // the handle; tests record instead where a real signal would reach what is not theirs.
+        std::function<bool(const ProcessHandle& process, int signal)> sendSignal;
+        // This program's own process, never listed nor signalled.
+        qint64 ownPid = 0;
+
+        static Services from(const AppServices& app);
+    };
+
+    // One listing: every application running now, by the process it stands for.
+    struct Result {
+        std::map<TaskManagerInfo::Key, TaskManagerInfo> applications;
+    };
+
+    // The application itself, never listed by name either.
+    static constexpr const char* kOwnName = "Velmora";
+
+    explicit TaskLister(Services services);
+
+    // The applications running now, each a ticked row with its process pinned. A process that
+    // cannot be pinned (it ended, or its id now names another process), id 1 and below, this
+    // program and a process named as this program are left out.
+    Result listApplications() const;
+
+    // Sends SIGKILL to the process of each row, when its pinned process is the row's and still
+    // runs; answers the ids signalled.
+    std::vector<qint64> forceQuit(const std::vector<TaskManagerInfo>& rows) const;
+
+private:
+    Services m_services;
+};

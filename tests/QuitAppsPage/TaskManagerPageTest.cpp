@@ -1,0 +1,228 @@
+// The process manager page over applications the test starts itself: its rows and texts, the
+// check boxes and the header box, the force quit through "加速", the refresh button, and the
+// 3-second listing that brings launched applications in and drops ended ones.
+#include "RightView/QuitApps/TaskManagerViewController.h"
+
+#include "Platform/ProcessTable.h"
+#include "Public/ProgramServices.h"
+#include "Public/PzFeatureTracker.h"
+#include "support/ApplicationChildren.h"
+#include "support/FakeAlertPresenter.h"
+#include "support/FakeProcessTable.h"
+#include "support/UiEvents.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+using Column = TaskManagerTableModel::Column;
+
+// Declared after the fakes a page's work uses, so that work still running when the page went ends
+// before they do.
+struct FinishBackgroundWork {
+    ~FinishBackgroundWork() { QThreadPool::globalInstance()->waitForDone(); }
+};
+
+int eventCount(const char* name)
+{
+    const QJsonObject counts =
+        QJsonDocument::fromJson(PzFeatureTracker::sharedTracker()->compactTrackerJsonString().toUtf8()).object();
+    return counts.value(QLatin1String(name)).toInt();
+}
+
+class TaskManagerPageTest : public ::testing::Test
+{
+protected:
+    QProcess* launch(const QString& name, int seconds = 60)
+    {
+        QProcess* child = children.launch(name, seconds);
+        if (child)
+            ownChildren.insert(child->processId());
+        return child;
+    }
+
+    // The page over a process table; signals reach only the test's own children, and every one
+    // asked for is recorded.
+    std::unique_ptr<TaskManagerViewController> makePage(ProcessTable* processes)
+    {
+        TaskManagerViewController::Services services;
+        services.lister.processes = processes;
+        services.lister.ownPid = QCoreApplication::applicationPid();
+        services.lister.sendSignal = [this](const ProcessHandle& process, int signal) {
+            sent.emplace_back(process.pid(), signal);
+            return ownChildren.contains(process.pid()) && process.sendSignal(signal);
+        };
+        services.usage = PzFeatureTracker::sharedTracker();
+        services.cpuLoad = [] { return std::optional<double>(0.6); };
+        services.memoryUse = [] { return std::optional<double>(0.5); };
+        auto page = std::make_unique<TaskManagerViewController>(std::move(services));
+        page->getView();
+        return page;
+    }
+
+    QString cell(TaskManagerViewController& page, int row, int column, int role = Qt::DisplayRole)
+    {
+        TaskManagerTableModel* model = page.tableModel();
+        return model->data(model->index(row, column), role).toString();
+    }
+
+    bool hasRowOf(const TaskManagerViewController& page, qint64 pid)
+    {
+        for (const TaskManagerInfo& row : page.rows().rows())
+            if (row.pID == pid)
+                return true;
+        return false;
+    }
+
+    ApplicationChildren children;
+    std::set<qint64> ownChildren;
+    std::vector<std::pair<qint64, int>> sent;
+};
+
+} // namespace
+
+TEST_F(TaskManagerPageTest, ShowsTheApplicationsAndForceQuitsTheTickedOnes)
+{
+    QProcess* lumen = launch("Lumen");
+    QProcess* coda = launch("Coda");
+    ASSERT_TRUE(lumen && coda);
+    FakeProcessTable table({children.entryOf(lumen, "Lumen.app", 1536ull * 1024 * 1024),
+                            children.entryOf(coda, "Coda", quint64(1023.6 * 1024 * 1024))});
+    FinishBackgroundWork finish;
+    auto page = makePage(&table);
+    ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > 0; }));
+
+    ASSERT_EQ(page->tableModel()->rowCount(), 2);
+    EXPECT_EQ(cell(*page, 0, Column::NameColumn), "Lumen");
+    EXPECT_EQ(cell(*page, 0, Column::SizeColumn), "1.5 GB");
+    EXPECT_EQ(cell(*page, 1, Column::NameColumn), "Coda");
+    EXPECT_EQ(cell(*page, 1, Column::SizeColumn), "1024 MB");
+    EXPECT_EQ(cell(*page, 0, Column::CheckBoxColumn, CheckedTableModel::ImageNameRole), "checkbox-checked");
+    EXPECT_EQ(page->tableModel()->headerData(Column::SizeColumn, Qt::Horizontal, CheckedTableModel::ColumnIdentifierRole).toString(), "Size");
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
+    EXPECT_EQ(page->closeBut()->textField()->text(), "加速");
+    EXPECT_TRUE(page->closeBut()->isUsable());
+    EXPECT_EQ(page->cpuLabel()->text(), "60.0%");
+    EXPECT_EQ(page->cpuLabel()->palette().color(QPalette::WindowText), QColor(208, 2, 27));
+    EXPECT_EQ(page->memoryLabel()->text(), "50.0%");
+    EXPECT_EQ(page->memoryLabel()->palette().color(QPalette::WindowText), QColor(78, 187, 71));
+    EXPECT_EQ(page->temperatureLabel()->text(), "0°");
+
+    page->changeCloseButtonState(1); // Coda stays
+    EXPECT_EQ(cell(*page, 1, Column::CheckBoxColumn, CheckedTableModel::ImageNameRole), "checkbox-unsel");
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-halfchecked");
+
+    const int quits = eventCount("process_manager_close");
+    const qint64 lumenPid = lumen->processId();
+    click(page->closeBut());
+
+    EXPECT_EQ(sent, (std::vector<std::pair<qint64, int>>{{lumenPid, SIGKILL}}));
+    EXPECT_TRUE(lumen->waitForFinished(5000));
+    EXPECT_EQ(coda->state(), QProcess::Running);
+    EXPECT_EQ(eventCount("process_manager_close"), quits + 1);
+    ASSERT_EQ(page->tableModel()->rowCount(), 1);
+    EXPECT_EQ(cell(*page, 0, Column::NameColumn), "Coda");
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-unsel");
+    EXPECT_FALSE(page->closeBut()->isUsable());
+
+    // The table still names the killed process for a while: it does not come back.
+    const int applied = page->listingsApplied();
+    ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > applied; }));
+    EXPECT_EQ(page->tableModel()->rowCount(), 1);
+
+    // The header box ticks all; the refresh lists every application anew, ticked.
+    page->setAllSelectOrNoSelect();
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
+    page->setAllSelectOrNoSelect();
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-unsel");
+    EXPECT_FALSE(page->closeBut()->isUsable());
+    click(page->refButton());
+    ASSERT_TRUE(spinUntil([&] { return page->rows().count() == 1 && page->rows().rows()[0].bIsSelected; }));
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
+}
+
+// Through the program's own process table: an application that quit by itself goes, and one
+// launched while the page is open comes in within a listing period, also when both happen between
+// two listings (the number of applications is then the same).
+TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
+{
+    QProcess* brief = launch("Brief", 2);
+    ASSERT_TRUE(brief);
+    const qint64 briefPid = brief->processId();
+    auto page = makePage(&ProcessTable::shared());
+    ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > 0; }));
+    EXPECT_TRUE(hasRowOf(*page, briefPid));
+    const int listed = page->listingsApplied();
+
+    ASSERT_TRUE(spinUntil([&] { return brief->state() == QProcess::NotRunning; }, 5000));
+    QProcess* nova = launch("Nova");
+    ASSERT_TRUE(nova);
+    const qint64 novaPid = nova->processId();
+    EXPECT_EQ(page->listingsApplied(), listed) << "no listing between the quit and the launch";
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    ASSERT_TRUE(spinUntil([&] { return hasRowOf(*page, novaPid); }, 6000));
+    EXPECT_LE(sinceLaunch.elapsed(), 4000); // a listing every 3 s, and the time one takes
+    EXPECT_FALSE(hasRowOf(*page, briefPid));
+    for (const TaskManagerInfo& row : page->rows().rows())
+        if (row.pID == novaPid) {
+            EXPECT_EQ(row.name, "Nova");
+            EXPECT_TRUE(row.bIsSelected);
+        }
+    EXPECT_TRUE(sent.empty());
+}
+
+// The page the program makes, over the process table installed when its services were built.
+TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesListsItsProcessTable)
+{
+    QProcess* lumen = launch("Lumen");
+    ASSERT_TRUE(lumen);
+    FakeProcessTable table({children.entryOf(lumen, "Lumen")});
+    FakeAlertPresenter alerts;
+    ProgramServices program;
+    FinishBackgroundWork finish;
+    TaskManagerViewController page(program.services());
+    page.getView();
+    ASSERT_TRUE(spinUntil([&] { return page.listingsApplied() > 0; }));
+    ASSERT_EQ(page.tableModel()->rowCount(), 1);
+    EXPECT_EQ(cell(page, 0, Column::NameColumn), "Lumen");
+    EXPECT_EQ(page.getViewID(), 1);
+    EXPECT_TRUE(page.isCanClick());
+
+    // The program's signal goes through the process pinned when the row was listed.
+    click(page.closeBut());
+    EXPECT_TRUE(lumen->waitForFinished(5000));
+    EXPECT_EQ(lumen->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(page.tableModel()->rowCount(), 0);
+}
+
+// A click on a row's box turns over that row, whichever row is selected.
+TEST_F(TaskManagerPageTest, ARowsBoxTurnsOverTheClickedRow)
+{
+    QProcess* lumen = launch("Lumen");
+    QProcess* coda = launch("Coda");
+    ASSERT_TRUE(lumen && coda);
+    FakeProcessTable table({children.entryOf(lumen, "Lumen"), children.entryOf(coda, "Coda")});
+    FinishBackgroundWork finish;
+    auto page = makePage(&table);
+    page->getView()->resize(800, 640);
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([&] { return page->rows().count() == 2; }));
+    BgTableView* view = page->listTableView();
+    view->selectRow(0);
+    CheckButtonCell::changeVlaue();
+    const int rowTop = view->rowViewportPosition(1);
+    click(view->viewport(), QPoint(30, rowTop + 25));
+    EXPECT_TRUE(page->rows().rows()[0].bIsSelected);
+    EXPECT_FALSE(page->rows().rows()[1].bIsSelected);
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-halfchecked");
+    click(page->selectAllButton());
+    EXPECT_TRUE(page->rows().rows()[1].bIsSelected);
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
+}

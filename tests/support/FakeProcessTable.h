@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/ProcessTable.h"
+
+#include <mutex>
+
+// A canned table of application processes, installed as the shared one while the object lives.
+class FakeProcessTable : public ProcessTable
+{
+public:
+    explicit FakeProcessTable(QList<ApplicationProcess> processes = {}) : m_processes(std::move(processes))
+    {
+        ProcessTable::setShared(this);
+    }
+    ~FakeProcessTable() override { ProcessTable::setShared(nullptr); }
+
+    void setProcesses(QList<ApplicationProcess> processes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_processes = std::move(processes);
+    }
+
+    QList<ApplicationProcess> applicationProcesses() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_processes;
+    }
+
+private:
+    std::mutex m_mutex;
+    QList<ApplicationProcess> m_processes;
+};
