@@ -67,4 +67,4 @@ void ShowAidViewControllrt::completeButAction()
 }
 
 float ShowAidViewControllrt::progress() const { return m_percent; }
-bool ShowAidViewControllrt::isComplete() const { return m_completeBut->isEnabled(); }
+bool ShowAidViewControllrt::isComplete() const { return m_completeBut->isUsable(); }
