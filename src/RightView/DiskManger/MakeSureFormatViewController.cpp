@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int kMenuCloseMs = 2000;
+// The type shows in white (grey when it cannot change) on a dark face.
+const char* const kTypeFace = "background: rgb(58, 66, 95); border-radius: 3px; padding-left: 6px;";
 }
 
 MakeSureFormatViewController::MakeSureFormatViewController(QWidget* parent) : QDialog(parent)
@@ -86,11 +88,11 @@ void MakeSureFormatViewController::setName(const QString& name, const QString& t
     m_nameTextFiled->setReadOnly(true);
     m_nameTextFiled->setText(name);
     m_typeLabel->setText(shownFormatType(type));
-    m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
+    m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); %1").arg(kTypeFace));
     m_openImageV->show();
     m_typeSelectBut->setEnabled(true);
     if (isApfsVolume(type)) {
-        m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
+        m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); %1").arg(kTypeFace));
         m_openImageV->hide();
         m_typeSelectBut->setEnabled(false);
     }
