@@ -11,6 +11,7 @@ DTextImageButton::DTextImageButton(const QRect& frame, QWidget* parent, bool usa
     : StateImageButton(parent), m_isDisabled(usable)
 {
     setGeometry(frame);
+    setEnabled(usable);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
 }

@@ -186,7 +186,8 @@ void DiskViewController::reloadTable()
             header->setGeometry(16, 12, 200, 20);
         } else {
             configureVolumeCell(cell, *m_rows.volumeAt(row), row == m_selectIndex);
-            cell->pressed = [this, row] { shouldSelectRow(row); };
+            // The row's cell is replaced by the selection: select once its press is over.
+            cell->pressed = [this, row] { m_lifeToken.deliverOnMain([this, row] { shouldSelectRow(row); }); };
         }
         m_parTableView->setItemWidget(item, cell);
     }
