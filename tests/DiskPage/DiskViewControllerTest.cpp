@@ -347,3 +347,15 @@ TEST_F(DiskPageTest, AScanAskedForFromAnotherThreadHandsTheWholeListOverOnTheMai
     EXPECT_EQ(page->allVolumeArr().size(), 5);
     EXPECT_EQ(page->selectIndex(), 1);
 }
+
+TEST_F(DiskPageTest, AMountAnywhereRescansOnceTheTwoSecondsArePast)
+{
+    events.mount({{"NSDevicePath", "/Volumes/NEW"}}); // within the 2 s: remembered
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(listRuns(), 1);
+    events.unmount({{"NSDevicePath", "/Volumes/NEW"}});
+    runTimers();
+    ASSERT_TRUE(spinUntil([&] { return listRuns() == 2 && !page->scanState().isScanning(); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(listRuns(), 2); // the two notices gave one scan
+}

@@ -132,7 +132,7 @@ void MakeSureFormatViewController::openMenuAction()
     m_menuWindow = NfAttachedWindow::create(m_formatTypeVC, QPointF(280, 50), this, 3, 0, 1.0f);
     if (m_menuWindow)
         m_menuWindow->show();
-    QTimer::singleShot(kMenuCloseMs, this, [this] { closeMattachedWindow(); });
+    QTimer::singleShot(kMenuCloseMs, Qt::PreciseTimer, this, [this] { closeMattachedWindow(); });
 }
 
 void MakeSureFormatViewController::selectFormatbyType(int row)
