@@ -35,7 +35,6 @@ protected:
         writeResourceTable({});
         NetworkReachability::setOverride(true);
         ViewMan::returnViewMan()->viewInit();
-        DiskViewController::changeBeginValue();
     }
 
     ~ShellTest() override

@@ -464,6 +464,16 @@ const std::vector<ImageEntry>& images()
         {"ic_switch", glyphSize, glyph(Glyph::Switch, kNavBlue)},
         {"ic_switch_click", glyphSize, glyph(Glyph::Switch, kWhite)},
 
+        // The disk page: a row's disk (ejectable, the start volume, another internal one) and the
+        // selected row's action buttons, whose green titles stand on a light face.
+        {"ic_disk_out", glyphSize, glyph(Glyph::Disk, rgb(74, 186, 71))},
+        {"ic_disk_os", glyphSize, glyph(Glyph::Disk, kNavBlue)},
+        {"ic_disk_in", glyphSize, glyph(Glyph::Disk, rgb(120, 124, 140))},
+        {"btn_format", button, roundedButton(rgb(255, 255, 255), rgb(74, 186, 71, 0.55))},
+        {"btn_format_press", button, roundedButton(rgb(226, 243, 225), rgb(74, 186, 71, 0.8))},
+        {"btn_format_hover", button, roundedButton(rgb(240, 250, 239), rgb(74, 186, 71, 0.7))},
+        {"btn_format_disable", button, roundedButton(rgb(250, 250, 251), rgb(226, 226, 226))},
+
         // The junk cleaner: the overview rows' detail button, the back button, the detail lists'
         // open mark, the categories' icons and the rows' busy picture.
         {"btn_detail", detailSize, detailButton(rgb(236, 236, 246), kBlue)},

@@ -1,55 +1,137 @@
 #pragma once
 
 #include "Platform/BackgroundWork.h"
+#include "Platform/NotificationCenter.h"
 #include "Public/AppServices.h"
+#include "RightView/DiskManger/FormatEndViewController.h"
+#include "RightView/DiskManger/FristAidViewController.h"
+#include "RightView/DiskManger/MakeSureFormatViewController.h"
+#include "RightView/DiskManger/RenameViewController.h"
+#include "RightView/DiskManger/ShowAidViewControllrt.h"
+#include "RightView/DiskManger/Tool/CVolumeMgr.h"
+#include "RightView/DiskManger/Tool/DiskPageModel.h"
+#include "RightView/DiskManger/Tool/DiskScanState.h"
+#include "RightView/DiskManger/Tool/VolumeCommand.h"
 #include "RightView/DiskManger/Tool/VolumeObj.h"
 #include "RightView/PageViewController.h"
 
 #include <QList>
+#include <QPointer>
+#include <functional>
 #include <memory>
 
-// The disk manager (page 8): the list of volumes, read from the program's volume list. The page
-// starts its first volume scan on the main queue's next turn after it is made; navigation may not
-// leave the page until that scan has started. The volume table and its actions are not built yet: the page's
-// view is empty for now, and the scan fills the list that the status item reads.
+class DCustomTableView;
+class FirstAidRun;
+class PzFeatureTracker;
+class RepairDiskTableCellView;
+class WatchMountUnmount;
+class Workspace;
+
+// The disk manager (page 8): the volumes the disk utility reports, internal ones first, then the
+// external ones; the selected row shows its six actions (rename, format, eject, open, mount or
+// unmount, first aid).
 //
-// The page's state (its flags and the list) belongs to the main thread. A scan enumerates the
-// volumes on the global queue into a list of its own and hands that whole list over on the main
-// queue, so a reader on the main thread sees the previous list, the empty list of a scan that has
-// started, or the complete new one, never a list being filled.
+// The page's state belongs to the main thread. A scan enumerates the volumes on the global queue
+// into a list of its own and hands that whole list over on the main queue. Scans start at most
+// every 2 s; one asked for meanwhile (a mount anywhere, an action's end) runs once as soon as it
+// may. Rename, format and first aid act on the volume their dialog was opened for: what it was is
+// recorded when the dialog opens, the disk utility is asked again right before the command, and the
+// command is refused when the volume changed (or is the start volume); no scan replaces the list
+// while such a dialog is open.
 class DiskViewController : public PageViewController
 {
 public:
-    using VolumeList = QList<std::shared_ptr<VolumeObj>>;
+    using VolumeList = DiskPageModel::VolumeList;
+
+    struct Services {
+        CVolumeMgr::Services engine;
+        VolumeEventSource* volumeEvents = nullptr; // mounts and unmounts anywhere rescan the page
+        Workspace* workspace = nullptr;            // opens a volume in the file manager
+        PzFeatureTracker* usage = nullptr;         // the buttons' usage counters
+        // Runs a block later on the main thread (the 2 s scan throttle, the 1 s pauses).
+        std::function<void(int delayMs, std::function<void()> block)> scheduleAfter;
+
+        static Services from(const AppServices& app);
+    };
 
     explicit DiskViewController(const AppServices& app);
+    explicit DiskViewController(Services services);
     ~DiskViewController() override;
 
     int getViewID() override;
     bool isCanClick() override;
 
-    // Starts a volume scan. May be called on any thread; a call on another thread is carried to
-    // the main queue. Does nothing while a scan runs or within 2 s of the previous start.
-    virtual void getallVolumes();
-
-    // The volumes of the last scan in enumeration order; empty while a scan runs. Main thread.
+    // Asks for a volume scan. May be called on any thread; a call on another thread is carried to
+    // the main queue.
+    void getallVolumes();
+    // The volumes of the last scan in scan order; empty while a scan runs. Main thread.
     VolumeList allVolumeArr() const { return m_allVolumeArr; }
 
-    // Lets the next scan start at once instead of 2 s after the previous start.
-    static void changeBeginValue();
+    // The table.
+    const DiskPageModel& rows() const { return m_rows; }
+    bool shouldSelectRow(int row);
+    int selectIndex() const { return m_selectIndex; }
+    std::shared_ptr<VolumeObj> selectVolume() const { return m_selectVolume; }
+    bool isVolumeMounted() const { return m_selectVolume && ::isVolumeMounted(*m_selectVolume); }
+    DCustomTableView* tableView() const { return m_parTableView; }
+    // The cell of a row as the table shows it now (nullptr before the view is built).
+    RepairDiskTableCellView* cellAt(int row) const;
 
-    // One record per volume that the volume list reports. Blocks on a dead network mount: run it
-    // off the main thread.
-    static VolumeList enumerateVolumes(KwDiskVolums& volumes);
+    // The row buttons' actions, on the selected volume.
+    void OpenButtonAction();
+    void mountButtonAction();
+    void ejectButtonAction();
+    void showRenameWindow();
+    void formatButtonAction();
+    void aidtButAction();
+
+    // The dialogs while they are open (the first-aid window of the latest run).
+    MakeSureFormatViewController* makeSureFormatVC() const { return m_makeSureFormatVC; }
+    FormatEndViewController* formatEndVC() const { return m_formatEndVC; }
+    RenameViewController* renameVC() const { return m_renameVC; }
+    FristAidViewController* fristAidVC() const { return m_fristAidVC; }
+    ShowAidViewControllrt* showAidVC() const { return m_showAidVC; }
+
+    DiskScanState& scanState() { return m_scan; }
+    // Where the mount watcher posts "XrVolumeMount" and "XrVolumeUnmount".
+    NotificationCenter& notificationCenter() { return m_center; }
+
+protected:
+    void loadView(QWidget* view) override;
 
 private:
-    void startScanOnMain();
+    void startScan();
+    void installScan(std::optional<VolumeList> found);
+    void reloadTable();
+    void configureVolumeCell(RepairDiskTableCellView* cell, const VolumeObj& volume, bool selected);
+    void countUse(const char* event);
+    QWidget* dialogParent() const;
+    void rescanNow();
 
-    KwDiskVolums* const m_volumes;
-    bool m_isScanV = false;
-    bool m_isCanClick = false;
-    std::shared_ptr<VolumeObj> m_selectVolume;
+    void makeSureToFormat(const VolumeIdentity& volume, const QString& name, const QString& shownType);
+    void showFormatEndWindow(const QString& message);
+    void makeSureToChangeName(const VolumeIdentity& volume, const QString& name);
+    void startFirstAid(const VolumeIdentity& volume, bool repair);
+
+    Services m_services;
+    DiskPageModel m_rows;
     VolumeList m_allVolumeArr;
+    std::shared_ptr<VolumeObj> m_selectVolume;
+    int m_selectIndex = 0;
+    bool m_isCanClick = false;
+    bool m_isScanV = false;
+    bool m_isMount = false;
+    DCustomTableView* m_parTableView = nullptr;
+    QPointer<MakeSureFormatViewController> m_makeSureFormatVC;
+    QPointer<FormatEndViewController> m_formatEndVC;
+    QPointer<RenameViewController> m_renameVC;
+    QPointer<FristAidViewController> m_fristAidVC;
+    QPointer<ShowAidViewControllrt> m_showAidVC;
+    QList<std::shared_ptr<FirstAidRun>> m_aidRuns; // runs still going, each with its own window
+    NotificationCenter m_center;
+    std::unique_ptr<WatchMountUnmount> m_watchMu;
+    QList<int> m_observerTokens;
+    DiskScanState m_scan;
     // Work that comes back to the main queue after the page is gone is dropped; declared last.
     LifeToken m_lifeToken;
 };

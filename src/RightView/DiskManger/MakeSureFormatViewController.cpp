@@ -1,0 +1,170 @@
+#include "RightView/DiskManger/MakeSureFormatViewController.h"
+
+#include "Public/NfAttachedWindow.h"
+#include "Public/TemplateImage.h"
+#include "Public/TextImageButton.h"
+#include "RightView/DiskManger/FormatTypeViewController.h"
+#include "RightView/DiskManger/Tool/DiskPageModel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+constexpr int kMenuCloseMs = 2000;
+// The type shows in white (grey when it cannot change) on a dark face.
+const char* const kTypeFace = "background: rgb(58, 66, 95); border-radius: 3px; padding-left: 6px;";
+}
+
+MakeSureFormatViewController::MakeSureFormatViewController(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MakeSureFormatViewController"));
+    setWindowTitle(QStringLiteral("格式化"));
+    setFixedSize(420, 220);
+
+    m_makeSureView = new QWidget(this);
+    m_makeSureView->setGeometry(rect());
+    m_nameLabel = new QLabel(m_makeSureView);
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setGeometry(24, 16, 372, 24);
+    QFont bold = m_nameLabel->font();
+    bold.setBold(true);
+    m_nameLabel->setFont(bold);
+    m_nodeLabel = new QLabel(m_makeSureView);
+    m_nodeLabel->setTextFormat(Qt::PlainText);
+    m_nodeLabel->setWordWrap(true);
+    m_nodeLabel->setGeometry(24, 44, 372, 40);
+
+    auto* nameCaption = new QLabel(QStringLiteral("名称："), m_makeSureView);
+    nameCaption->setGeometry(24, 96, 60, 26);
+    m_nameTextFiled = new QLineEdit(m_makeSureView);
+    m_nameTextFiled->setGeometry(90, 96, 200, 26);
+    auto* typeCaption = new QLabel(QStringLiteral("格式："), m_makeSureView);
+    typeCaption->setGeometry(24, 130, 60, 26);
+    m_typeLabel = new QLabel(m_makeSureView);
+    m_typeLabel->setTextFormat(Qt::PlainText);
+    m_typeLabel->setGeometry(90, 130, 160, 26);
+    m_openImageV = new QLabel(QStringLiteral("▾"), m_makeSureView);
+    m_openImageV->setGeometry(254, 130, 16, 26);
+    m_typeSelectBut = new QPushButton(m_makeSureView);
+    m_typeSelectBut->setFlat(true);
+    m_typeSelectBut->setGeometry(86, 130, 190, 26);
+    m_typeSelectBut->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    connect(m_typeSelectBut, &QPushButton::clicked, this, [this] { openMenuAction(); });
+
+    m_noButton = new TextImageButton(QRect(190, 172, 100, 32), m_makeSureView);
+    m_noButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
+                                           QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
+    m_noButton->setTextWithName(QStringLiteral("取消"));
+    m_noButton->setButtonEnabled(true);
+    connect(m_noButton, &TextImageButton::clicked, this, [this] { noButtonAction(); });
+    m_okButton = new TextImageButton(QRect(300, 172, 100, 32), m_makeSureView);
+    m_okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
+                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
+    m_okButton->setTextWithName(QStringLiteral("格式化"));
+    m_okButton->setButtonEnabled(true);
+    connect(m_okButton, &TextImageButton::clicked, this, [this] { okButtonAction(); });
+
+    m_formatView = new QWidget(this);
+    m_formatView->setGeometry(rect());
+    m_loading = new QProgressBar(m_formatView);
+    m_loading->setGeometry(110, 98, 200, 24);
+    m_loading->setTextVisible(false);
+    m_formatView->hide();
+}
+
+MakeSureFormatViewController::~MakeSureFormatViewController()
+{
+    if (m_menuWindow)
+        delete m_menuWindow.data();
+}
+
+void MakeSureFormatViewController::setName(const QString& name, const QString& type)
+{
+    m_nameLabel->setText(QStringLiteral("格式化'%1'?").arg(name));
+    m_nodeLabel->setText(QStringLiteral("格式化后，“%1”上的所有数据都将删除，您想格式化吗？").arg(name));
+    m_nameTextFiled->setReadOnly(true);
+    m_nameTextFiled->setText(name);
+    m_typeLabel->setText(shownFormatType(type));
+    m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); %1").arg(kTypeFace));
+    m_openImageV->show();
+    m_typeSelectBut->setEnabled(true);
+    if (isApfsVolume(type)) {
+        m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); %1").arg(kTypeFace));
+        m_openImageV->hide();
+        m_typeSelectBut->setEnabled(false);
+    }
+    // The field takes typing once the dialog is up.
+    QTimer::singleShot(0, this, [this] { m_nameTextFiled->setReadOnly(false); });
+}
+
+void MakeSureFormatViewController::okButtonAction()
+{
+    if (isWorking())
+        return;
+    closeMattachedWindow();
+    m_makeSureView->hide();
+    m_formatView->show();
+    m_loading->setRange(0, 0);
+    if (makeSureToFormat)
+        makeSureToFormat(m_nameTextFiled->text(), m_typeLabel->text());
+}
+
+void MakeSureFormatViewController::closeWindow()
+{
+    m_isPopSortWin = true;
+    closeMattachedWindow();
+    done(0);
+}
+
+void MakeSureFormatViewController::openMenuAction()
+{
+    if (m_isPopSortWin || !m_typeSelectBut->isEnabled())
+        return;
+    m_isPopSortWin = true;
+    if (m_menuWindow)
+        delete m_menuWindow.data();
+    m_formatTypeVC = new FormatTypeViewController;
+    m_formatTypeVC->mouseEixtView = [this](bool exited) { mouseEixtView(exited); };
+    m_formatTypeVC->selectFormatbyType = [this](int row) { selectFormatbyType(row); };
+    m_menuWindow = NfAttachedWindow::create(m_formatTypeVC, QPointF(280, 50), this, 3, 0, 1.0f);
+    if (m_menuWindow)
+        m_menuWindow->show();
+    QTimer::singleShot(kMenuCloseMs, Qt::PreciseTimer, this, [this] { closeMattachedWindow(); });
+}
+
+void MakeSureFormatViewController::selectFormatbyType(int row)
+{
+    const QList<FormatType>& types = formatTypes();
+    if (row >= 0 && row < types.size())
+        m_typeLabel->setText(types.at(row).shown);
+    mouseEixtView(true);
+}
+
+void MakeSureFormatViewController::mouseEixtView(bool exited)
+{
+    m_isPopSortWin = exited;
+    if (exited)
+        closeMattachedWindow();
+}
+
+void MakeSureFormatViewController::closeMattachedWindow()
+{
+    if (!m_isPopSortWin)
+        return;
+    m_isPopSortWin = false;
+    m_formatTypeVC = nullptr;
+    if (m_menuWindow) {
+        m_menuWindow->hide();
+        m_menuWindow->deleteLater();
+        m_menuWindow = nullptr;
+    }
+}
+
+QString MakeSureFormatViewController::question() const { return m_nameLabel->text(); }
+QString MakeSureFormatViewController::warning() const { return m_nodeLabel->text(); }
+QString MakeSureFormatViewController::typeText() const { return m_typeLabel->text(); }
+bool MakeSureFormatViewController::typeChangeable() const { return m_typeSelectBut->isEnabled(); }
+bool MakeSureFormatViewController::isWorking() const { return !m_formatView->isHidden(); }

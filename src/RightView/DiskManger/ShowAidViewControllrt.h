@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class CProgressView;
+class QListWidget;
+class TextImageButton;
+
+// The output window of one first-aid run: one row per output chunk, the bar, and "完成", usable
+// once the run has ended; "完成" closes the window and asks the page for a rescan, the close box
+// only closes it.
+class ShowAidViewControllrt : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ShowAidViewControllrt(QWidget* parent = nullptr);
+
+    std::function<void()> closeShowAidWindow;
+
+    void changeShowOutPut(const QString& row);
+    // The run's n-th output notice moves the bar to 5n (99 at most); 101 (the run's end) fills it
+    // and makes "完成" usable.
+    void setProgressValue(float value);
+    void completeButAction();
+    void closeWindow() { done(0); }
+
+    const QStringList& rows() const { return m_allShowStrArr; }
+    float progress() const;
+    bool isComplete() const;
+    TextImageButton* completeButton() const { return m_completeBut; }
+
+protected:
+    void reject() override { closeWindow(); }
+
+private:
+    QStringList m_allShowStrArr;
+    QListWidget* m_showTableView;
+    CProgressView* m_progress;
+    TextImageButton* m_completeBut;
+    float m_percent = 0;
+};
