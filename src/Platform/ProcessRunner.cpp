@@ -1,5 +1,7 @@
 #include "Platform/ProcessRunner.h"
 
+#include "Platform/CompatibilityTools.h"
+
 #include <QProcess>
 
 ProcessResult runProcess(const QString& program, const QStringList& arguments, OutputChannels channels,
@@ -9,7 +11,7 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, O
     QProcess process;
     process.setProcessChannelMode(channels == OutputChannels::Merged ? QProcess::MergedChannels
                                                                      : QProcess::SeparateChannels);
-    process.start(program, arguments, QIODevice::ReadWrite);
+    process.start(CompatibilityTools::programFor(program), arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1))
         return result;
     result.started = true;
@@ -31,5 +33,5 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, O
 
 bool startDetachedProcess(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(CompatibilityTools::programFor(program), arguments);
 }

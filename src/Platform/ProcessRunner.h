@@ -16,6 +16,9 @@ struct ProcessResult {
 
 enum class OutputChannels { Separate, Merged };
 
+// A macOS program the system lacks runs as the application's compatibility tool of the same name
+// (Platform/CompatibilityTools.h).
+//
 // Waits for the program to end. A negative time-out waits for ever. Safe on any thread.
 ProcessResult runProcess(const QString& program, const QStringList& arguments,
                          OutputChannels channels = OutputChannels::Separate, const QByteArray& input = {},

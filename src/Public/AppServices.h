@@ -8,6 +8,8 @@ class FileOperations;
 class FolderBatchReader;
 class FullDiskAccessAuthorizer;
 class GetAuthorization;
+class HqCpuMonitor;
+class HqMemoryMonitor;
 class HttpClient;
 class KwDiskVolums;
 class LoginItemList;
@@ -16,6 +18,7 @@ class PathFileSystem;
 class PzFeatureTracker;
 class RunningApplications;
 class ScanFileSystem;
+class SystemLoad;
 class UserDefaults;
 class Workspace;
 
@@ -41,10 +44,13 @@ struct AppServices {
     HttpClient* http = nullptr;
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
+    SystemLoad* systemLoad = nullptr;                    // the processors' ticks and the memory figures
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
     GetAuthorization* deleter = nullptr; // the guarded deleter: the one door for every removal
     KwDiskVolums* volumes = nullptr;     // the mounted volumes, for every page and the status item
     PzFeatureTracker* usage = nullptr;   // the feature-use counters
+    HqCpuMonitor* cpuMonitor = nullptr;       // the CPU load, one previous sample for every client
+    HqMemoryMonitor* memoryMonitor = nullptr; // the memory figures, for every client
 };

@@ -13,11 +13,14 @@
 #include "Platform/PathFileSystem.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
+#include "Platform/SystemLoad.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Workspace.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/PzFeatureTracker.h"
+#include "Tab/Monitor/HqCpuMonitor.h"
+#include "Tab/Monitor/HqMemoryMonitor.h"
 
 ProgramServices::ProgramServices()
 {
@@ -36,6 +39,7 @@ ProgramServices::ProgramServices()
     s.http = &HttpClient::shared();
     s.alerts = AlertPresenter::shared();
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    s.systemLoad = &SystemLoad::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
@@ -43,6 +47,10 @@ ProgramServices::ProgramServices()
     s.deleter = m_deleter.get();
     m_volumes = std::make_unique<KwDiskVolums>(*s.mounts);
     s.volumes = m_volumes.get();
+    m_cpuMonitor = std::make_unique<HqCpuMonitor>(*s.systemLoad);
+    s.cpuMonitor = m_cpuMonitor.get();
+    m_memoryMonitor = std::make_unique<HqMemoryMonitor>(*s.systemLoad);
+    s.memoryMonitor = m_memoryMonitor.get();
 }
 
 ProgramServices::~ProgramServices() = default;
