@@ -14,6 +14,7 @@ class HttpClient;
 class KwDiskVolums;
 class LoginItemList;
 class MountedVolumes;
+class OutputVolume;
 class PathFileSystem;
 class PzFeatureTracker;
 class RunningApplications;
@@ -45,6 +46,7 @@ struct AppServices {
     AlertPresenter* alerts = nullptr;
     FullDiskAccessAuthorizer* fullDiskAccess = nullptr; // whether the protected folders may be read
     SystemLoad* systemLoad = nullptr;                    // the processors' ticks and the memory figures
+    OutputVolume* outputVolume = nullptr;                // the default sound output's volume
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

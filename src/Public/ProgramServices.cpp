@@ -10,6 +10,7 @@
 #include "Platform/HttpClient.h"
 #include "Platform/LoginItemList.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/OutputVolume.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
@@ -40,6 +41,7 @@ ProgramServices::ProgramServices()
     s.alerts = AlertPresenter::shared();
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
     s.systemLoad = &SystemLoad::shared();
+    s.outputVolume = &OutputVolume::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 

@@ -37,7 +37,7 @@ std::optional<QString> GetSystemInfo::cpuText(const std::optional<QList<CpuShare
     return percentText(double(mean * 100.0f));
 }
 
-GetSystemInfo::Sample GetSystemInfo::sample()
+GetSystemInfo::Sample GetSystemInfo::sample() const
 {
     Sample sample;
     const std::optional<float> temperature = m_services.cpuTemperature ? m_services.cpuTemperature() : std::nullopt;

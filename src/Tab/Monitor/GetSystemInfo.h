@@ -49,8 +49,8 @@ public:
 
     explicit GetSystemInfo(Services services);
 
-    // One refresh's work. Any thread, one at a time per object.
-    Sample sample();
+    // One refresh's work. Any thread; the samplers it uses take their own locks.
+    Sample sample() const;
 
     // The battery's report and the temperature of a sample, into the texts. Main thread.
     void takeBatteryAndTemperature(const Sample& sample);
