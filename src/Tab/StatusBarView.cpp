@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -142,12 +144,26 @@ void StatusBarView::mouseDown()
     const QPointF point = frame.isValid() ? QPointF(frame.x() + frame.width() * 0.5, frame.y() + frame.height())
                                           : QPointF(m_services.pointerPosition());
     m_attachedWindow = StatusAttachedWindow::create(view, point, 1, 5.0);
+    if (const QScreen* screen = QGuiApplication::screenAt(point.toPoint()) ? QGuiApplication::screenAt(point.toPoint())
+                                                                            : QGuiApplication::primaryScreen()) {
+        const int side = panelSide(point, m_attachedWindow->size(), screen->availableGeometry());
+        if (side != m_attachedWindow->side())
+            m_attachedWindow->setPoint(point, side);
+    }
     m_attachedWindow->setMattachedWDelegate(this);
     fillPanelTexts();
 
     m_attachedWindow->show();
     m_attachedWindow->raise();
     m_attachedWindow->activateWindow();
+}
+
+int StatusBarView::panelSide(QPointF point, QSizeF windowSize, const QRect& visibleArea)
+{
+    // Qt's coordinates: y grows downwards.
+    const bool fitsBelow = point.y() + 5 + windowSize.height() <= visibleArea.bottom() + 1;
+    const bool fitsAbove = point.y() - 5 - windowSize.height() >= visibleArea.top();
+    return !fitsBelow && fitsAbove ? 3 : 1;
 }
 
 void StatusBarView::closePanel()

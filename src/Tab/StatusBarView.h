@@ -23,7 +23,8 @@ struct AppServices;
 // "menuBar", drawn in the desktop's current text colour, and the status panel it opens. Where the
 // desktop has no status area there is no icon; the panel can still be opened by mouseDown().
 //
-// A click opens the panel below the icon (a new StatusView in a new StatusAttachedWindow each
+// A click opens the panel below the icon (above it where the desktop's bar is at the bottom of the
+// screen; a new StatusView in a new StatusAttachedWindow each
 // time, the previous pair released), after asking the delegate for the start volume's name and
 // free space; a second click closes it. Leaving both the icon and the panel closes it a second
 // later: every exit from the icon and every entry into or exit from the panel schedules one check
@@ -94,6 +95,10 @@ public:
     void cleanWindow() override;
     void freeUpButtonAction() override;
     void optimizeButtonAction() override;
+
+    // The side the panel hangs on: below the point (1), or above it (3) where the desktop's panel is
+    // at the bottom of the screen and a panel below would leave the screen's visible area.
+    static int panelSide(QPointF point, QSizeF windowSize, const QRect& visibleArea);
 
     // Whether the panel is closed (true at first).
     bool hidden() const { return m_hidden; }

@@ -182,3 +182,12 @@ TEST(StatusBarView, PanelButtonsCallTheApplicationBack)
     }
     EXPECT_EQ(item.machine.opened, QStringList{QStringLiteral("/System/Applications/System Settings.app")});
 }
+
+TEST(StatusBarView, PanelHangsAboveAnItemAtTheBottomOfTheScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSizeF window(244, 244);
+    EXPECT_EQ(StatusBarView::panelSide(QPointF(640, 22), window, screen), 1);  // a bar at the top
+    EXPECT_EQ(StatusBarView::panelSide(QPointF(640, 800), window, screen), 3); // a bar at the bottom
+    EXPECT_EQ(StatusBarView::panelSide(QPointF(640, 200), window, QRect(0, 0, 1280, 300)), 1); // fits nowhere: below
+}
