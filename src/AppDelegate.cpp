@@ -239,7 +239,7 @@ void AppDelegate::addMenuBar()
 {
     m_themeObserver = NotificationCenter::defaultCenter().addObserver(
         NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { darkModeChanged(); });
-    m_statusBarV = std::make_unique<StatusBarView>();
+    m_statusBarV = std::make_unique<StatusBarView>(StatusBarView::Services::from(m_services));
     m_statusBarV->setTabBarIconImage(imageNamed(QStringLiteral("menuBar")));
     m_statusBarV->setDelegate(this);
     m_statusBarV->changeTabarIconImage();

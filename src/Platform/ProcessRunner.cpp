@@ -1,19 +1,8 @@
 #include "Platform/ProcessRunner.h"
 
-#include "Platform/PlatformFolders.h"
+#include "Platform/CompatibilityTools.h"
 
-#include <QFileInfo>
 #include <QProcess>
-
-QString programPath(const QString& program)
-{
-    if (program == QLatin1String("/usr/sbin/diskutil") && !QFileInfo::exists(program)) {
-        const QString own = PlatformFolders::resourcePath(QStringLiteral("pomvex-diskutil"));
-        if (QFileInfo::exists(own))
-            return own;
-    }
-    return program;
-}
 
 ProcessResult runProcess(const QString& program, const QStringList& arguments, OutputChannels channels,
                          const QByteArray& input, int timeoutMs)
@@ -22,7 +11,7 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, O
     QProcess process;
     process.setProcessChannelMode(channels == OutputChannels::Merged ? QProcess::MergedChannels
                                                                      : QProcess::SeparateChannels);
-    process.start(programPath(program), arguments, QIODevice::ReadWrite);
+    process.start(CompatibilityTools::programFor(program), arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1))
         return result;
     result.started = true;
@@ -44,10 +33,10 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, O
 
 bool startDetachedProcess(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(programPath(program), arguments);
+    return QProcess::startDetached(CompatibilityTools::programFor(program), arguments);
 }
 
 bool startDetachedProcess(const QString& program, const QStringList& arguments, qint64* pid)
 {
-    return QProcess::startDetached(program, arguments, QString(), pid);
+    return QProcess::startDetached(CompatibilityTools::programFor(program), arguments, QString(), pid);
 }

@@ -16,12 +16,9 @@ struct ProcessResult {
 
 enum class OutputChannels { Separate, Merged };
 
-// The program that runs for a program path. The system's own, except where Linux has none and the
-// application brings its own: "/usr/sbin/diskutil" is the application's "pomvex-diskutil" (among its
-// resources) while the system has no program at that path.
-QString programPath(const QString& program);
-
-// Both run the program at programPath(program).
+// A macOS program the system lacks runs as the application's compatibility tool for it
+// (Platform/CompatibilityTools.h).
+//
 // Waits for the program to end. A negative time-out waits for ever. Safe on any thread.
 ProcessResult runProcess(const QString& program, const QStringList& arguments,
                          OutputChannels channels = OutputChannels::Separate, const QByteArray& input = {},

@@ -1,5 +1,7 @@
 #include "Platform/StreamingProcess.h"
 
+#include "Platform/CompatibilityTools.h"
+
 #include "Platform/Log.h"
 #include "Platform/ProcessRunner.h"
 
@@ -42,7 +44,7 @@ bool StreamingProcess::start(const QString& program, const QStringList& argument
         if (m_handlers.finished)
             m_handlers.finished(status == QProcess::CrashExit, exitCode);
     });
-    process->start(programPath(program), arguments, QIODevice::ReadOnly);
+    process->start(CompatibilityTools::programFor(program), arguments, QIODevice::ReadOnly);
     if (!process->waitForStarted()) {
         writeLog(QStringLiteral("could not start %1").arg(program));
         process->disconnect();

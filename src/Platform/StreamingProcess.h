@@ -25,7 +25,7 @@ public:
     StreamingProcess(const StreamingProcess&) = delete;
     StreamingProcess& operator=(const StreamingProcess&) = delete;
 
-    // Starts the program at programPath(program) with the argument vector; answers whether it
+    // Starts the program at CompatibilityTools::programFor(program) with the argument vector; answers whether it
     // started. A program that cannot start calls nothing.
     bool start(const QString& program, const QStringList& arguments, Handlers handlers);
     bool isRunning() const;

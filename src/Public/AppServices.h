@@ -8,10 +8,13 @@ class FileOperations;
 class FolderBatchReader;
 class FullDiskAccessAuthorizer;
 class GetAuthorization;
+class HqCpuMonitor;
+class HqMemoryMonitor;
 class HttpClient;
 class KwDiskVolums;
 class LoginItemList;
 class MountedVolumes;
+class OutputVolume;
 class PathFileSystem;
 class PreferenceDomains;
 class ProcessTable;
@@ -20,6 +23,7 @@ class RunningApplications;
 class ScanFileSystem;
 class SmartPlatform;
 class TemperatureReader;
+class SystemLoad;
 class UserDefaults;
 class VolumeEventSource;
 class Workspace;
@@ -50,6 +54,8 @@ struct AppServices {
     SmartPlatform* smart = nullptr; // the disks' SMART devices
     PreferenceDomains* preferences = nullptr; // the user's preference domains (Finder, the Dock, ...)
     ProcessTable* processes = nullptr;                   // the user's application processes
+    SystemLoad* systemLoad = nullptr;                    // the processors' ticks and the memory figures
+    OutputVolume* outputVolume = nullptr;                // the default sound output's volume
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
@@ -57,4 +63,6 @@ struct AppServices {
     KwDiskVolums* volumes = nullptr;     // the mounted volumes, for every page and the status item
     PzFeatureTracker* usage = nullptr;   // the feature-use counters
     TemperatureReader* temperatures = nullptr; // the controller's temperature sensors, for the status panel
+    HqCpuMonitor* cpuMonitor = nullptr;       // the CPU load, one previous sample for every client
+    HqMemoryMonitor* memoryMonitor = nullptr; // the memory figures, for every client
 };

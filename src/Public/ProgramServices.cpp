@@ -10,6 +10,7 @@
 #include "Platform/HttpClient.h"
 #include "Platform/LoginItemList.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/OutputVolume.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/PreferenceDomains.h"
 #include "Platform/ProcessTable.h"
@@ -17,6 +18,7 @@
 #include "Platform/ScanFileSystem.h"
 #include "Platform/SmartPlatform.h"
 #include "Platform/SmcTransport.h"
+#include "Platform/SystemLoad.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/VolumeEventSource.h"
 #include "Platform/Workspace.h"
@@ -25,6 +27,8 @@
 #include "Public/PzFeatureTracker.h"
 #include "Tab/LiSd/SmcDescriptions.h"
 #include "Tab/LiSd/TemperatureReader.h"
+#include "Tab/Monitor/HqCpuMonitor.h"
+#include "Tab/Monitor/HqMemoryMonitor.h"
 
 ProgramServices::ProgramServices()
 {
@@ -47,6 +51,8 @@ ProgramServices::ProgramServices()
     s.smart = &SmartPlatform::shared();
     s.preferences = &PreferenceDomains::shared();
     s.processes = &ProcessTable::shared();
+    s.systemLoad = &SystemLoad::shared();
+    s.outputVolume = &OutputVolume::shared();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
@@ -56,6 +62,10 @@ ProgramServices::ProgramServices()
     s.volumes = m_volumes.get();
     m_temperatures = std::make_unique<TemperatureReader>(SmcTransport::shared(), SmcDescriptions::defaultLibraryPath());
     s.temperatures = m_temperatures.get();
+    m_cpuMonitor = std::make_unique<HqCpuMonitor>(*s.systemLoad);
+    s.cpuMonitor = m_cpuMonitor.get();
+    m_memoryMonitor = std::make_unique<HqMemoryMonitor>(*s.systemLoad);
+    s.memoryMonitor = m_memoryMonitor.get();
 }
 
 ProgramServices::~ProgramServices() = default;

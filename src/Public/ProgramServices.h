@@ -6,7 +6,7 @@
 
 // Builds the program's AppServices from the platform's services as they are installed when it is
 // made (the Linux backends in the program, the fakes a test has installed), and owns the services
-// it builds itself (the guarded deleter, the volume list). main makes one and keeps it for the
+// it builds itself (the guarded deleter, the volume list, the CPU and memory samplers). main makes one and keeps it for the
 // whole run; no engine or page makes one.
 class ProgramServices
 {
@@ -22,5 +22,7 @@ private:
     std::unique_ptr<GetAuthorization> m_deleter;
     std::unique_ptr<KwDiskVolums> m_volumes;
     std::unique_ptr<TemperatureReader> m_temperatures;
+    std::unique_ptr<HqCpuMonitor> m_cpuMonitor;
+    std::unique_ptr<HqMemoryMonitor> m_memoryMonitor;
     AppServices m_services;
 };

@@ -22,6 +22,7 @@
 #include "RightView/Uninstall/UninstallViewController.h"
 #include "Shell/ShellFixture.h"
 #include "Tab/StatusBarView.h"
+#include "Tab/TabBarWButton.h"
 #include "support/FakeHttpClient.h"
 #include "support/FakeMountedVolumes.h"
 #include "support/FakeUsageIdSource.h"
@@ -405,8 +406,14 @@ TEST_F(AppDelegateTest, AClickOnTheStatusItemBringsTheClosedWindowBack)
     window->close();
     ASSERT_FALSE(window->isVisible());
 
+    // The click opens the status panel; its button brings the window back.
     delegate.statusBarV()->mouseDown();
+    StatusView* panel = delegate.statusBarV()->statusView();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(delegate.statusBarV()->hidden());
+    panel->openMainBut()->click();
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(delegate.statusBarV()->hidden());
 }
 
 TEST_F(AppDelegateTest, WithoutAStatusAreaClosingTheWindowQuitsAsTheMenusQuitDoes)

@@ -1,0 +1,109 @@
+#include "Platform/OutputVolume.h"
+
+#include "Platform/ProcessRunner.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <atomic>
+
+namespace {
+
+std::atomic<OutputVolume*> g_shared{nullptr};
+constexpr int kClientTimeoutMs = 2000;
+
+struct Client {
+    enum Kind { None, Wpctl, Pactl } kind = None;
+    QString program;
+};
+
+Client soundClient()
+{
+    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+        const QString wpctl = QLatin1String(dir) + QStringLiteral("/wpctl");
+        if (QFileInfo(wpctl).isExecutable())
+            return {Client::Wpctl, wpctl};
+    }
+    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+        const QString pactl = QLatin1String(dir) + QStringLiteral("/pactl");
+        if (QFileInfo(pactl).isExecutable())
+            return {Client::Pactl, pactl};
+    }
+    return {};
+}
+
+bool succeeded(const ProcessResult& result) { return result.started && !result.timedOut && !result.crashed && result.exitCode == 0; }
+
+} // namespace
+
+OutputVolume& OutputVolume::shared()
+{
+    static LinuxOutputVolume backend;
+    OutputVolume* installed = g_shared.load();
+    return installed ? *installed : backend;
+}
+
+void OutputVolume::setShared(OutputVolume* volume) { g_shared.store(volume); }
+
+bool LinuxOutputVolume::hasDefaultDevice() { return defaultDeviceVolume().has_value(); }
+
+std::optional<float> LinuxOutputVolume::defaultDeviceVolume()
+{
+    const Client client = soundClient();
+    if (client.kind == Client::Wpctl) {
+        // "Volume: 0.40" or "Volume: 0.40 [MUTED]"
+        const ProcessResult result = runProcess(client.program, {QStringLiteral("get-volume"), QStringLiteral("@DEFAULT_AUDIO_SINK@")},
+                                                OutputChannels::Separate, {}, kClientTimeoutMs);
+        if (!succeeded(result))
+            return std::nullopt;
+        static const QRegularExpression volume(QStringLiteral("Volume:\\s*([0-9]+(?:\\.[0-9]+)?)"));
+        const QRegularExpressionMatch match = volume.match(QString::fromUtf8(result.output));
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toFloat();
+    }
+    if (client.kind == Client::Pactl) {
+        // "Volume: front-left: 26214 /  40% / -23.88 dB,   front-right: ..."
+        const ProcessResult result = runProcess(client.program, {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")},
+                                                OutputChannels::Separate, {}, kClientTimeoutMs);
+        if (!succeeded(result))
+            return std::nullopt;
+        static const QRegularExpression percent(QStringLiteral("([0-9]+)%"));
+        QRegularExpressionMatchIterator it = percent.globalMatch(QString::fromUtf8(result.output));
+        int count = 0;
+        double sum = 0;
+        while (it.hasNext()) {
+            sum += it.next().captured(1).toDouble();
+            ++count;
+        }
+        if (count == 0)
+            return std::nullopt;
+        return float(sum / count / 100.0);
+    }
+    return std::nullopt;
+}
+
+bool LinuxOutputVolume::setDefaultDeviceVolume(float volume)
+{
+    const Client client = soundClient();
+    const QString percent = QString::number(double(volume) * 100.0, 'f', 2) + QLatin1Char('%'); // C locale
+    if (client.kind == Client::Wpctl)
+        return succeeded(runProcess(client.program, {QStringLiteral("set-volume"), QStringLiteral("@DEFAULT_AUDIO_SINK@"), percent},
+                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+    if (client.kind == Client::Pactl)
+        return succeeded(runProcess(client.program, {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), percent},
+                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+    return false;
+}
+
+bool LinuxOutputVolume::setDefaultDeviceMute(bool mute)
+{
+    const Client client = soundClient();
+    const QString flag = mute ? QStringLiteral("1") : QStringLiteral("0");
+    if (client.kind == Client::Wpctl)
+        return succeeded(runProcess(client.program, {QStringLiteral("set-mute"), QStringLiteral("@DEFAULT_AUDIO_SINK@"), flag},
+                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+    if (client.kind == Client::Pactl)
+        return succeeded(runProcess(client.program, {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), flag},
+                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+    return false;
+}

@@ -1,0 +1,75 @@
+#include "Tab/Monitor/GetSystemInfo.h"
+
+#include "Platform/ProcessRunner.h"
+#include "Public/AppServices.h"
+#include "Tab/Monitor/HqCpuMonitor.h"
+#include "Tab/Monitor/HqMemoryMonitor.h"
+
+#include <algorithm>
+
+GetSystemInfo::Services GetSystemInfo::Services::from(const AppServices& app)
+{
+    Services services;
+    services.cpuMonitor = app.cpuMonitor;
+    services.memoryMonitor = app.memoryMonitor;
+    services.runTool = [](const QString& program, const QStringList& arguments, int timeoutMs) {
+        return runProcess(program, arguments, OutputChannels::Separate, {}, timeoutMs);
+    };
+    return services;
+}
+
+GetSystemInfo::GetSystemInfo(Services services) : m_services(std::move(services))
+{
+    if (m_services.cpuMonitor)
+        m_cpuCount = m_services.cpuMonitor->getNumCPUs();
+}
+
+QString GetSystemInfo::percentText(double percent) { return QString::asprintf("%.1f%%", percent); }
+
+std::optional<QString> GetSystemInfo::cpuText(const std::optional<QList<CpuShare>>& shares, unsigned cpuCount)
+{
+    if (!shares || cpuCount == 0 || shares->isEmpty() || shares->size() != qsizetype(cpuCount))
+        return std::nullopt;
+    float sum = 0;
+    for (const CpuShare& share : *shares)
+        sum += float(share.user) + float(share.system);
+    const float mean = std::clamp(sum / float(cpuCount), 0.0f, 1.0f);
+    return percentText(double(mean * 100.0f));
+}
+
+GetSystemInfo::Sample GetSystemInfo::sample() const
+{
+    Sample sample;
+    const std::optional<float> temperature = m_services.cpuTemperature ? m_services.cpuTemperature() : std::nullopt;
+    sample.cpuTemp = QString::asprintf("%.1f°C", double(temperature.value_or(-273.15f)));
+
+    if (m_services.cpuMonitor)
+        sample.cpuB = cpuText(m_services.cpuMonitor->monitorCPU(), m_cpuCount);
+    if (m_services.memoryMonitor) {
+        if (const std::optional<double> percent = m_services.memoryMonitor->usagePercent().usedPercent())
+            sample.memoryB = percentText(double(float(*percent)));
+    }
+
+    if (m_services.runTool) {
+        const ProcessResult result = m_services.runTool(QStringLiteral("/usr/bin/pmset"),
+                                                        {QStringLiteral("-g"), QStringLiteral("batt")}, kToolTimeoutMs);
+        // A tool that could not start or had to be stopped says nothing.
+        if (result.started && !result.timedOut)
+            sample.batteryReport = QString::fromUtf8(result.output);
+    }
+    return sample;
+}
+
+void GetSystemInfo::takeBatteryAndTemperature(const Sample& sample)
+{
+    m_cpuTemp = sample.cpuTemp;
+    m_battery.readReport(sample.batteryReport);
+}
+
+void GetSystemInfo::takeLoad(const Sample& sample)
+{
+    if (sample.cpuB)
+        m_cpuB = sample.cpuB;
+    if (sample.memoryB)
+        m_memoryB = sample.memoryB;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/SystemLoad.h"
+
+#include <QMap>
+#include <mutex>
+
+// Canned /proc texts and system values, installed as the shared SystemLoad while it lives.
+class FakeSystemLoad : public SystemLoad
+{
+public:
+    FakeSystemLoad() { SystemLoad::setShared(this); }
+    ~FakeSystemLoad() override { SystemLoad::setShared(nullptr); }
+
+    void setProcessorTicks(std::optional<QByteArray> text) { std::lock_guard l(m_lock); m_stat = std::move(text); }
+    void setMemoryFigures(std::optional<QByteArray> text) { std::lock_guard l(m_lock); m_meminfo = std::move(text); }
+    void setPagingCounters(std::optional<QByteArray> text) { std::lock_guard l(m_lock); m_vmstat = std::move(text); }
+    void setProcessorCount(unsigned count) { std::lock_guard l(m_lock); m_count = count; }
+    void setSystemValue(const QByteArray& name, std::optional<QByteArray> bytes)
+    {
+        std::lock_guard l(m_lock);
+        if (bytes)
+            m_values[name] = *bytes;
+        else
+            m_values.remove(name);
+    }
+
+    std::optional<QByteArray> processorTicks() override { std::lock_guard l(m_lock); return m_stat; }
+    std::optional<QByteArray> memoryFigures() override { std::lock_guard l(m_lock); return m_meminfo; }
+    std::optional<QByteArray> pagingCounters() override { std::lock_guard l(m_lock); return m_vmstat; }
+    unsigned processorCount() override { std::lock_guard l(m_lock); return m_count; }
+    std::optional<QByteArray> systemValue(const char* name) override
+    {
+        std::lock_guard l(m_lock);
+        const auto found = m_values.constFind(QByteArray(name));
+        if (found == m_values.cend())
+            return std::nullopt;
+        return *found;
+    }
+
+private:
+    std::mutex m_lock;
+    std::optional<QByteArray> m_stat;
+    std::optional<QByteArray> m_meminfo;
+    std::optional<QByteArray> m_vmstat;
+    unsigned m_count = 0;
+    QMap<QByteArray, QByteArray> m_values;
+};
