@@ -9,6 +9,7 @@
 #include "support/ApplicationChildren.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeProcessTable.h"
+#include "support/FakeSystemLoad.h"
 #include "support/UiEvents.h"
 
 #include <QElapsedTimer>
@@ -200,6 +201,38 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesListsItsProcessTable)
     EXPECT_TRUE(lumen->waitForFinished(5000));
     EXPECT_EQ(lumen->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(page.tableModel()->rowCount(), 0);
+}
+
+namespace {
+
+QByteArray eightBytes(quint64 value) { return QByteArray(reinterpret_cast<const char*>(&value), 8); }
+
+} // namespace
+
+// The page the program makes shows the load of the program's samplers: the memory in use from the
+// first listing, the CPU load from the second (a load is the time between two samples).
+TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesShowsTheSamplersFigures)
+{
+    FakeSystemLoad load;
+    load.setProcessorCount(2);
+    load.setProcessorTicks("cpu  0 0 0 0\ncpu0 0 0 0 0 0 0 0 0\ncpu1 0 0 0 0 0 0 0 0\n");
+    load.setSystemValue("hw.pagesize", eightBytes(4096));
+    load.setSystemValue("hw.memsize", eightBytes(8ull << 30));
+    load.setMemoryFigures("MemTotal: 8388608 kB\nMemFree: 1048576 kB\nActive: 3145728 kB\nInactive: 2097152 kB\n"
+                          "Unevictable: 0 kB\n");
+    FakeProcessTable table;
+    FakeAlertPresenter alerts;
+    ProgramServices program;
+    FinishBackgroundWork finish;
+    TaskManagerViewController page(program.services());
+    page.getView();
+    ASSERT_TRUE(spinUntil([&] { return page.listingsApplied() > 0; }));
+    EXPECT_EQ(page.memoryLabel()->text(), "62.5%");
+
+    // Both processors busy 3 ticks of 4 (user 2 + system 1) since the first sample.
+    load.setProcessorTicks("cpu  4 0 2 2\ncpu0 2 0 1 1 0 0 0 0\ncpu1 2 0 1 1 0 0 0 0\n");
+    ASSERT_TRUE(spinUntil([&] { return page.cpuLabel()->text() == "75.0%"; }, 8000));
+    EXPECT_EQ(page.cpuLabel()->palette().color(QPalette::WindowText), QColor(208, 2, 27));
 }
 
 // A click on a row's box turns over that row, whichever row is selected.

@@ -10,6 +10,9 @@
 #include "Public/UninstallView.h"
 #include "RightView/QuitApps/TaskManagerTableModel.h"
 #include "RightView/QuitApps/Tool/TaskTexts.h"
+#include "Tab/LiSd/CSMARTAttribute.h"
+#include "Tab/Monitor/HqCpuMonitor.h"
+#include "Tab/Monitor/HqMemoryMonitor.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +47,41 @@ TaskManagerViewController::Services TaskManagerViewController::Services::from(co
     Services services;
     services.lister = TaskLister::Services::from(app);
     services.usage = app.usage;
+    // The figures come from the program's samplers, which the status panel shares.
+    if (HqCpuMonitor* cpu = app.cpuMonitor) {
+        services.cpuLoad = [cpu]() -> std::optional<double> {
+            const unsigned count = cpu->getNumCPUs();
+            const std::optional<QList<CpuShare>> shares = cpu->monitorCPU();
+            if (count == 0 || !shares || shares->size() != qsizetype(count))
+                return std::nullopt;
+            double sum = 0;
+            for (const CpuShare& share : *shares)
+                sum += share.user + share.system;
+            return sum / double(count);
+        };
+    }
+    if (HqMemoryMonitor* memory = app.memoryMonitor) {
+        services.memoryUse = [memory]() -> std::optional<double> {
+            const HqMemoryInfo info = memory->usagePercent();
+            if (info.totalMemory == 0)
+                return std::nullopt;
+            return double(info.usedMomory) / double(info.totalMemory);
+        };
+    }
+    if (app.smart) {
+        // The page's own reader of the start disk: the first reading reads it, later ones read it
+        // again once a minute has passed. Called on the page's worker, one call at a time.
+        auto smart = std::make_shared<CSMARTAttribute>(CSMARTAttribute::Services::from(app));
+        services.diskTemperature = [smart, read = false]() mutable {
+            if (!read) {
+                smart->getSmartAttribute();
+                read = true;
+            } else {
+                smart->reReadIfDue();
+            }
+            return int(smart->getTemperature());
+        };
+    }
     return services;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Platform/ProcessRunner.h"
 #include "Public/AppServices.h"
+#include "Tab/LiSd/MenuMeterDefaults.h"
+#include "Tab/LiSd/TemperatureReader.h"
 #include "Tab/Monitor/HqCpuMonitor.h"
 #include "Tab/Monitor/HqMemoryMonitor.h"
 
@@ -12,6 +14,18 @@ GetSystemInfo::Services GetSystemInfo::Services::from(const AppServices& app)
     Services services;
     services.cpuMonitor = app.cpuMonitor;
     services.memoryMonitor = app.memoryMonitor;
+    // The sensor the user chose, or the reader's default; nothing while it cannot be read.
+    if (TemperatureReader* temperatures = app.temperatures) {
+        services.cpuTemperature = [temperatures, defaults = app.defaults]() -> std::optional<float> {
+            QString sensor = defaults ? MenuMeterDefaults(*defaults).cpuTemperatureSensor() : MenuMeterDefaults::kDefaultSensor;
+            if (sensor == MenuMeterDefaults::kDefaultSensor)
+                sensor = temperatures->defaultSensor();
+            const float degrees = temperatures->temperatureOfSensorWithName(sensor);
+            if (degrees == TemperatureReader::kUnreadable)
+                return std::nullopt;
+            return degrees;
+        };
+    }
     services.runTool = [](const QString& program, const QStringList& arguments, int timeoutMs) {
         return runProcess(program, arguments, OutputChannels::Separate, {}, timeoutMs);
     };
