@@ -73,7 +73,66 @@ Painter checkBox(QColor fill, QColor border, Mark mark)
     };
 }
 
-enum class Glyph { Junk, App, Uninstall, Browser, Duplicates, LargeFile, Shredder, Login, Disk, Switch, Gauge };
+enum class Glyph {
+    Junk, App, Uninstall, Browser, Duplicates, LargeFile, Shredder, Login, Disk, Switch, Gauge,
+    // The quick-actions page's switches.
+    Desktop, DesktopOff, Sun, Moon, Eye, EyeOff, Bell, BellOff, Sunset, SunsetOn, Dock, DockOff, Bluetooth,
+    ScreenSaver, Coffee,
+};
+
+// A monitor on its stand, the screen taking the top of the 20-point grid.
+void drawMonitor(QPainter& p)
+{
+    p.drawRoundedRect(QRectF(2.5, 3.5, 15, 10.5), 2, 2);
+    p.drawLine(QPointF(10, 14), QPointF(10, 16.5));
+    p.drawLine(QPointF(6.5, 16.8), QPointF(13.5, 16.8));
+}
+
+// The stroke that strikes a glyph out, with a gap cut along it so it stands clear of the lines below.
+void strikeOut(QPainter& p, QColor ink)
+{
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(QPen(Qt::black, 3.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(16.5, 16.5));
+    p.restore();
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(16.5, 16.5));
+}
+
+QPainterPath crescent(QPointF centre, double radius, QPointF bite, double biteRadius)
+{
+    QPainterPath disc;
+    disc.addEllipse(centre, radius, radius);
+    QPainterPath cut;
+    cut.addEllipse(bite, biteRadius, biteRadius);
+    return disc.subtracted(cut);
+}
+
+QPainterPath eyeOutline()
+{
+    QPainterPath eye;
+    eye.moveTo(2, 10);
+    eye.quadTo(10, 1.5, 18, 10);
+    eye.quadTo(10, 18.5, 2, 10);
+    eye.closeSubpath();
+    return eye;
+}
+
+QPainterPath bellOutline()
+{
+    QPainterPath bell;
+    bell.moveTo(4, 14.5);
+    bell.lineTo(16, 14.5);
+    bell.quadTo(14.5, 13, 14.5, 10.5);
+    bell.lineTo(14.5, 8.5);
+    bell.cubicTo(14.5, 5.5, 12.5, 3.5, 10, 3.5);
+    bell.cubicTo(7.5, 3.5, 5.5, 5.5, 5.5, 8.5);
+    bell.lineTo(5.5, 10.5);
+    bell.quadTo(5.5, 13, 4, 14.5);
+    bell.closeSubpath();
+    return bell;
+}
 
 // A line glyph of the navigation pane and the status item, drawn on a 20-point grid in one colour
 // (the program tints the template forms itself).
@@ -158,7 +217,138 @@ Painter glyph(Glyph kind, QColor ink)
             p.setBrush(ink);
             p.drawEllipse(QPointF(10, 11.5), 1.4, 1.4);
             break;
+        case Glyph::Desktop: // a monitor with two icons on its screen
+            drawMonitor(p);
+            p.drawRoundedRect(QRectF(5.2, 6, 2.6, 2.6), 0.6, 0.6);
+            p.drawRoundedRect(QRectF(5.2, 9.6, 2.6, 2.6), 0.6, 0.6);
+            break;
+        case Glyph::DesktopOff: // the monitor, its icons struck out
+            drawMonitor(p);
+            strikeOut(p, ink);
+            break;
+        case Glyph::Sun: // a disc and its eight rays
+            p.drawEllipse(QPointF(10, 10), 3.4, 3.4);
+            for (int i = 0; i < 8; ++i) {
+                p.save();
+                p.translate(10, 10);
+                p.rotate(45.0 * i);
+                p.drawLine(QPointF(0, -5.9), QPointF(0, -7.6));
+                p.restore();
+            }
+            break;
+        case Glyph::Moon: // a crescent, filled
+            p.setBrush(ink);
+            p.drawPath(crescent(QPointF(9.5, 10.5), 6.5, QPointF(13.5, 6.5), 5.2));
+            break;
+        case Glyph::Eye: // an open eye
+            p.drawPath(eyeOutline());
+            p.drawEllipse(QPointF(10, 10), 2.6, 2.6);
+            break;
+        case Glyph::EyeOff: // the eye, struck out
+            p.drawPath(eyeOutline());
+            p.drawEllipse(QPointF(10, 10), 2.6, 2.6);
+            strikeOut(p, ink);
+            break;
+        case Glyph::Bell: // a bell and its clapper
+            p.drawPath(bellOutline());
+            p.drawArc(QRectF(8.2, 14.8, 3.6, 3), 180 * 16, 180 * 16);
+            break;
+        case Glyph::BellOff: // the bell, struck out
+            p.drawPath(bellOutline());
+            p.drawArc(QRectF(8.2, 14.8, 3.6, 3), 180 * 16, 180 * 16);
+            strikeOut(p, ink);
+            break;
+        case Glyph::Sunset:   // a sun half down behind the horizon
+        case Glyph::SunsetOn: // the same, its half disc filled
+            if (kind == Glyph::SunsetOn)
+                p.setBrush(ink);
+            p.drawChord(QRectF(5.5, 8, 9, 9), 0, 180 * 16);
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(QPointF(2.5, 12.5), QPointF(17.5, 12.5));
+            p.drawLine(QPointF(6, 15.8), QPointF(14, 15.8));
+            p.drawLine(QPointF(10, 3), QPointF(10, 5));
+            p.drawLine(QPointF(4.3, 6.3), QPointF(5.6, 7.6));
+            p.drawLine(QPointF(15.7, 6.3), QPointF(14.4, 7.6));
+            break;
+        case Glyph::Dock: // a screen with its dock along the bottom
+            p.drawRoundedRect(QRectF(2.5, 3.5, 15, 13), 2, 2);
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(5.5, 12.2, 9, 2), 1, 1);
+            break;
+        case Glyph::DockOff: { // the screen, its dock gone below the edge
+            p.drawRoundedRect(QRectF(2.5, 3.5, 15, 13), 2, 2);
+            const QPointF chevron[] = {{7.5, 11}, {10, 13.3}, {12.5, 11}};
+            p.drawPolyline(chevron, 3);
+            break;
         }
+        case Glyph::Bluetooth: { // the rune
+            const QPointF rune[] = {{5.5, 6.5}, {14, 13.5}, {10, 17}, {10, 3}, {14, 6.5}, {5.5, 13.5}};
+            p.drawPolyline(rune, 6);
+            break;
+        }
+        case Glyph::ScreenSaver: { // a monitor with a sparkle on its screen
+            drawMonitor(p);
+            QPainterPath star;
+            star.moveTo(10, 5.3);
+            star.quadTo(10.4, 8.3, 13, 8.75);
+            star.quadTo(10.4, 9.2, 10, 12.2);
+            star.quadTo(9.6, 9.2, 7, 8.75);
+            star.quadTo(9.6, 8.3, 10, 5.3);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPath(star);
+            break;
+        }
+        case Glyph::Coffee: // a cup with its handle and steam
+            p.drawRoundedRect(QRectF(3.5, 8.5, 10, 8.5), 1.5, 2.5);
+            p.drawArc(QRectF(11, 10, 5.5, 4.8), -90 * 16, 180 * 16);
+            p.drawLine(QPointF(7, 3.2), QPointF(7, 6));
+            p.drawLine(QPointF(10, 3.2), QPointF(10, 6));
+            break;
+        }
+    };
+}
+
+// A quick-actions icon: a navigation glyph on a soft disc of its own colour.
+Painter quickIcon(Glyph kind, QColor ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        QColor disc = ink;
+        disc.setAlphaF(0.1f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(r);
+        // The glyph on a layer of its own: a struck-out glyph clears a gap that must not cut the disc.
+        const double inset = r.width() * 0.24;
+        QImage layer(r.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.translate(inset, inset);
+        glyph(kind, ink)(lp, QRectF(0, 0, r.width() - 2 * inset, r.height() - 2 * inset));
+        lp.end();
+        p.drawImage(r.topLeft(), layer);
+    };
+}
+
+// A switch's face: a pill in `track` with a white knob at the right (on) or the left (off), all at
+// `opacity` (the disabled faces).
+Painter switchFace(QColor track, bool on, double opacity)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        p.setOpacity(opacity);
+        const QRectF pill = r.adjusted(1, 1, -1, -1);
+        const double radius = pill.height() / 2;
+        QPainterPath path;
+        path.addRoundedRect(pill, radius, radius);
+        p.fillPath(path, track);
+        const double knobRadius = radius - 2.5;
+        const QPointF centre(on ? pill.right() - radius : pill.left() + radius, pill.center().y());
+        p.setPen(Qt::NoPen);
+        p.setBrush(rgb(0, 0, 0, 0.12));
+        p.drawEllipse(centre + QPointF(0, 0.8), knobRadius, knobRadius);
+        p.setBrush(kWhite);
+        p.drawEllipse(centre, knobRadius, knobRadius);
     };
 }
 
@@ -415,6 +605,8 @@ const std::vector<ImageEntry>& images()
     const QSize backSize(32, 32);
     const QSize categorySize(48, 48);
     const QSize symbolSize(32, 32);
+    const QSize faceSize(46, 26);
+    const QSize quickIconSize(96, 96);
     const QColor kNavBlue = rgb(25, 91, 224);
     const QColor priEdge = rgb(255, 255, 255, 0.28);
     const QColor secEdge = rgb(170, 169, 177, 0.26);
@@ -473,6 +665,29 @@ const std::vector<ImageEntry>& images()
         {"btn_format_press", button, roundedButton(rgb(226, 243, 225), rgb(74, 186, 71, 0.8))},
         {"btn_format_hover", button, roundedButton(rgb(240, 250, 239), rgb(74, 186, 71, 0.7))},
         {"btn_format_disable", button, roundedButton(rgb(250, 250, 251), rgb(226, 226, 226))},
+
+        // The quick-actions page: the switches' faces (on in the accent colour, off in grey, each
+        // faded while the switch cannot be pressed) and the icons beside them, drawn at twice the
+        // 48 points they are shown at.
+        {"Active", faceSize, switchFace(kBlue, true, 1.0)},
+        {"Active_disable", faceSize, switchFace(kBlue, true, 0.4)},
+        {"Disabled", faceSize, switchFace(rgb(203, 203, 211), false, 1.0)},
+        {"Disabled_disable", faceSize, switchFace(rgb(203, 203, 211), false, 0.5)},
+        {"ic_desktop", quickIconSize, quickIcon(Glyph::Desktop, kNavBlue)},
+        {"ic_desk_off", quickIconSize, quickIcon(Glyph::DesktopOff, kNavBlue)},
+        {"ic_light", quickIconSize, quickIcon(Glyph::Sun, kNavBlue)},
+        {"ic_dark", quickIconSize, quickIcon(Glyph::Moon, kNavBlue)},
+        {"ic_hide", quickIconSize, quickIcon(Glyph::EyeOff, kNavBlue)},
+        {"ic_unhide", quickIconSize, quickIcon(Glyph::Eye, kNavBlue)},
+        {"ic_screensaver", quickIconSize, quickIcon(Glyph::ScreenSaver, kNavBlue)},
+        {"ic_coffee", quickIconSize, quickIcon(Glyph::Coffee, kNavBlue)},
+        {"ic_notice", quickIconSize, quickIcon(Glyph::Bell, kNavBlue)},
+        {"ic_notice_close", quickIconSize, quickIcon(Glyph::BellOff, kNavBlue)},
+        {"ic_Night", quickIconSize, quickIcon(Glyph::Sunset, kNavBlue)},
+        {"ic_Nighton", quickIconSize, quickIcon(Glyph::SunsetOn, kNavBlue)},
+        {"ic_dock", quickIconSize, quickIcon(Glyph::Dock, kNavBlue)},
+        {"ic_dock_off", quickIconSize, quickIcon(Glyph::DockOff, kNavBlue)},
+        {"ic_bluetooth", quickIconSize, quickIcon(Glyph::Bluetooth, kNavBlue)},
 
         // The junk cleaner: the overview rows' detail button, the back button, the detail lists'
         // open mark, the categories' icons and the rows' busy picture.
