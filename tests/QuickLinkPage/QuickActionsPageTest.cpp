@@ -7,7 +7,7 @@
 #include "support/UiEvents.h"
 
 #include <QElapsedTimer>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QStyle>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ struct Page {
     {
         return h.preferences.systemReadsDomains() || !quickSwitch(id).onlyWhereSystemReadsDomains;
     }
-    QPushButton* button(QuickSwitchId id) const { return page->button(id); }
+    QAbstractButton* button(QuickSwitchId id) const { return page->button(id); }
 
     QuickSwitchHarness h;
     std::unique_ptr<HightActionViewController> page;

@@ -2,19 +2,63 @@
 
 #include "LeftView/PageIds.h"
 #include "Platform/NotificationCenter.h"
+#include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/TemplateImage.h"
+#include "Public/UninstallView.h"
 
+#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
 namespace {
 
-constexpr int kIconSize = 40;
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 640;
+constexpr int kTop = 56; // below the window's title bar
+constexpr int kTileWidth = 224;
+constexpr int kTileHeight = 148;
+constexpr int kTilePadding = 22;
+constexpr int kIconSize = 48;
+
+QPixmap iconPixmap(const QString& name)
+{
+    const QPixmap image = imageNamed(name);
+    return image.isNull() ? image : image.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// One switch's tile: the icon at the top left with the title under it, the switch at the right of
+// the icon.
+QFrame* makeTile(QWidget* parent, const QuickSwitch& entry, QLabel*& icon, QLabel*& title, OnlyImageButton*& button)
+{
+    auto* tile = new QFrame(parent);
+    tile->setObjectName(QStringLiteral("tile"));
+    tile->setFixedSize(kTileWidth, kTileHeight);
+    tile->setStyleSheet(QStringLiteral("#tile { background: rgb(247, 247, 250); border: 1px solid rgb(234, 234, 240);"
+                                       " border-radius: 12px; }"));
+
+    icon = new QLabel(tile);
+    icon->setGeometry(kTilePadding, kTilePadding, kIconSize, kIconSize);
+
+    title = new QLabel(tile);
+    title->setTextFormat(Qt::PlainText);
+    title->setText(QString::fromUtf8(entry.title));
+    QFont font = title->font();
+    font.setPointSize(14);
+    font.setWeight(QFont::Medium);
+    title->setFont(font);
+    title->setGeometry(kTilePadding, kTilePadding + kIconSize + 18, kTileWidth - 2 * kTilePadding, 24);
+
+    button = new OnlyImageButton(tile);
+    button->setObjectName(QString::fromLatin1(entry.button));
+    button->setCheckable(true);
+    button->setAccessibleName(title->text());
+    button->setImageFromFileNormalName(QString::fromLatin1(kQuickSwitchOffImage), QString(), QString(), QString());
+    button->move(kTileWidth - kTilePadding - button->width(), kTilePadding + (kIconSize - button->height()) / 2);
+    return tile;
+}
 
 } // namespace
 
@@ -52,30 +96,30 @@ QString HightActionViewController::buttonImage(QuickSwitchId id) const
 
 QString HightActionViewController::iconImage(QuickSwitchId id) const { return row(id).iconName; }
 
-QPushButton* HightActionViewController::button(QuickSwitchId id) const { return row(id).button; }
+QAbstractButton* HightActionViewController::button(QuickSwitchId id) const { return row(id).button; }
+
+QLabel* HightActionViewController::icon(QuickSwitchId id) const { return row(id).icon; }
+
+QLabel* HightActionViewController::title(QuickSwitchId id) const { return row(id).title; }
 
 void HightActionViewController::loadView(QWidget* view)
 {
+    view->resize(kPageWidth, kPageHeight);
+    auto* background = new UninstallView(view);
+    background->setGeometry(0, 0, kPageWidth, kPageHeight);
+
     auto* grid = new QGridLayout(view);
-    grid->setContentsMargins(60, 60, 60, 60);
-    grid->setHorizontalSpacing(40);
-    grid->setVerticalSpacing(40);
+    grid->setContentsMargins(0, kTop, 0, 24);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(24);
+    grid->setAlignment(Qt::AlignCenter);
     int index = 0;
     for (const QuickSwitch& entry : quickSwitches()) {
         Row& r = row(entry.id);
-        auto* cell = new QWidget(view);
-        auto* line = new QHBoxLayout(cell);
-        line->setContentsMargins(0, 0, 0, 0);
-        r.icon = new QLabel(cell);
-        r.icon->setFixedSize(kIconSize, kIconSize);
-        r.button = new QPushButton(QString::fromLatin1(entry.title), cell);
-        r.button->setObjectName(QString::fromLatin1(entry.button));
-        r.button->setCheckable(true);
-        line->addWidget(r.icon);
-        line->addWidget(r.button, 1);
+        QFrame* tile = makeTile(view, entry, r.icon, r.title, r.button);
         const QuickSwitchId id = entry.id;
-        QObject::connect(r.button, &QPushButton::clicked, r.button, [this, id] { pressed(id); });
-        grid->addWidget(cell, index / 3, index % 3);
+        QObject::connect(r.button, &QAbstractButton::clicked, r.button, [this, id] { pressed(id); });
+        grid->addWidget(tile, index / 3, index % 3);
         ++index;
     }
 }
@@ -104,11 +148,15 @@ void HightActionViewController::show(QuickSwitchId id, bool on)
     if (*entry.iconOn || *entry.iconOff)
         r.iconName = QString::fromLatin1(on ? entry.iconOn : entry.iconOff);
     if (r.button) {
+        const QString image = buttonImage(id);
         r.button->setChecked(on);
-        r.button->setProperty("image", buttonImage(id));
+        r.button->setProperty("image", image);
+        r.button->setImageFromFileNormalName(image, image, image, image + QStringLiteral("_disable"));
     }
     if (r.icon) {
-        r.icon->setPixmap(r.iconName.isEmpty() ? QPixmap() : imageNamed(r.iconName));
+        const QString iconName = r.iconName.isEmpty() ? QString::fromLatin1(entry.icon) : r.iconName;
+        r.icon->setProperty("imageName", iconName);
+        r.icon->setPixmap(iconPixmap(iconName));
         r.icon->update();
     }
 }

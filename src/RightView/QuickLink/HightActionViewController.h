@@ -9,13 +9,16 @@
 #include <array>
 #include <memory>
 
+class OnlyImageButton;
+class QAbstractButton;
 class QLabel;
-class QPushButton;
 
 // The quick-actions page (page 9): nine switches, each a button beside an icon, for desktop icons,
 // dark mode, hidden files, the screen saver, sleep prevention, do-not-disturb, night shift, Dock
-// hiding and Bluetooth (the switch table, Tool/QuickSwitch). A button shows its switch's state by
-// its image, "Active" for on and "Disabled" for off, and the icon beside it changes with the state.
+// hiding and Bluetooth (the switch table, Tool/QuickSwitch), laid out as a grid of tiles: the icon
+// with the switch's title under it and the switch button beside it. A button shows its switch's
+// state by its image, "Active" for on and "Disabled" for off (faded while it cannot be pressed), and
+// the icon beside it changes with the state.
 //
 // Each state is read once when the page is set up; dark mode again after every change of the
 // desktop's appearance. A press counts the button's usage event, shows the new state at once and
@@ -49,11 +52,14 @@ public:
     // the change, shows the new state a moment later. Main thread.
     virtual void changeDarkModeBut();
 
-    // What a switch shows now: its state, its button's image and its icon's image.
+    // What a switch shows now: its state, its button's image and the icon its state picks (empty
+    // where the icon does not change with the state).
     bool isOn(QuickSwitchId id) const;
     QString buttonImage(QuickSwitchId id) const;
     QString iconImage(QuickSwitchId id) const;
-    QPushButton* button(QuickSwitchId id) const;
+    QAbstractButton* button(QuickSwitchId id) const;
+    QLabel* icon(QuickSwitchId id) const;
+    QLabel* title(QuickSwitchId id) const;
 
 protected:
     void loadView(QWidget* view) override;
@@ -61,8 +67,9 @@ protected:
 
 private:
     struct Row {
-        QPushButton* button = nullptr;
+        OnlyImageButton* button = nullptr;
         QLabel* icon = nullptr;
+        QLabel* title = nullptr;
         bool on = false;
         bool available = true;
         bool busy = false; // a read or a press of the switch is running

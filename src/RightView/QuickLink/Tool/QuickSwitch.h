@@ -42,11 +42,12 @@ enum class QuickSwitchToggle {
 
 struct QuickSwitch {
     QuickSwitchId id;
-    const char* title;  // the button's text: the page has no image for its buttons
+    const char* title;  // the title under the icon (UTF-8)
     const char* button; // the button's name
     const char* usageEvent;
     const char* iconOn;  // "" where the icon does not change with the state
     const char* iconOff;
+    const char* icon = ""; // where the icon does not change with the state: the one it always shows
 
     QuickSwitchRead read;
     const char* domain = "";
