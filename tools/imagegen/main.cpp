@@ -219,8 +219,10 @@ Painter glyph(Glyph kind, QColor ink)
             break;
         case Glyph::Desktop: // a monitor with two icons on its screen
             drawMonitor(p);
-            p.drawRoundedRect(QRectF(5.2, 6, 2.6, 2.6), 0.6, 0.6);
-            p.drawRoundedRect(QRectF(5.2, 9.6, 2.6, 2.6), 0.6, 0.6);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(5, 6, 2.4, 2.4), 0.6, 0.6);
+            p.drawRoundedRect(QRectF(5, 9.5, 2.4, 2.4), 0.6, 0.6);
             break;
         case Glyph::DesktopOff: // the monitor, its icons struck out
             drawMonitor(p);
@@ -319,7 +321,7 @@ Painter quickIcon(Glyph kind, QColor ink)
         p.setBrush(disc);
         p.drawEllipse(r);
         // The glyph on a layer of its own: a struck-out glyph clears a gap that must not cut the disc.
-        const double inset = r.width() * 0.24;
+        const double inset = r.width() * 0.2;
         QImage layer(r.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         QPainter lp(&layer);
