@@ -1,6 +1,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PropertyList.h"
 #include "Public/PzFeatureTracker.h"
+#include "Public/TemplateImage.h"
 #include "RightView/QuickLink/HightActionViewController.h"
 #include "support/QtPrinters.h"
 #include "support/QuickSwitchHarness.h"
@@ -221,4 +222,43 @@ TEST(QuickActionsPage, OnALinuxDesktopTheMacOnlySwitchesAreShownUnavailable)
     for (QuickSwitchId id : {QuickSwitchId::DarkMode, QuickSwitchId::NightShift, QuickSwitchId::Bluetooth,
                              QuickSwitchId::SleepPrevention, QuickSwitchId::ScreenSaver})
         EXPECT_TRUE(p.button(id)->isEnabled());
+}
+
+// Each tile shows the switch's icon, its title and the face of its state, all from the program's
+// images; a switch that cannot be pressed shows its face faded.
+TEST(QuickActionsPage, EachSwitchShowsItsIconTitleAndFace)
+{
+    Page p(false);
+    p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
+    p.load();
+
+    struct Tile {
+        QuickSwitchId id;
+        const char* title;
+        const char* icon;
+    };
+    const Tile tiles[] = {
+        {QuickSwitchId::DesktopIcons, "桌面图标", "ic_desktop"}, {QuickSwitchId::DarkMode, "深色模式", "ic_light"},
+        {QuickSwitchId::HiddenFiles, "隐藏文件", "ic_hide"},     {QuickSwitchId::ScreenSaver, "屏幕保护", "ic_screensaver"},
+        {QuickSwitchId::SleepPrevention, "防止休眠", "ic_coffee"}, {QuickSwitchId::DoNotDisturb, "勿扰模式", "ic_notice"},
+        {QuickSwitchId::NightShift, "夜览", "ic_Night"},         {QuickSwitchId::DockHiding, "隐藏程序坞", "ic_dock"},
+        {QuickSwitchId::Bluetooth, "蓝牙", "ic_bluetooth"},
+    };
+    for (const Tile& t : tiles) {
+        SCOPED_TRACE(t.title);
+        EXPECT_EQ(p.page->title(t.id)->text(), QString::fromUtf8(t.title));
+        EXPECT_EQ(p.page->icon(t.id)->property("imageName").toString(), t.icon);
+        EXPECT_FALSE(p.page->icon(t.id)->pixmap().isNull());
+        EXPECT_FALSE(imageNamed(t.icon).isNull());
+        EXPECT_EQ(p.button(t.id)->size(), imageNamed("Active").size());
+    }
+    for (const char* face : {"Active", "Disabled", "Active_disable", "Disabled_disable"})
+        EXPECT_FALSE(imageNamed(face).isNull()) << face;
+    // On and off look different, and so do a usable switch and one that cannot be pressed.
+    const QImage on = p.button(QuickSwitchId::Bluetooth)->grab().toImage();
+    const QImage off = p.button(QuickSwitchId::ScreenSaver)->grab().toImage();
+    const QImage unavailable = p.button(QuickSwitchId::DockHiding)->grab().toImage();
+    EXPECT_NE(on, off);
+    EXPECT_NE(off, unavailable);
+    EXPECT_EQ(on.pixelColor(on.width() / 4, on.height() / 2), QColor(74, 72, 245));
 }
