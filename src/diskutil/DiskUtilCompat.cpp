@@ -197,10 +197,22 @@ QList<const BlockDevice*> reached(const Machine& machine, const BlockDevice& dev
     return devices;
 }
 
-// The system mount point one of those devices holds, or nothing.
+// The system mount point one of those devices holds, or one of the devices built on them (an
+// encrypted or a logical volume), or nothing.
 QString systemMountOn(const Machine& machine, const BlockDevice& device, bool wholeDrive)
 {
-    for (const BlockDevice* each : reached(machine, device, wholeDrive)) {
+    QList<const BlockDevice*> devices = reached(machine, device, wholeDrive);
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        for (const QString& holder : devices.at(i)->holders) {
+            const BlockDevice* built = findDevice(machine, holder);
+            if (!built)
+                continue;
+            for (const BlockDevice* each : reached(machine, *built, false))
+                if (!devices.contains(each))
+                    devices.append(each);
+        }
+    }
+    for (const BlockDevice* each : devices) {
         const QString node = QStringLiteral("/dev/") + each->name;
         for (const MountedVolume& mount : machine.mounts)
             if (mount.device == node && systemMountPoints().contains(mount.path))

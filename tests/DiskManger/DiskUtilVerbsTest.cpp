@@ -181,7 +181,8 @@ MountedVolume mounted(const char* path, const char* device, const char* fsType)
 }
 
 // The start disk (EFI, "/" and "/var"), a second disk holding "/home", a FAT32 stick that is
-// mounted, an unmounted NTFS disk with a partition UUID and an unmounted HFS+ disk.
+// mounted, an unmounted NTFS disk with a partition UUID, an unmounted HFS+ disk, and a disk whose
+// partition holds an encrypted volume with "/usr" on it.
 DiskUtilCompat::Machine machine()
 {
     DiskUtilCompat::Machine m;
@@ -194,10 +195,12 @@ DiskUtilCompat::Machine machine()
     m.devices = {device("nvme0n1", "nvme0n1"), device("nvme0n1p1", "nvme0n1", "vfat"), root,
                  device("nvme0n1p3", "nvme0n1", "ext4"), device("sda", "sda"), device("sda1", "sda", "ext4"),
                  device("sdb", "sdb"), stick, device("sdc", "sdc"), ntfs, device("sdd", "sdd"),
-                 device("sdd1", "sdd", "hfsplus", "Backup")};
+                 device("sdd1", "sdd", "hfsplus", "Backup"), device("sde", "sde"), device("sde1", "sde", "crypto_LUKS"),
+                 device("dm-0", "dm-0", "ext4")};
+    m.devices[m.devices.size() - 2].holders = QStringList{"dm-0"};
     m.mounts = {mounted("/", "/dev/nvme0n1p2", "ext4"), mounted("/boot/efi", "/dev/nvme0n1p1", "vfat"),
                 mounted("/var", "/dev/nvme0n1p3", "ext4"), mounted("/home", "/dev/sda1", "ext4"),
-                mounted("/media/demo/STICK", "/dev/sdb1", "vfat")};
+                mounted("/media/demo/STICK", "/dev/sdb1", "vfat"), mounted("/usr", "/dev/dm-0", "ext4")};
     return m;
 }
 
@@ -248,7 +251,7 @@ TEST_F(DiskUtilVerbsTest, TheStartVolumeAndTheSystemsMountsAreNeverChanged)
     // The start volume by identifier, node and partition UUID; the disks holding "/boot/efi"'s
     // neighbours, "/var" and "/home"; the start disk as a whole.
     const QStringList targets{"nvme0n1p2", "/dev/nvme0n1p2", "5E1C9A2B-0D3F-4A6E-9B7C-1F2E3D4C5B6A", "nvme0n1p3",
-                              "sda1", "nvme0n1", "sda"};
+                              "sda1", "nvme0n1", "sda", "sde1", "sde", "dm-0"};
     for (const QString& target : targets) {
         for (const QStringList& arguments :
              {QStringList{"unmount", target}, QStringList{"eject", target}, QStringList{"rename", target, "X"},
