@@ -409,12 +409,13 @@ Outcome runVerb(const QStringList& arguments, const Machine& machine, DiskServic
         return erase(machine, *service, device, fsType, arguments.at(2));
     }
     // "reformat": the same file system again, under the same name.
-    const QString fsType = !device.fsType.isEmpty() ? device.fsType : QString();
+    const MountedVolume* mount = mountOf(machine, device);
+    const QString fsType = !device.fsType.isEmpty() ? device.fsType : (mount ? mount->fsType : QString());
     const QString formatName = filesystemName(fsType, device.fsVersion);
     if (linuxFilesystem(fsType).isEmpty())
         return failure(QStringLiteral("pomvex-diskutil: %1 cannot be made on Linux; ExFAT and MS-DOS FAT32 can")
                            .arg(formatName.isEmpty() ? QStringLiteral("this volume's file system") : formatName));
-    return erase(machine, *service, device, linuxFilesystem(fsType), labelOf(device, mountOf(machine, device)));
+    return erase(machine, *service, device, linuxFilesystem(fsType), labelOf(device, mount));
 }
 
 } // namespace
