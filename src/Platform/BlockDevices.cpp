@@ -77,6 +77,8 @@ BlockDevice describe(const QString& folder, const QString& udevData, const QStri
     device.partUuid = udev.value(QStringLiteral("ID_PART_ENTRY_UUID"));
     device.partEntryType = udev.value(QStringLiteral("ID_PART_ENTRY_TYPE"));
     device.partTableType = udev.value(QStringLiteral("ID_PART_TABLE_TYPE"));
+    device.holders = QDir(folder + QStringLiteral("/holders"))
+                         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     return device;
 }
 

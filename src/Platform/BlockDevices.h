@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One disk or partition of the machine, as sysfs and udev's database describe it.
 struct BlockDevice {
@@ -22,6 +23,7 @@ struct BlockDevice {
     QString partUuid;      // the partition's own UUID
     QString partEntryType; // the partition's type: a GPT type GUID or an MBR code ("0xef")
     QString partTableType; // "gpt" or "dos", for a whole disk
+    QStringList holders;   // the devices built on it (an encrypted volume, a logical volume): "dm-0"
 };
 
 // The machine's disks in sysfs order, each followed by its partitions. RAM disks, zram and loop
