@@ -164,8 +164,8 @@ std::optional<QVariantMap> info(const Machine& machine, const QString& disk)
 
 const QStringList& systemMountPoints()
 {
-    static const QStringList points{QStringLiteral("/"), QStringLiteral("/boot"), QStringLiteral("/home"),
-                                    QStringLiteral("/usr"), QStringLiteral("/var")};
+    static const QStringList points{QStringLiteral("/"),    QStringLiteral("/boot"), QStringLiteral("/boot/efi"),
+                                    QStringLiteral("/home"), QStringLiteral("/usr"),  QStringLiteral("/var")};
     return points;
 }
 

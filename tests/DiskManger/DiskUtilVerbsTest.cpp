@@ -248,9 +248,9 @@ TEST_F(DiskUtilVerbsTest, EveryVerbCallsTheDiskServiceOnTheVolumeNamedByItsIdent
 
 TEST_F(DiskUtilVerbsTest, TheStartVolumeAndTheSystemsMountsAreNeverChanged)
 {
-    // The start volume by identifier, node and partition UUID; the disks holding "/boot/efi"'s
-    // neighbours, "/var" and "/home"; the start disk as a whole.
-    const QStringList targets{"nvme0n1p2", "/dev/nvme0n1p2", "5E1C9A2B-0D3F-4A6E-9B7C-1F2E3D4C5B6A", "nvme0n1p3",
+    // The start volume by identifier, node and partition UUID; the disks holding "/boot/efi",
+    // "/var" and "/home"; the start disk as a whole.
+    const QStringList targets{"nvme0n1p2", "/dev/nvme0n1p2", "5E1C9A2B-0D3F-4A6E-9B7C-1F2E3D4C5B6A", "nvme0n1p1", "nvme0n1p3",
                               "sda1", "nvme0n1", "sda", "sde1", "sde", "dm-0"};
     for (const QString& target : targets) {
         for (const QStringList& arguments :
@@ -264,9 +264,9 @@ TEST_F(DiskUtilVerbsTest, TheStartVolumeAndTheSystemsMountsAreNeverChanged)
                 << what << ": " << result.error.toStdString();
         }
     }
-    // Ejecting the EFI partition would take the start disk away.
-    const Run efi = run({"eject", "nvme0n1p1"}, machine());
-    EXPECT_EQ(efi.error, "pomvex-diskutil: nvme0n1p1 holds / of the running system; \"eject\" is refused\n");
+    // The EFI partition is the running system's too.
+    const Run efi = run({"eraseVolume", "MS-DOS FAT32", "EFI", "nvme0n1p1"}, machine());
+    EXPECT_EQ(efi.error, "pomvex-diskutil: nvme0n1p1 holds /boot/efi of the running system; \"eraseVolume\" is refused\n");
     EXPECT_EQ(m_standIn.takeCalls(), QStringList());
     // Mounting is no change: it reaches the service.
     EXPECT_EQ(run({"mount", "nvme0n1p2"}, machine()).status, 0);
