@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <atomic>
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,20 +25,6 @@ QByteArray readBounded(const QString& path, qint64 limit)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     return file.read(limit);
-}
-
-QString executableOfProcess(const QString& processFolder)
-{
-    const QByteArray link = QFile::encodeName(processFolder + QStringLiteral("/exe"));
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
-    if (length <= 0)
-        return QString();
-    QString path = QFile::decodeName(QByteArray(target, length));
-    static const QString deletedMark = QStringLiteral(" (deleted)");
-    if (path.endsWith(deletedMark))
-        path.chop(deletedMark.size());
-    return path;
 }
 
 // The value of one variable of a process's environment ("NAME=value" entries split by NULs).
@@ -102,7 +87,8 @@ public:
                 continue;
             ApplicationProcess process;
             process.pid = pid;
-            const QString bundle = RunningApplications::enclosingApplicationBundle(executableOfProcess(entry.path));
+            const QString executable = RunningApplications::executableOfProcess(entry.path);
+            const QString bundle = RunningApplications::enclosingApplicationBundle(executable);
             if (!bundle.isEmpty()) {
                 if (seen.contains(bundle))
                     continue;
@@ -119,7 +105,7 @@ public:
                 // would stall the listing).
                 const QByteArray desktopEntry =
                     QFileInfo(desktopFile).isFile() ? readBounded(desktopFile, kDesktopEntryLimit) : QByteArray();
-                process.path = executableOfProcess(entry.path);
+                process.path = executable;
                 process.name = desktopEntryName(desktopEntry);
                 process.iconName = desktopEntryIcon(desktopEntry);
                 if (process.name.isEmpty())

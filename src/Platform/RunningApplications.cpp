@@ -14,24 +14,6 @@
 
 namespace {
 
-// The program file a process runs, as the kernel names it; "" when it cannot be read (another
-// user's process, a kernel thread, a process that just ended).
-QString executableOfProcess(const QString& processFolder)
-{
-    const QByteArray link = QFile::encodeName(processFolder + QStringLiteral("/exe"));
-    char target[PATH_MAX];
-    const ssize_t length = readlink(link.constData(), target, sizeof target - 1);
-    if (length <= 0)
-        return QString();
-    QString path = QFile::decodeName(QByteArray(target, length));
-    // A program file replaced while it runs (an update) is named with this mark; the bundle it
-    // came from is still where it was.
-    static const QString deletedMark = QStringLiteral(" (deleted)");
-    if (path.endsWith(deletedMark))
-        path.chop(deletedMark.size());
-    return path;
-}
-
 class LinuxRunningApplications final : public RunningApplications
 {
 public:
@@ -83,4 +65,20 @@ QString RunningApplications::enclosingApplicationBundle(const QString& executabl
     if (at <= 0 || executablePath.at(at - 1) == QLatin1Char('/') || at + marker.size() >= executablePath.size())
         return QString();
     return executablePath.left(at + 4);
+}
+
+QString RunningApplications::executableOfProcess(const QString& processFolder)
+{
+    const QByteArray link = QFile::encodeName(processFolder + QStringLiteral("/exe"));
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    if (length <= 0)
+        return QString();
+    QString path = QFile::decodeName(QByteArray(target, length));
+    // A program file replaced while it runs (an update) is named with this mark; the bundle it
+    // came from is still where it was.
+    static const QString deletedMark = QStringLiteral(" (deleted)");
+    if (path.endsWith(deletedMark))
+        path.chop(deletedMark.size());
+    return path;
 }

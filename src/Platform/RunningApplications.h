@@ -40,4 +40,9 @@ public:
     // The application bundle a program file belongs to: the path up to and including the innermost
     // "<name>.app" that is followed by "/Contents/MacOS/"; "" when there is none.
     static QString enclosingApplicationBundle(const QString& executablePath);
+
+    // The program file the process of a /proc folder runs, as the kernel names it (without the
+    // mark of a file replaced while it runs); "" when it cannot be read (another user's process, a
+    // kernel thread, a process that just ended).
+    static QString executableOfProcess(const QString& processFolder);
 };
