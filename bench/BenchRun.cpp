@@ -1,0 +1,151 @@
+#include "BenchRun.h"
+
+#include "BenchTree.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+double nowMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+ProcessRun BenchRun::runProcess(const QString& program, const QStringList& arguments, bool keepOutput,
+                                const QStringList& extraEnvironment)
+{
+    ProcessRun run;
+    std::vector<QByteArray> storage;
+    storage.push_back(QFile::encodeName(program));
+    for (const QString& argument : arguments)
+        storage.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+
+    std::vector<QByteArray> environmentStorage;
+    for (char** entry = environ; *entry; ++entry)
+        environmentStorage.emplace_back(*entry);
+    for (const QString& entry : extraEnvironment)
+        environmentStorage.push_back(QFile::encodeName(entry));
+    std::vector<char*> envp;
+    for (QByteArray& item : environmentStorage)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    QTemporaryFile capture;
+    if (keepOutput && !capture.open())
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (keepOutput)
+        posix_spawn_file_actions_adddup2(&actions, capture.handle(), STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const double start = nowMs();
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+        return run;
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            return run;
+    }
+    run.ms = nowMs() - start;
+    run.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (keepOutput) {
+        capture.seek(0);
+        run.output = capture.readAll();
+    }
+    return run;
+}
+
+ProcessRun BenchRun::runSelf(const QStringList& arguments, const QStringList& extraEnvironment)
+{
+    return runProcess(QCoreApplication::applicationFilePath(), arguments, true, extraEnvironment);
+}
+
+std::optional<double> BenchRun::field(const QByteArray& output, const char* key)
+{
+    const QByteArray prefix = QByteArray(key) + ' ';
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const double value = line.mid(prefix.size()).trimmed().toDouble(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
+
+void BenchRounds::add(const QString& name, Run run)
+{
+    m_contenders.push_back({name, std::move(run), {}});
+}
+
+bool BenchRounds::run(int rounds)
+{
+    const size_t count = m_contenders.size();
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < count; ++i) {
+            Contender& contender = m_contenders[(size_t(round) + i) % count];
+            const std::optional<double> ms = contender.run();
+            if (!ms) {
+                std::fprintf(stderr, "%s failed in round %d\n", qPrintable(contender.name), round + 1);
+                return false;
+            }
+            contender.ms.push_back(*ms);
+        }
+        m_rounds = round + 1;
+    }
+    return true;
+}
+
+double BenchRounds::median(const QString& name) const
+{
+    for (const Contender& contender : m_contenders) {
+        if (contender.name == name)
+            return contender.ms.empty() ? 0 : BenchTree::median(contender.ms);
+    }
+    return 0;
+}
+
+void BenchRounds::print() const
+{
+    for (const Contender& contender : m_contenders)
+        std::printf("%-40s %9.1f ms (median of %d, in turn)\n", qPrintable(contender.name),
+                    median(contender.name), m_rounds);
+    if (m_contenders.empty())
+        return;
+    const Contender& first = m_contenders.front();
+    for (size_t i = 1; i < m_contenders.size(); ++i) {
+        const double other = median(m_contenders[i].name);
+        std::printf("ratio %s / %s: %.2f\n", qPrintable(first.name), qPrintable(m_contenders[i].name),
+                    other > 0 ? median(first.name) / other : 0.0);
+    }
+}
