@@ -1,33 +1,48 @@
-// Times the shredder's secure overwrite of a 1 GiB file, one pass with its flush, through the
-// product's code path (SecureEraser::securelyEraseFile over the Linux erase calls: the zero pass,
-// fsync, the cut, the new name and the removal) beside GNU `shred -n 1` (one pass of its own
-// pattern, flushed; the file kept) and `shred -n 0 -z` (one zero pass), each on a fresh file whose
-// blocks are written and flushed beforehand, untimed. The runs take turns; prints the medians and
-// the ratio to `shred -n 1`.
+// Times the shredder's secure overwrite of one file through the product's code path
+// (SecureEraser::securelyEraseFile over the Linux erase calls: one zero pass, fsync, the cut, the
+// new name and the removal) beside GNU `shred -n 0 -z` (one zero pass, flushed: the same work on the
+// data) and, as a second figure, `shred -n 1` (one pass of its own pattern, flushed). Each run gets
+// a fresh file of non-zero bytes, written and flushed to the disk beforehand, untimed. The
+// contenders take turns (BenchRounds, the order rotated each round); prints the medians and the
+// ratios ours / peer.
 //
-//   SecureEraseBench [folder]   the files are made in a new folder inside folder (default: the
-//                               build folder)
+// The files must lie on a disk: on tmpfs fsync does nothing and the figures would time memory
+// copies. A folder on tmpfs (or ramfs) is refused.
+//
+//   SecureEraseBench [folder [MiB]]   the files are made in a new folder inside folder (default:
+//                                     the build folder), MiB bytes each (default 1024)
+#include "BenchRun.h"
 #include "BenchTree.h"
 
-#include "Platform/ProcessRunner.h"
 #include "Public/ProgramServices.h"
 #include "RightView/FileErase/Tool/SecureEraser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
-#include <functional>
-#include <vector>
+#include <cstdlib>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr qint64 FileSize = qint64(1) << 30;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
+constexpr qint64 DefaultMiB = 1024;
+constexpr long TmpfsMagic = 0x01021994;
+constexpr long RamfsMagic = 0x858458f6;
 
-// A file of FileSize bytes that are not zeros, on the disk (not only in the cache).
-bool makeFile(const QString& path)
+// Whether folder lies on a file system that keeps its files in memory only.
+bool inMemory(const QByteArray& folder)
+{
+    struct statfs facts {};
+    if (::statfs(folder.constData(), &facts) != 0)
+        return false;
+    return long(facts.f_type) == TmpfsMagic || long(facts.f_type) == RamfsMagic;
+}
+
+// A file of size bytes that are not zeros, flushed to the disk (not only in the cache).
+bool makeFile(const QString& path, qint64 size)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -35,31 +50,30 @@ bool makeFile(const QString& path)
     QByteArray block(4 << 20, '\0');
     for (qsizetype i = 0; i < block.size(); ++i)
         block[i] = char((i * 131) ^ 0x5a);
-    for (qint64 written = 0; written < FileSize; written += block.size()) {
-        if (file.write(block) != block.size())
+    for (qint64 written = 0; written < size; written += block.size()) {
+        if (file.write(block.constData(), std::min<qint64>(block.size(), size - written)) <= 0)
             return false;
     }
-    file.flush();
-    return runProcess(QStringLiteral("sync"), {QStringLiteral("-f"), path}).exitCode == 0;
+    return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// Makes a fresh file, then answers the milliseconds run took on it (negative: it failed).
-double timeOne(const QString& path, const std::function<bool(const QString&)>& run)
+// Makes a fresh file, then answers the milliseconds run took on it; nothing when either failed.
+// The file is gone afterwards whatever happened.
+std::optional<double> timeOne(const QString& path, qint64 size, const std::function<bool()>& run)
 {
-    if (!makeFile(path))
-        return -1;
+    if (!makeFile(path, size)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
+        QFile::remove(path);
+        return std::nullopt;
+    }
     QElapsedTimer timer;
     timer.start();
-    const bool ok = run(path);
+    const bool ok = run();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     QFile::remove(path);
-    return ok ? ms : -1;
-}
-
-bool runShred(const QStringList& arguments)
-{
-    const ProcessResult result = runProcess(QStringLiteral("shred"), arguments);
-    return result.started && result.exitCode == 0;
+    if (!ok)
+        return std::nullopt;
+    return ms;
 }
 
 } // namespace
@@ -67,47 +81,59 @@ bool runShred(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString folder = BenchTree::makeWorkFolder(BenchTree::baseFolder(argc, argv), "secure-erase-bench");
+    const QByteArray base = BenchTree::baseFolder(argc, argv);
+    if (inMemory(base)) {
+        std::fprintf(stderr,
+                     "%s is on tmpfs, where fsync does nothing: give a folder on a disk (e.g. /var/tmp)\n",
+                     base.constData());
+        return 2;
+    }
+    const qint64 mib = argc > 2 ? std::atoll(argv[2]) : DefaultMiB;
+    if (mib <= 0) {
+        std::fprintf(stderr, "the size must be a positive number of MiB\n");
+        return 2;
+    }
+    const qint64 size = mib << 20;
+    const QString folder = BenchTree::makeWorkFolder(base, "secure-erase-bench");
     if (folder.isEmpty())
         return 1;
     const QString path = folder + QStringLiteral("/victim.bin");
+    const QByteArray encoded = QFile::encodeName(path);
 
     ProgramServices program;
     const SecureEraser eraser(SecureEraser::Services::from(program.services()));
-    const auto ours = [&eraser](const QString& file) {
-        return eraser.securelyEraseFile(QFile::encodeName(file), 1).erased();
-    };
-    const auto shredOne = [](const QString& file) { return runShred({QStringLiteral("-n"), QStringLiteral("1"), file}); };
-    const auto shredZero = [](const QString& file) {
-        return runShred({QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("-z"), file});
+    const auto shred = [&path](QStringList arguments) {
+        arguments << QStringLiteral("--") << path;
+        return BenchRun::runProcess(QStringLiteral("shred"), arguments).ok;
     };
 
-    std::vector<double> product;
-    std::vector<double> shred;
-    std::vector<double> zero;
-    for (int round = 0; round < Rounds; ++round) {
-        std::printf("round %d of %d: one pass over %lld bytes\n", round + 1, Rounds, static_cast<long long>(FileSize));
-        std::fflush(stdout);
-        const double a = timeOne(path, ours);
-        const double b = timeOne(path, shredOne);
-        const double c = timeOne(path, shredZero);
-        if (a < 0 || b < 0 || c < 0) {
-            std::fprintf(stderr, "a file could not be made or overwritten (is shred installed?)\n");
-            BenchTree::remove(folder);
-            return 1;
-        }
-        product.push_back(a);
-        shred.push_back(b);
-        zero.push_back(c);
-    }
+    std::printf("one pass over a file of %lld MiB in %s, %d rounds in turn\n", static_cast<long long>(mib),
+                qPrintable(folder), Rounds);
+    std::fflush(stdout);
+    const QString ours = QStringLiteral("securelyEraseFile, 1 pass");
+    const QString zero = QStringLiteral("shred -n 0 -z");
+    const QString pattern = QStringLiteral("shred -n 1");
+    BenchRounds rounds;
+    rounds.add(ours, [&] {
+        return timeOne(path, size, [&] { return eraser.securelyEraseFile(encoded, 1).erased(); });
+    });
+    rounds.add(zero, [&] {
+        return timeOne(path, size, [&] { return shred({QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("-z")}); });
+    });
+    rounds.add(pattern, [&] {
+        return timeOne(path, size, [&] { return shred({QStringLiteral("-n"), QStringLiteral("1")}); });
+    });
+    const bool ran = rounds.run(Rounds);
     BenchTree::remove(folder);
-    const double productMs = BenchTree::median(product);
-    const double shredMs = BenchTree::median(shred);
-    const double zeroMs = BenchTree::median(zero);
-    std::printf("securelyEraseFile, 1 pass: %.1f ms (median of %d)\n", productMs, Rounds);
-    std::printf("shred -n 1:                %.1f ms (median of %d)\n", shredMs, Rounds);
-    std::printf("shred -n 0 -z:             %.1f ms (median of %d)\n", zeroMs, Rounds);
-    std::printf("ratio securelyEraseFile / shred -n 1: %.2f (target: at most 1.10)\n", productMs / shredMs);
-    std::printf("ratio securelyEraseFile / shred -n 0 -z: %.2f\n", productMs / zeroMs);
+    if (!ran) {
+        std::fprintf(stderr, "a file could not be made or overwritten (is shred installed?)\n");
+        return 1;
+    }
+    rounds.print();
+    const double oursMs = rounds.median(ours);
+    std::printf("throughput: ours %.0f MiB/s, shred -n 0 -z %.0f MiB/s\n", double(mib) * 1000 / oursMs,
+                double(mib) * 1000 / rounds.median(zero));
+    std::printf("ratio ours / shred -n 0 -z: %.2f (target: at most 1.10)\n", oursMs / rounds.median(zero));
+    std::printf("ratio ours / shred -n 1:    %.2f\n", oursMs / rounds.median(pattern));
     return 0;
 }

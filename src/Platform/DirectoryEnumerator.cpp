@@ -106,3 +106,14 @@ bool DirectoryEnumerator::isEmptyDirectory(const QString& path)
         return false;
     return folder.nextName() == nullptr;
 }
+
+QStringList DirectoryEnumerator::namesInDirectory(const QString& path)
+{
+    QStringList names;
+    FolderListing folder;
+    if (path.isEmpty() || !folder.open(AT_FDCWD, QFile::encodeName(path).constData(), FolderListing::FinalLink::Followed))
+        return names;
+    while (const char* raw = folder.nextName())
+        names.append(QFile::decodeName(raw));
+    return names;
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <sys/types.h>
@@ -57,4 +58,9 @@ public:
     // Whether path is a real folder (not a symbolic link to one) that can be listed and holds no
     // entry at this moment.
     static bool isEmptyDirectory(const QString& path);
+
+    // The names of a folder's entries as contentsOfDirectory lists them (hidden ones included, "."
+    // and ".." never, a folder given as a symbolic link listed through the link), without looking
+    // at any entry: for a caller that only compares names. None when the folder cannot be listed.
+    static QStringList namesInDirectory(const QString& path);
 };

@@ -13,6 +13,11 @@
 namespace {
 
 constexpr int busyTimeoutMs = 1000;
+// The page cache of a read-only connection, in KiB. A count reads each page of a table once, so a
+// cache that holds a whole history gains nothing; filling one takes as much fresh memory from the
+// system for every database counted (given back when it closes), and touching it costs more than
+// the reads.
+constexpr int readingCacheKiB = 256;
 
 // Finalizes a prepared statement on every way out.
 struct Statement {
@@ -63,6 +68,10 @@ std::unique_ptr<BrowserDatabase> BrowserDatabase::open(const QString& path, bool
         return nullptr;
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (!writable) {
+        const QByteArray cacheSize = "PRAGMA cache_size = -" + QByteArray::number(readingCacheKiB);
+        sqlite3_exec(db, cacheSize.constData(), nullptr, nullptr, nullptr);
+    }
     std::unique_ptr<BrowserDatabase> database(new BrowserDatabase);
     database->m_db = db;
     database->m_openedPath = path;

@@ -10,10 +10,11 @@ const FolderListingCache::Listing& FolderListingCache::listing(const QString& fo
     if (found != m_listings.end())
         return found->second;
     Listing listing;
-    for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
-        listing.byLowerCaseName.insert(entry.name.toLower(), listing.names.size());
-        listing.names.append(entry.name);
-    }
+    // Only names are compared here: the entries are not looked at.
+    listing.names = DirectoryEnumerator::namesInDirectory(folder);
+    listing.byLowerCaseName.reserve(listing.names.size());
+    for (qsizetype i = 0; i < listing.names.size(); ++i)
+        listing.byLowerCaseName.insert(listing.names.at(i).toLower(), i);
     return m_listings.emplace(folder, std::move(listing)).first->second;
 }
 
