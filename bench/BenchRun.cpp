@@ -10,13 +10,14 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
+
+constexpr const char* GnuTime = "/usr/bin/time";
 
 double nowMs()
 {
@@ -31,7 +32,17 @@ ProcessRun BenchRun::runProcess(const QString& program, const QStringList& argum
                                 const QStringList& extraEnvironment)
 {
     ProcessRun run;
+    // A child made straight from this process starts out with this process's resident memory on
+    // its account (the peak survives its exec), so GNU time, a small process, stands between the
+    // two and reports the program's own peak.
+    QTemporaryFile peakFile;
+    const bool measured = QFile::exists(QString::fromLatin1(GnuTime)) && peakFile.open();
     std::vector<QByteArray> storage;
+    if (measured) {
+        for (const char* item : {GnuTime, "-f", "%M", "-o"})
+            storage.emplace_back(item);
+        storage.push_back(QFile::encodeName(peakFile.fileName()));
+    }
     storage.push_back(QFile::encodeName(program));
     for (const QString& argument : arguments)
         storage.push_back(QFile::encodeName(argument));
@@ -69,13 +80,17 @@ ProcessRun BenchRun::runProcess(const QString& program, const QStringList& argum
         return run;
     }
     int status = 0;
-    struct rusage usage {};
-    while (::wait4(pid, &status, 0, &usage) < 0) {
+    while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             return run;
     }
     run.ms = nowMs() - start;
-    run.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    if (measured) {
+        peakFile.seek(0);
+        // The last line: GNU time writes a note about a failed program before it.
+        const QList<QByteArray> lines = peakFile.readAll().trimmed().split('\n');
+        run.peakBytes = lines.last().trimmed().toLongLong() * 1024;
+    }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (keepOutput) {
         capture.seek(0);

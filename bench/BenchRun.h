@@ -8,11 +8,11 @@
 #include <vector>
 
 // Runs a whole process as a user would meet it and measures it: the wall time from its start to its
-// end and its peak resident memory (from the kernel's accounting of that one child).
+// end and its peak resident memory (through GNU time, when /usr/bin/time is installed).
 struct ProcessRun {
     bool ok = false;       // started and exited with status 0
     double ms = 0;         // wall time, start to end
-    qint64 peakBytes = 0;  // the child's peak resident memory
+    qint64 peakBytes = 0;  // the program's own peak resident memory; 0 when it could not be taken
     QByteArray output;     // its standard output when asked for
 };
 
