@@ -23,8 +23,17 @@ quint64 NodeTreeOperator::getOneFileSizeWithPath(const QByteArray& path)
 
 void NodeTreeOperator::getFileSizeWithPat(FolderBatchReader::Iterator& folder, const FileNodePtr& node)
 {
-    std::vector<FolderBatchEntry> batch;
-    batch.reserve(batchSize);
+    walk(folder, *node, 0);
+}
+
+void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node, size_t depth)
+{
+    if (m_batches.size() <= depth) {
+        m_batches.emplace_back();
+        m_batches.back().reserve(batchSize);
+    }
+    std::vector<FolderBatchEntry>& batch = m_batches[depth];
+    FileNodeTree& tree = *m_tree;
     while (!isStopScan()) {
         m_pause.isPause();
         batch.clear();
@@ -36,23 +45,22 @@ void NodeTreeOperator::getFileSizeWithPat(FolderBatchReader::Iterator& folder, c
                 return;
             m_pause.isPause();
             // The page took this folder out while the walk was paused in it: nothing more is counted.
-            if (node->isDetached())
+            if (node.isDetached())
                 return;
             if (entry.isDirectory) {
-                FileNodePtr child = m_tree->addChild(node, entry.name, true, 0, entry.identity);
+                FileNode* child = tree.addNode(node, entry.name, true, 0, entry.identity);
                 if (sameMount(entry.identity, folder.identity())) {
                     int openStatus = 0;
-                    QByteArray fallback = child->pathBytes();
                     std::unique_ptr<FolderBatchReader::Iterator> sub =
-                        m_reader.openChild(folder, entry, fallback, &openStatus);
+                        m_reader.openChild(folder, entry, child->pathBytes(), &openStatus);
                     // A folder that cannot be opened keeps size 0 and no children.
                     if (sub)
-                        getFileSizeWithPat(*sub, child);
+                        walk(*sub, *child, depth + 1);
                 }
-                m_tree->finishFolder(*child);
+                tree.finishFolder(*child);
             } else {
-                m_tree->addChild(node, std::move(entry.name), false, entry.logicalSize, entry.identity);
-                m_tree->addToSize(*node, entry.logicalSize);
+                tree.addNode(node, entry.name, false, entry.logicalSize, entry.identity);
+                tree.addToSize(node, entry.logicalSize);
             }
         }
         if (status == FolderBatchReader::NoMoreItems)

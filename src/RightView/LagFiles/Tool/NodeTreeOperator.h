@@ -4,7 +4,9 @@
 #include "RightView/LagFiles/Tool/FileNodeTree.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <vector>
 
 class Progress;
 
@@ -35,8 +37,12 @@ public:
     static bool sameMount(const ItemIdentity& one, const ItemIdentity& other);
 
 private:
+    void walk(FolderBatchReader::Iterator& folder, FileNode& node, size_t depth);
+
     FolderBatchReader& m_reader;
     Progress& m_pause;
     const std::atomic<bool>& m_stop;
     std::shared_ptr<FileNodeTree> m_tree;
+    // One batch per level of the walk, kept from folder to folder.
+    std::deque<std::vector<FolderBatchEntry>> m_batches;
 };
