@@ -28,19 +28,18 @@ void NodeTreeOperator::getFileSizeWithPat(FolderBatchReader::Iterator& folder, c
 
 void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node, size_t depth)
 {
-    if (m_batches.size() <= depth) {
+    if (m_batches.size() <= depth)
         m_batches.emplace_back();
-        m_batches.back().reserve(batchSize);
-    }
     std::vector<FolderBatchEntry>& batch = m_batches[depth];
     FileNodeTree& tree = *m_tree;
     while (!isStopScan()) {
         m_pause.isPause();
-        batch.clear();
-        const int status = folder.readBatch(batchSize, batch);
+        int count = 0;
+        const int status = folder.readBatchInto(batchSize, batch, &count);
         if (status != 0 && status != FolderBatchReader::NoMoreItems)
             break; // the folder keeps what was counted so far
-        for (FolderBatchEntry& entry : batch) {
+        for (int i = 0; i < count; ++i) {
+            const FolderBatchEntry& entry = batch[size_t(i)];
             if (isStopScan())
                 return;
             m_pause.isPause();
