@@ -43,6 +43,40 @@ FileNode* FileNodeTree::addNode(FileNode& holder, const QByteArray& name, bool i
     return node;
 }
 
+FileNode* FileNodeTree::makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                 const ItemIdentity& identity, Chain& chain)
+{
+    FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
+                                       m_sequence.fetch_add(1, std::memory_order_relaxed) + 1);
+    node->m_size.store(size, std::memory_order_relaxed);
+    node->m_nextPending = nullptr;
+    if (chain.m_last)
+        chain.m_last->m_nextPending = node;
+    else
+        chain.m_first = node;
+    chain.m_last = node;
+    ++chain.m_count;
+    return node;
+}
+
+void FileNodeTree::join(FileNode& holder, Chain& chain)
+{
+    if (chain.empty())
+        return;
+    FileNodeFolder* lists = holder.lists();
+    if (lists) {
+        std::lock_guard lock(m_mutex);
+        if (lists->pendingLast)
+            lists->pendingLast->m_nextPending = chain.m_first;
+        else
+            lists->pendingFirst = chain.m_first;
+        lists->pendingLast = chain.m_last;
+        lists->pendingCount += chain.m_count;
+        noteList(&holder);
+    }
+    chain = Chain();
+}
+
 FileNodePtr FileNodeTree::addChild(const FileNodePtr& holder, QByteArray name, bool isDirectory, quint64 size,
                                    const ItemIdentity& identity)
 {
@@ -84,15 +118,10 @@ bool FileNodeTree::hasUnpublished() const
     return !m_noted.empty();
 }
 
-void FileNodeTree::order(FileNode& holder)
+void FileNodeTree::order(FileNode& holder, std::vector<Keyed>& keyed)
 {
-    struct Keyed {
-        quint64 size;
-        quint64 sequence;
-        FileNode* node;
-    };
     std::vector<FileNode*>& children = holder.lists()->children;
-    std::vector<Keyed> keyed;
+    keyed.clear();
     keyed.reserve(children.size());
     for (FileNode* child : children)
         keyed.push_back({child->size(), child->m_sequence, child});
@@ -120,7 +149,7 @@ void FileNodeTree::publish()
             folder.children.push_back(child);
         folder.pendingFirst = folder.pendingLast = nullptr;
         folder.pendingCount = 0;
-        order(*holder);
+        order(*holder, m_keyed);
     }
 }
 

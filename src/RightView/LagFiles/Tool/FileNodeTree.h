@@ -35,6 +35,23 @@ public:
     // The same for the walk, which holds its nodes plainly (the tree keeps them); name is copied.
     FileNode* addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
                       const ItemIdentity& identity);
+    // New nodes of one holder, made one by one and joined to its list together (one lock).
+    class Chain
+    {
+    public:
+        bool empty() const { return m_count == 0; }
+
+    private:
+        friend class FileNodeTree;
+        FileNode* m_first = nullptr;
+        FileNode* m_last = nullptr;
+        size_t m_count = 0;
+    };
+    // A node of holder's, made and put on chain; it joins holder's list with join.
+    FileNode* makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                       const ItemIdentity& identity, Chain& chain);
+    // The chain's nodes join holder's list (the next publish shows them); the chain is emptied.
+    void join(FileNode& holder, Chain& chain);
     // Grows a folder's size by amount (its list is ordered again at the next publish).
     void addToSize(FileNode& folder, quint64 amount);
     // The walk of a folder has returned: it is finished, and its total joins its holder's size
@@ -60,7 +77,13 @@ private:
     void noteList(FileNode* holder);
     // Takes amount off the sizes above node that counted it (lock held).
     void shrinkAbove(FileNode* node, quint64 amount);
-    static void order(FileNode& holder);
+    struct Keyed {
+        quint64 size;
+        quint64 sequence;
+        FileNode* node;
+    };
+    // Orders holder's published list, keyed through scratch.
+    static void order(FileNode& holder, std::vector<Keyed>& scratch);
     static void appendPending(FileNodeFolder& list, FileNode* node);
     // A node of another store, and everything below it, takes this store's mount table.
     void rehome(FileNode& node, const FileNodeStore& from);
@@ -70,4 +93,5 @@ private:
     std::atomic<quint64> m_sequence{0};
     mutable std::mutex m_mutex;
     std::vector<FileNode*> m_noted; // holders whose lists change at the next publish
+    std::vector<Keyed> m_keyed; // the publish's, kept from list to list
 };

@@ -32,6 +32,15 @@ void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node,
         m_batches.emplace_back();
     std::vector<FolderBatchEntry>& batch = m_batches[depth];
     FileNodeTree& tree = *m_tree;
+    // The entries of a batch join the folder's list together, and their bytes its size, before the
+    // walk of a sub-folder and at the end of the batch.
+    FileNodeTree::Chain chain;
+    quint64 bytes = 0;
+    const auto settle = [&] {
+        tree.join(node, chain);
+        tree.addToSize(node, bytes);
+        bytes = 0;
+    };
     while (!isStopScan()) {
         m_pause.isPause();
         int count = 0;
@@ -40,14 +49,22 @@ void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node,
             break; // the folder keeps what was counted so far
         for (int i = 0; i < count; ++i) {
             const FolderBatchEntry& entry = batch[size_t(i)];
-            if (isStopScan())
+            if (isStopScan()) {
+                settle();
                 return;
+            }
+            // What this batch counted so far is shown while the scan is held.
+            if (m_pause.isSet())
+                settle();
             m_pause.isPause();
             // The page took this folder out while the walk was paused in it: nothing more is counted.
-            if (node.isDetached())
+            if (node.isDetached()) {
+                settle();
                 return;
+            }
             if (entry.isDirectory) {
-                FileNode* child = tree.addNode(node, entry.name, true, 0, entry.identity);
+                FileNode* child = tree.makeNode(node, entry.name, true, 0, entry.identity, chain);
+                settle();
                 if (sameMount(entry.identity, folder.identity())) {
                     int openStatus = 0;
                     std::unique_ptr<FolderBatchReader::Iterator> sub =
@@ -58,10 +75,11 @@ void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node,
                 }
                 tree.finishFolder(*child);
             } else {
-                tree.addNode(node, entry.name, false, entry.logicalSize, entry.identity);
-                tree.addToSize(node, entry.logicalSize);
+                tree.makeNode(node, entry.name, false, entry.logicalSize, entry.identity, chain);
+                bytes += entry.logicalSize;
             }
         }
+        settle();
         if (status == FolderBatchReader::NoMoreItems)
             break;
     }

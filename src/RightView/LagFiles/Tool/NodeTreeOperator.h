@@ -11,8 +11,10 @@
 class Progress;
 
 // The recursive walk of one folder of a scan: reads it in batches of up to 40 entries, makes a node
-// for every entry and walks every sub-folder, growing the folder's size after each entry at its own
-// level and its holder's when the walk of the folder returns. Links are never followed (a link is an
+// for every entry and walks every sub-folder, growing the folder's size by its own entries (the
+// nodes and bytes of a batch are handed to the tree together: at the batch's end, before the walk of
+// a sub-folder, and whenever the walk is held or ends) and its holder's when the walk of the folder
+// returns. Links are never followed (a link is an
 // item of its own size), and a folder on another mount is listed but not entered. The walk pauses
 // on the switch it was given before each batch and each entry, and ends after the entry it is on
 // once the stop flag it was given is set.
