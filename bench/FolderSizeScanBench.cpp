@@ -5,7 +5,8 @@
 //
 // - ours, first scan: a fresh process of this benchmark makes the program's services and scans
 //   once, from the click to the last publish, as a user meets it right after launch;
-// - ours, later scan: a scan in this process after earlier ones;
+// - ours, later scan: a scan in this process after earlier ones (at up to 200,000 files, which
+//   keeps the default run near three minutes);
 // - the peers as whole processes, output discarded.
 //
 // Prints the medians, the ratios of our first scan to each peer with their targets, and the memory
@@ -55,6 +56,7 @@ constexpr int PublishMs = 2000;
 constexpr int FilesPerFolder = 10;
 constexpr double TargetToDu = 1.2;
 constexpr double TargetBytesPerFile = 250;
+constexpr int LaterScansUpTo = 200000;
 
 struct Scan {
     double ms = 0;
@@ -215,15 +217,17 @@ bool benchSize(const QByteArray& base, int files)
         ours.processPeak.push_back(BenchRun::field(run.output, "process-peak-bytes").value_or(0));
         return ms;
     });
-    rounds.add(QStringLiteral("ours, later scan (same process)"), [&]() -> std::optional<double> {
-        const Scan scan = scanOnce(controller, root);
-        controller.clearTree();
-        if (scan.total != *expected) {
-            ok = false;
-            return std::nullopt;
-        }
-        return scan.ms;
-    });
+    const bool later = files <= LaterScansUpTo;
+    if (later)
+        rounds.add(QStringLiteral("ours, later scan (same process)"), [&]() -> std::optional<double> {
+            const Scan scan = scanOnce(controller, root);
+            controller.clearTree();
+            if (scan.total != *expected) {
+                ok = false;
+                return std::nullopt;
+            }
+            return scan.ms;
+        });
     std::vector<std::pair<QString, QStringList>> peers;
     const auto peer = [&](const QString& name, const QString& program, const QStringList& arguments) {
         rounds.add(name, [program, arguments]() -> std::optional<double> {
@@ -242,8 +246,10 @@ bool benchSize(const QByteArray& base, int files)
 
     // Warm the cache, and this process's scan path, once.
     BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--"), root});
-    scanOnce(controller, root);
-    controller.clearTree();
+    if (later) {
+        scanOnce(controller, root);
+        controller.clearTree();
+    }
 
     std::printf("\n== %d files in %d folders, %d rounds in turn ==\n", files, folders, Rounds);
     std::fflush(stdout);
@@ -263,14 +269,15 @@ bool benchSize(const QByteArray& base, int files)
     rounds.print();
 
     const double first = rounds.median(QStringLiteral("ours, first scan (fresh process)"));
-    const double later = rounds.median(QStringLiteral("ours, later scan (same process)"));
+    const double laterMs = rounds.median(QStringLiteral("ours, later scan (same process)"));
     const double duMs = rounds.median(du);
     const double ncduMs = rounds.median(ncdu);
     const double gduMs = rounds.median(gdu);
     std::printf("first scan / du -sb:                %.2f (target: at most %.2f)\n", first / duMs, TargetToDu);
     std::printf("first scan / ncdu -0 -o /dev/null:  %.2f (target: below 1.00)\n", first / ncduMs);
     std::printf("first scan / gdu -n:                %.2f (target: below 1.00)\n", first / gduMs);
-    std::printf("later scan / du -sb:                %.2f\n", later / duMs);
+    if (later)
+        std::printf("later scan / du -sb:                %.2f\n", laterMs / duMs);
 
     const Measured& ours = measured[QStringLiteral("ours")];
     std::printf("memory per file, the large-file tree after the scan: %6.0f B (target: at most %.0f)\n",
@@ -283,6 +290,7 @@ bool benchSize(const QByteArray& base, int files)
                 " ncdu %.0f B, gdu %.0f B\n",
                 perFile(ours.processPeak, files), perFile(measured[du].processPeak, files),
                 perFile(measured[ncdu].processPeak, files), perFile(measured[gdu].processPeak, files));
+    std::printf("(ncdu writing its export keeps no tree in memory; du keeps none either)\n");
     std::fflush(stdout);
     return true;
 }
