@@ -163,6 +163,20 @@ QString FileNode::removalNote() const { return m_hasMarks ? store().findMarks(th
 
 void FileNode::setRemovalNote(const QString& note) { marks().removalNote = note; }
 
+quint64 FileNode::shownSize() const
+{
+    if (const FileNodeFolder* folder = lists())
+        return folder->shownSize;
+    return m_wasShown ? size() : 0;
+}
+
+void FileNode::setShownSize(quint64 size)
+{
+    if (FileNodeFolder* folder = lists())
+        folder->shownSize = size;
+    m_wasShown = true;
+}
+
 int FileNode::compareSize(const FileNode& other) const
 {
     const quint64 mine = size();
@@ -184,7 +198,7 @@ void FileNode::decendingSort()
     for (size_t i = 0; i < keyed.size(); ++i) {
         children[i] = keyed[i].second;
         children[i]->m_row = int(i);
-        children[i]->m_shownSize = keyed[i].first;
+        children[i]->setShownSize(keyed[i].first);
     }
     for (FileNode* child : children)
         child->decendingSort();

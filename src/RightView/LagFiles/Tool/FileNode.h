@@ -80,6 +80,7 @@ struct FileNodeFolder {
     FileNode* pendingFirst = nullptr; // the worker's new children, not yet shown (the tree's lock)
     FileNode* pendingLast = nullptr;
     size_t pendingCount = 0;
+    quint64 shownSize = 0; // the folder's size at the last publish (main thread)
     FileNodeStore* store = nullptr; // the root's only
 };
 
@@ -153,7 +154,7 @@ public:
     quint64 size() const { return m_size.load(std::memory_order_relaxed); }
     void setSize(quint64 size) { m_size.store(size, std::memory_order_relaxed); }
     // The size at the last publish, the one the published order rests on (main thread).
-    quint64 shownSize() const { return m_shownSize; }
+    quint64 shownSize() const;
 
     // The entry as the scan met it, for its removal.
     ItemIdentity identity() const;
@@ -185,11 +186,12 @@ private:
     const FileNode* top() const;
     FileNodeStore& store() const;
     FileNodeMarks& marks();
+    // Records the size the published order rests on (main thread).
+    void setShownSize(quint64 size);
 
     FileNode* m_holder = nullptr;
     FileNode* m_nextPending = nullptr; // in the holder's pending list (the tree's lock)
     std::atomic<quint64> m_size{0};
-    quint64 m_shownSize = 0; // main thread
     quint64 m_inode = 0;
     quint32 m_sequence = 0;
     qint32 m_row = -1; // main thread
@@ -201,6 +203,7 @@ private:
     bool m_isRoot = false;
     bool m_isExpand = false; // main thread
     bool m_hasMarks = false; // main thread
+    bool m_wasShown = false; // a publish has placed it (main thread): a file's shown size is its size
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_detached{false};
     // Set when the holder's published list needs the next publish (new children or new sizes).

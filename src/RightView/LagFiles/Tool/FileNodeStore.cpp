@@ -10,6 +10,8 @@
 
 // Nodes are never destroyed one by one: their blocks are given back whole.
 static_assert(std::is_trivially_destructible_v<FileNode>);
+// A node is as small as its fields allow: it is most of what a scan keeps.
+static_assert(sizeof(FileNode) <= 56);
 static_assert(sizeof(FileNode) % alignof(FileNodeFolder) == 0);
 static_assert(alignof(FileNode) <= 8 && alignof(FileNodeFolder) <= 8);
 

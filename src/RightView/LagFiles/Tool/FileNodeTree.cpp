@@ -131,7 +131,7 @@ void FileNodeTree::order(FileNode& holder, std::vector<Keyed>& keyed)
     });
     for (size_t i = 0; i < keyed.size(); ++i) {
         keyed[i].node->m_row = int(i);
-        keyed[i].node->m_shownSize = keyed[i].size;
+        keyed[i].node->setShownSize(keyed[i].size);
         children[i] = keyed[i].node;
     }
 }
