@@ -1,13 +1,34 @@
 // Times the large-file page's own scan path (EumeRoot run on a worker through the page's LifeToken,
-// the tree published every 2 s on the main thread as the page does, plus the last publish) against `du -sb` on the same generated
-// tree (200,000 files in 20,000 folders), with a warm cache, and prints both figures and their ratio.
+// the tree published every 2 s on the main thread as the page does, plus the last publish) beside
+// `du -sb`, `ncdu -0 -o /dev/null` and `gdu -n` on the same generated tree (files in folders of ten
+// files each, spread over 100 top-level folders), with a warm cache, the contenders in turn:
 //
-//   FolderSizeScanBench [folder]   the tree is made in a new folder inside folder (default: the
-//                                  build folder) and removed afterwards
+// - ours, first scan: a fresh process of this benchmark makes the program's services and scans
+//   once, from the click to the last publish, as a user meets it right after launch;
+// - ours, later scan: a scan in this process after earlier ones (at up to 200,000 files, which
+//   keeps the default run near three minutes);
+// - the peers as whole processes, output discarded.
+//
+// Prints the medians, the ratios of our first scan to each peer with their targets, and the memory
+// the scan's tree keeps per file (heap in use after the scan, and the growth of the resident memory
+// up to its peak) beside each peer's peak resident memory per file.
+//
+//   FolderSizeScanBench [folder] [--files N]...
+//       the trees are made in new folders inside folder (default: the build folder; use a tmpfs
+//       such as /dev/shm) and removed afterwards; --files picks the sizes (default: 200000 and
+//       1000000 files, one after the other)
+//   FolderSizeScanBench --scan-child <root>
+//       one scan in this process, printing "scan-ms", "tree-bytes", "peak-bytes", "nodes" and
+//       "total" lines (the fresh process the first contender runs)
+//   FolderSizeScanBench --peer-peak <program> [argument]...
+//       runs the program (output discarded) from this small process and prints its peak resident
+//       memory as "peak-bytes": the kernel counts into a child's peak the memory of the process it
+//       was started from, so a peer started by this benchmark's large parent would be charged with
+//       the parent's memory
+#include "BenchRun.h"
 #include "BenchTree.h"
 
 #include "Platform/BackgroundWork.h"
-#include "Platform/ProcessRunner.h"
 #include "Public/ProgramServices.h"
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
@@ -15,16 +36,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int Folders = 20000;
-constexpr int Files = 200000;
 constexpr int Rounds = 5;
 constexpr int PublishMs = 2000;
+constexpr int FilesPerFolder = 10;
+constexpr double TargetToDu = 1.2;
+constexpr double TargetBytesPerFile = 250;
+constexpr int LaterScansUpTo = 200000;
 
 struct Scan {
     double ms = 0;
@@ -33,20 +65,46 @@ struct Scan {
     int publishes = 0;
 };
 
-size_t countNodes(const std::vector<FileNodePtr>& list)
+size_t countNodes(const FileNode& node)
 {
-    size_t count = list.size();
-    for (const FileNodePtr& node : list)
-        count += countNodes(node->children());
+    size_t count = node.children().size();
+    for (const FileNodePtr& child : node.children())
+        count += countNodes(*child);
     return count;
+}
+
+// The heap in use (large blocks are mapped on their own and counted apart).
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// A field of /proc/self/status in bytes: "VmRSS" (resident now) or "VmHWM" (the peak so far, of
+// this process's own memory since it started).
+qint64 processMemory(const char* field)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    const size_t length = std::strlen(field);
+    long long kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kib = std::atoll(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return qint64(kib) * 1024;
 }
 
 // One scan as the page runs it: the controller prepares it, the worker builds, the main thread
 // publishes on its tick and hears the end through the LifeToken.
-Scan scanOnce(const AppServices& app, const QString& root)
+Scan scanOnce(Controller& controller, const QString& root)
 {
     Scan scan;
-    Controller controller(Controller::Services::from(app));
     const auto pause = std::make_shared<Progress>();
     const auto stop = std::make_shared<std::atomic<bool>>(false);
     LifeToken life;
@@ -69,44 +127,207 @@ Scan scanOnce(const AppServices& app, const QString& root)
     ++scan.publishes;
     scan.ms = double(timer.nsecsElapsed()) / 1e6;
     scan.total = eume->tree()->root()->size();
-    scan.nodes = countNodes(eume->tree()->root()->children());
     return scan;
+}
+
+// The fresh process: the program's services, one scan, and what its tree holds: the growth of the
+// resident memory kept after the scan (the tree, and whatever the allocator kept of the scan's
+// passing buffers) and up to its peak; the heap's growth is printed beside it.
+int scanChild(const QString& root)
+{
+    const ProgramServices program;
+    Controller controller(Controller::Services::from(program.services()));
+    const qint64 heapBefore = heapInUse();
+    const qint64 residentBefore = processMemory("VmRSS");
+    const Scan scan = scanOnce(controller, root);
+    const qint64 heapAfter = heapInUse();
+    const qint64 residentAfter = processMemory("VmRSS");
+    std::printf("scan-ms %.3f\n", scan.ms);
+    std::printf("tree-bytes %lld\n", static_cast<long long>(residentAfter - residentBefore));
+    std::printf("peak-bytes %lld\n", static_cast<long long>(processMemory("VmHWM") - residentBefore));
+    std::printf("heap-bytes %lld\n", static_cast<long long>(heapAfter - heapBefore));
+    std::printf("process-peak-bytes %lld\n", static_cast<long long>(processMemory("VmHWM")));
+    std::printf("nodes %zu\n", countNodes(*controller.tree()->root()));
+    std::printf("total %llu\n", static_cast<unsigned long long>(scan.total));
+    return 0;
+}
+
+// The peer from this process, which is small: its peak resident memory alone.
+int peerPeak(char** argv)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return 1;
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (devNull >= 0)
+            ::dup2(devNull, STDOUT_FILENO);
+        ::execvp(argv[0], argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            return 1;
+    }
+    std::printf("peak-bytes %lld\n", static_cast<long long>(usage.ru_maxrss) * 1024);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
+struct Measured {
+    std::vector<double> treeBytes;
+    std::vector<double> peakBytes;
+    std::vector<double> processPeak;
+};
+
+double perFile(const std::vector<double>& values, int files)
+{
+    return values.empty() ? 0 : BenchTree::median(values) / double(files);
+}
+
+// One size: the tree made, the contenders in turn, the figures printed. Answers whether every run
+// succeeded and every scan counted the tree's bytes.
+bool benchSize(const QByteArray& base, int files)
+{
+    const int folders = std::max(files / FilesPerFolder, 1);
+    const QString root = BenchTree::makeWorkFolder(base, "foldersize-bench");
+    if (root.isEmpty())
+        return false;
+    const std::optional<quint64> expected = BenchTree::createAnnounced(root, folders, files, root);
+    if (!expected)
+        return false;
+
+    const ProgramServices program;
+    Controller controller(Controller::Services::from(program.services()));
+    bool ok = true;
+    std::map<QString, Measured> measured;
+    BenchRounds rounds;
+    rounds.add(QStringLiteral("ours, first scan (fresh process)"), [&]() -> std::optional<double> {
+        const ProcessRun run = BenchRun::runSelf({QStringLiteral("--scan-child"), root});
+        const std::optional<double> ms = BenchRun::field(run.output, "scan-ms");
+        const std::optional<double> total = BenchRun::field(run.output, "total");
+        if (!run.ok || !ms || !total || quint64(*total) != *expected) {
+            ok = false;
+            return std::nullopt;
+        }
+        Measured& ours = measured[QStringLiteral("ours")];
+        ours.treeBytes.push_back(BenchRun::field(run.output, "tree-bytes").value_or(0));
+        ours.peakBytes.push_back(BenchRun::field(run.output, "peak-bytes").value_or(0));
+        ours.processPeak.push_back(BenchRun::field(run.output, "process-peak-bytes").value_or(0));
+        return ms;
+    });
+    const bool later = files <= LaterScansUpTo;
+    if (later)
+        rounds.add(QStringLiteral("ours, later scan (same process)"), [&]() -> std::optional<double> {
+            const Scan scan = scanOnce(controller, root);
+            controller.clearTree();
+            if (scan.total != *expected) {
+                ok = false;
+                return std::nullopt;
+            }
+            return scan.ms;
+        });
+    std::vector<std::pair<QString, QStringList>> peers;
+    const auto peer = [&](const QString& name, const QString& program, const QStringList& arguments) {
+        rounds.add(name, [program, arguments]() -> std::optional<double> {
+            const ProcessRun run = BenchRun::runProcess(program, arguments);
+            return run.ok ? std::optional<double>(run.ms) : std::nullopt;
+        });
+        peers.push_back({name, QStringList{QStringLiteral("--peer-peak"), program} + arguments});
+    };
+    const QString du = QStringLiteral("du -sb");
+    const QString ncdu = QStringLiteral("ncdu -0 -o /dev/null");
+    const QString gdu = QStringLiteral("gdu -n");
+    peer(du, QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--"), root});
+    peer(ncdu, QStringLiteral("ncdu"), {QStringLiteral("-0"), QStringLiteral("-o"), QStringLiteral("/dev/null"), root});
+    // Non-interactive, no progress, apparent sizes (as ours); the listing goes to /dev/null.
+    peer(gdu, QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-a"), root});
+
+    // Warm the cache, and this process's scan path, once.
+    BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--"), root});
+    if (later) {
+        scanOnce(controller, root);
+        controller.clearTree();
+    }
+
+    std::printf("\n== %d files in %d folders, %d rounds in turn ==\n", files, folders, Rounds);
+    std::fflush(stdout);
+    ok = rounds.run(Rounds) && ok;
+    // The peers' peak memory, once each, out of the timed rounds.
+    for (const auto& [name, arguments] : peers) {
+        const ProcessRun run = BenchRun::runSelf(arguments);
+        if (const std::optional<double> peak = BenchRun::field(run.output, "peak-bytes"); run.ok && peak)
+            measured[name].processPeak.push_back(*peak);
+    }
+    BenchTree::remove(root);
+    if (!ok) {
+        std::fprintf(stderr, "a run failed or a scan did not count %llu bytes\n",
+                     static_cast<unsigned long long>(*expected));
+        return false;
+    }
+    rounds.print();
+
+    const double first = rounds.median(QStringLiteral("ours, first scan (fresh process)"));
+    const double laterMs = rounds.median(QStringLiteral("ours, later scan (same process)"));
+    const double duMs = rounds.median(du);
+    const double ncduMs = rounds.median(ncdu);
+    const double gduMs = rounds.median(gdu);
+    std::printf("first scan / du -sb:                %.2f (target: at most %.2f)\n", first / duMs, TargetToDu);
+    std::printf("first scan / ncdu -0 -o /dev/null:  %.2f (target: below 1.00)\n", first / ncduMs);
+    std::printf("first scan / gdu -n:                %.2f (target: below 1.00)\n", first / gduMs);
+    if (later)
+        std::printf("later scan / du -sb:                %.2f\n", laterMs / duMs);
+
+    const Measured& ours = measured[QStringLiteral("ours")];
+    std::printf("memory per file, the large-file tree after the scan: %6.0f B (target: at most %.0f)\n",
+                perFile(ours.treeBytes, files), TargetBytesPerFile);
+    std::printf("memory per file, the large-file tree at its peak:    %6.0f B (target: at most %.0f;"
+                " growth of the resident memory during the scan)\n",
+                perFile(ours.peakBytes, files), TargetBytesPerFile);
+    std::printf("peak resident memory per file, whole process: ours (first scan, with the program's"
+                " libraries) %.0f B, du %.0f B,"
+                " ncdu %.0f B, gdu %.0f B\n",
+                perFile(ours.processPeak, files), perFile(measured[du].processPeak, files),
+                perFile(measured[ncdu].processPeak, files), perFile(measured[gdu].processPeak, files));
+    std::printf("(ncdu writing its export keeps no tree in memory; du keeps none either)\n");
+    std::fflush(stdout);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "--peer-peak") == 0)
+        return peerPeak(argv + 2);
     QCoreApplication app(argc, argv);
-    const ProgramServices program;
-    const QString root = BenchTree::makeWorkFolder(BenchTree::baseFolder(argc, argv), "foldersize-bench");
-    if (root.isEmpty())
-        return 1;
-    const std::optional<quint64> expected = BenchTree::createAnnounced(root, Folders, Files, root);
-    if (!expected)
-        return 1;
+    if (argc == 3 && std::strcmp(argv[1], "--scan-child") == 0)
+        return scanChild(QFile::decodeName(argv[2]));
 
-    const QStringList duArguments{QStringLiteral("-sb"), QStringLiteral("--"), root};
-    // Warm the cache with one pass of each.
-    runProcess(QStringLiteral("du"), duArguments);
-    Scan last = scanOnce(program.services(), root);
-
-    std::vector<double> scanMs;
-    std::vector<double> duMs;
-    bool duFailed = false;
-    for (int round = 0; round < Rounds; ++round) {
-        last = scanOnce(program.services(), root);
-        scanMs.push_back(last.ms);
-        duMs.push_back(BenchTree::timeDu(duArguments, &duFailed));
+    QByteArray base = BenchTree::baseFolder(1, argv); // the build folder
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc) {
+            sizes.push_back(std::atoi(argv[++i]));
+        } else if (argv[i][0] != '-') {
+            base = argv[i];
+        } else {
+            std::fprintf(stderr, "usage: FolderSizeScanBench [folder] [--files N]...\n");
+            return 2;
+        }
     }
-    BenchTree::remove(root);
-
-    const double scanTime = BenchTree::median(scanMs);
-    const double duTime = BenchTree::median(duMs);
-    std::printf("page scan: %.1f ms (median of %d), %zu nodes, total %llu bytes (expected %llu), %d publishes\n",
-                scanTime, Rounds, last.nodes, static_cast<unsigned long long>(last.total),
-                static_cast<unsigned long long>(*expected), last.publishes);
-    std::printf("du -sb:    %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
-    std::printf("ratio page scan / du -sb: %.2f (target: at most 1.00)\n", scanTime / duTime);
-    return last.total == *expected && !duFailed ? 0 : 1;
+    if (sizes.empty())
+        sizes = {200000, 1000000};
+    bool ok = true;
+    for (const int files : sizes) {
+        if (files < 1) {
+            std::fprintf(stderr, "--files takes a positive number\n");
+            return 2;
+        }
+        ok = benchSize(base, files) && ok;
+    }
+    std::printf("\nFigures taken with whatever else runs on the machine: rerun on a quiet machine for"
+                " the record.\n");
+    return ok ? 0 : 1;
 }

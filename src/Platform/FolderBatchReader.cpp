@@ -2,6 +2,7 @@
 
 #include "Platform/FolderListing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -65,6 +66,31 @@ public:
         return 0;
     }
 
+    int readBatchInto(int max, std::vector<FolderBatchEntry>& entries, int* count) override
+    {
+        if (entries.size() < size_t(std::max(max, 0)))
+            entries.resize(size_t(max));
+        int added = 0;
+        int status = 0;
+        while (added < max) {
+            const char* name = m_listing.nextName();
+            if (!name) {
+                status = m_listing.error() != 0 ? -m_listing.error() : FolderBatchReader::NoMoreItems;
+                break;
+            }
+            FolderBatchEntry& entry = entries[size_t(added)];
+            const qsizetype length = qsizetype(std::strlen(name));
+            entry.name.resize(length);
+            std::memcpy(entry.name.data(), name, size_t(length));
+            // An entry that went away between the listing and its status is passed over.
+            if (!describe(m_listing.descriptor(), name, 0, &entry))
+                continue;
+            ++added;
+        }
+        *count = added;
+        return status;
+    }
+
 private:
     FolderListing m_listing;
     FolderBatchEntry m_self;
@@ -95,6 +121,14 @@ std::unique_ptr<FolderBatchReader::Iterator> openAt(int folder, const char* path
 }
 
 } // namespace
+
+int FolderBatchReader::Iterator::readBatchInto(int max, std::vector<FolderBatchEntry>& entries, int* count)
+{
+    entries.clear();
+    const int status = readBatch(max, entries);
+    *count = int(entries.size());
+    return status;
+}
 
 FolderBatchReader& FolderBatchReader::shared()
 {

@@ -34,6 +34,11 @@ public:
     public:
         virtual ~Iterator() = default;
         virtual int readBatch(int max, std::vector<FolderBatchEntry>& entries) = 0;
+        // As readBatch, the batch being the first *count elements of entries: the elements are
+        // written over, their names' memory used again (entries may hold more elements after the
+        // batch), so a walk that reads batch after batch into one vector makes no allocation per
+        // entry. By default the vector is cleared and readBatch fills it.
+        virtual int readBatchInto(int max, std::vector<FolderBatchEntry>& entries, int* count);
         // The opened folder itself.
         virtual const ItemIdentity& identity() const = 0;
     };

@@ -202,6 +202,40 @@ TEST_F(LargeFileTreeAfterRemovalTest, AFolderRemovedInPartShowsWhatIsLeftAndSays
     EXPECT_EQ(shown(node("/r/small")->children()), QStringList({"x=10:0"}));
 }
 
+TEST_F(LargeFileTreeAfterRemovalTest, WhatIsLeftOfAFolderIsListedWithTheIdentitiesItsNewWalkFound)
+{
+    node("/r/big")->setState(1);
+    const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller->rootNodeArr());
+    Controller::Services services = controller->services();
+    services.remove = [&](const ListedItem&) {
+        // What is left lies partly on mounts the first walk never met.
+        reader.folder("/r/big", {{"sub", true, 0, 1}, {"bound.img", false, 40, 7}});
+        reader.folder("/r/big/sub", {{"s2", false, 25, 9}});
+        return RemovalOutcome::Failed;
+    };
+    std::atomic<bool> stop{false};
+    Controller::DeletionSink sink;
+    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
+        controller->applyRemovalOutcome(nodes[index], outcome, left);
+    };
+    Controller::removeSelectFiles(Controller::listedItemsOf(nodes), services, stop, sink);
+    controller->tree()->publish();
+
+    ASSERT_EQ(shown(node("/r/big")->children()), QStringList({"bound.img=40:0", "sub=25:0"}));
+    for (const auto& [path, mount] : {std::pair<const char*, quint64>{"/r/big/bound.img", 7}, {"/r/big/sub", 1},
+                                      {"/r/big/sub/s2", 9}}) {
+        const ListedItem item = node(path)->listedItem();
+        EXPECT_EQ(item.path, QByteArray(path));
+        const ItemIdentity expected = FakeFolderBatchReader::identityOf(path, mount);
+        EXPECT_EQ(item.identity.device, expected.device) << path;
+        EXPECT_EQ(item.identity.inode, expected.inode) << path;
+        EXPECT_EQ(item.identity.mountId, mount) << path;
+    }
+    // The folder itself keeps what the first walk found.
+    EXPECT_EQ(node("/r/big")->identity().mountId, 1u);
+    EXPECT_EQ(node("/r/big")->identity().inode, FakeFolderBatchReader::identityOf("/r/big", 1).inode);
+}
+
 // Through the guarded deleter on the real file system: only the entry the scan listed goes, never a
 // link's target, and a replaced entry stays.
 TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)

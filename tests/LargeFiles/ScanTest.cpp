@@ -76,6 +76,25 @@ TEST_F(ScanTest, EveryListIsLargestFirstAndALaterNodeGoesBeforeAnEqualOne)
     EXPECT_EQ(root->getProgress(), 100.0f);
 }
 
+TEST_F(ScanTest, ANodeTakenFromTheTreeKeepsItsPathAndItsFolderAfterTheScanIsDropped)
+{
+    reader.folder("/r", {{"big", true}, {"a", false, 1}});
+    reader.folder("/r/big", {{"sub", true}});
+    reader.folder("/r/big/sub", {{"deep.bin", false, 9}});
+    FileNodePtr deep;
+    {
+        const auto root = scan("/r");
+        deep = root->tree()->root()->children()[0]->children()[0]->children()[0];
+    }
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->path(), QStringLiteral("/r/big/sub/deep.bin"));
+    EXPECT_EQ(deep->size(), 9u);
+    ASSERT_TRUE(deep->father());
+    EXPECT_EQ(deep->father()->path(), QStringLiteral("/r/big/sub"));
+    EXPECT_EQ(deep->father()->father()->children().size(), 1u);
+    EXPECT_EQ(deep->listedItem().path, QByteArray("/r/big/sub/deep.bin"));
+}
+
 TEST_F(ScanTest, WhatTheWorkerAddsIsShownOnlyAtThePublishAndInOrder)
 {
     reader.folder("/r", {{"a", false, 1}, {"b", false, 2}});

@@ -236,3 +236,45 @@ TEST(FolderBatchReaderTest, AnEntryGoneBetweenTheListingAndItsLookIsPassedOver)
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(after[0].name), rest.first());
 }
+
+TEST(FolderBatchReaderTest, BatchesReadIntoOneVectorGiveWhatFreshBatchesGive)
+{
+    TempHome home;
+    home.makeDir("Reuse");
+    // Long names first and short ones after, so a name written over a longer one must not keep its
+    // tail; a folder among the files.
+    const char* names[] = {"a-long-name-of-a-file.bin", "b.bin", "c-another-long-one.txt", "d", "e.dat", "f", "g.x"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        home.writeFile(QStringLiteral("Reuse/") + QString::fromUtf8(names[i]), QByteArray(i * 3, 'x'));
+    home.makeDir("Reuse/sub");
+    LinuxFolderBatchReader reader;
+    int status = 1;
+    auto fresh = reader.openFolder(bytes(home.file("Reuse")), &status);
+    ASSERT_TRUE(fresh);
+    const std::vector<FolderBatchEntry> expected = readAll(*fresh, 3);
+
+    auto reused = reader.openFolder(bytes(home.file("Reuse")), &status);
+    ASSERT_TRUE(reused);
+    std::vector<FolderBatchEntry> batch;
+    std::vector<FolderBatchEntry> seen;
+    for (int round = 0; round < 100; ++round) {
+        int count = -1;
+        status = reused->readBatchInto(3, batch, &count);
+        ASSERT_GE(count, 0);
+        ASSERT_LE(count, 3);
+        seen.insert(seen.end(), batch.begin(), batch.begin() + count);
+        if (status != 0)
+            break;
+    }
+    EXPECT_EQ(status, FolderBatchReader::NoMoreItems);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].name, expected[i].name);
+        EXPECT_EQ(seen[i].isDirectory, expected[i].isDirectory) << seen[i].name.constData();
+        EXPECT_EQ(seen[i].logicalSize, expected[i].logicalSize) << seen[i].name.constData();
+        EXPECT_TRUE(seen[i].identity.isSameEntry(expected[i].identity)) << seen[i].name.constData();
+    }
+    ASSERT_TRUE(entryNamed(seen, "sub"));
+    EXPECT_TRUE(entryNamed(seen, "sub")->isDirectory);
+    EXPECT_EQ(entryNamed(seen, "d")->logicalSize, 9u);
+}

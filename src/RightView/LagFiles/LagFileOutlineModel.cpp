@@ -149,7 +149,7 @@ QModelIndex LagFileOutlineModel::index(int row, int column, const QModelIndex& p
     const FileNode* holder = parent.isValid() ? nodeOf(parent) : rootNode();
     if (!holder || row < 0 || size_t(row) >= holder->children().size() || column < 0 || column >= ColumnCount)
         return QModelIndex();
-    return createIndex(row, column, holder->children()[size_t(row)].get());
+    return createIndex(row, column, holder->childAt(size_t(row)));
 }
 
 QModelIndex LagFileOutlineModel::parent(const QModelIndex& child) const

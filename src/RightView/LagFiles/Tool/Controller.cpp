@@ -35,11 +35,10 @@ float Controller::getProgress() const { return m_eumeRoot ? m_eumeRoot->getProgr
 
 std::shared_ptr<FileNodeTree> Controller::tree() const { return m_eumeRoot ? m_eumeRoot->tree() : nullptr; }
 
-const std::vector<FileNodePtr>& Controller::rootNodeArr() const
+FileNodeList Controller::rootNodeArr() const
 {
-    static const std::vector<FileNodePtr> none;
     const std::shared_ptr<FileNodeTree> current = tree();
-    return current ? current->root()->children() : none;
+    return current ? current->root()->children() : FileNodeList();
 }
 
 void Controller::clearTree() { m_eumeRoot.reset(); }
@@ -109,7 +108,7 @@ void Controller::recomputeState(const FileNodePtr& folder)
 
 std::pair<int, int> Controller::selectAllState() const
 {
-    const std::vector<FileNodePtr>& list = rootNodeArr();
+    const FileNodeList list = rootNodeArr();
     if (list.empty())
         return {0, 0};
     // The count is what "删除" would take: a checked folder is one item, however much it holds.

@@ -70,7 +70,7 @@ public:
     std::shared_ptr<EumeRoot> eumeRoot() const { return m_eumeRoot; }
     std::shared_ptr<FileNodeTree> tree() const;
     // The top-level list as published (empty before the first scan).
-    const std::vector<FileNodePtr>& rootNodeArr() const;
+    FileNodeList rootNodeArr() const;
     // Drops the tree (the screen went back); a scan still running goes on into the dropped tree.
     void clearTree();
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-void collect(const std::vector<FileNodePtr>& list, std::vector<FileNodePtr>& out)
+template <class List>
+void collect(const List& list, std::vector<FileNodePtr>& out)
 {
     for (const FileNodePtr& node : list) {
         // A system node never goes; what was checked inside it may.

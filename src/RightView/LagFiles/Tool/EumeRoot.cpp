@@ -54,20 +54,20 @@ EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, c
     if (!m_tree || !m_exists)
         return result;
     FileNodeTree& tree = *m_tree;
-    const FileNodePtr& root = tree.root();
+    FileNode& root = *tree.root();
     FolderBatchReader& reader = *m_services.reader;
 
     if (!m_singleFile.isEmpty()) {
         FolderBatchEntry item;
-        const QByteArray path = root->pathBytes() + (root->pathBytes().endsWith('/') ? "" : "/") + m_singleFile;
+        const QByteArray path = root.pathBytes() + (root.pathBytes().endsWith('/') ? "" : "/") + m_singleFile;
         const quint64 size = reader.itemStatus(path, &item) ? item.logicalSize : 0;
-        tree.addChild(root, m_singleFile, false, size, item.identity);
-        tree.addToSize(*root, size);
+        tree.addNode(root, m_singleFile, false, size, item.identity);
+        tree.addToSize(root, size);
         return result;
     }
 
     int status = 0;
-    std::unique_ptr<FolderBatchReader::Iterator> folder = reader.openFolder(root->pathBytes(), &status);
+    std::unique_ptr<FolderBatchReader::Iterator> folder = reader.openFolder(root.pathBytes(), &status);
     if (!folder)
         return result;
     std::vector<FolderBatchEntry> entries;
@@ -88,17 +88,17 @@ EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, c
         }
         pause.isPause();
         if (entry.isDirectory) {
-            FileNodePtr node = tree.addChild(root, entry.name, true, 0, entry.identity);
+            FileNode* node = tree.addNode(root, entry.name, true, 0, entry.identity);
             if (NodeTreeOperator::sameMount(entry.identity, folder->identity())) {
                 int openStatus = 0;
                 auto sub = reader.openChild(*folder, entry, node->pathBytes(), &openStatus);
                 if (sub)
-                    walk.getFileSizeWithPat(*sub, node);
+                    walk.getFileSizeWithPat(*sub, node->shared_from_this());
             }
             tree.finishFolder(*node);
         } else {
-            tree.addChild(root, std::move(entry.name), false, entry.logicalSize, entry.identity);
-            tree.addToSize(*root, entry.logicalSize);
+            tree.addNode(root, entry.name, false, entry.logicalSize, entry.identity);
+            tree.addToSize(root, entry.logicalSize);
         }
         m_eumeFileCount.fetch_add(1);
     }

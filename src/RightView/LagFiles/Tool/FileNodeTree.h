@@ -2,6 +2,7 @@
 
 #include "RightView/LagFiles/Tool/FileNode.h"
 
+#include <QByteArray>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -14,6 +15,11 @@
 // is ordered again by size, larger first, a later node before an earlier one of equal size (the
 // place the insertion rule gives it: before the first node that is not larger). So what the page
 // shows at each refresh is the size order, and the worker never blocks on the page.
+//
+// The nodes live in the tree's store (FileNodeStore), which the tree and every FileNodePtr of it
+// share; one thread adds nodes at a time.
+class FileNodeStore;
+
 class FileNodeTree
 {
 public:
@@ -26,6 +32,26 @@ public:
     // A new node in holder's list, with its size (a folder starts at 0).
     FileNodePtr addChild(const FileNodePtr& holder, QByteArray name, bool isDirectory, quint64 size,
                          const ItemIdentity& identity);
+    // The same for the walk, which holds its nodes plainly (the tree keeps them); name is copied.
+    FileNode* addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                      const ItemIdentity& identity);
+    // New nodes of one holder, made one by one and joined to its list together (one lock).
+    class Chain
+    {
+    public:
+        bool empty() const { return m_count == 0; }
+
+    private:
+        friend class FileNodeTree;
+        FileNode* m_first = nullptr;
+        FileNode* m_last = nullptr;
+        size_t m_count = 0;
+    };
+    // A node of holder's, made and put on chain; it joins holder's list with join.
+    FileNode* makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                       const ItemIdentity& identity, Chain& chain);
+    // The chain's nodes join holder's list (the next publish shows them); the chain is emptied.
+    void join(FileNode& holder, Chain& chain);
     // Grows a folder's size by amount (its list is ordered again at the next publish).
     void addToSize(FileNode& folder, quint64 amount);
     // The walk of a folder has returned: it is finished, and its total joins its holder's size
@@ -50,11 +76,22 @@ public:
 private:
     void noteList(FileNode* holder);
     // Takes amount off the sizes above node that counted it (lock held).
-    void shrinkAbove(const FileNodePtr& node, quint64 amount);
-    static void order(FileNode& holder);
+    void shrinkAbove(FileNode* node, quint64 amount);
+    struct Keyed {
+        quint64 size;
+        quint64 sequence;
+        FileNode* node;
+    };
+    // Orders holder's published list, keyed through scratch.
+    static void order(FileNode& holder, std::vector<Keyed>& scratch);
+    static void appendPending(FileNodeFolder& list, FileNode* node);
+    // A node of another store, and everything below it, takes this store's mount table.
+    void rehome(FileNode& node, const FileNodeStore& from);
 
+    std::shared_ptr<FileNodeStore> m_store;
     FileNodePtr m_root;
     std::atomic<quint64> m_sequence{0};
     mutable std::mutex m_mutex;
-    std::vector<FileNodePtr> m_noted; // holders whose lists change at the next publish
+    std::vector<FileNode*> m_noted; // holders whose lists change at the next publish
+    std::vector<Keyed> m_keyed; // the publish's, kept from list to list
 };

@@ -23,38 +23,63 @@ quint64 NodeTreeOperator::getOneFileSizeWithPath(const QByteArray& path)
 
 void NodeTreeOperator::getFileSizeWithPat(FolderBatchReader::Iterator& folder, const FileNodePtr& node)
 {
-    std::vector<FolderBatchEntry> batch;
-    batch.reserve(batchSize);
+    walk(folder, *node, 0);
+}
+
+void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node, size_t depth)
+{
+    if (m_batches.size() <= depth)
+        m_batches.emplace_back();
+    std::vector<FolderBatchEntry>& batch = m_batches[depth];
+    FileNodeTree& tree = *m_tree;
+    // The entries of a batch join the folder's list together, and their bytes its size, before the
+    // walk of a sub-folder and at the end of the batch.
+    FileNodeTree::Chain chain;
+    quint64 bytes = 0;
+    const auto settle = [&] {
+        tree.join(node, chain);
+        tree.addToSize(node, bytes);
+        bytes = 0;
+    };
     while (!isStopScan()) {
         m_pause.isPause();
-        batch.clear();
-        const int status = folder.readBatch(batchSize, batch);
+        int count = 0;
+        const int status = folder.readBatchInto(batchSize, batch, &count);
         if (status != 0 && status != FolderBatchReader::NoMoreItems)
             break; // the folder keeps what was counted so far
-        for (FolderBatchEntry& entry : batch) {
-            if (isStopScan())
+        for (int i = 0; i < count; ++i) {
+            const FolderBatchEntry& entry = batch[size_t(i)];
+            if (isStopScan()) {
+                settle();
                 return;
+            }
+            // What this batch counted so far is shown while the scan is held.
+            if (m_pause.isSet())
+                settle();
             m_pause.isPause();
             // The page took this folder out while the walk was paused in it: nothing more is counted.
-            if (node->isDetached())
+            if (node.isDetached()) {
+                settle();
                 return;
+            }
             if (entry.isDirectory) {
-                FileNodePtr child = m_tree->addChild(node, entry.name, true, 0, entry.identity);
+                FileNode* child = tree.makeNode(node, entry.name, true, 0, entry.identity, chain);
+                settle();
                 if (sameMount(entry.identity, folder.identity())) {
                     int openStatus = 0;
-                    QByteArray fallback = child->pathBytes();
                     std::unique_ptr<FolderBatchReader::Iterator> sub =
-                        m_reader.openChild(folder, entry, fallback, &openStatus);
+                        m_reader.openChild(folder, entry, child->pathBytes(), &openStatus);
                     // A folder that cannot be opened keeps size 0 and no children.
                     if (sub)
-                        getFileSizeWithPat(*sub, child);
+                        walk(*sub, *child, depth + 1);
                 }
-                m_tree->finishFolder(*child);
+                tree.finishFolder(*child);
             } else {
-                m_tree->addChild(node, std::move(entry.name), false, entry.logicalSize, entry.identity);
-                m_tree->addToSize(*node, entry.logicalSize);
+                tree.makeNode(node, entry.name, false, entry.logicalSize, entry.identity, chain);
+                bytes += entry.logicalSize;
             }
         }
+        settle();
         if (status == FolderBatchReader::NoMoreItems)
             break;
     }

@@ -4,13 +4,17 @@
 #include "RightView/LagFiles/Tool/FileNodeTree.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <vector>
 
 class Progress;
 
 // The recursive walk of one folder of a scan: reads it in batches of up to 40 entries, makes a node
-// for every entry and walks every sub-folder, growing the folder's size after each entry at its own
-// level and its holder's when the walk of the folder returns. Links are never followed (a link is an
+// for every entry and walks every sub-folder, growing the folder's size by its own entries (the
+// nodes and bytes of a batch are handed to the tree together: at the batch's end, before the walk of
+// a sub-folder, and whenever the walk is held or ends) and its holder's when the walk of the folder
+// returns. Links are never followed (a link is an
 // item of its own size), and a folder on another mount is listed but not entered. The walk pauses
 // on the switch it was given before each batch and each entry, and ends after the entry it is on
 // once the stop flag it was given is set.
@@ -35,8 +39,12 @@ public:
     static bool sameMount(const ItemIdentity& one, const ItemIdentity& other);
 
 private:
+    void walk(FolderBatchReader::Iterator& folder, FileNode& node, size_t depth);
+
     FolderBatchReader& m_reader;
     Progress& m_pause;
     const std::atomic<bool>& m_stop;
     std::shared_ptr<FileNodeTree> m_tree;
+    // One batch per level of the walk, kept from folder to folder.
+    std::deque<std::vector<FolderBatchEntry>> m_batches;
 };

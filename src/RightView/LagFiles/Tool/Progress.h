@@ -21,6 +21,8 @@ public:
     void isPause();
     // Whether the switch is set.
     bool getProgress() const { return isScanPause(); }
+    // The same without the lock, for the worker's every entry.
+    bool isSet() const { return m_paused.load(); }
     bool isScanPause() const;
     void setIsScanPause(bool pause);
 

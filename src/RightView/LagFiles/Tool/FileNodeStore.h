@@ -1,0 +1,83 @@
+#pragma once
+
+#include "RightView/LagFiles/Tool/FileNode.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The memory of one size tree. Each node is carved from large blocks (huge pages where the system
+// gives them, Platform/MemoryBlocks) with a folder's lists and the node's name right after it, so a
+// scan of a million entries makes a few hundred allocations rather than millions and touches few
+// pages; no node is freed before the store. The device and mount of the entries, which few differ
+// in, are a table of the store's that the nodes index.
+//
+// A FileNodePtr of the tree shares the ownership of the store (its nodes point at each other
+// plainly); the store of a tree whose nodes joined another tree (FileNodeTree::replaceContent) is
+// kept by that tree's store.
+//
+// One thread makes nodes at a time (the thread that builds the tree); the marks and adopt are the
+// main thread's; the mount table may be read from any thread.
+class FileNodeStore : public std::enable_shared_from_this<FileNodeStore>
+{
+public:
+    explicit FileNodeStore(const QByteArray& rootPath);
+    ~FileNodeStore();
+    FileNodeStore(const FileNodeStore&) = delete;
+    FileNodeStore& operator=(const FileNodeStore&) = delete;
+
+    // A node with its lists (a folder) and its name. The root: no holder, and its name is the path
+    // the store was made with.
+    FileNode* makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
+                       const ItemIdentity& identity, quint64 sequence);
+    const QByteArray& rootPath() const { return m_rootPath; }
+
+    // The device and mount of an entry of this store, as makeNode was given them.
+    std::pair<quint64, quint64> mount(quint32 index) const;
+    // The index of a device and mount here, added when new (any thread but the builder's cache).
+    quint32 mountIndex(quint64 device, quint64 mountId);
+
+    // A node's marks, made when first asked for (main thread).
+    FileNodeMarks& marks(const FileNode* node);
+    const FileNodeMarks* findMarks(const FileNode* node) const;
+
+    // Keeps other, and so every node in it, as long as this store lives.
+    void adopt(std::shared_ptr<FileNodeStore> other);
+
+private:
+    struct Block {
+        void* memory = nullptr;
+        bool mapped = false; // from MemoryBlocks, else from new[]
+    };
+
+    // size bytes at an address that is a multiple of 8, from the blocks.
+    void* carve(size_t size);
+    void addBlock(size_t atLeast);
+    quint32 mountIndexLocked(quint64 device, quint64 mountId);
+
+    // The first block is small, for the small trees (a folder measured again); then blocks of
+    // MemoryBlocks::BlockSize.
+    static constexpr size_t FirstBlock = 64 * 1024;
+
+    QByteArray m_rootPath;
+    std::vector<Block> m_blocks;
+    char* m_next = nullptr;
+    size_t m_room = 0;
+    std::vector<FileNodeFolder*> m_folders; // destroyed with the store
+
+    mutable std::mutex m_mountLock;
+    std::vector<std::pair<quint64, quint64>> m_mounts;
+    // The builder's last answer, read without the lock (only the builder writes it).
+    quint64 m_lastDevice = 0;
+    quint64 m_lastMountId = 0;
+    quint32 m_lastMount = 0;
+    bool m_hasLastMount = false;
+
+    std::unordered_map<const FileNode*, FileNodeMarks> m_marks;
+    std::vector<std::shared_ptr<FileNodeStore>> m_adopted;
+};
