@@ -20,11 +20,7 @@
 //   FolderSizeScanBench --scan-child <root>
 //       one scan in this process, printing "scan-ms", "tree-bytes", "peak-bytes", "nodes" and
 //       "total" lines (the fresh process the first contender runs)
-//   FolderSizeScanBench --peer-peak <program> [argument]...
-//       runs the program (output discarded) from this small process and prints its peak resident
-//       memory as "peak-bytes": the kernel counts into a child's peak the memory of the process it
-//       was started from, so a peer started by this benchmark's large parent would be charged with
-//       the parent's memory
+
 #include "BenchRun.h"
 #include "BenchTree.h"
 
@@ -38,14 +34,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -152,29 +144,6 @@ int scanChild(const QString& root)
     return 0;
 }
 
-// The peer from this process, which is small: its peak resident memory alone.
-int peerPeak(char** argv)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return 1;
-    if (pid == 0) {
-        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (devNull >= 0)
-            ::dup2(devNull, STDOUT_FILENO);
-        ::execvp(argv[0], argv);
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    while (::wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR)
-            return 1;
-    }
-    std::printf("peak-bytes %lld\n", static_cast<long long>(usage.ru_maxrss) * 1024);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
-}
-
 struct Measured {
     std::vector<double> treeBytes;
     std::vector<double> peakBytes;
@@ -228,13 +197,14 @@ bool benchSize(const QByteArray& base, int files)
             }
             return scan.ms;
         });
-    std::vector<std::pair<QString, QStringList>> peers;
     const auto peer = [&](const QString& name, const QString& program, const QStringList& arguments) {
-        rounds.add(name, [program, arguments]() -> std::optional<double> {
+        rounds.add(name, [&measured, name, program, arguments]() -> std::optional<double> {
             const ProcessRun run = BenchRun::runProcess(program, arguments);
-            return run.ok ? std::optional<double>(run.ms) : std::nullopt;
+            if (!run.ok)
+                return std::nullopt;
+            measured[name].processPeak.push_back(double(run.peakBytes));
+            return run.ms;
         });
-        peers.push_back({name, QStringList{QStringLiteral("--peer-peak"), program} + arguments});
     };
     const QString du = QStringLiteral("du -sb");
     const QString ncdu = QStringLiteral("ncdu -0 -o /dev/null");
@@ -254,12 +224,6 @@ bool benchSize(const QByteArray& base, int files)
     std::printf("\n== %d files in %d folders, %d rounds in turn ==\n", files, folders, Rounds);
     std::fflush(stdout);
     ok = rounds.run(Rounds) && ok;
-    // The peers' peak memory, once each, out of the timed rounds.
-    for (const auto& [name, arguments] : peers) {
-        const ProcessRun run = BenchRun::runSelf(arguments);
-        if (const std::optional<double> peak = BenchRun::field(run.output, "peak-bytes"); run.ok && peak)
-            measured[name].processPeak.push_back(*peak);
-    }
     BenchTree::remove(root);
     if (!ok) {
         std::fprintf(stderr, "a run failed or a scan did not count %llu bytes\n",
@@ -299,8 +263,6 @@ bool benchSize(const QByteArray& base, int files)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--peer-peak") == 0)
-        return peerPeak(argv + 2);
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--scan-child") == 0)
         return scanChild(QFile::decodeName(argv[2]));
