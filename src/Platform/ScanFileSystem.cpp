@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -25,6 +26,37 @@
 namespace {
 
 std::atomic<ScanFileSystem*> g_shared{nullptr};
+
+// How many of a file's pages are in the page cache, in one call and without mapping it (Linux 6.5).
+#ifndef __NR_cachestat
+#define __NR_cachestat 451
+#endif
+struct CacheStatRange {
+    quint64 offset;
+    quint64 length; // 0: to the end of the file
+};
+struct CacheStat {
+    quint64 cached;
+    quint64 dirty;
+    quint64 writeback;
+    quint64 evicted;
+    quint64 recentlyEvicted;
+};
+std::atomic<bool> g_noCacheStat{false};
+
+// The number of the file's cached pages, or -1 when the kernel cannot tell this way.
+qint64 cachedPageCount(int fd)
+{
+    if (g_noCacheStat.load(std::memory_order_relaxed))
+        return -1;
+    CacheStatRange range{0, 0};
+    CacheStat stat{};
+    if (::syscall(__NR_cachestat, fd, &range, &stat, 0) == 0)
+        return qint64(stat.cached);
+    if (errno == ENOSYS)
+        g_noCacheStat.store(true, std::memory_order_relaxed);
+    return -1;
+}
 
 ScanStatus statxAt(int folder, const char* name, int flags)
 {
@@ -91,12 +123,23 @@ private:
     static constexpr qint64 bulkRead = 128 * 1024;
 
     // Which of the file's pages are cached before anything is read; a file that cannot be mapped
-    // to tell is read plainly.
+    // to tell is read plainly. A file cached whole (or not at all) is told by one count, without
+    // mapping it: nothing to drop afterwards (or everything).
     void noteCachedPages()
     {
         m_noted = true;
         m_page = quint64(::sysconf(_SC_PAGESIZE));
         const quint64 size = m_status.size;
+        const quint64 pages = (size + m_page - 1) / m_page;
+        const qint64 cached = cachedPageCount(m_fd);
+        if (cached >= 0 && quint64(cached) >= pages) {
+            m_cached.clear(); // nothing this read brings in: nothing to drop
+            return;
+        }
+        if (cached == 0) {
+            m_cached.assign(size_t(pages), false);
+            return;
+        }
         m_cached.assign(size_t((size + m_page - 1) / m_page), false);
         std::vector<unsigned char> residency;
         for (quint64 offset = 0; offset < size; offset += window) {

@@ -91,6 +91,22 @@ TEST(ScanFileSystem, ReadsLeaveTheCacheAsTheyFoundIt)
         EXPECT_GT(before, 0u);
         EXPECT_EQ(readAll(fs, path), fileSize);
         EXPECT_EQ(cachedPages(path), before) << int(bypass);
+
+        // Partly cached before (its first half): that half stays, the rest is dropped again.
+        evict(path);
+        {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            std::vector<char> half(size_t(fileSize / 2));
+            EXPECT_EQ(::pread(fd, half.data(), half.size(), 0), ssize_t(half.size()));
+            ::posix_fadvise(fd, fileSize / 2, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        const size_t halfCached = cachedPages(path);
+        EXPECT_GT(halfCached, 0u);
+        EXPECT_LT(halfCached, size_t(fileSize / ::sysconf(_SC_PAGESIZE)));
+        EXPECT_EQ(readAll(fs, path), fileSize);
+        EXPECT_EQ(cachedPages(path), halfCached) << int(bypass);
     }
 }
 
