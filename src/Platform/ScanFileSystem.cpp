@@ -115,6 +115,26 @@ public:
             m_error = errno;
         return got;
     }
+    qint64 readAt(char* buffer, qint64 length, quint64 offset) override
+    {
+        if (m_bypass == CacheBypass::Best) {
+            struct iovec chunk {buffer, size_t(length)};
+            const ssize_t got = ::preadv2(m_fd, &chunk, 1, off_t(offset), RWF_DONTCACHE);
+            if (got >= 0)
+                return got;
+            if (errno != EOPNOTSUPP && errno != EINVAL) {
+                m_error = errno;
+                return -1;
+            }
+            m_bypass = CacheBypass::DropAfterReading;
+        }
+        if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
+            noteCachedPages();
+        const ssize_t got = ::pread(m_fd, buffer, size_t(length), off_t(offset));
+        if (got < 0)
+            m_error = errno;
+        return got;
+    }
     int error() const override { return m_error; }
     const ScanStatus& status() const override { return m_status; }
 
@@ -189,6 +209,8 @@ private:
 };
 
 } // namespace
+
+qint64 ScanReader::readAt(char*, qint64, quint64) { return -1; }
 
 bool ScanStatus::isDirectory() const { return type == S_IFDIR; }
 bool ScanStatus::isRegularFile() const { return type == S_IFREG; }

@@ -44,6 +44,9 @@ class ScanReader
 public:
     virtual ~ScanReader() = default;
     virtual qint64 read(char* buffer, qint64 length) = 0;
+    // One raw read of up to length bytes at offset, leaving the position of read() where it is;
+    // as read() otherwise. A reader that cannot read at an offset answers -1 (the default).
+    virtual qint64 readAt(char* buffer, qint64 length, quint64 offset);
     // The errno of the last failed read.
     virtual int error() const = 0;
     // What the opened file is (fstat on the descriptor, taken when it was opened).

@@ -118,3 +118,27 @@ TEST(ScanFileSystem, PseudoFileSystemTypes)
     for (const char* type : {"ext4", "tmpfs", "btrfs", "xfs", "vfat", "ntfs3", "fuseblk", "nfs4", "overlay", ""})
         EXPECT_FALSE(ScanFileSystem::isPseudoFileSystemType(QString::fromLatin1(type))) << type;
 }
+
+TEST(ScanFileSystem, ReadAtAnOffsetLeavesTheReadPosition)
+{
+    QTemporaryDir dir(QDir::currentPath() + "/scan-offset-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath("numbers.bin"));
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789abcdef");
+    file.close();
+    for (auto bypass : {LinuxScanFileSystem::CacheBypass::Best, LinuxScanFileSystem::CacheBypass::None}) {
+        LinuxScanFileSystem fs(bypass);
+        int error = 0;
+        auto reader = fs.openFile(path, &error);
+        ASSERT_TRUE(reader);
+        char bytes[8] = {};
+        ASSERT_EQ(reader->read(bytes, 4), 4);
+        EXPECT_EQ(QByteArray(bytes, 4), "0123");
+        ASSERT_EQ(reader->readAt(bytes, 8, 12), 4); // the last four: fewer than asked for at the end
+        EXPECT_EQ(QByteArray(bytes, 4), "cdef");
+        ASSERT_EQ(reader->read(bytes, 4), 4);
+        EXPECT_EQ(QByteArray(bytes, 4), "4567");
+    }
+}
