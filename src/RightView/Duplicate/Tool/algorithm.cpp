@@ -229,7 +229,103 @@ bool algorithm::sameContent(fileAttrbItem& reference, fileAttrbItem& candidate)
     return true;
 }
 
+void algorithm::settleUnread(fileAttrbItem& item)
+{
+    item.contentGroup = fileAttrbItem::newContentGroup();
+    item.md5Failed = true;
+}
+
+std::vector<std::vector<fileAttrbItem*>> algorithm::splitByTail(const std::vector<fileAttrbItem*>& files)
+{
+    const quint64 size = files.front()->fileSize;
+    if (size <= quint64(tailFrom) || files.size() < 2)
+        return {files};
+    if (m_Buf.size() < size_t(tailSize))
+        m_Buf.resize(size_t(bufferSize));
+    std::vector<fileAttrbItem*> kept;
+    std::vector<quint64> tails;
+    for (fileAttrbItem* item : files) {
+        if (stopped()) {
+            for (fileAttrbItem* file : files)
+                if (file->contentGroup == 0)
+                    settleUnread(*file);
+            return {};
+        }
+        auto reader = item->fileSize == size ? openListed(*item, "open file failed:%1") : nullptr;
+        if (!reader || reader->status().size != size) {
+            settleUnread(*item);
+            continue;
+        }
+        qint64 got = 0;
+        while (got < tailSize) {
+            const qint64 n = reader->readAt(m_Buf.data() + got, tailSize - got, size - quint64(tailSize - got));
+            if (n < 0 && reader->error() == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != tailSize) // no reading at an offset here, or the read failed: the comparison tells
+            return {files};
+        kept.push_back(item);
+        tails.push_back(crc::crc64(reinterpret_cast<const unsigned char*>(m_Buf.data()), quint32(tailSize)));
+    }
+    // Files whose last bytes differ hold other bytes; the others still have to be compared.
+    std::vector<std::vector<fileAttrbItem*>> parts;
+    std::vector<quint64> partTails;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const auto found = std::find(partTails.begin(), partTails.end(), tails[i]);
+        if (found == partTails.end()) {
+            partTails.push_back(tails[i]);
+            parts.push_back({kept[i]});
+        } else {
+            parts[size_t(found - partTails.begin())].push_back(kept[i]);
+        }
+    }
+    return parts;
+}
+
 void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
+{
+    if (files.empty())
+        return;
+    for (const std::vector<fileAttrbItem*>& part : splitByTail(files)) {
+        if (part.size() == 1) {
+            part.front()->contentGroup = fileAttrbItem::newContentGroup();
+            continue;
+        }
+        if (part.size() <= maxOpenFiles) {
+            compareInRounds(part);
+            continue;
+        }
+        // Many files of one size, first and last bytes: read one at a time for their checksums
+        // first, so each is read a bounded number of times; only files of equal checksums are
+        // then compared byte for byte.
+        std::vector<std::vector<fileAttrbItem*>> same;
+        std::vector<quint64> sums;
+        for (fileAttrbItem* item : part) {
+            if (stopped() || !ensureWhole(*item)) {
+                settleUnread(*item);
+                continue;
+            }
+            const auto found = std::find(sums.begin(), sums.end(), item->md5);
+            if (found == sums.end()) {
+                sums.push_back(item->md5);
+                same.push_back({item});
+            } else {
+                same[size_t(found - sums.begin())].push_back(item);
+            }
+        }
+        for (const std::vector<fileAttrbItem*>& equalSums : same) {
+            if (equalSums.size() == 1)
+                equalSums.front()->contentGroup = fileAttrbItem::newContentGroup();
+            else
+                compareInRounds(equalSums);
+        }
+    }
+}
+
+void algorithm::compareInRounds(const std::vector<fileAttrbItem*>& files)
 {
     struct Member {
         fileAttrbItem* item = nullptr;
