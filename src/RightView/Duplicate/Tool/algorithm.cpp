@@ -37,13 +37,18 @@ qint64 algorithm::readFully(ScanReader& reader, char* buffer, qint64 length)
 
 std::unique_ptr<ScanReader> algorithm::openListed(const fileAttrbItem& item, const char* message)
 {
+    return openListed(item.filePath, item.listed, message);
+}
+
+std::unique_ptr<ScanReader> algorithm::openListed(const QByteArray& path, const ScanStatus& listed, const char* message)
+{
     int error = 0;
-    auto reader = m_fileSystem.openFile(item.filePath, &error);
+    auto reader = m_fileSystem.openFile(path, &error);
     if (!reader) {
-        writeLog(QString::fromLatin1(message).arg(item.filePathName));
+        writeLog(QString::fromLatin1(message).arg(QFile::decodeName(path)));
         return nullptr;
     }
-    if (item.listed.inode != 0 && !item.listed.isSameEntry(reader->status()))
+    if (listed.inode != 0 && !listed.isSameEntry(reader->status()))
         return nullptr;
     return reader;
 }
@@ -61,17 +66,26 @@ quint64 algorithm::getFileSize(const QByteArray& path)
 
 bool algorithm::getMD5_1K(fileAttrbItem& item)
 {
-    auto reader = openListed(item, "open file:%1 failed");
+    quint64 value = 0;
+    if (!headChecksum(item.filePath, item.listed, item.fileSize, &value))
+        return false;
+    item.md5_1k = value;
+    return true;
+}
+
+bool algorithm::headChecksum(const QByteArray& path, const ScanStatus& listed, quint64 size, quint64* value)
+{
+    auto reader = openListed(path, listed, "open file:%1 failed");
     if (!reader)
         return false;
-    if (m_Buf.empty())
-        m_Buf.resize(size_t(bufferSize));
+    // What is read of the head fits a small buffer; the large one is made only for whole reads.
+    char head[headSize];
     // A file listed shorter than 1 KiB is read to its end, which must be where the listing said.
-    const qint64 expected = qint64(std::min<quint64>(item.fileSize, headSize));
-    const qint64 got = readFully(*reader, m_Buf.data(), headSize);
+    const qint64 expected = qint64(std::min<quint64>(size, headSize));
+    const qint64 got = readFully(*reader, head, headSize);
     if (got != expected)
         return false;
-    item.md5_1k = crc::crc64(reinterpret_cast<const unsigned char*>(m_Buf.data()), quint32(got));
+    *value = crc::crc64(reinterpret_cast<const unsigned char*>(head), quint32(got));
     return true;
 }
 
@@ -240,8 +254,7 @@ std::vector<std::vector<fileAttrbItem*>> algorithm::splitByTail(const std::vecto
     const quint64 size = files.front()->fileSize;
     if (size <= quint64(tailFrom) || files.size() < 2)
         return {files};
-    if (m_Buf.size() < size_t(tailSize))
-        m_Buf.resize(size_t(bufferSize));
+    char tail[tailSize];
     std::vector<fileAttrbItem*> kept;
     std::vector<quint64> tails;
     for (fileAttrbItem* item : files) {
@@ -258,7 +271,7 @@ std::vector<std::vector<fileAttrbItem*>> algorithm::splitByTail(const std::vecto
         }
         qint64 got = 0;
         while (got < tailSize) {
-            const qint64 n = reader->readAt(m_Buf.data() + got, tailSize - got, size - quint64(tailSize - got));
+            const qint64 n = reader->readAt(tail + got, tailSize - got, size - quint64(tailSize - got));
             if (n < 0 && reader->error() == EINTR)
                 continue;
             if (n <= 0)
@@ -268,7 +281,7 @@ std::vector<std::vector<fileAttrbItem*>> algorithm::splitByTail(const std::vecto
         if (got != tailSize) // no reading at an offset here, or the read failed: the comparison tells
             return {files};
         kept.push_back(item);
-        tails.push_back(crc::crc64(reinterpret_cast<const unsigned char*>(m_Buf.data()), quint32(tailSize)));
+        tails.push_back(crc::crc64(reinterpret_cast<const unsigned char*>(tail), quint32(tailSize)));
     }
     // Files whose last bytes differ hold other bytes; the others still have to be compared.
     std::vector<std::vector<fileAttrbItem*>> parts;

@@ -36,6 +36,8 @@ public:
     quint64 getFileSize(const QByteArray& path);
     // The first-KiB checksum into md5_1k ("open file:%@ failed" when the file cannot be opened).
     bool getMD5_1K(fileAttrbItem& item);
+    // The same for the file at path, listed as listed with size bytes, into *value.
+    bool headChecksum(const QByteArray& path, const ScanStatus& listed, quint64 size, quint64* value);
     // The whole-file checksum into md5: NO for an empty file, a file that cannot be opened ("open
     // file failed:%@"), a failed read, or a byte count other than the recorded size. A file shorter
     // than 1 KiB whose first-KiB checksum is known takes that value without a second read (it was
@@ -103,6 +105,7 @@ private:
     // Opens the record's file when it is still the entry listed; null otherwise (logged as
     // message with the path when the open itself failed).
     std::unique_ptr<ScanReader> openListed(const fileAttrbItem& item, const char* message);
+    std::unique_ptr<ScanReader> openListed(const QByteArray& path, const ScanStatus& listed, const char* message);
 
     ScanFileSystem& m_fileSystem;
     std::vector<char> m_Buf;
