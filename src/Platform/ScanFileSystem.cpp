@@ -78,8 +78,10 @@ class LinuxScanReader : public ScanReader
 public:
     using CacheBypass = LinuxScanFileSystem::CacheBypass;
 
-    LinuxScanReader(int fd, const ScanStatus& status, CacheBypass bypass)
-        : m_fd(fd), m_status(status), m_bypass(bypass)
+    // refusedDevice: the device (plus one) on which uncached reads were last refused, shared by
+    // the readers of one file system object, so the refusal is met once and not for every file.
+    LinuxScanReader(int fd, const ScanStatus& status, CacheBypass bypass, std::atomic<quint64>* refusedDevice)
+        : m_fd(fd), m_status(status), m_bypass(bypass), m_refusedDevice(refusedDevice)
     {
     }
     ~LinuxScanReader() override
@@ -91,6 +93,7 @@ public:
 
     qint64 read(char* buffer, qint64 length) override
     {
+        prepare();
         // Read-ahead only for bulk reads: what a small read would pull in beyond itself is never
         // read, so it would stay in the cache.
         if (!m_bulk && length >= bulkRead) {
@@ -106,7 +109,7 @@ public:
                 m_error = errno;
                 return -1;
             }
-            m_bypass = CacheBypass::DropAfterReading;
+            refused();
         }
         if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
             noteCachedPages();
@@ -117,6 +120,7 @@ public:
     }
     qint64 readAt(char* buffer, qint64 length, quint64 offset) override
     {
+        prepare();
         if (m_bypass == CacheBypass::Best) {
             struct iovec chunk {buffer, size_t(length)};
             const ssize_t got = ::preadv2(m_fd, &chunk, 1, off_t(offset), RWF_DONTCACHE);
@@ -126,7 +130,7 @@ public:
                 m_error = errno;
                 return -1;
             }
-            m_bypass = CacheBypass::DropAfterReading;
+            refused();
         }
         if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
             noteCachedPages();
@@ -139,6 +143,30 @@ public:
     const ScanStatus& status() const override { return m_status; }
 
 private:
+    // Before the first read: where uncached reads were refused on this file's device already, the
+    // way after them is taken at once; and no read-ahead beyond what is asked for (a file cached
+    // whole needs no such advice: nothing is read from the disk).
+    void prepare()
+    {
+        if (m_prepared)
+            return;
+        m_prepared = true;
+        if (m_bypass == CacheBypass::Best && m_refusedDevice && m_refusedDevice->load(std::memory_order_relaxed) == m_status.device + 1)
+            m_bypass = CacheBypass::DropAfterReading;
+        if (m_bypass == CacheBypass::DropAfterReading) {
+            noteCachedPages();
+            if (m_allCached)
+                return;
+        }
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+    }
+    void refused()
+    {
+        m_bypass = CacheBypass::DropAfterReading;
+        if (m_refusedDevice)
+            m_refusedDevice->store(m_status.device + 1, std::memory_order_relaxed);
+    }
+
     static constexpr quint64 window = quint64(1) << 30; // mapped at most 1 GiB at a time
     static constexpr qint64 bulkRead = 128 * 1024;
 
@@ -154,6 +182,7 @@ private:
         const qint64 cached = cachedPageCount(m_fd);
         if (cached >= 0 && quint64(cached) >= pages) {
             m_cached.clear(); // nothing this read brings in: nothing to drop
+            m_allCached = true;
             return;
         }
         if (cached == 0) {
@@ -202,6 +231,9 @@ private:
     int m_error = 0;
     ScanStatus m_status;
     CacheBypass m_bypass;
+    std::atomic<quint64>* m_refusedDevice = nullptr;
+    bool m_prepared = false;
+    bool m_allCached = false;
     bool m_noted = false;
     bool m_bulk = false;
     quint64 m_page = 4096;
@@ -299,12 +331,10 @@ std::unique_ptr<ScanReader> LinuxScanFileSystem::openFile(const QByteArray& path
             *errorCode = status.exists() ? EINVAL : EIO;
         return nullptr;
     }
-    // A regular file never blocks; reads go back to blocking mode so a slow file system is waited for.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    return std::make_unique<LinuxScanReader>(fd, status, m_bypass);
+    // A regular file never blocks; reads go back to blocking mode so a slow file system is waited
+    // for. Of the flags it was opened with, O_NONBLOCK is the only one F_SETFL changes.
+    ::fcntl(fd, F_SETFL, 0);
+    return std::make_unique<LinuxScanReader>(fd, status, m_bypass, &m_refusedDevice);
 }
 
 QString LinuxScanFileSystem::fileSystemType(const QByteArray& path)

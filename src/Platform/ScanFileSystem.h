@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <memory>
 #include <sys/types.h>
 #include <vector>
@@ -112,4 +113,6 @@ public:
 
 private:
     CacheBypass m_bypass;
+    // The device (plus one) on which uncached reads were last refused; 0 for none.
+    std::atomic<quint64> m_refusedDevice{0};
 };
