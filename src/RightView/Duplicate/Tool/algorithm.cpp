@@ -11,7 +11,7 @@
 namespace {
 
 // What a comparison reads of each file at a time, and how many files it holds open at once.
-constexpr qint64 compareChunk = 256 * 1024;
+constexpr qint64 compareChunk = 64 * 1024;
 constexpr size_t maxOpenFiles = 32;
 
 } // namespace

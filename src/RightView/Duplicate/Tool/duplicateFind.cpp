@@ -139,8 +139,6 @@ bool duplicateFind::_searchDuplicateFile()
 
     m_allFileCount = m_candidates.size();
     std::vector<std::vector<Member>> classes = hashCandidates();
-    // What is left of the candidates is never needed again: only the full records of the classes.
-    m_candidates = CandidateFiles();
     if (m_Stop.load())
         return true;
 
@@ -167,6 +165,10 @@ bool duplicateFind::_searchDuplicateFile()
         }
     }
     std::sort(found.begin(), found.end(), [](const Found& one, const Found& other) { return one.reference < other.reference; });
+    size_t total = m_newFileArray.size();
+    for (const Found& group : found)
+        total += group.files.size();
+    m_newFileArray.reserve(total);
     for (Found& group : found) {
         m_newFileArray.insert(m_newFileArray.end(), group.files.begin() + 1, group.files.end());
         m_newFileArray.push_back(group.files.front());
@@ -268,6 +270,7 @@ std::vector<std::vector<duplicateFind::Member>> duplicateFind::hashCandidates()
                 ++same;
             if (same - at > 1) {
                 std::vector<Member> members;
+                members.reserve(size_t(same - at));
                 for (auto it = at; it != same; ++it) {
                     FileItemPtr record = files.record(*it);
                     record->md5_1k = files[*it].head;
@@ -278,6 +281,10 @@ std::vector<std::vector<duplicateFind::Member>> duplicateFind::hashCandidates()
             at = same;
         }
     }
+
+    // What is left of the candidates is never needed again: only the full records of the classes.
+    std::vector<quint32>().swap(heads);
+    m_candidates = CandidateFiles();
 
     // Each class read side by side and sorted by its bytes (whole-file checksums on the way); each
     // class is worth a thread.
