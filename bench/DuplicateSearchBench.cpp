@@ -6,7 +6,8 @@
 // entries, no system folders, every file larger than 0 bytes), the search with its byte-for-byte
 // confirmation, the result tree, and the page's result with its category trees. The time is the
 // search's, from the start to the result the page shows; the whole process's time and its peak
-// resident memory are printed beside it. The peers search the same files: recursively, no hidden
+// resident memory (each process's own, taken by GNU time where it is installed) are printed beside
+// it. The first round of each contender also checks its groups; on tmpfs there is no cache to warm. The peers search the same files: recursively, no hidden
 // entries, no empty files, no links followed, hard links as one file. Every contender's groups (sets
 // of paths) are compared with ours.
 //
@@ -239,6 +240,30 @@ Groups rdfindGroups(const QString& results)
 
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
+// A whole process as BenchRun::runProcess runs it, with its own peak resident memory. A process
+// spawned from this one starts its peak from this one's (the kernel carries the peak of the memory
+// it replaces at exec over), so the peak is taken by GNU time, a small process between the two
+// that forks the program and reads its peak from wait4, where it is installed.
+ProcessRun measured(const QString& work, const QString& program, const QStringList& arguments, bool keepOutput)
+{
+    static const QString time = QStringLiteral("/usr/bin/time");
+    if (!QFile::exists(time))
+        return BenchRun::runProcess(program, arguments, keepOutput);
+    const QString peakFile = work + QStringLiteral("/peak-kib");
+    ProcessRun run = BenchRun::runProcess(
+        time, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), peakFile, program} + arguments,
+        keepOutput);
+    QFile file(peakFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 kib = file.readAll().trimmed().split('\n').last().toLongLong(&ok);
+        if (ok)
+            run.peakBytes = kib * 1024;
+    }
+    file.remove();
+    return run;
+}
+
 // ---- the child: the page's search ----
 
 int searchChild(const QString& folder, int searches, const QString& groupsFile)
@@ -303,7 +328,7 @@ public:
             QStringList arguments{QStringLiteral("--search"), m_tree, QStringLiteral("1")};
             if (first)
                 arguments << groupsFile;
-            const ProcessRun run = BenchRun::runSelf(arguments);
+            const ProcessRun run = measured(m_work, QCoreApplication::applicationFilePath(), arguments, true);
             const std::optional<double> ms = BenchRun::field(run.output, "first-ms");
             if (!run.ok || !ms)
                 return std::nullopt;
@@ -336,7 +361,7 @@ public:
                 arguments << QStringLiteral("-outputname") << results;
             arguments << m_tree;
             const bool first = !m_theirGroups.contains(peer.name);
-            const ProcessRun run = BenchRun::runProcess(peer.name, arguments, first && !rdfind);
+            const ProcessRun run = measured(m_work, peer.name, arguments, first && !rdfind);
             if (!run.ok)
                 return std::nullopt;
             if (first)
@@ -431,12 +456,6 @@ int runParent(const QByteArray& base, int files, int memoryFiles)
         return 1;
     }
     {
-        Contest contest(work, small);
-        contest.addOurs();
-        contest.addPeer(Jdupes);
-        contest.addPeer(Fdupes);
-        contest.addPeer(Rdfind);
-        contest.run(1); // warms the cache, checks the groups
         Contest timed(work, small);
         timed.addOurs();
         timed.addPeer(Jdupes);
@@ -462,11 +481,11 @@ int runParent(const QByteArray& base, int files, int memoryFiles)
     }
     // Later searches in the same process, for comparison with the first.
     {
-        const ProcessRun run = BenchRun::runSelf({QStringLiteral("--search"), small, QStringLiteral("4")});
+        const ProcessRun run = BenchRun::runSelf({QStringLiteral("--search"), small, QStringLiteral("3")});
         const std::optional<double> first = BenchRun::field(run.output, "first-ms");
         const std::optional<double> later = BenchRun::field(run.output, "later-ms");
         if (run.ok && first && later)
-            std::printf("  ours in one process: first search %.1f ms, later searches %.1f ms (median of 3)\n", *first,
+            std::printf("  ours in one process: first search %.1f ms, later searches %.1f ms (median of 2)\n", *first,
                         *later);
     }
 
@@ -499,11 +518,6 @@ int runParent(const QByteArray& base, int files, int memoryFiles)
     const QString tail = work + QStringLiteral("/tail");
     ::mkdir(QFile::encodeName(tail).constData(), 0755);
     if (makeTailTree(QFile::encodeName(tail))) {
-        Contest warm(work, tail);
-        warm.addOurs();
-        warm.addPeer(Rdfind);
-        warm.addPeer(Jdupes);
-        warm.run(1);
         Contest contest(work, tail);
         contest.addOurs();
         contest.addPeer(Rdfind);
