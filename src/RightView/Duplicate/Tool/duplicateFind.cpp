@@ -39,6 +39,7 @@ void duplicateFind::searchDuplicateFileAtPath(const QString& path, quint64 limit
     m_path = path;
     m_limittedSize = limittedSize;
     const bool result = _searchDuplicateFile();
+    m_candidates = CandidateFiles(); // whatever the search ended with, only its groups are kept
     writeLog(QStringLiteral("findDuplicate result:%1").arg(result ? 1 : 0));
 }
 
@@ -149,19 +150,29 @@ bool duplicateFind::_searchDuplicateFile()
         std::vector<FileItemPtr> files; // walk order, the reference first
     };
     std::vector<Found> found;
+    std::vector<size_t> byContent;
     for (const std::vector<Member>& members : classes) {
-        std::vector<bool> taken(members.size(), false);
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (taken[i] || members[i].record->contentGroup == 0)
-                continue;
-            Found group{members[i].index, {members[i].record}};
-            for (size_t j = i + 1; j < members.size(); ++j)
-                if (!taken[j] && members[j].record->contentGroup == members[i].record->contentGroup) {
-                    taken[j] = true;
-                    group.files.push_back(members[j].record);
-                }
-            if (group.files.size() > 1)
+        // The members by content, each content in walk order.
+        byContent.resize(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            byContent[i] = i;
+        std::sort(byContent.begin(), byContent.end(), [&members](size_t one, size_t other) {
+            const quint64 first = members[one].record->contentGroup;
+            const quint64 second = members[other].record->contentGroup;
+            return first != second ? first < second : one < other;
+        });
+        for (size_t at = 0; at < byContent.size();) {
+            const quint64 content = members[byContent[at]].record->contentGroup;
+            size_t end = at + 1;
+            while (end < byContent.size() && members[byContent[end]].record->contentGroup == content)
+                ++end;
+            if (content != 0 && end - at > 1) {
+                Found group{members[byContent[at]].index, {}};
+                for (size_t k = at; k < end; ++k)
+                    group.files.push_back(members[byContent[k]].record);
                 found.push_back(std::move(group));
+            }
+            at = end;
         }
     }
     std::sort(found.begin(), found.end(), [](const Found& one, const Found& other) { return one.reference < other.reference; });
