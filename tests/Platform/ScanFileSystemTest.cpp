@@ -97,9 +97,10 @@ TEST(ScanFileSystem, ReadsLeaveTheCacheAsTheyFoundIt)
         {
             const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
+            // No read-ahead: pages of the second half still being read in would be cached later.
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
             std::vector<char> half(size_t(fileSize / 2));
             EXPECT_EQ(::pread(fd, half.data(), half.size(), 0), ssize_t(half.size()));
-            ::posix_fadvise(fd, fileSize / 2, 0, POSIX_FADV_DONTNEED);
             ::close(fd);
         }
         const size_t halfCached = cachedPages(path);
