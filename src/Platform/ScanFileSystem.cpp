@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -25,6 +26,37 @@
 namespace {
 
 std::atomic<ScanFileSystem*> g_shared{nullptr};
+
+// How many of a file's pages are in the page cache, in one call and without mapping it (Linux 6.5).
+#ifndef __NR_cachestat
+#define __NR_cachestat 451
+#endif
+struct CacheStatRange {
+    quint64 offset;
+    quint64 length; // 0: to the end of the file
+};
+struct CacheStat {
+    quint64 cached;
+    quint64 dirty;
+    quint64 writeback;
+    quint64 evicted;
+    quint64 recentlyEvicted;
+};
+std::atomic<bool> g_noCacheStat{false};
+
+// The number of the file's cached pages, or -1 when the kernel cannot tell this way.
+qint64 cachedPageCount(int fd)
+{
+    if (g_noCacheStat.load(std::memory_order_relaxed))
+        return -1;
+    CacheStatRange range{0, 0};
+    CacheStat stat{};
+    if (::syscall(__NR_cachestat, fd, &range, &stat, 0) == 0)
+        return qint64(stat.cached);
+    if (errno == ENOSYS)
+        g_noCacheStat.store(true, std::memory_order_relaxed);
+    return -1;
+}
 
 ScanStatus statxAt(int folder, const char* name, int flags)
 {
@@ -46,8 +78,10 @@ class LinuxScanReader : public ScanReader
 public:
     using CacheBypass = LinuxScanFileSystem::CacheBypass;
 
-    LinuxScanReader(int fd, const ScanStatus& status, CacheBypass bypass)
-        : m_fd(fd), m_status(status), m_bypass(bypass)
+    // refusedDevice: the device (plus one) on which uncached reads were last refused, shared by
+    // the readers of one file system object, so the refusal is met once and not for every file.
+    LinuxScanReader(int fd, const ScanStatus& status, CacheBypass bypass, std::atomic<quint64>* refusedDevice)
+        : m_fd(fd), m_status(status), m_bypass(bypass), m_refusedDevice(refusedDevice)
     {
     }
     ~LinuxScanReader() override
@@ -59,6 +93,7 @@ public:
 
     qint64 read(char* buffer, qint64 length) override
     {
+        prepare();
         // Read-ahead only for bulk reads: what a small read would pull in beyond itself is never
         // read, so it would stay in the cache.
         if (!m_bulk && length >= bulkRead) {
@@ -74,7 +109,7 @@ public:
                 m_error = errno;
                 return -1;
             }
-            m_bypass = CacheBypass::DropAfterReading;
+            refused();
         }
         if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
             noteCachedPages();
@@ -83,20 +118,77 @@ public:
             m_error = errno;
         return got;
     }
+    qint64 readAt(char* buffer, qint64 length, quint64 offset) override
+    {
+        prepare();
+        if (m_bypass == CacheBypass::Best) {
+            struct iovec chunk {buffer, size_t(length)};
+            const ssize_t got = ::preadv2(m_fd, &chunk, 1, off_t(offset), RWF_DONTCACHE);
+            if (got >= 0)
+                return got;
+            if (errno != EOPNOTSUPP && errno != EINVAL) {
+                m_error = errno;
+                return -1;
+            }
+            refused();
+        }
+        if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
+            noteCachedPages();
+        const ssize_t got = ::pread(m_fd, buffer, size_t(length), off_t(offset));
+        if (got < 0)
+            m_error = errno;
+        return got;
+    }
     int error() const override { return m_error; }
     const ScanStatus& status() const override { return m_status; }
 
 private:
+    // Before the first read: where uncached reads were refused on this file's device already, the
+    // way after them is taken at once; and no read-ahead beyond what is asked for (a file cached
+    // whole needs no such advice: nothing is read from the disk).
+    void prepare()
+    {
+        if (m_prepared)
+            return;
+        m_prepared = true;
+        if (m_bypass == CacheBypass::Best && m_refusedDevice && m_refusedDevice->load(std::memory_order_relaxed) == m_status.device + 1)
+            m_bypass = CacheBypass::DropAfterReading;
+        if (m_bypass == CacheBypass::DropAfterReading) {
+            noteCachedPages();
+            if (m_allCached)
+                return;
+        }
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+    }
+    void refused()
+    {
+        m_bypass = CacheBypass::DropAfterReading;
+        if (m_refusedDevice)
+            m_refusedDevice->store(m_status.device + 1, std::memory_order_relaxed);
+    }
+
     static constexpr quint64 window = quint64(1) << 30; // mapped at most 1 GiB at a time
     static constexpr qint64 bulkRead = 128 * 1024;
 
     // Which of the file's pages are cached before anything is read; a file that cannot be mapped
-    // to tell is read plainly.
+    // to tell is read plainly. A file cached whole (or not at all) is told by one count, without
+    // mapping it: nothing to drop afterwards (or everything).
     void noteCachedPages()
     {
         m_noted = true;
         m_page = quint64(::sysconf(_SC_PAGESIZE));
         const quint64 size = m_status.size;
+        const quint64 pages = (size + m_page - 1) / m_page;
+        const qint64 cached = cachedPageCount(m_fd);
+        if (cached >= 0 && quint64(cached) >= pages) {
+            m_cached.clear(); // nothing this read brings in: nothing to drop
+            m_allCached = true;
+            return;
+        }
+        if (cached == 0) {
+            m_cached.assign(size_t(pages), false);
+            return;
+        }
         m_cached.assign(size_t((size + m_page - 1) / m_page), false);
         std::vector<unsigned char> residency;
         for (quint64 offset = 0; offset < size; offset += window) {
@@ -139,6 +231,9 @@ private:
     int m_error = 0;
     ScanStatus m_status;
     CacheBypass m_bypass;
+    std::atomic<quint64>* m_refusedDevice = nullptr;
+    bool m_prepared = false;
+    bool m_allCached = false;
     bool m_noted = false;
     bool m_bulk = false;
     quint64 m_page = 4096;
@@ -146,6 +241,8 @@ private:
 };
 
 } // namespace
+
+qint64 ScanReader::readAt(char*, qint64, quint64) { return -1; }
 
 bool ScanStatus::isDirectory() const { return type == S_IFDIR; }
 bool ScanStatus::isRegularFile() const { return type == S_IFREG; }
@@ -234,12 +331,10 @@ std::unique_ptr<ScanReader> LinuxScanFileSystem::openFile(const QByteArray& path
             *errorCode = status.exists() ? EINVAL : EIO;
         return nullptr;
     }
-    // A regular file never blocks; reads go back to blocking mode so a slow file system is waited for.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    return std::make_unique<LinuxScanReader>(fd, status, m_bypass);
+    // A regular file never blocks; reads go back to blocking mode so a slow file system is waited
+    // for. Of the flags it was opened with, O_NONBLOCK is the only one F_SETFL changes.
+    ::fcntl(fd, F_SETFL, 0);
+    return std::make_unique<LinuxScanReader>(fd, status, m_bypass, &m_refusedDevice);
 }
 
 QString LinuxScanFileSystem::fileSystemType(const QByteArray& path)

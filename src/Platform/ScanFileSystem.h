@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <memory>
 #include <sys/types.h>
 #include <vector>
@@ -44,6 +45,9 @@ class ScanReader
 public:
     virtual ~ScanReader() = default;
     virtual qint64 read(char* buffer, qint64 length) = 0;
+    // One raw read of up to length bytes at offset, leaving the position of read() where it is;
+    // as read() otherwise. A reader that cannot read at an offset answers -1 (the default).
+    virtual qint64 readAt(char* buffer, qint64 length, quint64 offset);
     // The errno of the last failed read.
     virtual int error() const = 0;
     // What the opened file is (fstat on the descriptor, taken when it was opened).
@@ -109,4 +113,6 @@ public:
 
 private:
     CacheBypass m_bypass;
+    // The device (plus one) on which uncached reads were last refused; 0 for none.
+    std::atomic<quint64> m_refusedDevice{0};
 };

@@ -310,3 +310,35 @@ TEST(Search, AFileThatFailsToReadOnAHashingThreadIsPassedOver)
     finder.searchDuplicateFileAtPath("/r", 0);
     EXPECT_EQ(duplicates(finder), (QStringList{"/r/c", "/r/d", "/r/a"}));
 }
+
+TEST(Search, LargeFilesOfOneSizeThatDifferAtTheirEndAreReadOnlyAtBothEnds)
+{
+    FakeScanFileSystem fs;
+    const QByteArray body = pattern(100 * 1024, 5);
+    QByteArray other = body;
+    other[other.size() - 1] = char(other[other.size() - 1] ^ 1);
+    fs.addFile("/r/a", body);
+    fs.addFile("/r/odd", other);
+    fs.addFile("/r/b", body);
+    duplicateFind finder({&fs, 2});
+    finder.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_EQ(duplicates(finder), (QStringList{"/r/b", "/r/a"}));
+    // Its first KiB and its last 4 KiB tell it apart; the copies are still compared whole.
+    EXPECT_EQ(fs.bytesRead.value("/r/odd"), 1024 + 4096);
+    EXPECT_GE(fs.bytesRead.value("/r/a"), 1024 + 4096 + 100 * 1024);
+}
+
+TEST(Search, ManyFilesOfOneSizeAndStartAreEachReadABoundedNumberOfTimes)
+{
+    FakeScanFileSystem fs;
+    const QByteArray head = pattern(1024, 6);
+    for (int i = 0; i < 40; ++i)
+        fs.addFile("/r/f" + QByteArray::number(i), head + pattern(2000, 100 + i));
+    fs.addFile("/r/copy", head + pattern(2000, 100));
+    duplicateFind finder({&fs, 1});
+    finder.searchDuplicateFileAtPath("/r", 0);
+    EXPECT_EQ(duplicates(finder), (QStringList{"/r/copy", "/r/f0"}));
+    // Each file with no copy: its first KiB, then its whole content once.
+    for (int i = 1; i < 40; ++i)
+        EXPECT_EQ(fs.bytesRead.value("/r/f" + QByteArray::number(i)), 1024 + 3024) << i;
+}

@@ -91,6 +91,23 @@ TEST(ScanFileSystem, ReadsLeaveTheCacheAsTheyFoundIt)
         EXPECT_GT(before, 0u);
         EXPECT_EQ(readAll(fs, path), fileSize);
         EXPECT_EQ(cachedPages(path), before) << int(bypass);
+
+        // Partly cached before (its first half): that half stays, the rest is dropped again.
+        evict(path);
+        {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            // No read-ahead: pages of the second half still being read in would be cached later.
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+            std::vector<char> half(size_t(fileSize / 2));
+            EXPECT_EQ(::pread(fd, half.data(), half.size(), 0), ssize_t(half.size()));
+            ::close(fd);
+        }
+        const size_t halfCached = cachedPages(path);
+        EXPECT_GT(halfCached, 0u);
+        EXPECT_LT(halfCached, size_t(fileSize / ::sysconf(_SC_PAGESIZE)));
+        EXPECT_EQ(readAll(fs, path), fileSize);
+        EXPECT_EQ(cachedPages(path), halfCached) << int(bypass);
     }
 }
 
@@ -101,4 +118,28 @@ TEST(ScanFileSystem, PseudoFileSystemTypes)
         EXPECT_TRUE(ScanFileSystem::isPseudoFileSystemType(QString::fromLatin1(type))) << type;
     for (const char* type : {"ext4", "tmpfs", "btrfs", "xfs", "vfat", "ntfs3", "fuseblk", "nfs4", "overlay", ""})
         EXPECT_FALSE(ScanFileSystem::isPseudoFileSystemType(QString::fromLatin1(type))) << type;
+}
+
+TEST(ScanFileSystem, ReadAtAnOffsetLeavesTheReadPosition)
+{
+    QTemporaryDir dir(QDir::currentPath() + "/scan-offset-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath("numbers.bin"));
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789abcdef");
+    file.close();
+    for (auto bypass : {LinuxScanFileSystem::CacheBypass::Best, LinuxScanFileSystem::CacheBypass::None}) {
+        LinuxScanFileSystem fs(bypass);
+        int error = 0;
+        auto reader = fs.openFile(path, &error);
+        ASSERT_TRUE(reader);
+        char bytes[8] = {};
+        ASSERT_EQ(reader->read(bytes, 4), 4);
+        EXPECT_EQ(QByteArray(bytes, 4), "0123");
+        ASSERT_EQ(reader->readAt(bytes, 8, 12), 4); // the last four: fewer than asked for at the end
+        EXPECT_EQ(QByteArray(bytes, 4), "cdef");
+        ASSERT_EQ(reader->read(bytes, 4), 4);
+        EXPECT_EQ(QByteArray(bytes, 4), "4567");
+    }
 }

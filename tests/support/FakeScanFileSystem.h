@@ -171,6 +171,14 @@ private:
         }
         qint64 read(char* buffer, qint64 length) override
         {
+            const qint64 n = readAt(buffer, length, quint64(m_offset));
+            if (n > 0)
+                m_offset += n;
+            return n;
+        }
+        // Counted, scripted and limited as read() is.
+        qint64 readAt(char* buffer, qint64 length, quint64 offset) override
+        {
             std::lock_guard<std::recursive_mutex> lock(m_owner.m_lock);
             const int index = m_owner.readCount++;
             if (m_owner.beforeRead)
@@ -181,11 +189,11 @@ private:
                 m_error = m_owner.readErrors.contains(index) ? m_owner.readErrors.value(index) : ownErrors.value(ownIndex);
                 return -1;
             }
-            qint64 n = std::min<qint64>(length, m_file->content.size() - m_offset);
+            const qint64 at = std::min<qint64>(qint64(offset), m_file->content.size());
+            qint64 n = std::min<qint64>(length, m_file->content.size() - at);
             if (m_owner.maxChunk > 0)
                 n = std::min(n, m_owner.maxChunk);
-            std::memcpy(buffer, m_file->content.constData() + m_offset, size_t(n));
-            m_offset += n;
+            std::memcpy(buffer, m_file->content.constData() + at, size_t(n));
             m_owner.bytesRead[m_path] += n;
             return n;
         }

@@ -65,13 +65,17 @@ QString DuplicateFilesOpt::getCurrentSearchFile()
     return m_CurrentSearchPath;
 }
 
+bool DuplicateFilesOpt::sameRun(const fileAttrbItem& first, const fileAttrbItem& record)
+{
+    return first.md5 == record.md5 && first.md5_1k == record.md5_1k && first.fileSize == record.fileSize
+           && first.contentGroup == record.contentGroup;
+}
+
 std::vector<std::vector<FileItemPtr>> DuplicateFilesOpt::splitRuns(const std::vector<FileItemPtr>& records)
 {
     std::vector<std::vector<FileItemPtr>> runs;
     for (const FileItemPtr& record : records) {
-        if (runs.empty() || runs.back().front()->md5 != record->md5 || runs.back().front()->md5_1k != record->md5_1k
-            || runs.back().front()->fileSize != record->fileSize
-            || runs.back().front()->contentGroup != record->contentGroup)
+        if (runs.empty() || !sameRun(*runs.back().front(), *record))
             runs.emplace_back();
         runs.back().push_back(record);
     }
@@ -82,15 +86,14 @@ std::shared_ptr<SimpleTreeNode> DuplicateFilesOpt::getDuplicateFiles()
 {
     if (!m_findDuplicate)
         return nullptr;
-    std::vector<FileItemPtr> files;
-    std::vector<AppGroup> bundles;
-    m_findDuplicate->getAllDuplicateFile(files);
-    m_findDuplicate->getAllAppDuplicateDir(bundles);
-    if (files.empty() && bundles.empty())
+    const size_t firstFile = m_findArray.size();
+    const size_t firstBundle = m_findAppArray.size();
+    m_findDuplicate->getAllDuplicateFile(m_findArray);
+    m_findDuplicate->getAllAppDuplicateDir(m_findAppArray);
+    if (m_findArray.size() == firstFile && m_findAppArray.size() == firstBundle)
         return nullptr;
-    m_Index = m_findArray.size();
-    m_findArray.insert(m_findArray.end(), files.begin(), files.end());
-    m_findAppArray.insert(m_findAppArray.end(), bundles.begin(), bundles.end());
+    m_Index = firstFile;
+    const std::vector<AppGroup> bundles(m_findAppArray.begin() + std::ptrdiff_t(firstBundle), m_findAppArray.end());
 
     std::vector<TreeNodePtr> groups;
     for (const AppGroup& group : bundles) {
@@ -110,15 +113,22 @@ std::shared_ptr<SimpleTreeNode> DuplicateFilesOpt::getDuplicateFiles()
         }
         groups.push_back(node);
     }
-    for (const auto& run : splitRuns(files)) {
-        const FileItemPtr& head = run.front();
+    // The runs of the file list, one group each, taken where they lie (splitRuns' boundaries).
+    const auto files = m_findArray.begin() + std::ptrdiff_t(firstFile);
+    const size_t count = m_findArray.size() - firstFile;
+    for (size_t start = 0; start < count;) {
+        size_t end = start + 1;
+        while (end < count && sameRun(*files[std::ptrdiff_t(start)], *files[std::ptrdiff_t(end)]))
+            ++end;
+        const FileItemPtr& head = files[std::ptrdiff_t(start)];
         auto node = std::make_shared<SimpleTreeNode>(SimpleNodeData::groupDataWithName(head->fileName));
         SimpleNodeData& data = node->data();
         const qsizetype dot = head->fileName.lastIndexOf(QLatin1Char('.'));
         data.extendName = dot > 0 ? head->fileName.mid(dot + 1) : QString();
         data.iconRep.type = *data.extendName;
-        std::vector<FileItemPtr> order(run.begin() + 1, run.end());
+        std::vector<FileItemPtr> order(files + std::ptrdiff_t(start) + 1, files + std::ptrdiff_t(end));
         order.push_back(head);
+        start = end;
         for (const FileItemPtr& file : order) {
             auto leafData = SimpleNodeData::leafDataWithName(file->filePathName);
             leafData->iconRep.path = file->filePathName;

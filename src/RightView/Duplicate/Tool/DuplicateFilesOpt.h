@@ -45,6 +45,8 @@ public:
     // Splits flat runs into groups: a group ends where the size, either checksum or the content
     // group changes (two runs of equal checksums but other bytes are two groups).
     static std::vector<std::vector<FileItemPtr>> splitRuns(const std::vector<FileItemPtr>& records);
+    // Whether record continues the run that first began.
+    static bool sameRun(const fileAttrbItem& first, const fileAttrbItem& record);
 
 private:
     duplicateFind::Services m_services;

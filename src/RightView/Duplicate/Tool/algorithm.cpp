@@ -11,7 +11,7 @@
 namespace {
 
 // What a comparison reads of each file at a time, and how many files it holds open at once.
-constexpr qint64 compareChunk = 256 * 1024;
+constexpr qint64 compareChunk = 64 * 1024;
 constexpr size_t maxOpenFiles = 32;
 
 } // namespace
@@ -37,13 +37,18 @@ qint64 algorithm::readFully(ScanReader& reader, char* buffer, qint64 length)
 
 std::unique_ptr<ScanReader> algorithm::openListed(const fileAttrbItem& item, const char* message)
 {
+    return openListed(item.filePath, item.listed, message);
+}
+
+std::unique_ptr<ScanReader> algorithm::openListed(const QByteArray& path, const ScanStatus& listed, const char* message)
+{
     int error = 0;
-    auto reader = m_fileSystem.openFile(item.filePath, &error);
+    auto reader = m_fileSystem.openFile(path, &error);
     if (!reader) {
-        writeLog(QString::fromLatin1(message).arg(item.filePathName));
+        writeLog(QString::fromLatin1(message).arg(QFile::decodeName(path)));
         return nullptr;
     }
-    if (item.listed.inode != 0 && !item.listed.isSameEntry(reader->status()))
+    if (listed.inode != 0 && !listed.isSameEntry(reader->status()))
         return nullptr;
     return reader;
 }
@@ -61,17 +66,26 @@ quint64 algorithm::getFileSize(const QByteArray& path)
 
 bool algorithm::getMD5_1K(fileAttrbItem& item)
 {
-    auto reader = openListed(item, "open file:%1 failed");
+    quint64 value = 0;
+    if (!headChecksum(item.filePath, item.listed, item.fileSize, &value))
+        return false;
+    item.md5_1k = value;
+    return true;
+}
+
+bool algorithm::headChecksum(const QByteArray& path, const ScanStatus& listed, quint64 size, quint64* value)
+{
+    auto reader = openListed(path, listed, "open file:%1 failed");
     if (!reader)
         return false;
-    if (m_Buf.empty())
-        m_Buf.resize(size_t(bufferSize));
+    // What is read of the head fits a small buffer; the large one is made only for whole reads.
+    char head[headSize];
     // A file listed shorter than 1 KiB is read to its end, which must be where the listing said.
-    const qint64 expected = qint64(std::min<quint64>(item.fileSize, headSize));
-    const qint64 got = readFully(*reader, m_Buf.data(), headSize);
+    const qint64 expected = qint64(std::min<quint64>(size, headSize));
+    const qint64 got = readFully(*reader, head, headSize);
     if (got != expected)
         return false;
-    item.md5_1k = crc::crc64(reinterpret_cast<const unsigned char*>(m_Buf.data()), quint32(got));
+    *value = crc::crc64(reinterpret_cast<const unsigned char*>(head), quint32(got));
     return true;
 }
 
@@ -229,7 +243,102 @@ bool algorithm::sameContent(fileAttrbItem& reference, fileAttrbItem& candidate)
     return true;
 }
 
+void algorithm::settleUnread(fileAttrbItem& item)
+{
+    item.contentGroup = fileAttrbItem::newContentGroup();
+    item.md5Failed = true;
+}
+
+std::vector<std::vector<fileAttrbItem*>> algorithm::splitByTail(const std::vector<fileAttrbItem*>& files)
+{
+    const quint64 size = files.front()->fileSize;
+    if (size <= quint64(tailFrom) || files.size() < 2)
+        return {files};
+    char tail[tailSize];
+    std::vector<fileAttrbItem*> kept;
+    std::vector<quint64> tails;
+    for (fileAttrbItem* item : files) {
+        if (stopped()) {
+            for (fileAttrbItem* file : files)
+                if (file->contentGroup == 0)
+                    settleUnread(*file);
+            return {};
+        }
+        auto reader = item->fileSize == size ? openListed(*item, "open file failed:%1") : nullptr;
+        if (!reader || reader->status().size != size) {
+            settleUnread(*item);
+            continue;
+        }
+        qint64 got = 0;
+        while (got < tailSize) {
+            const qint64 n = reader->readAt(tail + got, tailSize - got, size - quint64(tailSize - got));
+            if (n < 0 && reader->error() == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != tailSize) // no reading at an offset here, or the read failed: the comparison tells
+            return {files};
+        kept.push_back(item);
+        tails.push_back(crc::crc64(reinterpret_cast<const unsigned char*>(tail), quint32(tailSize)));
+    }
+    // Files whose last bytes differ hold other bytes; the others still have to be compared.
+    std::vector<std::vector<fileAttrbItem*>> parts;
+    std::vector<quint64> partTails;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const auto found = std::find(partTails.begin(), partTails.end(), tails[i]);
+        if (found == partTails.end()) {
+            partTails.push_back(tails[i]);
+            parts.push_back({kept[i]});
+        } else {
+            parts[size_t(found - partTails.begin())].push_back(kept[i]);
+        }
+    }
+    return parts;
+}
+
 void algorithm::sortByContent(const std::vector<fileAttrbItem*>& files)
+{
+    if (files.empty())
+        return;
+    for (const std::vector<fileAttrbItem*>& part : splitByTail(files)) {
+        if (part.size() == 1) {
+            part.front()->contentGroup = fileAttrbItem::newContentGroup();
+            continue;
+        }
+        if (part.size() <= maxOpenFiles) {
+            compareInRounds(part);
+            continue;
+        }
+        // Many files of one size, first and last bytes: read one at a time for their checksums
+        // first, so each is read a bounded number of times; only files of equal checksums are
+        // then compared byte for byte.
+        std::vector<std::vector<fileAttrbItem*>> same;
+        std::vector<quint64> sums;
+        for (fileAttrbItem* item : part) {
+            if (stopped() || !ensureWhole(*item)) {
+                settleUnread(*item);
+                continue;
+            }
+            const auto found = std::find(sums.begin(), sums.end(), item->md5);
+            if (found == sums.end()) {
+                sums.push_back(item->md5);
+                same.push_back({item});
+            } else {
+                same[size_t(found - sums.begin())].push_back(item);
+            }
+        }
+        for (const std::vector<fileAttrbItem*>& equalSums : same) {
+            if (equalSums.size() == 1)
+                equalSums.front()->contentGroup = fileAttrbItem::newContentGroup();
+            else
+                compareInRounds(equalSums);
+        }
+    }
+}
+
+void algorithm::compareInRounds(const std::vector<fileAttrbItem*>& files)
 {
     struct Member {
         fileAttrbItem* item = nullptr;

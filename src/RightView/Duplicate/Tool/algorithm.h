@@ -36,6 +36,8 @@ public:
     quint64 getFileSize(const QByteArray& path);
     // The first-KiB checksum into md5_1k ("open file:%@ failed" when the file cannot be opened).
     bool getMD5_1K(fileAttrbItem& item);
+    // The same for the file at path, listed as listed with size bytes, into *value.
+    bool headChecksum(const QByteArray& path, const ScanStatus& listed, quint64 size, quint64* value);
     // The whole-file checksum into md5: NO for an empty file, a file that cannot be opened ("open
     // file failed:%@"), a failed read, or a byte count other than the recorded size. A file shorter
     // than 1 KiB whose first-KiB checksum is known takes that value without a second read (it was
@@ -72,22 +74,38 @@ public:
     // Whether the candidate holds the reference's bytes: told by their content groups when both
     // are known, else compared now (equal files then share a content group).
     bool sameContent(fileAttrbItem& reference, fileAttrbItem& candidate);
-    // Reads files of one size and one first-KiB checksum side by side, chunk by chunk, and gives
-    // each its content group (files with the same bytes share one) and, where another file holds
-    // its bytes, its whole-file checksum. A file that cannot be read gets a group of its own and
-    // its checksum counts as failed. Each file is read once: a file found alone stops being read,
-    // and more files than can be open at once are taken in rounds, with one file of each content
-    // found so far read again in each round.
+    // Gives each of files of one size and one first-KiB checksum its content group (files with the
+    // same bytes share one) and, where another file holds its bytes, its whole-file checksum. A
+    // file that cannot be read gets a group of its own and its checksum counts as failed.
+    //
+    // Files larger than tailFrom are first told apart by their last tailSize bytes: a file alone
+    // with its end is settled without reading the rest. The files left are read side by side,
+    // chunk by chunk, each once: a file found alone stops being read, and more files than can be
+    // open at once are taken in rounds, with one file of each content found so far read again in
+    // each round. Where more of them share their ends than can be open at once, each is first read
+    // alone for its whole-file checksum, and only files of equal checksums are compared.
     void sortByContent(const std::vector<fileAttrbItem*>& files);
+
+    static constexpr qint64 tailFrom = 64 * 1024;
+    static constexpr qint64 tailSize = 4096;
 
     // Reads up to length bytes, looping over short and interrupted reads until the end: the count
     // read, or -1 when a read failed.
     static qint64 readFully(ScanReader& reader, char* buffer, qint64 length);
 
 private:
+    // The files in parts of equal last bytes, in their order (unread files settled on their own);
+    // the files whole when their ends cannot be read at an offset.
+    std::vector<std::vector<fileAttrbItem*>> splitByTail(const std::vector<fileAttrbItem*>& files);
+    // The side-by-side comparison of sortByContent.
+    void compareInRounds(const std::vector<fileAttrbItem*>& files);
+    // A content of its own that counts as unread.
+    static void settleUnread(fileAttrbItem& item);
+
     // Opens the record's file when it is still the entry listed; null otherwise (logged as
     // message with the path when the open itself failed).
     std::unique_ptr<ScanReader> openListed(const fileAttrbItem& item, const char* message);
+    std::unique_ptr<ScanReader> openListed(const QByteArray& path, const ScanStatus& listed, const char* message);
 
     ScanFileSystem& m_fileSystem;
     std::vector<char> m_Buf;

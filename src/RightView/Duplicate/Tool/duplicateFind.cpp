@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
-#include <unordered_map>
 
 duplicateFind::Services duplicateFind::Services::from(const AppServices& app)
 {
@@ -40,6 +39,7 @@ void duplicateFind::searchDuplicateFileAtPath(const QString& path, quint64 limit
     m_path = path;
     m_limittedSize = limittedSize;
     const bool result = _searchDuplicateFile();
+    m_candidates = CandidateFiles(); // whatever the search ended with, only its groups are kept
     writeLog(QStringLiteral("findDuplicate result:%1").arg(result ? 1 : 0));
 }
 
@@ -122,7 +122,7 @@ bool duplicateFind::_searchDuplicateFile()
             if (m_Stop.load())
                 walker.stopSearch();
         }
-        walked = walker.getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+        walked = walker.getCandidates(m_path, m_candidates, DirectoryArray, m_limittedSize);
         std::lock_guard<std::mutex> lock(m_lock);
         m_fileList = nullptr;
     }
@@ -135,148 +135,176 @@ bool duplicateFind::_searchDuplicateFile()
         return false;
     if (m_Stop.load())
         return true;
-    if (m_allFileArray.empty())
+    if (m_candidates.empty())
         return false;
 
-    // The file pass. Buckets of equal size keep walk order.
-    m_allFileCount = m_allFileArray.size();
-    std::unordered_map<quint64, size_t> bucketOfSize;
-    std::vector<std::vector<FileItemPtr>> buckets;
-    std::vector<size_t> bucketOfFile(m_allFileArray.size());
-    for (size_t i = 0; i < m_allFileArray.size(); ++i) {
-        auto [it, added] = bucketOfSize.try_emplace(m_allFileArray[i]->fileSize, buckets.size());
-        if (added)
-            buckets.emplace_back();
-        buckets[it->second].push_back(m_allFileArray[i]);
-        bucketOfFile[i] = it->second;
-    }
-    hashBuckets(buckets);
+    m_allFileCount = m_candidates.size();
+    std::vector<std::vector<Member>> classes = hashCandidates();
+    if (m_Stop.load())
+        return true;
 
-    algorithm hasher(m_fileSystem);
-    hasher.setStopFlag(&m_Stop);
-    std::vector<char> consumed(m_allFileArray.size(), 0);
-    std::unordered_map<const fileAttrbItem*, size_t> indexOf;
-    indexOf.reserve(m_allFileArray.size());
-    for (size_t i = 0; i < m_allFileArray.size(); ++i)
-        indexOf.emplace(m_allFileArray[i].get(), i);
-    quint64 remaining = m_allFileArray.size();
-    std::vector<FileItemPtr> group;
-    std::vector<FileItemPtr> candidates;
-    for (size_t i = 0; i < m_allFileArray.size(); ++i) {
-        if (consumed[i])
-            continue;
-        if (m_Stop.load())
-            return true;
-        const FileItemPtr& reference = m_allFileArray[i];
-        setCurrentPath(reference->filePathName);
-        consumed[i] = 1;
-        --remaining;
-        if (remaining == 0) {
-            m_iProgress.store(100);
-            return true;
-        }
-        // The other candidates still in the reference's size bucket, in walk order.
-        candidates.clear();
-        for (const FileItemPtr& item : buckets[bucketOfFile[i]])
-            if (!consumed[indexOf[item.get()]])
-                candidates.push_back(item);
-        group.clear();
-        if (!candidates.empty())
-            hasher.findFileWithMd5(candidates, group, reference);
-        for (const FileItemPtr& item : group) {
-            const size_t index = indexOf[item.get()];
-            if (!consumed[index]) {
-                consumed[index] = 1;
-                --remaining;
+    // Within a class, a reference (the first of its content in the walk) takes every later file of
+    // its content; the groups follow their references' order in the walk.
+    struct Found {
+        quint32 reference;
+        std::vector<FileItemPtr> files; // walk order, the reference first
+    };
+    std::vector<Found> found;
+    std::vector<size_t> byContent;
+    for (const std::vector<Member>& members : classes) {
+        // The members by content, each content in walk order.
+        byContent.resize(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            byContent[i] = i;
+        std::sort(byContent.begin(), byContent.end(), [&members](size_t one, size_t other) {
+            const quint64 first = members[one].record->contentGroup;
+            const quint64 second = members[other].record->contentGroup;
+            return first != second ? first < second : one < other;
+        });
+        for (size_t at = 0; at < byContent.size();) {
+            const quint64 content = members[byContent[at]].record->contentGroup;
+            size_t end = at + 1;
+            while (end < byContent.size() && members[byContent[end]].record->contentGroup == content)
+                ++end;
+            if (content != 0 && end - at > 1) {
+                Found group{members[byContent[at]].index, {}};
+                for (size_t k = at; k < end; ++k)
+                    group.files.push_back(members[byContent[k]].record);
+                found.push_back(std::move(group));
             }
+            at = end;
         }
-        // Drop what the bucket no longer needs, so a big bucket is not scanned again and again.
-        auto& bucket = buckets[bucketOfFile[i]];
-        bucket.erase(std::remove_if(bucket.begin(), bucket.end(),
-                                    [&](const FileItemPtr& item) { return consumed[indexOf[item.get()]] != 0; }),
-                     bucket.end());
-        m_newFileArray.insert(m_newFileArray.end(), group.begin(), group.end());
-        m_iProgress.store((m_allFileCount - remaining) * 100 / m_allFileCount);
-        if (remaining == 0)
-            return true;
     }
+    std::sort(found.begin(), found.end(), [](const Found& one, const Found& other) { return one.reference < other.reference; });
+    size_t total = m_newFileArray.size();
+    for (const Found& group : found)
+        total += group.files.size();
+    m_newFileArray.reserve(total);
+    for (Found& group : found) {
+        m_newFileArray.insert(m_newFileArray.end(), group.files.begin() + 1, group.files.end());
+        m_newFileArray.push_back(group.files.front());
+    }
+    m_iProgress.store(100);
     return true;
 }
 
-void duplicateFind::hashBuckets(const std::vector<std::vector<FileItemPtr>>& buckets)
+void duplicateFind::runParallel(size_t count, size_t perThread, quint64 base, quint64 span,
+                                const std::function<void(algorithm&, size_t)>& step)
 {
-    // Runs work(hasher, index) for every index below count on up to m_hashThreads threads, each
-    // with a hashing object of its own, moving the progress from base to base + span.
-    auto runParallel = [this](size_t count, size_t perThread, quint64 base, quint64 span,
-                              const std::function<void(algorithm&, size_t)>& step) {
-        std::atomic<size_t> next{0};
-        std::atomic<size_t> done{0};
-        auto work = [&] {
-            algorithm hasher(m_fileSystem);
-            hasher.setStopFlag(&m_Stop);
-            for (;;) {
-                if (m_Stop.load())
-                    return;
-                const size_t index = next.fetch_add(1);
-                if (index >= count)
-                    return;
-                step(hasher, index);
-                const size_t finished = done.fetch_add(1) + 1;
-                const quint64 progress = base + quint64(finished) * span / count;
-                quint64 shown = m_iProgress.load();
-                while (shown < progress && !m_iProgress.compare_exchange_weak(shown, progress)) {
-                }
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    auto work = [&] {
+        algorithm hasher(m_fileSystem);
+        hasher.setStopFlag(&m_Stop);
+        for (;;) {
+            if (m_Stop.load())
+                return;
+            const size_t index = next.fetch_add(1);
+            if (index >= count)
+                return;
+            step(hasher, index);
+            const size_t finished = done.fetch_add(1) + 1;
+            const quint64 progress = base + quint64(finished) * span / count;
+            quint64 shown = m_iProgress.load();
+            while (shown < progress && !m_iProgress.compare_exchange_weak(shown, progress)) {
             }
-        };
-        const int threads = int(std::min<size_t>(size_t(m_hashThreads), (count + perThread - 1) / perThread));
-        if (threads <= 1) {
-            work();
-            return;
         }
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(work);
-        for (std::thread& thread : pool)
-            thread.join();
     };
+    const int threads = int(std::min<size_t>(size_t(m_hashThreads), (count + perThread - 1) / perThread));
+    if (threads <= 1) {
+        work();
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+std::vector<std::vector<duplicateFind::Member>> duplicateFind::hashCandidates()
+{
+    CandidateFiles& files = m_candidates;
+    // Walk order within each size.
+    std::vector<quint32> bySize(files.size());
+    for (size_t i = 0; i < bySize.size(); ++i)
+        bySize[i] = quint32(i);
+    std::sort(bySize.begin(), bySize.end(), [&files](quint32 one, quint32 other) {
+        return files[one].size != files[other].size ? files[one].size < files[other].size : one < other;
+    });
+    // The runs of files that share their size; a file alone in its size is never read.
+    std::vector<quint32> heads;
+    std::vector<std::pair<size_t, size_t>> runs; // first and end in heads
+    for (size_t first = 0; first < bySize.size();) {
+        size_t end = first + 1;
+        while (end < bySize.size() && files[bySize[end]].size == files[bySize[first]].size)
+            ++end;
+        if (end - first > 1) {
+            runs.emplace_back(heads.size(), heads.size() + (end - first));
+            heads.insert(heads.end(), bySize.begin() + std::ptrdiff_t(first), bySize.begin() + std::ptrdiff_t(end));
+        }
+        first = end;
+    }
+    std::vector<quint32>().swap(bySize);
+    if (heads.empty())
+        return {};
 
     // First KiB of every file that shares its size; small reads are batched 64 to a thread.
-    std::vector<fileAttrbItem*> heads;
-    for (const auto& bucket : buckets)
-        if (bucket.size() > 1)
-            for (const FileItemPtr& item : bucket)
-                heads.push_back(item.get());
-    if (heads.empty())
-        return;
     runParallel(heads.size(), 64, 0, 20, [&](algorithm& hasher, size_t index) {
+        thread_local QByteArray path;
+        files.pathInto(heads[index], path);
         if (index % 64 == 0)
-            setCurrentPath(heads[index]->filePathName);
-        hasher.ensureHead(*heads[index]);
+            setCurrentPath(QFile::decodeName(path));
+        CandidateFiles::File& file = files[heads[index]];
+        quint64 value = 0;
+        const bool read = hasher.headChecksum(path, files.status(heads[index]), file.size, &value);
+        file.head = value;
+        file.headState = read ? CandidateFiles::Head::Known : CandidateFiles::Head::Failed;
     });
+    if (m_Stop.load())
+        return {};
 
-    // The files that also share their first KiB, read side by side and sorted by their bytes
-    // (their whole-file checksums on the way); each class is worth a thread.
-    std::vector<std::vector<fileAttrbItem*>> classes;
-    for (const auto& bucket : buckets) {
-        if (bucket.size() < 2)
-            continue;
-        std::unordered_map<quint64, size_t> classOfHead;
-        const size_t first = classes.size();
-        for (const FileItemPtr& item : bucket) {
-            if (item->md5_1k == 0)
-                continue;
-            auto [it, added] = classOfHead.try_emplace(item->md5_1k, classes.size());
-            if (added)
-                classes.emplace_back();
-            classes[it->second].push_back(item.get());
+    // The files that also share their first KiB, in walk order: full records from here on.
+    std::vector<std::vector<Member>> classes;
+    for (const auto& [first, end] : runs) {
+        auto begin = heads.begin() + std::ptrdiff_t(first);
+        auto stop = heads.begin() + std::ptrdiff_t(end);
+        stop = std::partition(begin, stop, [&files](quint32 index) {
+            return files[index].headState == CandidateFiles::Head::Known;
+        });
+        std::sort(begin, stop, [&files](quint32 one, quint32 other) {
+            return files[one].head != files[other].head ? files[one].head < files[other].head : one < other;
+        });
+        for (auto at = begin; at != stop;) {
+            auto same = at + 1;
+            while (same != stop && files[*same].head == files[*at].head)
+                ++same;
+            if (same - at > 1) {
+                std::vector<Member> members;
+                members.reserve(size_t(same - at));
+                for (auto it = at; it != same; ++it) {
+                    FileItemPtr record = files.record(*it);
+                    record->md5_1k = files[*it].head;
+                    members.push_back({*it, std::move(record)});
+                }
+                classes.push_back(std::move(members));
+            }
+            at = same;
         }
-        // A file alone with its first KiB needs nothing more.
-        classes.erase(std::remove_if(classes.begin() + std::ptrdiff_t(first), classes.end(),
-                                     [](const std::vector<fileAttrbItem*>& same) { return same.size() < 2; }),
-                      classes.end());
     }
+
+    // What is left of the candidates is never needed again: only the full records of the classes.
+    std::vector<quint32>().swap(heads);
+    m_candidates = CandidateFiles();
+
+    // Each class read side by side and sorted by its bytes (whole-file checksums on the way); each
+    // class is worth a thread.
     runParallel(classes.size(), 1, 20, 79, [&](algorithm& hasher, size_t index) {
-        setCurrentPath(classes[index].front()->filePathName);
-        hasher.sortByContent(classes[index]);
+        std::vector<fileAttrbItem*> same;
+        for (const Member& member : classes[index])
+            same.push_back(member.record.get());
+        setCurrentPath(same.front()->filePathName);
+        hasher.sortByContent(same);
     });
+    return classes;
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "Platform/ScanFileSystem.h"
+#include "RightView/Duplicate/Tool/CandidateFiles.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "RightView/Duplicate/Tool/fileAttrbItem.h"
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+class algorithm;
 class getFileList;
 struct AppServices;
 
@@ -19,12 +22,12 @@ struct AppServices;
 // same size, the same CRC-64 of their first KiB and the same CRC-64 of their whole content, and
 // their bytes were compared and found equal.
 //
-// The file pass keeps candidates in buckets of equal size in walk order, so a file is compared only
-// with files of its size, and a file alone in its size is never read. What a bucket needs is worked
-// out up front on a few threads: the first KiB of every file that shares its size, then the files
-// that also share their first KiB read side by side, sorted by their bytes (each read once, its
-// whole-file checksum taken on the way); the groups are then formed in walk order exactly as one
-// reference after the other would form them.
+// The file pass keeps the candidates small (CandidateFiles) and orders them by size, so a file is
+// compared only with files of its size, and a file alone in its size is never read. The work is
+// done on a few threads: the first KiB of every file that shares its size, then, for the files that
+// also share their first KiB (only these get full records), their bytes compared (each read once,
+// its whole-file checksum taken on the way). The groups are then formed in walk order exactly as one
+// reference after the other would form them: a reference takes every later file of its content.
 //
 // Groups are one flat list of runs: a group's duplicates in walk order, then its reference (the
 // first of them in the walk). Progress, the current path and the stop may be used from any thread.
@@ -65,15 +68,26 @@ public:
     quint64 appProgress() const { return m_iAppProgress.load(); }
 
 private:
-    // Computes, on up to m_hashThreads threads, the checksums and comparisons the grouping asks for.
-    void hashBuckets(const std::vector<std::vector<FileItemPtr>>& buckets);
+    // A file that may be a copy: its place in the walk and its full record.
+    struct Member {
+        quint32 index;
+        FileItemPtr record;
+    };
+    // Runs step(hasher, i) for every i below count on up to m_hashThreads threads, each with a
+    // hashing object of its own, perThread items at least to a thread, moving the progress from
+    // base to base + span.
+    void runParallel(size_t count, size_t perThread, quint64 base, quint64 span,
+                     const std::function<void(algorithm&, size_t)>& step);
+    // The first KiB of every candidate that shares its size, then the classes of files of one size
+    // and first KiB (in walk order), compared by content.
+    std::vector<std::vector<Member>> hashCandidates();
     void setCurrentPath(const QString& path);
 
     ScanFileSystem& m_fileSystem;
     int m_hashThreads;
     QByteArray m_homeFolder;
     QString m_path;
-    std::vector<FileItemPtr> m_allFileArray;
+    CandidateFiles m_candidates;
     std::vector<AppGroup> m_allAppArray;
     std::vector<FileItemPtr> m_newFileArray;
     quint64 m_allFileCount = 0;

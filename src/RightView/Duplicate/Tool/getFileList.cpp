@@ -11,13 +11,6 @@ Q_LOGGING_CATEGORY(duplicateWalk, "pomvex.duplicate.walk", QtWarningMsg)
 
 namespace {
 
-struct IdentityHash {
-    size_t operator()(const std::pair<quint64, quint64>& key) const
-    {
-        return std::hash<quint64>()(key.first * 0x9E3779B97F4A7C15ULL ^ key.second);
-    }
-};
-
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
     QByteArray path;
@@ -47,11 +40,10 @@ bool overlaps(const QByteArray& one, const QByteArray& other)
 } // namespace
 
 struct getFileList::Walk {
-    std::vector<FileItemPtr>& files;
+    CandidateFiles& files;
     std::vector<QByteArray>& bundles;
     quint64 limit;
     QSet<QByteArray> bundleSet;
-    std::unordered_set<std::pair<quint64, quint64>, IdentityHash> identities;
 };
 
 const QStringList getFileList::systemFolderNames = {
@@ -132,6 +124,16 @@ QByteArray getFileList::bundlePathOf(const QByteArray& path)
 bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& files,
                                 std::vector<QByteArray>& bundles, quint64 limit)
 {
+    CandidateFiles candidates;
+    const bool listed = getCandidates(path, candidates, bundles, limit);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        files.push_back(candidates.record(i));
+    return listed;
+}
+
+bool getFileList::getCandidates(const QString& path, CandidateFiles& files, std::vector<QByteArray>& bundles,
+                                quint64 limit)
+{
     m_bStopSearch.store(false);
     QByteArray root = QFile::encodeName(path);
     while (root.size() > 1 && root.endsWith('/'))
@@ -150,7 +152,8 @@ bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& f
         return false;
     }
 
-    Walk walk{files, bundles, limit, {}, {}};
+    Walk walk{files, bundles, limit, {}};
+    Folder top{root};
     const QByteArray rootBundle = bundlePathOf(root);
     const bool wholeDisk = root == "/";
     std::vector<QByteArray> walkedFolders;
@@ -194,8 +197,9 @@ bool getFileList::getListAtPath(const QString& path, std::vector<FileItemPtr>& f
         }
         if (isLink)
             continue;
-        examine(walk, full, status, hidden, rootBundle.isEmpty() ? bundlePathOf(full) : rootBundle);
+        examine(walk, top, entry.name, full, status, hidden, rootBundle.isEmpty() ? bundlePathOf(full) : rootBundle);
     }
+    files.removeSecondNames();
     return true;
 }
 
@@ -224,6 +228,7 @@ bool getFileList::walkFolder(Walk& walk, const QByteArray& folder, const ScanSta
         writeLog(QStringLiteral("get contents Of Directory At Path failed%1").arg(QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
+    Folder here{folder};
     for (const ScanEntry& entry : entries) {
         if (m_bStopSearch.load())
             return true;
@@ -245,23 +250,23 @@ bool getFileList::walkFolder(Walk& walk, const QByteArray& folder, const ScanSta
                 if (walk.bundleSet.contains(childBundle))
                     continue;
                 if (status.size > walk.limit) {
-                    examine(walk, path, status, childHidden, childBundle);
+                    examine(walk, here, entry.name, path, status, childHidden, childBundle);
                     continue;
                 }
             }
             if (isPseudoMount(path, status, folderStatus))
                 continue;
             if (walkFolder(walk, path, status, childHidden, childBundle))
-                examine(walk, path, status, childHidden, childBundle);
+                examine(walk, here, entry.name, path, status, childHidden, childBundle);
             continue;
         }
-        examine(walk, path, status, childHidden, childBundle);
+        examine(walk, here, entry.name, path, status, childHidden, childBundle);
     }
     return true;
 }
 
-void getFileList::examine(Walk& walk, const QByteArray& path, const ScanStatus& status, bool hidden,
-                          const QByteArray& bundle)
+void getFileList::examine(Walk& walk, Folder& folder, const QByteArray& name, const QByteArray& path,
+                          const ScanStatus& status, bool hidden, const QByteArray& bundle)
 {
     if (!m_searchHiddenFile && hidden)
         return;
@@ -274,8 +279,8 @@ void getFileList::examine(Walk& walk, const QByteArray& path, const ScanStatus& 
     }
     if (!status.isRegularFile() || status.size <= walk.limit)
         return;
-    if (!walk.identities.insert({status.device, status.inode}).second)
-        return;
     qCDebug(duplicateWalk, "file:%s filesize:%llu", path.constData(), static_cast<unsigned long long>(status.size));
-    walk.files.push_back(std::make_shared<fileAttrbItem>(path, status, true));
+    if (folder.number < 0)
+        folder.number = walk.files.addFolder(folder.path);
+    walk.files.add(quint32(folder.number), name, status);
 }

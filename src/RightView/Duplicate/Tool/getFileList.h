@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ScanFileSystem.h"
+#include "RightView/Duplicate/Tool/CandidateFiles.h"
 #include "RightView/Duplicate/Tool/fileAttrbItem.h"
 
 #include <QByteArray>
@@ -43,6 +44,8 @@ public:
     // cannot be listed; YES otherwise, also when stopped.
     bool getListAtPath(const QString& path, std::vector<FileItemPtr>& files, std::vector<QByteArray>& bundles,
                        quint64 limit);
+    // The same walk with the candidates kept small.
+    bool getCandidates(const QString& path, CandidateFiles& files, std::vector<QByteArray>& bundles, quint64 limit);
     // Ends the walk at the next folder listing or item. Any thread.
     void stopSearch() { m_bStopSearch.store(true); }
 
@@ -70,6 +73,12 @@ public:
 
 private:
     struct Walk;
+    // A folder being walked: its path, and its number among the candidates' folders once one of
+    // its files is a candidate.
+    struct Folder {
+        const QByteArray& path;
+        qint64 number = -1;
+    };
     // Lists folder recursively, examining every item in order. NO when it cannot be listed or the
     // walk was stopped before.
     bool walkFolder(Walk& walk, const QByteArray& folder, const ScanStatus& folderStatus, bool hidden,
@@ -77,7 +86,8 @@ private:
     // Whether a folder met on the way (status) is a mount of a pseudo file system below parent.
     bool isPseudoMount(const QByteArray& path, const ScanStatus& status, const ScanStatus& parent);
     // One item: the hidden, bundle, folder and size tests; a qualifying file becomes a record.
-    void examine(Walk& walk, const QByteArray& path, const ScanStatus& status, bool hidden, const QByteArray& bundle);
+    void examine(Walk& walk, Folder& folder, const QByteArray& name, const QByteArray& path, const ScanStatus& status,
+                 bool hidden, const QByteArray& bundle);
     void setCurrentPath(const QByteArray& path);
 
     ScanFileSystem& m_fileSystem;
