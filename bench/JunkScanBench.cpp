@@ -8,13 +8,15 @@
 //   `du -s` as a whole process, the order rotated every round, in several series so that the
 //   spread between series of the same tree shows.
 // - Later scans in one process, in turn with `du -s`.
-// - Memory per scanned file, in the child: the heap the trees hold after the scan and the most the
-//   heap held while it ran, and the resident memory (after the scan and at its peak), each counted
-//   from where the child stood right before the click.
+// - Memory per scanned file, in the child: the resident memory after the scan and at its peak, and
+//   the heap the trees hold after the scan; each counted from where the child stood right before
+//   the click. The most the heap held while the scan ran is sampled in children of their own,
+//   which are not timed: reading the heap's figures locks the allocator the scan works with.
 //
 //   JunkScanBench [folder]   the home folder is made in a new folder inside folder (default:
 //                            /dev/shm when it is there, else the build folder) and removed afterwards
-//   JunkScanBench --scan-child <home> <expected bytes>   the child: one scan, figures as "key value"
+//   JunkScanBench --scan-child <home> <expected bytes> [heap]   the child: one scan, figures as
+//                            "key value"; with "heap", the heap's peak sampled while it runs
 #include "BenchRun.h"
 #include "BenchTree.h"
 #include "JunkBenchSupport.h"
@@ -108,14 +110,14 @@ qint64 nodesOf(const KwTreeNode::NodeList& categories)
 }
 
 // The child: one scan in this fresh process, its figures on standard output.
-int runChild(const char* home, const char* expectedText)
+int runChild(const char* home, const char* expectedText, bool sampleHeap)
 {
     ::setenv("HOME", home, 1);
     ProgramServices program;
     const auto scanner =
         std::make_shared<FastCleanScanFile>(FastCleanScanFile::Services::from(program.services()));
     Listener listener;
-    listener.samplePeak = true;
+    listener.samplePeak = sampleHeap;
     const size_t heapBefore = heapInUse();
     const qint64 residentBefore = processMemory("VmRSS");
     Scan scan = scanOnce(scanner, listener);
@@ -151,9 +153,9 @@ Spread spreadOf(const std::vector<double>& values)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], ChildMode) == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], ChildMode) == 0) {
         QCoreApplication app(argc, argv);
-        return runChild(argv[2], argv[3]);
+        return runChild(argv[2], argv[3], argc == 5 && std::strcmp(argv[4], "heap") == 0);
     }
     QCoreApplication app(argc, argv);
     QByteArray base = BenchTree::baseFolder(argc, argv);
@@ -185,8 +187,8 @@ int main(int argc, char** argv)
         const std::optional<double> ms = BenchRun::field(run.output, "scan-ms");
         if (!run.ok || !ms)
             return std::nullopt;
-        for (const char* key : {"scan-ms", "result-ms", "nodes", "paths-heard", "heap-held", "heap-peak",
-                                "resident-held", "resident-peak"})
+        for (const char* key : {"scan-ms", "result-ms", "nodes", "paths-heard", "heap-held", "resident-held",
+                                "resident-peak"})
             childFigures[key].push_back(BenchRun::field(run.output, key).value_or(0));
         childProcessMs.push_back(run.ms);
         childProcessPeak.push_back(double(run.peakBytes));
@@ -215,6 +217,16 @@ int main(int argc, char** argv)
         rounds.print();
         const double peer = rounds.median(QStringLiteral("du -s (whole process)"));
         seriesRatios.push_back(peer > 0 ? rounds.median(QStringLiteral("first scan in a fresh process")) / peer : 0);
+    }
+
+    // The heap's peak, in children of their own.
+    std::vector<double> heapPeaks;
+    for (int run = 0; ok && run < Series; ++run) {
+        const ProcessRun child = BenchRun::runSelf(childArguments + QStringList{QStringLiteral("heap")});
+        const std::optional<double> peak = BenchRun::field(child.output, "heap-peak");
+        ok = child.ok && peak;
+        if (ok)
+            heapPeaks.push_back(*peak);
     }
 
     // Later scans in this process: the first one here is not counted.
@@ -262,7 +274,7 @@ int main(int argc, char** argv)
     const auto perFile = [](double bytes) { return bytes / Files; };
     std::printf("heap per scanned file: %.0f bytes held after the scan, %.0f bytes at its peak "
                 "(target: at most %.0f)\n",
-                perFile(median("heap-held")), perFile(median("heap-peak")), MemoryTarget);
+                perFile(median("heap-held")), perFile(BenchTree::median(heapPeaks)), MemoryTarget);
     std::printf("resident memory per scanned file: %.0f bytes held after the scan, %.0f bytes at its peak "
                 "(target: at most %.0f); the whole child's peak %.1f MiB\n",
                 perFile(median("resident-held")), perFile(median("resident-peak")), MemoryTarget,

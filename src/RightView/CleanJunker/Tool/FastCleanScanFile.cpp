@@ -230,13 +230,13 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         if (status.isDirectory()) {
             scannedFolders.append(root);
             if (trash)
-                size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());
+                size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->takenPaths());
             else if (sharesPathsWithAnotherRoot(plainRoots, index))
                 size = recursiveScanDir(root, rootNode.get(), seenPaths, FindJunkerPath::excludedUserCacheDirNames(),
-                                        defaultState, categoryNode->children(), 0, 10);
+                                        defaultState, categoryNode->takenPaths(), 0, 10);
             else
                 size = recursiveScanUnsharedDir(root, rootNode.get(), FindJunkerPath::excludedUserCacheDirNames(),
-                                                defaultState, categoryNode->children(), 0, 10);
+                                                defaultState, categoryNode->takenPaths(), 0, 10);
         } else {
             if (seenPaths.contains(root))
                 continue;
@@ -245,7 +245,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
             if (containsChatContainerText(root) || residualRoots().contains(root))
                 continue;
             size = CommUti::sizeOfFileRef(root);
-            categoryNode->children().append(root);
+            categoryNode->takenPaths().append(root);
             auto leaf = std::make_unique<KwTreeNode>();
             leaf->setPath(root);
             leaf->setTitle(PathStandardizer::lastComponent(root));
