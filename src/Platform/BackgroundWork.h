@@ -222,6 +222,13 @@ public:
             dispatchAfter(m_state->intervalMs, [state = m_state] { state->deliver(); });
     }
 
+    // Any thread: hands everything reported so far to the main thread now, without waiting for the
+    // interval (a run's last report, or one the user should see at once). The order stays.
+    void flush() const
+    {
+        dispatchAsyncMain([state = m_state] { state->deliver(); });
+    }
+
 private:
     struct State {
         State(Receiver r, int interval) : receiver(std::move(r)), intervalMs(interval) {}

@@ -245,3 +245,30 @@ TEST(BackgroundWork, LatestOnlyRunnerReplacesTheWaitingRequestAndRunsOneAtATime)
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
     EXPECT_FALSE(overlapped.load());
 }
+
+TEST(BackgroundWork, ARelayFlushedHandsItsReportsOverAtOnceInTheirOrder)
+{
+    QStringList heard;
+    bool offMain = false;
+    // An interval far longer than the test waits: only the flush can bring the reports.
+    const MainThreadRelay<QString> relay(
+        [&](const QString& report) {
+            offMain = offMain || !isMainThread();
+            heard.append(report);
+        },
+        60000);
+    std::thread worker([&relay] {
+        relay.post(QStringLiteral("a"));
+        relay.post(QStringLiteral("b"));
+        relay.flush();
+        relay.post(QStringLiteral("c"));
+        relay.flush();
+    });
+    worker.join();
+    QElapsedTimer timer;
+    timer.start();
+    while (heard.size() < 3 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(heard, QStringList({"a", "b", "c"}));
+    EXPECT_FALSE(offMain);
+}
