@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 
@@ -37,7 +38,12 @@ FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
         }
     });
     Sink relayed;
-    relayed.categoryFinished = [relay](int category) { relay.post({category, QString()}); };
+    // A finished category is heard at once, with the paths before it: the progress moves without
+    // the relay's wait, and the scan's last report comes with its end.
+    relayed.categoryFinished = [relay](int category) {
+        relay.post({category, QString()});
+        relay.flush();
+    };
     relayed.pathVisited = [relay](const QString& path) { relay.post({-1, path}); };
     return relayed;
 }
@@ -201,11 +207,17 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     const qint32 defaultState = kind.rootState.value_or(0);
     QStringList scannedFolders;
     QSet<QString> seenPaths;
+    // The running applications, read once for all roots of the category.
+    std::optional<QSet<QString>> running;
     quint64 total = 0;
     for (qsizetype index = 0; index < roots.size(); ++index) {
         const QString& root = roots.at(index);
-        if (!trash && FindJunkerPath::isBelongRunningApp(m_services.paths, root))
-            continue;
+        if (!trash) {
+            if (!running)
+                running = FindJunkerPath::runningBundleIdentifiers(m_services.paths);
+            if (running->contains(root))
+                continue;
+        }
         bool inside = false;
         for (const QString& folder : scannedFolders) {
             if (root == folder || root.startsWith(folder + QLatin1Char('/'))) {
