@@ -94,6 +94,17 @@ bool JunkWalk::containsChatContainerText(const QString& path, qsizetype folderSi
     // characters before the folder's end.
     const qsizetype from = std::max<qsizetype>(0, folderSize - (longest - 1));
     const QStringView tail = QStringView(path).mid(from);
+    // Every text holds this part: a path without it holds none of them.
+    static const QString common = [] {
+        const QString part = QStringLiteral("/com.");
+        for (const QString& text : chatContainerTexts()) {
+            if (!text.contains(part))
+                return QString();
+        }
+        return part;
+    }();
+    if (!common.isEmpty() && !tail.contains(common))
+        return false;
     for (const QString& text : chatContainerTexts()) {
         if (tail.contains(text))
             return true;

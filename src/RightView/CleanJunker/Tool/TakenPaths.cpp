@@ -26,10 +26,13 @@ TakenPaths::Index TakenPaths::appendEntry(Index folder, const char* name, qsizet
     const Index index = Index(m_offsets.size());
     m_offsets.push_back(quint32(m_bytes.size()));
     const quint16 size = quint16(std::clamp<qsizetype>(nameSize, 0, 0xffff));
-    m_bytes.append(reinterpret_cast<const char*>(&folder), sizeof folder);
-    m_bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+    const qsizetype at = m_bytes.size();
+    m_bytes.resize(at + RecordHeader + size);
+    char* record = m_bytes.data() + at;
+    std::memcpy(record, &folder, sizeof folder);
+    std::memcpy(record + sizeof folder, &size, sizeof size);
     if (size > 0)
-        m_bytes.append(name, size);
+        std::memcpy(record + RecordHeader, name, size);
     return index;
 }
 
