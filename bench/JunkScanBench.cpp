@@ -59,6 +59,7 @@ struct Listener {
     qint64 paths = 0;
     bool samplePeak = false;
     size_t peakHeap = 0;
+    std::vector<double> categoryMs; // when each category's report was heard
 };
 
 struct Scan {
@@ -81,7 +82,10 @@ Scan scanOnce(const std::shared_ptr<FastCleanScanFile>& scanner, Listener& liste
     timer.start();
     bool delivered = false;
     FastCleanScanFile::Sink sink;
-    sink.categoryFinished = life.ifAlive([&listener](int category) { listener.lastCategory = category; });
+    sink.categoryFinished = life.ifAlive([&listener, &timer](int category) {
+        listener.lastCategory = category;
+        listener.categoryMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    });
     sink.pathVisited = life.ifAlive([&listener](const QString& path) {
         listener.lastPath = path;
         // The heap while the scan runs, every thousandth report: the peak includes what the scan
@@ -127,6 +131,8 @@ int runChild(const char* home, const char* expectedText, bool sampleHeap)
     const size_t heapPeak = std::max(listener.peakHeap, heapAfter);
     const quint64 measured = quint64(scan.categories.at(0)->nodeSize());
     std::printf("scan-ms %.3f\nresult-ms %.3f\n", scan.ms, scan.resultMs);
+    for (size_t category = 0; category < listener.categoryMs.size(); ++category)
+        std::printf("category-%zu-heard-ms %.3f\n", category, listener.categoryMs[category]);
     std::printf("nodes %lld\npaths-heard %lld\nbytes %llu\n", static_cast<long long>(nodesOf(scan.categories)),
                 static_cast<long long>(listener.paths), static_cast<unsigned long long>(measured));
     std::printf("heap-held %lld\nheap-peak %lld\n", static_cast<long long>(heapAfter) - qint64(heapBefore),
