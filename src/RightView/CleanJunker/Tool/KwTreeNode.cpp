@@ -169,6 +169,13 @@ void KwTreeNode::appendPath(QString& out) const
         chain[depth++] = node;
         node = node->m_parentNode;
     }
+    // Room for all of it at once: a name takes at most as many UTF-16 units as it has bytes.
+    qsizetype room = out.size() + depth;
+    for (int i = 0; i < depth; ++i)
+        room += chain[i]->m_nameSize;
+    if (node && node->m_extras)
+        room += node->m_extras->path.size();
+    out.reserve(room);
     if (node)
         node->appendPath(out);
     while (depth > 0) {
@@ -204,6 +211,12 @@ void KwTreeNode::appendPathBytes(QByteArray& out) const
         chain[depth++] = node;
         node = node->m_parentNode;
     }
+    qsizetype room = out.size() + depth;
+    for (int i = 0; i < depth; ++i)
+        room += chain[i]->m_nameSize;
+    if (node && node->m_extras)
+        room += node->m_extras->pathBytes.isEmpty() ? node->m_extras->path.size() : node->m_extras->pathBytes.size();
+    out.reserve(room);
     if (node)
         node->appendPathBytes(out);
     while (depth > 0) {
