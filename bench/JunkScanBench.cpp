@@ -200,9 +200,15 @@ int main(int argc, char** argv)
         childProcessPeak.push_back(double(run.peakBytes));
         return ms;
     };
+    std::vector<double> duMs; // every du run of the series
+    bool inSeries = false;
     const auto du = [&]() -> std::optional<double> {
         const ProcessRun run = BenchRun::runProcess(QStringLiteral("du"), duArguments);
-        return run.ok ? std::optional<double>(run.ms) : std::nullopt;
+        if (!run.ok)
+            return std::nullopt;
+        if (inSeries)
+            duMs.push_back(run.ms);
+        return run.ms;
     };
 
     // Warm the cache with one pass of each; these are not counted.
@@ -212,6 +218,7 @@ int main(int argc, char** argv)
     childProcessPeak.clear();
 
     std::vector<double> seriesRatios;
+    inSeries = true;
     for (int series = 0; ok && series < Series; ++series) {
         std::printf("\nseries %d of %d: first scan in a fresh process, in turn with du -s\n", series + 1, Series);
         BenchRounds rounds;
@@ -224,6 +231,8 @@ int main(int argc, char** argv)
         const double peer = rounds.median(QStringLiteral("du -s (whole process)"));
         seriesRatios.push_back(peer > 0 ? rounds.median(QStringLiteral("first scan in a fresh process")) / peer : 0);
     }
+
+    inSeries = false;
 
     // The heap's peak, in children of their own.
     std::vector<double> heapPeaks;
@@ -273,6 +282,11 @@ int main(int argc, char** argv)
     std::printf("first scan in a fresh process: click to the trees shown %.1f ms, to the last report %.1f ms "
                 "(medians over %d runs); the whole child process %.1f ms\n",
                 median("result-ms"), median("scan-ms"), Series * Rounds, BenchTree::median(childProcessMs));
+    const Spread ours = spreadOf(childFigures["scan-ms"]);
+    const Spread peer = spreadOf(duMs);
+    std::printf("every run of the series: first scan min %.1f, median %.1f, max %.1f ms; du -s min %.1f, median "
+                "%.1f, max %.1f ms\n",
+                ours.min, ours.median, ours.max, peer.min, peer.median, peer.max);
     std::printf("ratio first scan / du -s, medians of %d series: min %.2f, median %.2f, max %.2f "
                 "(target: at most %.2f, stable)\n",
                 Series, ratios.min, ratios.median, ratios.max, TimeTarget);
