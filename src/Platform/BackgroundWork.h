@@ -241,6 +241,12 @@ private:
             }
             for (const Report& report : batch)
                 receiver(report);
+            // The room stays for the next batch, so a run that reports often does not grow a new
+            // list each time.
+            batch.clear();
+            std::lock_guard lock(mutex);
+            if (pending.empty())
+                pending.swap(batch);
         }
         const Receiver receiver; // called on the main thread only
         const int intervalMs;
