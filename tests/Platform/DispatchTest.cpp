@@ -272,3 +272,33 @@ TEST(BackgroundWork, ARelayFlushedHandsItsReportsOverAtOnceInTheirOrder)
     EXPECT_EQ(heard, QStringList({"a", "b", "c"}));
     EXPECT_FALSE(offMain);
 }
+
+TEST(BackgroundWork, ARelaysDeliveredReportsAreLetGoOnThePostingThreadNotOnTheMainThread)
+{
+    struct Tracked {
+        std::atomic<int>* onMain;
+        std::atomic<int>* elsewhere;
+        ~Tracked() { (isMainThread() ? *onMain : *elsewhere) += 1; }
+    };
+    std::atomic<int> onMain{0};
+    std::atomic<int> elsewhere{0};
+    int heard = 0;
+    const MainThreadRelay<std::shared_ptr<Tracked>> relay([&](const std::shared_ptr<Tracked>&) { ++heard; }, 60000);
+    std::thread first([&] {
+        relay.post(std::make_shared<Tracked>(&onMain, &elsewhere));
+        relay.post(std::make_shared<Tracked>(&onMain, &elsewhere));
+        relay.flush();
+    });
+    first.join();
+    QElapsedTimer timer;
+    timer.start();
+    while (heard < 2 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(heard, 2);
+    EXPECT_EQ(onMain.load() + elsewhere.load(), 0); // kept until the next post
+
+    std::thread second([&] { relay.post(nullptr); });
+    second.join();
+    EXPECT_EQ(onMain.load(), 0);
+    EXPECT_EQ(elsewhere.load(), 2);
+}
