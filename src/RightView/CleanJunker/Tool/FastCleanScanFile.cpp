@@ -13,38 +13,66 @@
 
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <vector>
 #include <sys/stat.h>
 
 namespace {
 
-// One report of a scan, as the relay carries it: a finished category, or (-1) a visited path.
-struct ScanReport {
+// Reports of a scan as the relay carries them: visited paths in their order, then, when it is not
+// -1, a finished category.
+struct ScanReports {
+    std::vector<QString> paths;
     int category = -1;
-    QString path;
+};
+
+// The paths the scan thread gathers before it hands them to the relay together: a post for every
+// path would cost the scan more than the walk of a small file.
+struct GatheredPaths {
+    static constexpr size_t Count = 256;
+    static constexpr auto Interval = std::chrono::milliseconds(10);
+    std::vector<QString> paths;
+    std::chrono::steady_clock::time_point handedOver = std::chrono::steady_clock::now();
+
+    ScanReports take(int category)
+    {
+        ScanReports reports{std::move(paths), category};
+        paths = {};
+        paths.reserve(Count);
+        handedOver = std::chrono::steady_clock::now();
+        return reports;
+    }
 };
 
 } // namespace
 
 FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
 {
-    const MainThreadRelay<ScanReport> relay([sink = std::move(sink)](const ScanReport& report) {
-        if (report.category >= 0) {
-            if (sink.categoryFinished)
-                sink.categoryFinished(report.category);
-        } else if (sink.pathVisited) {
-            sink.pathVisited(report.path);
+    const MainThreadRelay<ScanReports> relay([sink = std::move(sink)](const ScanReports& reports) {
+        if (sink.pathVisited) {
+            for (const QString& path : reports.paths)
+                sink.pathVisited(path);
         }
+        if (reports.category >= 0 && sink.categoryFinished)
+            sink.categoryFinished(reports.category);
     });
+    // Called on the scan thread only, as every report of a scan is.
+    const auto gathered = std::make_shared<GatheredPaths>();
     Sink relayed;
     // A finished category is heard at once, with the paths before it: the progress moves without
     // the relay's wait, and the scan's last report comes with its end.
-    relayed.categoryFinished = [relay](int category) {
-        relay.post({category, QString()});
+    relayed.categoryFinished = [relay, gathered](int category) {
+        relay.post(gathered->take(category));
         relay.flush();
     };
-    relayed.pathVisited = [relay](const QString& path) { relay.post({-1, path}); };
+    // Paths go to the relay a few hundred at a time, and at least every 10 ms while they come.
+    relayed.pathVisited = [relay, gathered](const QString& path) {
+        gathered->paths.push_back(path);
+        if (gathered->paths.size() >= GatheredPaths::Count
+            || std::chrono::steady_clock::now() - gathered->handedOver >= GatheredPaths::Interval)
+            relay.post(gathered->take(-1));
+    };
     return relayed;
 }
 
