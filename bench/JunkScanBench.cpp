@@ -211,8 +211,11 @@ int main(int argc, char** argv)
         return run.ms;
     };
 
-    // Warm the cache with one pass of each; these are not counted.
-    bool ok = du() && firstScan();
+    // Warm the cache with a few passes of each, not counted: right after the tree is made, the
+    // first passes over it run slower for a while than later ones.
+    bool ok = true;
+    for (int pass = 0; ok && pass < 3; ++pass)
+        ok = du() && firstScan();
     childFigures.clear();
     childProcessMs.clear();
     childProcessPeak.clear();
