@@ -33,7 +33,7 @@ constexpr int Rounds = 5;
 struct WalkResult {
     std::unique_ptr<KwTreeNode> root;
     QSet<QString> seen;
-    QStringList categoryChildren;
+    TakenPaths categoryChildren;
     quint64 total = 0;
 };
 
@@ -84,7 +84,6 @@ int main(int argc, char** argv)
     kept.seen.clear();
     kept.seen.squeeze();
     kept.categoryChildren.clear();
-    kept.categoryChildren.squeeze();
     const size_t treeOnly = heapInUse() - before;
     const qint64 nodes = countNodes(*kept.root);
     kept.root.reset();
@@ -98,7 +97,7 @@ int main(int argc, char** argv)
     std::printf("du -s: %.1f ms (median of %d)%s\n", duTime, Rounds, duFailed ? " (du failed)" : "");
     std::printf("ratio walk / du -s: %.2f (target for a whole scan: at most 1.50)\n", walkTime / duTime);
     std::printf("heap per node: %.0f bytes for the tree, %.0f bytes with the seen-path set and path list "
-                "(target: at most 400)\n",
+                "(target: at most 250)\n",
                 double(treeOnly) / double(nodes), double(withBookkeeping) / double(nodes));
     return measured == *expected && !duFailed ? 0 : 1;
 }

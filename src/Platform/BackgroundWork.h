@@ -209,17 +209,36 @@ public:
     {
     }
 
-    // Any thread.
+    // Any thread. The reports of a delivered batch are let go by the next post, on the posting
+    // thread, where they were made: the main thread does not free into the poster's memory while
+    // the poster allocates.
     void post(Report report) const
     {
         bool first = false;
+        std::vector<Report> spent;
         {
             std::lock_guard lock(m_state->mutex);
+            spent.swap(m_state->spent);
             first = m_state->pending.empty();
             m_state->pending.push_back(std::move(report));
         }
         if (first)
             dispatchAfter(m_state->intervalMs, [state = m_state] { state->deliver(); });
+        if (spent.capacity() > 0) {
+            spent.clear();
+            // Its room serves a later batch, so a run that reports often does not grow a new list
+            // each time.
+            std::lock_guard lock(m_state->mutex);
+            if (spent.capacity() > m_state->room.capacity())
+                m_state->room.swap(spent);
+        }
+    }
+
+    // Any thread: hands everything reported so far to the main thread now, without waiting for the
+    // interval (a run's last report, or one the user should see at once). The order stays.
+    void flush() const
+    {
+        dispatchAsyncMain([state = m_state] { state->deliver(); });
     }
 
 private:
@@ -231,14 +250,23 @@ private:
             {
                 std::lock_guard lock(mutex);
                 batch.swap(pending);
+                pending.swap(room);
             }
             for (const Report& report : batch)
                 receiver(report);
+            std::vector<Report> late; // the poster has not taken the last batch yet: this one goes here
+            std::lock_guard lock(mutex);
+            if (spent.capacity() == 0)
+                spent.swap(batch);
+            else
+                late.swap(batch);
         }
         const Receiver receiver; // called on the main thread only
         const int intervalMs;
         std::mutex mutex;
-        std::vector<Report> pending;
+        std::vector<Report> pending; // reported, not yet delivered
+        std::vector<Report> spent;   // delivered, for the poster to let go
+        std::vector<Report> room;    // empty, with room for the next batch
     };
     std::shared_ptr<State> m_state;
 };

@@ -139,3 +139,103 @@ TEST(KwTreeNodeTest, TitlesThatAreNotTheNameOfThePathAreKeptAsGiven)
 }
 
 } // namespace
+
+namespace {
+
+// A node made as the folder walk makes it: the entry name of its parent's folder.
+KwTreeNode* entryOf(KwTreeNode& parent, const QByteArray& name)
+{
+    auto child = std::make_unique<KwTreeNode>();
+    child->setParentNode(&parent);
+    child->setNameInParentFolder(name.constData(), name.size());
+    return parent.appendChild(std::move(child));
+}
+
+} // namespace
+
+TEST(KwTreeNodeTest, AnEntryOfItsParentsFolderReadsPathTitleAndIconThroughItsParent)
+{
+    struct Case {
+        QString root;
+        QString expected;
+    };
+    for (const Case& c : {Case{"/Users/u/Library/Caches", "/Users/u/Library/Caches/com.a/data.bin"},
+                          Case{"/Users/u/Library/Caches/", "/Users/u/Library/Caches/com.a/data.bin"},
+                          Case{"/", "/com.a/data.bin"}}) {
+        KwTreeNode root;
+        root.setPath(c.root);
+        KwTreeNode* folder = entryOf(root, "com.a");
+        KwTreeNode* file = entryOf(*folder, "data.bin");
+        EXPECT_EQ(file->path(), c.expected) << qPrintable(c.root);
+        EXPECT_EQ(file->pathBytes(), c.expected.toUtf8()) << qPrintable(c.root);
+        EXPECT_TRUE(file->hasPath());
+        EXPECT_FALSE(file->hasOwnPathBytes());
+        EXPECT_EQ(file->title(), QString("data.bin"));
+        EXPECT_EQ(file->image(), KwTreeNode::Image::workspaceIcon(c.expected));
+        EXPECT_EQ(file->nameInParentFolder(), QByteArray("data.bin"));
+        EXPECT_EQ(folder->title(), QString("com.a"));
+        QString appended = QStringLiteral("> ");
+        file->appendPath(appended);
+        EXPECT_EQ(appended, "> " + c.expected);
+        QByteArray appendedBytes("> ");
+        file->appendPathBytes(appendedBytes);
+        EXPECT_EQ(appendedBytes, "> " + c.expected.toUtf8());
+    }
+    KwTreeNode root;
+    root.setPath(QStringLiteral("/r"));
+    EXPECT_TRUE(root.nameInParentFolder().isEmpty());
+    EXPECT_FALSE(KwTreeNode().hasPath());
+}
+
+TEST(KwTreeNodeTest, ANameThatIsNotUtf8KeepsItsBytesForItselfAndEverythingBelowIt)
+{
+    KwTreeNode root;
+    root.setPath(QStringLiteral("/r"));
+    KwTreeNode* odd = entryOf(root, QByteArray("caf\xe9"));
+    KwTreeNode* below = entryOf(*odd, "x.log");
+    KwTreeNode* plain = entryOf(root, QByteArray("caf\xc3\xa9"));
+
+    EXPECT_EQ(odd->path(), QString("/r/caf") + QChar::ReplacementCharacter);
+    EXPECT_EQ(odd->pathBytes(), QByteArray("/r/caf\xe9"));
+    EXPECT_EQ(below->pathBytes(), QByteArray("/r/caf\xe9/x.log"));
+    EXPECT_TRUE(odd->hasOwnPathBytes());
+    EXPECT_TRUE(below->hasOwnPathBytes());
+    EXPECT_EQ(plain->path(), QString("/r/caf") + QChar(0xe9));
+    EXPECT_FALSE(plain->hasOwnPathBytes());
+    EXPECT_EQ(odd->nameInParentFolder(), QByteArray("caf\xe9"));
+}
+
+TEST(KwTreeNodeTest, AnEntryKeepsItsPathWhenItLeavesItsParentOrGoesToAnother)
+{
+    KwTreeNode root;
+    root.setPath(QStringLiteral("/r"));
+    KwTreeNode* folder = entryOf(root, QByteArray("d\xff"));
+    KwTreeNode* file = entryOf(*folder, "f");
+    KwTreeNode* other = entryOf(*folder, "g");
+
+    std::unique_ptr<KwTreeNode> taken = folder->removeChild(file);
+    EXPECT_EQ(taken->path(), QString("/r/d") + QChar::ReplacementCharacter + "/f");
+    EXPECT_EQ(taken->pathBytes(), QByteArray("/r/d\xff/f"));
+    EXPECT_EQ(taken->title(), QString("f"));
+    EXPECT_TRUE(taken->nameInParentFolder().isEmpty());
+
+    KwTreeNode group;
+    group.appendChild(folder->removeChild(other));
+    EXPECT_EQ(group.detailChildren().front()->pathBytes(), QByteArray("/r/d\xff/g"));
+    EXPECT_EQ(group.detailChildren().front()->parentNode(), &group);
+}
+
+TEST(KwTreeNodeTest, TheTakenInPathsReadBackInTheirOrder)
+{
+    KwTreeNode category;
+    TakenPaths& taken = category.takenPaths();
+    const TakenPaths::Index start = taken.folder(QStringLiteral("/r/"));
+    const TakenPaths::Index folder = taken.appendEntry(start, "d", 1);
+    taken.append(QStringLiteral("/whole/path"));
+    taken.appendEntry(folder, "caf\xe9", 4);
+    EXPECT_EQ(category.children(),
+              QStringList({"/r/d", "/whole/path", QString("/r/d/caf") + QChar::ReplacementCharacter}));
+
+    category.setChildren({"/a", "/b"});
+    EXPECT_EQ(category.children(), QStringList({"/a", "/b"}));
+}

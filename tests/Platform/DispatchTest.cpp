@@ -245,3 +245,60 @@ TEST(BackgroundWork, LatestOnlyRunnerReplacesTheWaitingRequestAndRunsOneAtATime)
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
     EXPECT_FALSE(overlapped.load());
 }
+
+TEST(BackgroundWork, ARelayFlushedHandsItsReportsOverAtOnceInTheirOrder)
+{
+    QStringList heard;
+    bool offMain = false;
+    // An interval far longer than the test waits: only the flush can bring the reports.
+    const MainThreadRelay<QString> relay(
+        [&](const QString& report) {
+            offMain = offMain || !isMainThread();
+            heard.append(report);
+        },
+        60000);
+    std::thread worker([&relay] {
+        relay.post(QStringLiteral("a"));
+        relay.post(QStringLiteral("b"));
+        relay.flush();
+        relay.post(QStringLiteral("c"));
+        relay.flush();
+    });
+    worker.join();
+    QElapsedTimer timer;
+    timer.start();
+    while (heard.size() < 3 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(heard, QStringList({"a", "b", "c"}));
+    EXPECT_FALSE(offMain);
+}
+
+TEST(BackgroundWork, ARelaysDeliveredReportsAreLetGoOnThePostingThreadNotOnTheMainThread)
+{
+    struct Tracked {
+        std::atomic<int>* onMain;
+        std::atomic<int>* elsewhere;
+        ~Tracked() { (isMainThread() ? *onMain : *elsewhere) += 1; }
+    };
+    std::atomic<int> onMain{0};
+    std::atomic<int> elsewhere{0};
+    int heard = 0;
+    const MainThreadRelay<std::shared_ptr<Tracked>> relay([&](const std::shared_ptr<Tracked>&) { ++heard; }, 60000);
+    std::thread first([&] {
+        relay.post(std::make_shared<Tracked>(&onMain, &elsewhere));
+        relay.post(std::make_shared<Tracked>(&onMain, &elsewhere));
+        relay.flush();
+    });
+    first.join();
+    QElapsedTimer timer;
+    timer.start();
+    while (heard < 2 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(heard, 2);
+    EXPECT_EQ(onMain.load() + elsewhere.load(), 0); // kept until the next post
+
+    std::thread second([&] { relay.post(nullptr); });
+    second.join();
+    EXPECT_EQ(onMain.load(), 0);
+    EXPECT_EQ(elsewhere.load(), 2);
+}

@@ -13,32 +13,66 @@
 
 #include <QFile>
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 
 namespace {
 
-// One report of a scan, as the relay carries it: a finished category, or (-1) a visited path.
-struct ScanReport {
+// Reports of a scan as the relay carries them: visited paths in their order, then, when it is not
+// -1, a finished category.
+struct ScanReports {
+    std::vector<QString> paths;
     int category = -1;
-    QString path;
+};
+
+// The paths the scan thread gathers before it hands them to the relay together: a post for every
+// path would cost the scan more than the walk of a small file.
+struct GatheredPaths {
+    static constexpr size_t Count = 256;
+    static constexpr auto Interval = std::chrono::milliseconds(10);
+    std::vector<QString> paths;
+    std::chrono::steady_clock::time_point handedOver = std::chrono::steady_clock::now();
+
+    ScanReports take(int category)
+    {
+        ScanReports reports{std::move(paths), category};
+        paths = {};
+        paths.reserve(Count);
+        handedOver = std::chrono::steady_clock::now();
+        return reports;
+    }
 };
 
 } // namespace
 
 FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
 {
-    const MainThreadRelay<ScanReport> relay([sink = std::move(sink)](const ScanReport& report) {
-        if (report.category >= 0) {
-            if (sink.categoryFinished)
-                sink.categoryFinished(report.category);
-        } else if (sink.pathVisited) {
-            sink.pathVisited(report.path);
+    const MainThreadRelay<ScanReports> relay([sink = std::move(sink)](const ScanReports& reports) {
+        if (sink.pathVisited) {
+            for (const QString& path : reports.paths)
+                sink.pathVisited(path);
         }
+        if (reports.category >= 0 && sink.categoryFinished)
+            sink.categoryFinished(reports.category);
     });
+    // Called on the scan thread only, as every report of a scan is.
+    const auto gathered = std::make_shared<GatheredPaths>();
     Sink relayed;
-    relayed.categoryFinished = [relay](int category) { relay.post({category, QString()}); };
-    relayed.pathVisited = [relay](const QString& path) { relay.post({-1, path}); };
+    // A finished category is heard at once, with the paths before it: the progress moves without
+    // the relay's wait, and the scan's last report comes with its end.
+    relayed.categoryFinished = [relay, gathered](int category) {
+        relay.post(gathered->take(category));
+        relay.flush();
+    };
+    // Paths go to the relay a few hundred at a time, and at least every 10 ms while they come.
+    relayed.pathVisited = [relay, gathered](const QString& path) {
+        gathered->paths.push_back(path);
+        if (gathered->paths.size() >= GatheredPaths::Count
+            || std::chrono::steady_clock::now() - gathered->handedOver >= GatheredPaths::Interval)
+            relay.post(gathered->take(-1));
+    };
     return relayed;
 }
 
@@ -201,11 +235,17 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     const qint32 defaultState = kind.rootState.value_or(0);
     QStringList scannedFolders;
     QSet<QString> seenPaths;
+    // The running applications, read once for all roots of the category.
+    std::optional<QSet<QString>> running;
     quint64 total = 0;
     for (qsizetype index = 0; index < roots.size(); ++index) {
         const QString& root = roots.at(index);
-        if (!trash && FindJunkerPath::isBelongRunningApp(m_services.paths, root))
-            continue;
+        if (!trash) {
+            if (!running)
+                running = FindJunkerPath::runningBundleIdentifiers(m_services.paths);
+            if (running->contains(root))
+                continue;
+        }
         bool inside = false;
         for (const QString& folder : scannedFolders) {
             if (root == folder || root.startsWith(folder + QLatin1Char('/'))) {
@@ -230,13 +270,13 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         if (status.isDirectory()) {
             scannedFolders.append(root);
             if (trash)
-                size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->children());
+                size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->takenPaths());
             else if (sharesPathsWithAnotherRoot(plainRoots, index))
                 size = recursiveScanDir(root, rootNode.get(), seenPaths, FindJunkerPath::excludedUserCacheDirNames(),
-                                        defaultState, categoryNode->children(), 0, 10);
+                                        defaultState, categoryNode->takenPaths(), 0, 10);
             else
                 size = recursiveScanUnsharedDir(root, rootNode.get(), FindJunkerPath::excludedUserCacheDirNames(),
-                                                defaultState, categoryNode->children(), 0, 10);
+                                                defaultState, categoryNode->takenPaths(), 0, 10);
         } else {
             if (seenPaths.contains(root))
                 continue;
@@ -245,7 +285,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
             if (containsChatContainerText(root) || residualRoots().contains(root))
                 continue;
             size = CommUti::sizeOfFileRef(root);
-            categoryNode->children().append(root);
+            categoryNode->takenPaths().append(root);
             auto leaf = std::make_unique<KwTreeNode>();
             leaf->setPath(root);
             leaf->setTitle(PathStandardizer::lastComponent(root));

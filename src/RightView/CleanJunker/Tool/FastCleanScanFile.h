@@ -52,9 +52,11 @@ public:
         KwTreeNode::NodeList categories; // the six category nodes, in JunkCategory order
     };
 
-    // sink, with its reports handed to the main thread in batches (every 50 ms at most), in the
-    // order they were made, without the scan waiting for the main thread; some may arrive after
-    // beginScan has returned. What the page gives its scans.
+    // sink, with its reports handed to the main thread in batches (every 50 ms at most, and at once
+    // with each finished category), in the order they were made, without the scan waiting for the
+    // main thread; some may arrive after beginScan has returned. The scan thread hands its paths
+    // over a few hundred at a time (at least every 10 ms while they come, and all of them with the
+    // category they belong to). What the page gives its scans.
     static Sink onMainThread(Sink sink);
 
     explicit FastCleanScanFile(Services services);

@@ -161,7 +161,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
                 for (const QString& name : leftoverPersonalFolderNames())
                     names.insert(name);
             }
-            size = recursiveScanDir(target.path, targetNode.get(), seenPaths, names, state, node->children(), 0, 32);
+            size = recursiveScanDir(target.path, targetNode.get(), seenPaths, names, state, node->takenPaths(), 0, 32);
             // An empty leftover folder stays as a leaf of its own, so a clean removes it too.
             if (targetNode->detailChildren().empty() && !(leftover && isEmptyPlainFolder(*m_services.paths.files, target.path)))
                 continue;
@@ -172,7 +172,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
             if (seenPaths.contains(target.path))
                 continue;
             seenPaths.insert(target.path);
-            node->children().append(target.path);
+            node->takenPaths().append(target.path);
             size = item.size > 0 ? quint64(item.size) : 0;
         }
         targetNode->setNodeSize(qint64(size));

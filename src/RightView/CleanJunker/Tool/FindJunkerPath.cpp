@@ -177,6 +177,16 @@ QList<QPair<QString, QStringList>> FindJunkerPath::socialToolsCachePaths()
     };
 }
 
+QSet<QString> FindJunkerPath::runningBundleIdentifiers(const Services& services)
+{
+    QSet<QString> identifiers;
+    for (const RunningApplication& application : services.running->runningApplications()) {
+        if (!application.bundleIdentifier.isEmpty())
+            identifiers.insert(application.bundleIdentifier);
+    }
+    return identifiers;
+}
+
 bool FindJunkerPath::isBelongRunningApp(const Services& services, const QString& string)
 {
     for (const RunningApplication& application : services.running->runningApplications()) {

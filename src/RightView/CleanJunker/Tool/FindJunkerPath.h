@@ -72,6 +72,9 @@ public:
 
     // Whether string equals the bundle identifier of a running application.
     static bool isBelongRunningApp(const Services& services, const QString& string);
+    // The bundle identifiers of the running applications, read once for many isBelongRunningApp
+    // questions.
+    static QSet<QString> runningBundleIdentifiers(const Services& services);
 
     // ---- Application junk ----
 

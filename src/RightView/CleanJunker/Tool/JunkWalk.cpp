@@ -9,23 +9,20 @@
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
 
-// folder + "/" + name in a string of exactly that size: the path is kept by the node for as long as
-// the tree lives, so no room for growth is carried along.
-QString childPath(const QString& folder, const QString& name)
+bool isAscii(const char* text, qsizetype size)
 {
-    const bool separator = !folder.isEmpty() && !folder.endsWith(QLatin1Char('/'));
-    QString path;
-    path.reserve(folder.size() + (separator ? 1 : 0) + name.size());
-    path.append(folder);
-    if (separator)
-        path.append(QLatin1Char('/'));
-    path.append(name);
-    return path;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 bool isPackage(const QString& name, mode_t mode)
@@ -54,8 +51,14 @@ struct JunkWalk::WalkRules {
     QSet<QString>* seenPaths; // nullptr: the walk's paths meet no other walk's, none is recorded
     const QSet<QString>& excludedNames;
     qint32 defaultState;
-    QStringList& categoryChildren;
+    TakenPaths& categoryChildren;
     qint32 maxDepth;
+    // The excluded names as the folders list them (a name that is not valid UTF-8 reads with
+    // replacement characters, which no excluded name holds).
+    QSet<QByteArray> excludedBytes;
+    // The nodes made in the folders being walked, each folder's above its parent's, until the
+    // folder is complete and its list is made at its final size.
+    KwTreeNode::NodeList pending;
 };
 
 const QStringList& JunkWalk::chatContainerTexts()
@@ -72,6 +75,38 @@ bool JunkWalk::containsChatContainerText(const QString& path)
 {
     for (const QString& text : chatContainerTexts()) {
         if (path.contains(text))
+            return true;
+    }
+    return false;
+}
+
+bool JunkWalk::containsChatContainerText(const QString& path, qsizetype folderSize, bool folderHasText)
+{
+    if (folderHasText)
+        return true;
+    static const qsizetype longest = [] {
+        qsizetype size = 0;
+        for (const QString& text : chatContainerTexts())
+            size = std::max(size, text.size());
+        return size;
+    }();
+    // A text not wholly in the folder's part ends after it, so it starts at most longest - 1
+    // characters before the folder's end.
+    const qsizetype from = std::max<qsizetype>(0, folderSize - (longest - 1));
+    const QStringView tail = QStringView(path).mid(from);
+    // Every text holds this part: a path without it holds none of them.
+    static const QString common = [] {
+        const QString part = QStringLiteral("/com.");
+        for (const QString& text : chatContainerTexts()) {
+            if (!text.contains(part))
+                return QString();
+        }
+        return part;
+    }();
+    if (!common.isEmpty() && !tail.contains(common))
+        return false;
+    for (const QString& text : chatContainerTexts()) {
+        if (tail.contains(text))
             return true;
     }
     return false;
@@ -103,23 +138,55 @@ quint64 JunkWalk::displaySizeAtPath(const QString& path)
 
 quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
                                    const QSet<QString>& excludedNames, qint32 defaultState,
+                                   TakenPaths& categoryChildren, qint32 depth, qint32 maxDepth)
+{
+    WalkRules rules{&seenPaths, excludedNames, defaultState, categoryChildren, maxDepth, {}, {}};
+    return walk(folder, node, rules, depth);
+}
+
+quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
+                                   const QSet<QString>& excludedNames, qint32 defaultState,
                                    QStringList& categoryChildren, qint32 depth, qint32 maxDepth)
 {
-    const WalkRules rules{&seenPaths, excludedNames, defaultState, categoryChildren, maxDepth};
-    return scanFolder(nullptr, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
+    TakenPaths taken;
+    const quint64 total =
+        recursiveScanDir(folder, node, seenPaths, excludedNames, defaultState, taken, depth, maxDepth);
+    categoryChildren.append(taken.toList());
+    return total;
+}
+
+quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
+                                           qint32 defaultState, TakenPaths& categoryChildren, qint32 depth,
+                                           qint32 maxDepth)
+{
+    WalkRules rules{nullptr, excludedNames, defaultState, categoryChildren, maxDepth, {}, {}};
+    return walk(folder, node, rules, depth);
 }
 
 quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
                                            qint32 defaultState, QStringList& categoryChildren, qint32 depth,
                                            qint32 maxDepth)
 {
-    const WalkRules rules{nullptr, excludedNames, defaultState, categoryChildren, maxDepth};
-    return scanFolder(nullptr, entryBytes(folder), folder, QByteArray(), node, rules, depth, false, 0);
+    TakenPaths taken;
+    const quint64 total =
+        recursiveScanUnsharedDir(folder, node, excludedNames, defaultState, taken, depth, maxDepth);
+    categoryChildren.append(taken.toList());
+    return total;
+}
+
+quint64 JunkWalk::walk(const QString& folder, KwTreeNode* node, WalkRules& rules, qint32 depth)
+{
+    for (const QString& name : rules.excludedNames)
+        rules.excludedBytes.insert(QFile::encodeName(name));
+    // The nodes keep their names only where the node walked into stands for the folder itself.
+    const bool namesInParent = node->hasPath() && node->path() == folder;
+    const TakenPaths::Index start = rules.categoryChildren.folder(folder);
+    return scanFolder(nullptr, entryBytes(folder), folder, start, namesInParent, node, rules, depth, false, 0);
 }
 
 quint64 JunkWalk::scanFolder(const FolderWalk* parent, const QByteArray& name, const QString& folder,
-                             const QByteArray& folderBytes, KwTreeNode* node, const WalkRules& rules, qint32 depth,
-                             bool linkAndPackageTested, quint64 parentMountId)
+                             TakenPaths::Index folderEntry, bool namesInParent, KwTreeNode* node, WalkRules& rules,
+                             qint32 depth, bool linkAndPackageTested, quint64 parentMountId)
 {
     if (depth > rules.maxDepth)
         return 0;
@@ -141,36 +208,52 @@ quint64 JunkWalk::scanFolder(const FolderWalk* parent, const QByteArray& name, c
     if (parentMountId != 0 && mountId != 0 && mountId != parentMountId)
         return 0;
 
+    const bool separator = !folder.isEmpty() && !folder.endsWith(QLatin1Char('/'));
+    const qsizetype prefix = folder.size() + (separator ? 1 : 0);
+    const bool folderHasChatText = containsChatContainerText(folder);
+    const size_t firstPending = rules.pending.size();
     quint64 total = 0;
     while (const char* itemName = dir.nextName()) {
         if (beStop())
             break;
-        const QByteArray entryName(itemName);
-        const QString title = QFile::decodeName(entryName);
-        if (title.startsWith(QLatin1String("._")) || rules.excludedNames.contains(title))
+        const qsizetype nameSize = qsizetype(std::strlen(itemName));
+        if (nameSize >= 2 && itemName[0] == '.' && itemName[1] == '_')
             continue;
-        const QString path = childPath(folder, title);
-        // The bytes are carried only where the text cannot spell them again.
-        QByteArray pathBytes;
-        if (!folderBytes.isEmpty() || decodesLossily(title))
-            pathBytes = (folderBytes.isEmpty() ? QFile::encodeName(folder) : folderBytes) + '/' + entryName;
+        if (!rules.excludedBytes.isEmpty() && rules.excludedBytes.contains(QByteArray::fromRawData(itemName, nameSize)))
+            continue;
+        // folder + "/" + name, the name read as the file-name encoding reads it.
+        QString path;
+        path.reserve(prefix + nameSize);
+        path.append(folder);
+        if (separator)
+            path.append(QLatin1Char('/'));
+        bool lossy = false;
+        if (isAscii(itemName, nameSize)) {
+            path.append(QLatin1StringView(itemName, nameSize));
+        } else {
+            const QString title = QFile::decodeName(QByteArray::fromRawData(itemName, nameSize));
+            lossy = decodesLossily(title);
+            path.append(title);
+        }
         if (rules.seenPaths) {
             if (rules.seenPaths->contains(path))
                 continue;
             // Seen before the tests below: a path they skip is not looked at again in this category.
             rules.seenPaths->insert(path);
         }
-        if (containsChatContainerText(path))
+        if (containsChatContainerText(path, prefix, folderHasChatText))
             continue;
         FolderWalk::EntryStatus status;
         if (!dir.entryStatus(itemName, &status))
             continue; // gone since the listing
-        if (status.isSymbolicLink() || isPackage(title, status.mode))
+        if (status.isSymbolicLink())
             continue;
         const bool isFolder = status.isDirectory();
+        if (isFolder && isPackage(path.mid(prefix), status.mode))
+            continue;
         if (isFolder && depth >= rules.maxDepth) {
             // Too deep to be shown; the path still counts as taken in.
-            rules.categoryChildren.append(path);
+            rules.categoryChildren.appendEntry(folderEntry, itemName, nameSize);
             continue;
         }
         quint64 size = 0;
@@ -178,39 +261,60 @@ quint64 JunkWalk::scanFolder(const FolderWalk* parent, const QByteArray& name, c
             size = measuredSize(status);
             total += size;
         }
-        rules.categoryChildren.append(path);
+        const TakenPaths::Index entry = rules.categoryChildren.appendEntry(folderEntry, itemName, nameSize);
 
         auto child = std::make_unique<KwTreeNode>();
-        child->setPath(path);
-        child->setTitle(title);
-        child->setSelectState(rules.defaultState);
-        child->setImage(KwTreeNode::Image::workspaceIcon(path));
         child->setParentNode(node);
+        if (namesInParent) {
+            child->setNameInParentFolder(itemName, nameSize);
+        } else {
+            child->setPath(path);
+            child->setTitle(path.mid(prefix));
+            child->setImage(KwTreeNode::Image::workspaceIcon(path));
+            // The bytes are carried only where the text cannot spell them again.
+            if (lossy)
+                child->setPathBytes(QFile::encodeName(folder) + '/' + QByteArray(itemName, nameSize));
+        }
+        child->setSelectState(rules.defaultState);
         child->setIdentity(status.identity);
-        if (!pathBytes.isEmpty())
-            child->setPathBytes(pathBytes);
         if (!isFolder) {
             child->setNodeSize(qint64(size));
             child->setSizeFromNodeSize(sizeStyle());
-            node->appendChild(std::move(child));
+            rules.pending.push_back(std::move(child));
         } else {
+            const QByteArray entryName = QByteArray::fromRawData(itemName, nameSize);
             const quint64 below =
-                scanFolder(&dir, entryName, path, pathBytes, child.get(), rules, depth + 1, true, mountId);
+                scanFolder(&dir, entryName, path, entry, true, child.get(), rules, depth + 1, true, mountId);
             total += below;
             child->setNodeSize(qint64(below));
             child->setSizeFromNodeSize(sizeStyle());
             if (!child->detailChildren().empty())
-                node->appendChild(std::move(child));
+                rules.pending.push_back(std::move(child));
         }
         reportVisitedPath(path);
     }
-    // The folder is complete: give back what the child list reserved for growth.
-    node->detailChildren().shrink_to_fit();
+    // The folder is complete: its list is made at its final size.
+    if (rules.pending.size() > firstPending) {
+        KwTreeNode::NodeList& children = node->detailChildren();
+        children.reserve(children.size() + (rules.pending.size() - firstPending));
+        for (size_t i = firstPending; i < rules.pending.size(); ++i)
+            children.push_back(std::move(rules.pending[i]));
+        rules.pending.resize(firstPending);
+    }
     return total;
 }
 
 quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,
                                      QStringList& categoryChildren)
+{
+    TakenPaths taken;
+    const quint64 total = scanTrashDirectory(trashPath, node, seenPaths, taken);
+    categoryChildren.append(taken.toList());
+    return total;
+}
+
+quint64 JunkWalk::scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,
+                                     TakenPaths& categoryChildren)
 {
     const QByteArray trashBytes = entryBytes(trashPath);
     FolderWalk::EntryStatus status;

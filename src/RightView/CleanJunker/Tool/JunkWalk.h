@@ -2,6 +2,7 @@
 
 #include "Platform/FolderWalk.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
+#include "RightView/CleanJunker/Tool/TakenPaths.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -28,6 +29,9 @@ public:
     // A path holds one when the fragment occurs anywhere in it (plain, case-sensitive).
     static const QStringList& chatContainerTexts();
     static bool containsChatContainerText(const QString& path);
+    // containsChatContainerText for folder + "/" + name where folderHasText tells it for the folder:
+    // only the part that can hold a text not in the folder is searched.
+    static bool containsChatContainerText(const QString& path, qsizetype folderSize, bool folderHasText);
 
     // Stop request: each walk and the trash measure stop before their next entry once it is set.
     bool beStop() const { return m_beStop.load(std::memory_order_relaxed); }
@@ -52,6 +56,9 @@ public:
     // each path it meets); appends the path of each entry it takes in to categoryChildren; new
     // nodes start in defaultState. Answers the bytes of the files added.
     quint64 recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
+                             const QSet<QString>& excludedNames, qint32 defaultState, TakenPaths& categoryChildren,
+                             qint32 depth, qint32 maxDepth);
+    quint64 recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
                              const QSet<QString>& excludedNames, qint32 defaultState, QStringList& categoryChildren,
                              qint32 depth, qint32 maxDepth);
 
@@ -59,11 +66,16 @@ public:
     // root of the category lies inside it or holds it). Each path then comes up once, so none is
     // recorded as seen: a walk of a large folder needs no set of all its paths.
     quint64 recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
+                                     qint32 defaultState, TakenPaths& categoryChildren, qint32 depth,
+                                     qint32 maxDepth);
+    quint64 recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
                                      qint32 defaultState, QStringList& categoryChildren, qint32 depth,
                                      qint32 maxDepth);
 
     // One unselected leaf per item of the trash folder (".DS_Store" aside), sized with everything
     // in it. Answers the bytes of the items added. A trash folder that cannot be listed is logged.
+    quint64 scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,
+                               TakenPaths& categoryChildren);
     quint64 scanTrashDirectory(const QString& trashPath, KwTreeNode* node, QSet<QString>& seenPaths,
                                QStringList& categoryChildren);
 
@@ -81,12 +93,14 @@ protected:
 
 private:
     struct WalkRules;
-    // The folder name of parent (nullptr: name is a path). folderBytes: the folder's path as bytes
-    // when its text cannot spell them, else empty. parentMountId: the mount of the folder above (0:
-    // none known); another mount is not entered.
+    quint64 walk(const QString& folder, KwTreeNode* node, WalkRules& rules, qint32 depth);
+    // The folder name of parent (nullptr: name is a path), whose path is folder and whose entry in
+    // the category's paths is folderEntry. namesInParent: node stands for folder, so the nodes made
+    // keep their names only. parentMountId: the mount of the folder above (0: none known); another
+    // mount is not entered.
     quint64 scanFolder(const FolderWalk* parent, const QByteArray& name, const QString& folder,
-                       const QByteArray& folderBytes, KwTreeNode* node, const WalkRules& rules, qint32 depth,
-                       bool linkAndPackageTested, quint64 parentMountId);
+                       TakenPaths::Index folderEntry, bool namesInParent, KwTreeNode* node, WalkRules& rules,
+                       qint32 depth, bool linkAndPackageTested, quint64 parentMountId);
     quint64 measuredSize(const FolderWalk::EntryStatus& status) const;
     // The size-text style of the nodes the walks make now.
     KwTreeNode::SizeStyle sizeStyle() const;

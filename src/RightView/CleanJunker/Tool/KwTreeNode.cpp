@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -16,7 +17,32 @@ bool isLastComponent(const QString& path, const QString& name)
         && path.endsWith(name) && path.at(path.size() - name.size() - 1) == QLatin1Char('/');
 }
 
+QString decodedName(const char* name, qsizetype size)
+{
+    return QFile::decodeName(QByteArray::fromRawData(name, size));
+}
+
+// The separator between a folder's path and an entry's name: none after an empty path or one that
+// ends with "/" already.
+template <typename Text>
+void appendSeparator(Text& path)
+{
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path.append('/');
+}
+
 } // namespace
+
+KwTreeNode::~KwTreeNode() { releaseName(); }
+
+void KwTreeNode::releaseName()
+{
+    if (m_nameOnHeap)
+        delete[] m_heapName;
+    m_nameOnHeap = false;
+    m_nameSize = 0;
+    m_nameDecodesLossily = false;
+}
 
 KwTreeNode::Extras& KwTreeNode::extras()
 {
@@ -25,23 +51,36 @@ KwTreeNode::Extras& KwTreeNode::extras()
     return *m_extras;
 }
 
-const QStringList& KwTreeNode::children() const
+QStringList KwTreeNode::children() const
 {
-    static const QStringList none;
+    return m_extras ? m_extras->children.toList() : QStringList();
+}
+
+void KwTreeNode::setChildren(const QStringList& children)
+{
+    TakenPaths& taken = extras().children;
+    taken.clear();
+    for (const QString& path : children)
+        taken.append(path);
+}
+
+const TakenPaths& KwTreeNode::takenPaths() const
+{
+    static const TakenPaths none;
     return m_extras ? m_extras->children : none;
 }
 
 KwTreeNode::Image KwTreeNode::image() const
 {
     if (m_imageFromPath)
-        return {m_imageKind, m_path};
+        return {m_imageKind, path()};
     return {m_imageKind, m_extras ? m_extras->imageName : QString()};
 }
 
 void KwTreeNode::setImage(Image image)
 {
     m_imageKind = image.kind;
-    m_imageFromPath = image.kind == Image::Kind::WorkspaceIcon && !m_path.isEmpty() && image.name == m_path;
+    m_imageFromPath = image.kind == Image::Kind::WorkspaceIcon && hasPath() && image.name == path();
     if (m_imageFromPath) {
         if (m_extras)
             m_extras->imageName.clear();
@@ -52,14 +91,18 @@ void KwTreeNode::setImage(Image image)
 
 QString KwTreeNode::title() const
 {
-    if (m_titleFromPath)
-        return m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (m_titleFromPath) {
+        if (m_pathSource == PathSource::NameInParent)
+            return decodedName(nameData(), m_nameSize);
+        const QString whole = path();
+        return whole.mid(whole.lastIndexOf(QLatin1Char('/')) + 1);
+    }
     return m_extras ? m_extras->title : QString();
 }
 
 void KwTreeNode::setTitle(const QString& title)
 {
-    m_titleFromPath = isLastComponent(m_path, title);
+    m_titleFromPath = isLastComponent(path(), title);
     if (m_titleFromPath) {
         if (m_extras)
             m_extras->title.clear();
@@ -81,19 +124,187 @@ void KwTreeNode::keepDerivedTitleAndImage()
         m_titleFromPath = false;
     }
     if (m_imageFromPath) {
-        extras().imageName = m_path;
+        extras().imageName = path();
         m_imageFromPath = false;
     }
 }
 
+QString KwTreeNode::path() const
+{
+    QString out;
+    appendPath(out);
+    return out;
+}
+
+bool KwTreeNode::hasPath() const
+{
+    switch (m_pathSource) {
+    case PathSource::None:
+        return false;
+    case PathSource::Whole:
+        return !m_extras->path.isEmpty();
+    case PathSource::NameInParent:
+        break;
+    }
+    return true;
+}
+
+void KwTreeNode::appendPath(QString& out) const
+{
+    switch (m_pathSource) {
+    case PathSource::None:
+        return;
+    case PathSource::Whole:
+        out.append(m_extras->path);
+        return;
+    case PathSource::NameInParent:
+        break;
+    }
+    // The names from the nearest node with a whole path down to this one, each decoded on its own
+    // as the walk that made them decoded it.
+    const KwTreeNode* chain[256];
+    int depth = 0;
+    const KwTreeNode* node = this;
+    while (node && node->m_pathSource == PathSource::NameInParent && depth < 256) {
+        chain[depth++] = node;
+        node = node->m_parentNode;
+    }
+    // Room for all of it at once: a name takes at most as many UTF-16 units as it has bytes.
+    qsizetype room = out.size() + depth;
+    for (int i = 0; i < depth; ++i)
+        room += chain[i]->m_nameSize;
+    if (node && node->m_extras)
+        room += node->m_extras->path.size();
+    out.reserve(room);
+    if (node)
+        node->appendPath(out);
+    while (depth > 0) {
+        const KwTreeNode* entry = chain[--depth];
+        appendSeparator(out);
+        const char* name = entry->nameData();
+        const qsizetype size = entry->m_nameSize;
+        if (!entry->m_nameDecodesLossily
+            && std::all_of(name, name + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            out.append(QLatin1StringView(name, size));
+        else
+            out.append(decodedName(name, size));
+    }
+}
+
+void KwTreeNode::appendPathBytes(QByteArray& out) const
+{
+    switch (m_pathSource) {
+    case PathSource::None:
+        if (m_extras)
+            out.append(m_extras->pathBytes);
+        return;
+    case PathSource::Whole:
+        out.append(m_extras->pathBytes.isEmpty() ? QFile::encodeName(m_extras->path) : m_extras->pathBytes);
+        return;
+    case PathSource::NameInParent:
+        break;
+    }
+    const KwTreeNode* chain[256];
+    int depth = 0;
+    const KwTreeNode* node = this;
+    while (node && node->m_pathSource == PathSource::NameInParent && depth < 256) {
+        chain[depth++] = node;
+        node = node->m_parentNode;
+    }
+    qsizetype room = out.size() + depth;
+    for (int i = 0; i < depth; ++i)
+        room += chain[i]->m_nameSize;
+    if (node && node->m_extras)
+        room += node->m_extras->pathBytes.isEmpty() ? node->m_extras->path.size() : node->m_extras->pathBytes.size();
+    out.reserve(room);
+    if (node)
+        node->appendPathBytes(out);
+    while (depth > 0) {
+        const KwTreeNode* entry = chain[--depth];
+        appendSeparator(out);
+        out.append(entry->nameData(), entry->m_nameSize);
+    }
+}
+
+void KwTreeNode::setNameInParentFolder(const char* name, qsizetype size)
+{
+    if (size <= 0 || size > 255 || !m_parentNode) {
+        // Not a name a folder lists: kept whole, as any path.
+        QString whole = m_parentNode ? m_parentNode->path() : QString();
+        appendSeparator(whole);
+        whole.append(decodedName(name, size));
+        setPath(whole);
+        return;
+    }
+    if (m_pathSource == PathSource::Whole)
+        m_extras->path.clear();
+    if (m_extras)
+        m_extras->pathBytes.clear();
+    releaseName();
+    if (size <= InlineName) {
+        std::memcpy(m_inlineName, name, size_t(size));
+    } else {
+        m_heapName = new char[size_t(size)];
+        std::memcpy(m_heapName, name, size_t(size));
+        m_nameOnHeap = true;
+    }
+    m_nameSize = quint8(size);
+    m_pathSource = PathSource::NameInParent;
+    // A name that is not valid UTF-8 reads with replacement characters; its bytes then decide.
+    const bool ascii = std::all_of(name, name + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    m_nameDecodesLossily = !ascii && decodedName(name, size).contains(QChar::ReplacementCharacter);
+    m_titleFromPath = true;
+    m_imageKind = Image::Kind::WorkspaceIcon;
+    m_imageFromPath = true;
+    if (m_extras) {
+        m_extras->title.clear();
+        m_extras->imageName.clear();
+    }
+}
+
+QByteArray KwTreeNode::nameInParentFolder() const
+{
+    if (m_pathSource != PathSource::NameInParent)
+        return {};
+    return QByteArray(nameData(), m_nameSize);
+}
+
+void KwTreeNode::keepWholePath()
+{
+    if (m_pathSource != PathSource::NameInParent)
+        return;
+    const bool own = hasOwnPathBytes();
+    QString text = path();
+    QByteArray bytes = own ? pathBytes() : QByteArray();
+    releaseName();
+    m_pathSource = PathSource::Whole;
+    Extras& more = extras();
+    more.path = std::move(text);
+    more.pathBytes = std::move(bytes);
+}
+
 void KwTreeNode::setPath(const QString& path)
 {
-    if (path != m_path) {
+    const QString current = this->path();
+    if (path != current) {
         keepDerivedTitleAndImage();
         if (m_extras)
             m_extras->pathBytes.clear();
     }
-    m_path = path;
+    releaseName();
+    if (path.isEmpty() && !m_extras) {
+        m_pathSource = PathSource::None;
+        return;
+    }
+    m_pathSource = PathSource::Whole;
+    extras().path = path;
+}
+
+void KwTreeNode::setParentNode(KwTreeNode* parent)
+{
+    if (parent != m_parentNode && m_parentNode)
+        keepWholePath();
+    m_parentNode = parent;
 }
 
 QString KwTreeNode::size() const
@@ -141,14 +352,14 @@ void KwTreeNode::setNodeSize(qint64 size)
 
 void KwTreeNode::setDetailChildren(NodeList children)
 {
+    for (const std::unique_ptr<KwTreeNode>& child : children)
+        child->setParentNode(this);
     m_detailChildren = std::move(children);
-    for (const std::unique_ptr<KwTreeNode>& child : m_detailChildren)
-        child->m_parentNode = this;
 }
 
 KwTreeNode* KwTreeNode::appendChild(std::unique_ptr<KwTreeNode> child)
 {
-    child->m_parentNode = this;
+    child->setParentNode(this);
     m_detailChildren.push_back(std::move(child));
     return m_detailChildren.back().get();
 }
@@ -161,20 +372,32 @@ std::unique_ptr<KwTreeNode> KwTreeNode::removeChild(KwTreeNode* child)
         return nullptr;
     std::unique_ptr<KwTreeNode> taken = std::move(*found);
     m_detailChildren.erase(found);
-    taken->m_parentNode = nullptr;
+    taken->setParentNode(nullptr);
     return taken;
 }
 
 QByteArray KwTreeNode::pathBytes() const
 {
-    if (m_extras && !m_extras->pathBytes.isEmpty())
-        return m_extras->pathBytes;
-    return QFile::encodeName(m_path);
+    QByteArray out;
+    appendPathBytes(out);
+    return out;
+}
+
+bool KwTreeNode::hasOwnPathBytes() const
+{
+    const KwTreeNode* node = this;
+    while (node && node->m_pathSource == PathSource::NameInParent) {
+        if (node->m_nameDecodesLossily)
+            return true;
+        node = node->m_parentNode;
+    }
+    return node && node->m_extras && !node->m_extras->pathBytes.isEmpty();
 }
 
 void KwTreeNode::setPathBytes(const QByteArray& bytes)
 {
-    if (bytes == QFile::encodeName(m_path)) {
+    keepWholePath();
+    if (bytes == QFile::encodeName(path())) {
         if (m_extras)
             m_extras->pathBytes.clear();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ItemIdentity.h"
+#include "RightView/CleanJunker/Tool/TakenPaths.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,10 @@
 // A node owns its children (and through them its whole subtree); the parent link is a plain
 // back reference, so releasing a category node releases its tree. The node does no locking: the
 // scan fills a tree on one thread, and the page owns it afterwards.
+//
+// A node a folder walk makes keeps only its name in its parent's folder, as the folder listed it;
+// its path is its parent's path and that name, built when asked. Such a node that leaves its
+// parent (removeChild, or given to another parent) keeps the path it had.
 class KwTreeNode
 {
 public:
@@ -47,7 +52,7 @@ public:
     using NodeList = std::vector<std::unique_ptr<KwTreeNode>>;
 
     KwTreeNode() = default;
-    ~KwTreeNode() = default;
+    ~KwTreeNode();
     KwTreeNode(const KwTreeNode&) = delete;
     KwTreeNode& operator=(const KwTreeNode&) = delete;
 
@@ -68,8 +73,22 @@ public:
     void setSizeFromNodeSize(SizeStyle style);
 
     // The file or folder the node stands for; "" for category, group and section nodes.
-    const QString& path() const { return m_path; }
+    QString path() const;
     void setPath(const QString& path);
+    // Whether the node stands for a file or folder (path() is not empty), without building the path.
+    bool hasPath() const;
+    // Appends path() to out, or pathBytes(), without a string of their own.
+    void appendPath(QString& out) const;
+    void appendPathBytes(QByteArray& out) const;
+
+    // Makes the node the entry name (its bytes as the folder lists them, at most 255) of the folder
+    // its parent stands for, with that name as its title and the workspace icon of its path: the
+    // path is the parent's path, "/" and the name read as the file-name encoding reads it, its
+    // bytes the parent's bytes, "/" and the name. The parent must be set first.
+    void setNameInParentFolder(const char* name, qsizetype size);
+    // The name given with setNameInParentFolder, while the node is that entry of its parent's
+    // folder; empty otherwise.
+    QByteArray nameInParentFolder() const;
 
     // 0 not selected, 1 selected, 2 partly selected. A new node starts selected.
     qint32 selectState() const { return m_selectState; }
@@ -82,10 +101,12 @@ public:
     QString subTitle() const { return m_extras ? m_extras->subTitle : QString(); }
     void setSubTitle(const QString& subTitle);
 
-    // On a category node, the paths the scan of that category took in; empty elsewhere.
-    QStringList& children() { return extras().children; }
-    const QStringList& children() const;
-    void setChildren(QStringList children) { extras().children = std::move(children); }
+    // On a category node, the paths the scan of that category took in; empty elsewhere. Built when
+    // asked from takenPaths, where the scan appends them.
+    QStringList children() const;
+    void setChildren(const QStringList& children);
+    TakenPaths& takenPaths() { return extras().children; }
+    const TakenPaths& takenPaths() const;
 
     // The child nodes in display order; a node without any is a leaf.
     NodeList& detailChildren() { return m_detailChildren; }
@@ -103,7 +124,7 @@ public:
     QByteArray pathBytes() const;
     void setPathBytes(const QByteArray& bytes);
     // Whether the path's bytes differ from its text's encoding (a name on it is not valid UTF-8).
-    bool hasOwnPathBytes() const { return m_extras && !m_extras->pathBytes.isEmpty(); }
+    bool hasOwnPathBytes() const;
 
     // The entry the scan found at the path (unknown on nodes the scan did not find on disk); a
     // clean removes it only while it is still that entry.
@@ -118,7 +139,7 @@ public:
     void setRunning(bool running) { m_running = running; }
 
     KwTreeNode* parentNode() const { return m_parentNode; }
-    void setParentNode(KwTreeNode* parent) { m_parentNode = parent; }
+    void setParentNode(KwTreeNode* parent);
 
     // Bytes of what the node stands for; for an inner node, the sum the scan computed.
     qint64 nodeSize() const { return m_nodeSize; }
@@ -133,18 +154,28 @@ private:
         QString subTitle;
         QString imageName;
         QString sizeText;
-        QStringList children;
+        TakenPaths children;
+        QString path;         // a path given whole
         QByteArray pathBytes; // set only when the path's bytes are not its text's encoding
     };
     enum class SizeSource : quint8 { Text, VolumeOfNodeSize, LeftoverOfNodeSize };
+    // Where the path comes from: none, given whole (in the extras), or the name in the parent's
+    // folder.
+    enum class PathSource : quint8 { None, Whole, NameInParent };
+    // Names up to this size are kept in the node itself, longer ones in a block of their own.
+    static constexpr int InlineName = 24;
 
     Extras& extras();
     // Stores what is now read from the path or from nodeSize, before either changes.
     void keepDerivedTitleAndImage();
     void keepDerivedSizeText();
+    const char* nameData() const { return m_nameOnHeap ? m_heapName : m_inlineName; }
+    void releaseName();
+    // Turns a name in the parent's folder into the whole path it stands for now, before the node
+    // leaves that parent.
+    void keepWholePath();
 
-    // Kept small: a scan can make a node for every file under a developer folder.
-    QString m_path;
+    // Kept small: a scan makes a node for every file and folder it shows.
     NodeList m_detailChildren;
     std::unique_ptr<Extras> m_extras;
     KwTreeNode* m_parentNode = nullptr;
@@ -152,13 +183,21 @@ private:
     // The identity, stored narrow: a mount id fits in 32 bits, the kind in the mode's type bits.
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    union {
+        char m_inlineName[InlineName] = {};
+        char* m_heapName;
+    };
     quint32 m_mountId = 0;
     qint32 m_selectState = 1;
+    quint8 m_nameSize = 0;
+    PathSource m_pathSource = PathSource::None;
     ResidualRole m_residualRole = ResidualRole::None;
     Image::Kind m_imageKind = Image::Kind::None;
     SizeSource m_sizeSource = SizeSource::Text;
     bool m_running : 1 = false;
     bool m_titleFromPath : 1 = false;
     bool m_imageFromPath : 1 = false;
+    bool m_nameOnHeap : 1 = false;
+    bool m_nameDecodesLossily : 1 = false; // the name's text cannot spell its bytes again
     quint8 m_typeBits : 4 = 0; // S_IFMT >> 12
 };
