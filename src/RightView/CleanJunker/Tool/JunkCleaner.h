@@ -7,6 +7,7 @@
 
 struct AppServices;
 class FastCleanFileNode;
+class FileOperations;
 class GetAuthorization;
 class KwTreeNode;
 
@@ -48,6 +49,15 @@ public:
     // to the caller after the session was closed.
     virtual Result clean(const std::vector<KwTreeNode*>& categories);
 
+    // The clean as the page's worker runs it: clean(categories), and always an answer. Should the
+    // clean break off with an exception (logged), its own counts are lost; what it achieved is then
+    // read from the disk through files instead: each leaf that was chosen when the clean began
+    // counts as removed (its nodeSize) when nothing is at its path any more, as failed when
+    // something still is, and at least one failure is reported, since the clean did not finish.
+    // The nodes the clean takes out of the trees are destroyed when this returns. One run at a
+    // time per cleaner.
+    Result runClean(const std::vector<KwTreeNode*>& categories, FileOperations& files);
+
     // Appends the leaves below node that are selected and have a path, depth-first in child order.
     // Inner nodes are never taken, nor node itself: these are the leaves the selection counts.
     static void collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeNode*>& leaves);
@@ -80,4 +90,6 @@ private:
     bool pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel);
 
     const Services m_services;
+    // While runClean runs: where the nodes taken out of the trees are kept until it ends.
+    std::vector<std::unique_ptr<KwTreeNode>>* m_takenOut = nullptr;
 };
