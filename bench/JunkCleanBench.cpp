@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,52 @@ QString peerBase(const QString& base)
     return fallback;
 }
 
+// A whole process timed, with its own peak resident memory. BenchRun's figure from wait4 also
+// holds this benchmark's own peak: the child shares its memory until it starts its program, and
+// the kernel keeps that peak for the child. /usr/bin/time starts the process afresh from its own
+// small image, so the peak it reads is the process's own. Without it the peak is not known (0).
+// quiet: the process's standard error is shown only when it fails.
+struct Measured {
+    ProcessRun run;
+    qint64 peakBytes = 0;
+};
+
+Measured runMeasured(const QString& program, const QStringList& arguments, bool keepOutput, bool quiet = false)
+{
+    static const QString time = QFileInfo::exists(QStringLiteral("/usr/bin/time")) ? QStringLiteral("/usr/bin/time")
+                                                                                  : QString();
+    QTemporaryFile peak;
+    QTemporaryFile errors;
+    const bool measured = !time.isEmpty() && peak.open();
+    int savedError = -1;
+    if (quiet && errors.open()) {
+        std::fflush(stderr);
+        savedError = ::dup(STDERR_FILENO);
+        ::dup2(errors.handle(), STDERR_FILENO);
+    }
+    Measured result;
+    result.run = measured ? BenchRun::runProcess(time,
+                                                 QStringList{QStringLiteral("-f"), QStringLiteral("%M"),
+                                                             QStringLiteral("-o"), peak.fileName(),
+                                                             QStringLiteral("--"), program}
+                                                     + arguments,
+                                                 keepOutput)
+                          : BenchRun::runProcess(program, arguments, keepOutput);
+    if (savedError >= 0) {
+        ::dup2(savedError, STDERR_FILENO);
+        ::close(savedError);
+        if (!result.run.ok) {
+            errors.seek(0);
+            std::fprintf(stderr, "%s", errors.readAll().constData());
+        }
+    }
+    if (measured) {
+        peak.seek(0);
+        result.peakBytes = peak.readAll().trimmed().split('\n').last().toLongLong() * 1024;
+    }
+    return result;
+}
+
 // A file system made afresh (tmpfs) numbers its first files from 1, and the guarded deleter keeps
 // the file numbers below 100 (the file system's own items): the tree must not get one. Makes and
 // removes throwaway files in folder until the file system hands out ordinary numbers.
@@ -186,20 +233,22 @@ public:
             .ok;
     }
 
-    // Runs the cleaner of ~/.cache as a whole process.
-    ProcessRun clean() const
+    // Runs the cleaner of ~/.cache as a whole process; what it says on its standard error (it
+    // misses a display) is shown only when it fails.
+    Measured clean() const
     {
         const QStringList cleaner{QStringLiteral("env"), QStringLiteral("HOME=") + m_home,
                                   QStringLiteral("XDG_CACHE_HOME=") + m_home + QStringLiteral("/.cache"),
                                   QStringLiteral("XDG_CONFIG_HOME=") + m_home + QStringLiteral("/.config"),
                                   program(), QStringLiteral("--clean"), QStringLiteral("system.cache")};
         if (::geteuid() != 0)
-            return BenchRun::runProcess(cleaner.first(), cleaner.mid(1));
+            return runMeasured(QStringLiteral("/usr/bin/env"), cleaner.mid(1), false, true);
         const QString id = QString::number(PlainUser);
-        return BenchRun::runProcess(QStringLiteral("setpriv"),
-                                    QStringList{QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-                                                QStringLiteral("--clear-groups")}
-                                        + cleaner);
+        return runMeasured(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                           QStringList{QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                                       QStringLiteral("--clear-groups")}
+                               + cleaner,
+                           false, true);
     }
 
 private:
@@ -356,7 +405,9 @@ int main(int argc, char** argv)
         if (!bytes)
             return std::nullopt;
         BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
-        const ProcessRun run = BenchRun::runSelf({QStringLiteral("--child")});
+        const Measured measured =
+            runMeasured(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")}, true);
+        const ProcessRun& run = measured.run;
         const auto freed = BenchRun::field(run.output, "freed-bytes");
         const auto failed = BenchRun::field(run.output, "failed");
         const auto extra = BenchRun::field(run.output, "clean-extra-peak-bytes");
@@ -367,7 +418,7 @@ int main(int argc, char** argv)
         if (!checkCleaned("the fresh process", qint64(*freed), qint64(*failed), *bytes, root))
             return std::nullopt;
         BenchTree::remove(root);
-        oursPeak.push_back(double(run.peakBytes));
+        oursPeak.push_back(double(measured.peakBytes));
         cleanExtraPeak.push_back(*extra);
         return run.ms;
     });
@@ -377,13 +428,13 @@ int main(int argc, char** argv)
             return std::nullopt;
         }
         BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), bleachBit.root()});
-        const ProcessRun run = bleachBit.clean();
-        if (!run.ok || QFileInfo::exists(bleachBit.root())) {
+        const Measured run = bleachBit.clean();
+        if (!run.run.ok || QFileInfo::exists(bleachBit.root())) {
             std::fprintf(stderr, "bleachbit failed or left the tree behind\n");
             return std::nullopt;
         }
         bleachBitPeak.push_back(double(run.peakBytes));
-        return run.ms;
+        return run.run.ms;
     });
     std::printf("whole processes beside bleachbit:\n");
     std::fflush(stdout);
@@ -394,7 +445,10 @@ int main(int argc, char** argv)
     processes.print();
     std::printf("target: ours / bleachbit at most 0.50\n");
     const double mib = 1024.0 * 1024.0;
-    std::printf("peak memory, ours (scan + clean): %.1f MiB (%.0f B per file); bleachbit: %.1f MiB (%.0f B per file)\n",
+    if (BenchTree::median(oursPeak) <= 0)
+        std::printf("peak memory: not measured (no /usr/bin/time)\n");
+    else
+        std::printf("peak memory, ours (scan + clean): %.1f MiB (%.0f B per file); bleachbit: %.1f MiB (%.0f B per file)\n",
                 BenchTree::median(oursPeak) / mib, perFile(BenchTree::median(oursPeak), tree),
                 BenchTree::median(bleachBitPeak) / mib, perFile(BenchTree::median(bleachBitPeak), tree));
     std::printf("memory the collection and the clean add at their peak to the scan's trees: %.1f MiB (%.0f B per file)\n",
