@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -92,9 +93,16 @@ int childMain()
     const qint64 systemJunk = categories.empty() ? 0 : categories[0]->nodeSize();
     const qint64 held = JunkBenchSupport::processMemory("VmRSS");
     resetPeakMemory();
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
     timer.restart();
     const JunkCleaner::Result result = cleanAsThePage(cleaner, *program.services().files, categories);
     const double cleanMs = elapsedMs(timer);
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    std::printf("clean-user-ms %.1f\nclean-system-ms %.1f\n", ms(after.ru_utime) - ms(before.ru_utime),
+                ms(after.ru_stime) - ms(before.ru_stime));
     const qint64 peak = JunkBenchSupport::processMemory("VmHWM");
     std::printf("scan-ms %.3f\nclean-ms %.3f\nsystem-junk-bytes %lld\nfreed-bytes %lld\nfailed %lld\n"
                 "clean-extra-peak-bytes %lld\n",

@@ -331,8 +331,8 @@ QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QStri
     // itself: its name is the root's last component and its folder the root's folder. The roots
     // built from the home folder and the volumes end in these names wherever they lie: an entry of
     // such a name is judged alone in every folder, so neither is looked up per folder.
-    QStringList names{QStringLiteral("Applications"), QStringLiteral(".Trash"),
-                      QString::number(PlatformFolders::realUserId())};
+    static const QString userId = QString::number(PlatformFolders::realUserId());
+    QStringList names{QStringLiteral("Applications"), QStringLiteral(".Trash"), userId};
     const auto lieDirectlyIn = [](const QString& root, const QString& folder) {
         if (folder == QLatin1String("/"))
             return root.size() > 1 && root.lastIndexOf(QLatin1Char('/')) == 0;

@@ -91,6 +91,8 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
     std::vector<RemovalOutcome> outcomes(nodes.size(), RemovalOutcome::Failed);
     constexpr quint32 Alone = std::numeric_limits<quint32>::max();
     std::vector<quint32> folderOf(nodes.size(), Alone);
+    // Where each node's name starts in its path's text; -1 when it is to be found again (in bytes).
+    std::vector<qint32> nameStart(nodes.size(), -1);
     std::vector<const KwTreeNode*> folders; // in the order their first node comes
     std::vector<quint32> batchStart;        // per folder: its count, then where its nodes start in order
     QHash<const KwTreeNode*, quint32> folderIndex;
@@ -99,7 +101,8 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
     size_t inFolders = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const KwTreeNode* node = nodes[i];
-        if (!placeInParentFolder(node).found()) {
+        const PlaceInFolder place = placeInParentFolder(node);
+        if (!place.found()) {
             const QByteArray path = node->pathBytes();
             outcomes[i] = onlyIfEmpty ? remover->removeListedEmptyFolder(path, node->identity())
                                       : remover->removeListedItem(path, node->identity());
@@ -119,6 +122,8 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
             lastParent = parent;
         }
         folderOf[i] = at;
+        if (!place.byBytes && place.nameStart <= std::numeric_limits<qint32>::max())
+            nameStart[i] = qint32(place.nameStart);
         ++batchStart[at];
         ++inFolders;
     }
@@ -148,7 +153,9 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
         batch.entries.reserve(end - first);
         for (quint32 k = first; k < end; ++k) {
             const KwTreeNode* node = nodes[order[k]];
-            batch.entries.push_back({nameInParentFolder(node, placeInParentFolder(node)), node->identity(), onlyIfEmpty});
+            const qint32 start = nameStart[order[k]];
+            const PlaceInFolder place = start >= 0 ? PlaceInFolder{start, false} : placeInParentFolder(node);
+            batch.entries.push_back({nameInParentFolder(node, place), node->identity(), onlyIfEmpty});
         }
         remover->removeListedEntries(batch, [&](qsizetype index, RemovalOutcome outcome) {
             outcomes[order[first + quint32(index)]] = outcome;
@@ -238,7 +245,7 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     collectLeafNodesToDelete(root, leaves);
 
     const QString title = root->title();
-    std::vector<KwTreeNode*> removed;
+    qsizetype removedCount = 0;
     qint32 failures = 0;
     // Each item goes only while it is still the entry the scan found, reached from its path's bytes
     // without following a link on the way; the items of one folder go together.
@@ -247,7 +254,7 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
         KwTreeNode* leaf = leaves[i];
         const RemovalOutcome outcome = outcomes[i];
         if (outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone) {
-            removed.push_back(leaf);
+            ++removedCount;
             // An item that was already gone (removed with another category's folder, or by the
             // user since the scan) leaves the tree like a removed one, but this clean freed nothing.
             if (outcome == RemovalOutcome::Removed)
@@ -260,17 +267,17 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     }
     if (failures > 0) {
         writeLog(QStringLiteral("[清理] %1: 共 %2 项，成功 %3，失败 %4")
-                     .arg(title, QString::number(quint64(leaves.size())), QString::number(quint64(removed.size())),
+                     .arg(title, QString::number(quint64(leaves.size())), QString::number(quint64(removedCount)),
                           QString::number(failures)));
     }
 
-    std::vector<const KwTreeNode*> removedSorted(removed.begin(), removed.end());
-    std::sort(removedSorted.begin(), removedSorted.end());
-    pruneRemovedLeaves(root, removedSorted, true);
+    size_t next = 0;
+    pruneRemovedLeaves(root, leaves, outcomes, next, true);
     calculateTotalSize(root);
 }
 
-bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel)
+bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeNode*>& leaves,
+                                     const std::vector<RemovalOutcome>& outcomes, size_t& next, bool topLevel)
 {
     // One pass, bottom up, so that a folder with many removed items costs no more than the items:
     // a removed leaf leaves its parent, and an inner node that this left without children leaves
@@ -281,10 +288,14 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const K
     for (size_t i = 0; i < children.size(); ++i) {
         KwTreeNode* child = children[i].get();
         if (child->detailChildren().empty()) {
-            leaving[i] = std::binary_search(removed.begin(), removed.end(), child);
+            // This walk meets the leaves in the order they were collected in.
+            if (next < leaves.size() && leaves[next] == child) {
+                const RemovalOutcome outcome = outcomes[next++];
+                leaving[i] = outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
+            }
             continue;
         }
-        if (!pruneRemovedLeaves(child, removed, false))
+        if (!pruneRemovedLeaves(child, leaves, outcomes, next, false))
             continue;
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,

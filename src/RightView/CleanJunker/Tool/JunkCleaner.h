@@ -10,6 +10,7 @@ class FastCleanFileNode;
 class FileOperations;
 class GetAuthorization;
 class KwTreeNode;
+enum class RemovalOutcome;
 
 // The clean of the junk cleaner: deletes the selected leaves of the category trees, counts what was
 // removed and what failed, takes the removed leaves out of the trees with the folders that became
@@ -82,12 +83,15 @@ public:
 private:
     // One category: recompute, remove, count, log, prune, recompute the sizes.
     void cleanCategory(KwTreeNode* root, Result& result);
-    // Takes the removed leaves below node out of the tree, then every inner node below node that
-    // this left without children, removing its folder when it is empty on disk, except for node's
-    // own children when topLevel is set (node is the category root). Answers whether node itself
-    // is left without children (node itself always stays).
-    // removed is sorted.
-    bool pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel);
+    // Takes the leaves below node whose removal removed them (or found them gone) out of the tree,
+    // then every inner node below node that this left without children, removing its folder when
+    // it is empty on disk, except for node's own children when topLevel is set (node is the
+    // category root). Answers whether node itself is left without children (node itself always
+    // stays). leaves are the leaves collectLeafNodesToDelete collected below the category root,
+    // with their outcomes; next is the first of them not yet met (the walk meets them in the same
+    // order).
+    bool pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeNode*>& leaves,
+                            const std::vector<RemovalOutcome>& outcomes, size_t& next, bool topLevel);
 
     const Services m_services;
     // While runClean runs: where the nodes taken out of the trees are kept until it ends.
