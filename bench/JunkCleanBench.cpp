@@ -7,7 +7,9 @@
 // When BleachBit is installed, its cache cleaner empties the same tree in the ".cache" folder of a
 // home folder of its own, run as a plain user (nobody, when the benchmark runs as root), as a whole
 // process; beside it this benchmark runs itself as a fresh process that scans, collects and cleans,
-// as a user meets the page right after launch. Both processes' peak memory is printed too.
+// as a user meets the page right after launch. Both processes' peak memory is printed too
+// (BleachBit's read by /usr/bin/time, ours by the process itself), and what the collection and the
+// clean add at their peak to the scan's trees.
 //
 //   JunkCleanBench [folder [files]]   the home folder is made in a new folder inside folder (default:
 //                                     the build folder) and removed afterwards; files (default
@@ -92,6 +94,7 @@ int childMain()
     const double scanMs = elapsedMs(timer);
     const qint64 systemJunk = categories.empty() ? 0 : categories[0]->nodeSize();
     const qint64 held = JunkBenchSupport::processMemory("VmRSS");
+    const qint64 scanPeak = JunkBenchSupport::processMemory("VmHWM");
     resetPeakMemory();
     struct rusage before {};
     ::getrusage(RUSAGE_SELF, &before);
@@ -105,9 +108,10 @@ int childMain()
                 ms(after.ru_stime) - ms(before.ru_stime));
     const qint64 peak = JunkBenchSupport::processMemory("VmHWM");
     std::printf("scan-ms %.3f\nclean-ms %.3f\nsystem-junk-bytes %lld\nfreed-bytes %lld\nfailed %lld\n"
-                "clean-extra-peak-bytes %lld\n",
+                "clean-extra-peak-bytes %lld\npeak-bytes %lld\n",
                 scanMs, cleanMs, static_cast<long long>(systemJunk), static_cast<long long>(result.cleanTotalSize),
-                static_cast<long long>(result.cleanFailedCount), static_cast<long long>(std::max<qint64>(0, peak - held)));
+                static_cast<long long>(result.cleanFailedCount), static_cast<long long>(std::max<qint64>(0, peak - held)),
+                static_cast<long long>(std::max(scanPeak, peak)));
     return 0;
 }
 
@@ -152,17 +156,17 @@ QString peerBase(const QString& base)
     return fallback;
 }
 
-// A whole process timed, with its own peak resident memory. BenchRun's figure from wait4 also
-// holds this benchmark's own peak: the child shares its memory until it starts its program, and
-// the kernel keeps that peak for the child. /usr/bin/time starts the process afresh from its own
-// small image, so the peak it reads is the process's own. Without it the peak is not known (0).
-// quiet: the process's standard error is shown only when it fails.
+// A peer's whole process timed, with its own peak resident memory. BenchRun's figure from wait4
+// also holds this benchmark's own peak: the child shares its memory until it starts its program,
+// and the kernel keeps that peak for the child. /usr/bin/time starts the process afresh from its
+// own small image, so the peak it reads is the process's own. Without it the peak is not known
+// (0). quiet: the process's standard error is shown only when it fails.
 struct Measured {
     ProcessRun run;
     qint64 peakBytes = 0;
 };
 
-Measured runMeasured(const QString& program, const QStringList& arguments, bool keepOutput, bool quiet = false)
+Measured runMeasured(const QString& program, const QStringList& arguments, bool quiet)
 {
     static const QString time = QFileInfo::exists(QStringLiteral("/usr/bin/time")) ? QStringLiteral("/usr/bin/time")
                                                                                   : QString();
@@ -180,9 +184,8 @@ Measured runMeasured(const QString& program, const QStringList& arguments, bool 
                                                  QStringList{QStringLiteral("-f"), QStringLiteral("%M"),
                                                              QStringLiteral("-o"), peak.fileName(),
                                                              QStringLiteral("--"), program}
-                                                     + arguments,
-                                                 keepOutput)
-                          : BenchRun::runProcess(program, arguments, keepOutput);
+                                                     + arguments)
+                          : BenchRun::runProcess(program, arguments);
     if (savedError >= 0) {
         ::dup2(savedError, STDERR_FILENO);
         ::close(savedError);
@@ -250,13 +253,13 @@ public:
                                   QStringLiteral("XDG_CONFIG_HOME=") + m_home + QStringLiteral("/.config"),
                                   program(), QStringLiteral("--clean"), QStringLiteral("system.cache")};
         if (::geteuid() != 0)
-            return runMeasured(QStringLiteral("/usr/bin/env"), cleaner.mid(1), false, true);
+            return runMeasured(QStringLiteral("/usr/bin/env"), cleaner.mid(1), true);
         const QString id = QString::number(PlainUser);
         return runMeasured(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
                            QStringList{QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
                                        QStringLiteral("--clear-groups")}
                                + cleaner,
-                           false, true);
+                           true);
     }
 
 private:
@@ -413,20 +416,19 @@ int main(int argc, char** argv)
         if (!bytes)
             return std::nullopt;
         BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
-        const Measured measured =
-            runMeasured(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")}, true);
-        const ProcessRun& run = measured.run;
+        const ProcessRun run = BenchRun::runSelf({QStringLiteral("--child")});
         const auto freed = BenchRun::field(run.output, "freed-bytes");
         const auto failed = BenchRun::field(run.output, "failed");
         const auto extra = BenchRun::field(run.output, "clean-extra-peak-bytes");
-        if (!run.ok || !freed || !failed || !extra) {
+        const auto peak = BenchRun::field(run.output, "peak-bytes");
+        if (!run.ok || !freed || !failed || !extra || !peak) {
             std::fprintf(stderr, "the fresh process failed:\n%s\n", run.output.constData());
             return std::nullopt;
         }
         if (!checkCleaned("the fresh process", qint64(*freed), qint64(*failed), *bytes, root))
             return std::nullopt;
         BenchTree::remove(root);
-        oursPeak.push_back(double(measured.peakBytes));
+        oursPeak.push_back(*peak); // its own: BenchRun's figure also holds this process's peak
         cleanExtraPeak.push_back(*extra);
         return run.ms;
     });
@@ -453,12 +455,13 @@ int main(int argc, char** argv)
     processes.print();
     std::printf("target: ours / bleachbit at most 0.50\n");
     const double mib = 1024.0 * 1024.0;
-    if (BenchTree::median(oursPeak) <= 0)
-        std::printf("peak memory: not measured (no /usr/bin/time)\n");
+    std::printf("peak memory, ours (scan + clean): %.1f MiB (%.0f B per file)\n", BenchTree::median(oursPeak) / mib,
+                perFile(BenchTree::median(oursPeak), tree));
+    if (BenchTree::median(bleachBitPeak) <= 0)
+        std::printf("peak memory, bleachbit: not measured (no /usr/bin/time)\n");
     else
-        std::printf("peak memory, ours (scan + clean): %.1f MiB (%.0f B per file); bleachbit: %.1f MiB (%.0f B per file)\n",
-                BenchTree::median(oursPeak) / mib, perFile(BenchTree::median(oursPeak), tree),
-                BenchTree::median(bleachBitPeak) / mib, perFile(BenchTree::median(bleachBitPeak), tree));
+        std::printf("peak memory, bleachbit: %.1f MiB (%.0f B per file)\n", BenchTree::median(bleachBitPeak) / mib,
+                    perFile(BenchTree::median(bleachBitPeak), tree));
     std::printf("memory the collection and the clean add at their peak to the scan's trees: %.1f MiB (%.0f B per file)\n",
                 BenchTree::median(cleanExtraPeak) / mib, perFile(BenchTree::median(cleanExtraPeak), tree));
     return 0;
