@@ -1,5 +1,6 @@
-// Times the guarded deleter's removals against `rm -rf` on the same generated tree (200,000 files in
-// 20,000 folders), each on a fresh copy with a warm cache, and prints the figures and their ratios:
+// Times the guarded deleter's removals against `rm -rf` (a whole process) on the same generated tree
+// (200,000 files in 20,000 folders), each on a fresh copy with a warm cache, in turn round by round,
+// and prints the medians and their ratios to rm -rf:
 //   - FileOperations::removeItem, the recursive removal of one item (openat/unlinkat, never
 //     following links, a bounded number of open folders, one mount);
 //   - GetAuthorization::deleteListedEntries, a folder at a time as a clean of listed entries does
@@ -8,12 +9,12 @@
 //
 //   RemoveItemBench [folder]   the trees are made in new folders inside folder (default: the
 //                              build folder)
+#include "BenchRun.h"
 #include "BenchTree.h"
 
 #include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 #include "Platform/ListedFolder.h"
-#include "Platform/ProcessRunner.h"
 #include "Public/GetAuthorization.h"
 #include "Public/ProgramServices.h"
 
@@ -26,13 +27,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int Folders = 20000;
 constexpr int Files = 200000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 // The listing of a tree as a clean hands it to the deleter: one batch per folder, the deepest first,
 // each with its files and the folders below it that the batches before it emptied.
@@ -71,7 +73,7 @@ double timeRemoval(const QByteArray& home, const std::function<void(const QStrin
     }
     if (prepare)
         prepare(root);
-    runProcess(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--"), root});
+    BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-sb"), QStringLiteral("--"), root});
 
     QElapsedTimer timer;
     timer.start();
@@ -101,6 +103,7 @@ int main(int argc, char** argv)
     GetAuthorization* deleter = program.services().deleter;
     FileOperations& files = FileOperations::shared();
 
+    double rmMs = 0;
     const auto removeItem = [&](const QString& root) { return EntryRemoval::removeItem(files, root, nullptr); };
     std::vector<ListedFolder> batches;
     const auto listBatches = [&](const QString& root) {
@@ -122,37 +125,45 @@ int main(int argc, char** argv)
         }
         return all;
     };
-    const auto rmRf = [](const QString& root) {
-        const ProcessResult rm = runProcess(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
-        return rm.started && rm.exitCode == 0;
+    const auto rmRf = [&](const QString& root) {
+        const ProcessRun rm =
+            BenchRun::runProcess(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
+        rmMs = rm.ms;
+        return rm.ok;
+    };
+    const auto contender = [&](std::function<void(const QString&)> prepare, std::function<bool(const QString&)> remove) {
+        return [&home, prepare, remove]() -> std::optional<double> {
+            const double ms = timeRemoval(home, prepare, remove);
+            if (ms < 0)
+                return std::nullopt;
+            return ms;
+        };
     };
 
-    std::vector<double> ours;
-    std::vector<double> batched;
-    std::vector<double> rm;
-    for (int round = 0; round < Rounds; ++round) {
-        std::printf("round %d of %d: %d files in %d folders\n", round + 1, Rounds, Files, Folders);
-        std::fflush(stdout);
-        const double a = timeRemoval(home, nullptr, removeItem);
-        const double b = timeRemoval(home, listBatches, removeBatches);
-        const double c = timeRemoval(home, nullptr, rmRf);
-        if (a < 0 || b < 0 || c < 0) {
-            std::fprintf(stderr, "a tree could not be made or was not removed\n");
-            BenchTree::remove(homePath);
-            return 1;
-        }
-        ours.push_back(a);
-        batched.push_back(b);
-        rm.push_back(c);
-    }
+    BenchRounds rounds;
+    const QString removeItemName = QStringLiteral("removeItem");
+    const QString batchName = QStringLiteral("deleteListedEntries (a folder at a time)");
+    const QString rmName = QStringLiteral("rm -rf (whole process)");
+    rounds.add(removeItemName, contender(nullptr, removeItem));
+    rounds.add(batchName, contender(listBatches, removeBatches));
+    // rm -rf as the process it is: its own start to its end.
+    rounds.add(rmName, [&]() -> std::optional<double> {
+        if (timeRemoval(home, nullptr, rmRf) < 0)
+            return std::nullopt;
+        return rmMs;
+    });
+    std::printf("%d files in %d folders, %d rounds in turn\n", Files, Folders, Rounds);
+    std::fflush(stdout);
+    const bool ran = rounds.run(Rounds);
     BenchTree::remove(homePath);
-    const double removeMs = BenchTree::median(ours);
-    const double batchMs = BenchTree::median(batched);
-    const double rmMs = BenchTree::median(rm);
-    std::printf("removeItem:          %.1f ms (median of %d)\n", removeMs, Rounds);
-    std::printf("deleteListedEntries: %.1f ms (median of %d)\n", batchMs, Rounds);
-    std::printf("rm -rf:              %.1f ms (median of %d)\n", rmMs, Rounds);
-    std::printf("ratio removeItem / rm -rf: %.2f (target: at most 1.20)\n", removeMs / rmMs);
-    std::printf("ratio deleteListedEntries / rm -rf: %.2f (target: at most 1.20)\n", batchMs / rmMs);
+    if (!ran) {
+        std::fprintf(stderr, "a tree could not be made or was not removed\n");
+        return 1;
+    }
+    const double rm = rounds.median(rmName);
+    for (const QString& name : {removeItemName, batchName, rmName})
+        std::printf("%-42s %9.1f ms (median of %d, in turn)\n", qPrintable(name), rounds.median(name), Rounds);
+    for (const QString& name : {removeItemName, batchName})
+        std::printf("ratio %s / rm -rf: %.2f (target: at most 1.20)\n", qPrintable(name), rounds.median(name) / rm);
     return 0;
 }

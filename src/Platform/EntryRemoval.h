@@ -19,6 +19,12 @@ public:
     {
         return files.removeEmptyEntry(folder, name, expected, error);
     }
+    static void removeEntries(FileOperations& files, const OpenFolder& folder,
+                              const std::vector<FileOperations::EntryToRemove>& entries,
+                              const FileOperations::EntryRemoved& report)
+    {
+        files.removeEntries(folder, entries, report);
+    }
     static bool removeItem(FileOperations& files, const QString& path, Error* error)
     {
         return files.removeItem(path, error);

@@ -1,14 +1,17 @@
 #include "Platform/FileOperations.h"
 
 #include "Platform/FileTree.h"
+#include "Platform/FolderListing.h"
 #include "Platform/ListedItem.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 
 #include <QByteArrayList>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
@@ -195,6 +198,18 @@ bool FileOperations::removeEmptyFolder(const QString& path, Error* error)
     return removeEmptyEntry(folder, name, ItemIdentity(), error);
 }
 
+void FileOperations::removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
+                                   const EntryRemoved& report)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const EntryToRemove& entry = entries[i];
+        Error error;
+        const bool removed = entry.onlyIfEmpty ? removeEmptyEntry(folder, entry.name, entry.expected, &error)
+                                               : removeEntry(folder, entry.name, entry.expected, &error);
+        report(i, removed, error);
+    }
+}
+
 bool FileOperations::widenOwnerPermissions(const QString& path, SavedAttributes* saved)
 {
     OpenFolder folder;
@@ -321,6 +336,89 @@ bool LinuxFileOperations::removeEmptyEntry(const OpenFolder& folder, const QByte
         return true;
     setError(error, changeError(failed, path));
     return false;
+}
+
+void LinuxFileOperations::removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
+                                        const EntryRemoved& report)
+{
+    // Below this many entries one look at each costs no more than reading the listing.
+    constexpr size_t FewEntries = 4;
+    const auto oneAtATime = [&](size_t i) {
+        const EntryToRemove& entry = entries[i];
+        Error error;
+        const bool removed = entry.onlyIfEmpty ? removeEmptyEntry(folder, entry.name, entry.expected, &error)
+                                               : removeEntry(folder, entry.name, entry.expected, &error);
+        report(i, removed, error);
+    };
+    FolderListing listing;
+    if (entries.size() < FewEntries || !listing.open(folder.descriptor(), ".")) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            oneAtATime(i);
+        return;
+    }
+    // The listing gives each name's file number and kind, and an entry lies on its folder's device
+    // and mount unless it is a mount point itself, which neither unlink nor rmdir removes: a name
+    // listed as the entry expected is that entry, and goes at once. Whatever the listing does not
+    // confirm (a folder to empty first, a kind it does not tell, another entry, a removal that
+    // fails, a name it does not show) goes one at a time, which looks at the entry itself and
+    // answers as it always does.
+    std::vector<size_t> byName; // the entries in the order of their names, made when first needed
+    std::vector<bool> done(entries.size(), false);
+    size_t left = entries.size();
+    // A folder far larger than the entries asked for is not read to its end for them.
+    size_t readLeft = 64 + 16 * entries.size();
+    const ItemIdentity& holder = folder.identity();
+    // The entry listed as name, still to be removed, or entries.size(). The listing mostly hands the
+    // names out in the order they were listed in before: the entry after the last one found is
+    // tried first.
+    size_t hint = 0;
+    const auto entryNamed = [&](QByteArrayView name) {
+        if (hint < entries.size() && !done[hint] && QByteArrayView(entries[hint].name) == name)
+            return hint;
+        if (byName.empty()) {
+            byName.resize(entries.size());
+            for (size_t i = 0; i < byName.size(); ++i)
+                byName[i] = i;
+            std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) {
+                return QByteArrayView(entries[a].name) < QByteArrayView(entries[b].name);
+            });
+        }
+        auto at = std::lower_bound(byName.begin(), byName.end(), name, [&](size_t i, QByteArrayView value) {
+            return QByteArrayView(entries[i].name) < value;
+        });
+        for (; at != byName.end() && QByteArrayView(entries[*at].name) == name; ++at) {
+            if (!done[*at])
+                return *at;
+        }
+        return entries.size();
+    };
+    while (left > 0 && readLeft > 0) {
+        unsigned char type = DT_UNKNOWN;
+        quint64 inode = 0;
+        const char* name = listing.nextEntry(&type, &inode);
+        if (!name)
+            break;
+        --readLeft;
+        const size_t i = entryNamed(QByteArrayView(name));
+        if (i == entries.size())
+            continue;
+        hint = i + 1;
+        done[i] = true;
+        --left;
+        const EntryToRemove& entry = entries[i];
+        const ItemIdentity now{holder.device, inode, holder.mountId, mode_t(DTTOIF(type))};
+        const bool confirmed = type != DT_UNKNOWN && (type == DT_DIR) == entry.onlyIfEmpty && entry.expected.isKnown()
+                               && entry.expected.isSameEntry(now);
+        if (confirmed && ::unlinkat(folder.descriptor(), name, entry.onlyIfEmpty ? AT_REMOVEDIR : 0) == 0)
+            report(i, true, Error());
+        else
+            oneAtATime(i);
+    }
+    listing.closeDescriptor();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!done[i])
+            oneAtATime(i);
+    }
 }
 
 bool LinuxFileOperations::widenEntryPermissions(const OpenFolder& folder, const QByteArray& name,

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/types.h>
+#include <vector>
 
 class OpenFolder;
 struct ListedItem;
@@ -91,6 +93,16 @@ public:
     bool clearLockFlags(const QString& path, SavedAttributes* saved);
     void restoreAttributes(const QString& path, const SavedAttributes& saved);
 
+    // One entry of a folder for removeEntries: removeEntry's name and expected entry, or
+    // removeEmptyEntry's when onlyIfEmpty.
+    struct EntryToRemove {
+        QByteArray name;
+        ItemIdentity expected;
+        bool onlyIfEmpty = false;
+    };
+    // What became of the entry at index of removeEntries' list: removed, or not with the error.
+    using EntryRemoved = std::function<void(size_t index, bool removed, const Error& error)>;
+
     // The process-wide instance (the Linux backend unless a test installed another).
     static FileOperations& shared();
     static void setShared(FileOperations* operations); // nullptr restores the Linux backend
@@ -125,6 +137,12 @@ protected:
     virtual bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
                                   Error* error) = 0;
 
+    // removeEntry (removeEmptyEntry for an entry onlyIfEmpty) of entries of one folder, each
+    // reported once, in any order, with the same checks and the same answers as one at a time.
+    // This one removes them one at a time, in order.
+    virtual void removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
+                               const EntryRemoved& report);
+
     // The same two for an entry given by its path (the folder holding it opened first), whatever
     // the entry is now.
     bool removeItem(const QString& path, Error* error);
@@ -153,4 +171,7 @@ protected:
                      Error* error) override;
     bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
                           Error* error) override;
+    // Many entries at once are checked against the folder's listing instead of one look each.
+    void removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
+                       const EntryRemoved& report) override;
 };

@@ -159,6 +159,27 @@ const char* FolderListing::nextName(unsigned char* type)
     }
 }
 
+const char* FolderListing::nextEntry(unsigned char* type, quint64* inode)
+{
+    for (;;) {
+        if (m_next >= m_used) {
+            if (m_atEnd)
+                return nullptr;
+            m_used = 0;
+            m_next = 0;
+            if (!fill(0))
+                return nullptr;
+        }
+        const auto* record = reinterpret_cast<const dirent64*>(m_buffer.get() + m_next);
+        m_next += record->d_reclen;
+        if (isDotOrDotDot(record->d_name))
+            continue;
+        *type = record->d_type;
+        *inode = record->d_ino;
+        return record->d_name;
+    }
+}
+
 bool FolderListing::readAll()
 {
     while (!m_atEnd && fill(m_used)) {

@@ -69,6 +69,9 @@ public:
     // nullptr at the end of the listing, or when it could not be read further (error() tells).
     const char* nextName(unsigned char* type = nullptr);
 
+    // nextName, with the entry's file number as the listing gives it (its d_ino) in *inode.
+    const char* nextEntry(unsigned char* type, quint64* inode);
+
     // Reads the rest of the listing into memory now. false with error() set when a read failed:
     // what was read before it stays to be handed out.
     bool readAll();

@@ -213,74 +213,116 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
     const QStringList namesJudgedAlone = namesOfRootsIn(folderS, folderR);
     const Verdict folderVerdict = judgeFolderEntries(folder, folderS, folderR, namesJudgedAlone, context);
 
-    for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
-        const ListedFolder::Entry& entry = batch.entries[size_t(i)];
-        const RemovalMode step = entry.onlyIfEmpty ? RemovalMode::EmptyFolder : RemovalMode::Ordinary;
-        // The entry's path as text, for messages: made only when one is written.
-        const auto entryText = [&] { return joined(folderText, QFile::decodeName(entry.name)); };
-        if (!isPlainName(entry.name)) {
-            report(i, RemovalOutcome::Failed, Error::posix(EINVAL, entryText()));
-            continue;
-        }
-        // A listed entry is judged as it was listed; the removal acts only while it still is.
-        ItemStatus status;
-        Error statusError;
-        bool statusRead = true;
-        if (entry.identity.isKnown())
-            status = statusOf(entry.identity);
-        else
-            statusRead = files.entryStatus(folder, entry.name, &status, &statusError);
-        const auto facts = [&] {
-            PathFacts made;
-            made.folder = &folder;
-            made.name = entry.name;
-            made.nameText = QFile::decodeName(entry.name);
-            made.physical = physicalFolder + '/' + entry.name;
-            made.standardized = joined(folderS, made.nameText);
-            made.statusRead = statusRead;
-            made.status = status;
-            made.statusError = statusError;
-            return made;
-        };
+    // The entry's path as text, for messages: made only when one is written.
+    const auto entryText = [&](const ListedFolder::Entry& entry) { return joined(folderText, QFile::decodeName(entry.name)); };
+    const auto factsOf = [&](const ListedFolder::Entry& entry, const ItemStatus& status, bool statusRead,
+                             const Error& statusError) {
+        PathFacts made;
+        made.folder = &folder;
+        made.name = entry.name;
+        made.nameText = QFile::decodeName(entry.name);
+        made.physical = physicalFolder + '/' + entry.name;
+        made.standardized = joined(folderS, made.nameText);
+        made.statusRead = statusRead;
+        made.status = status;
+        made.statusError = statusError;
+        return made;
+    };
 
-        Error error;
-        Removal removal;
-        if (statusRead && status.isSymbolicLink()) {
-            // A link is judged alone, by where it leads.
-            PathFacts linkFacts = facts();
-            completeResolvedPath(linkFacts);
-            RuleContext alone;
-            removal = removeJudged(linkFacts, judge(linkFacts, alone), entry.identity, entryText(), step, &error);
-        } else if (folderVerdict != Verdict::Safe || !statusRead || isNameJudgedAlone(entry.name, namesJudgedAlone)) {
-            PathFacts entryFacts = facts();
-            entryFacts.resolved = joined(folderR, entryFacts.nameText);
-            const Verdict verdict = judge(entryFacts, context);
-            removal = removeJudged(entryFacts, verdict, entry.identity, entryText(), step, &error);
-        } else if (!isOrdinaryFileNumber(status.inode)) {
-            error = makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + entryText());
-        } else {
-            const ItemIdentity expected = status.identity();
-            Error failure;
-            const bool removed = entry.onlyIfEmpty
-                                     ? EntryRemoval::removeEmptyEntry(files, folder, entry.name, expected, &failure)
-                                     : EntryRemoval::removeEntry(files, folder, entry.name, expected, &failure);
-            if (removed) {
+    // The entries the rules let go as their folder does wait here and go together, each only while
+    // it is still the entry listed; they go before any entry judged alone after them, so that
+    // every entry is removed, and reported, in the batch's order.
+    std::vector<FileOperations::EntryToRemove> waiting;
+    std::vector<qsizetype> waitingIndex;
+    std::vector<ItemStatus> waitingStatus;
+    struct Result {
+        bool removed = false;
+        Error failure;
+    };
+    std::vector<Result> results;
+    const auto removeWaiting = [&] {
+        if (waiting.empty())
+            return;
+        results.assign(waiting.size(), Result());
+        EntryRemoval::removeEntries(files, folder, waiting, [&](size_t k, bool removed, const Error& failure) {
+            results[k].removed = removed;
+            if (!removed)
+                results[k].failure = failure;
+        });
+        for (size_t k = 0; k < waiting.size(); ++k) {
+            const qsizetype i = waitingIndex[k];
+            const ListedFolder::Entry& entry = batch.entries[size_t(i)];
+            const Error& failure = results[k].failure;
+            Error error;
+            Removal removal;
+            if (results[k].removed) {
                 removal.outcome = RemovalOutcome::Removed;
             } else if (FileOperations::isChangedItem(failure)) {
                 removal.outcome = RemovalOutcome::Changed;
-                error = changedError(entryText());
+                error = changedError(entryText(entry));
             } else if (vanished(failure)) {
                 removal.outcome = RemovalOutcome::WasGone;
             } else if (!entry.onlyIfEmpty && FileOperations::isPermissionError(failure)) {
-                PathFacts entryFacts = facts();
+                PathFacts entryFacts = factsOf(entry, waitingStatus[k], true, Error());
                 entryFacts.resolved = joined(folderR, entryFacts.nameText);
-                removal = removeWithFallbacks(entryFacts, expected, entryText(), &error); // refused for rights
+                // Refused for rights.
+                removal = removeWithFallbacks(entryFacts, waiting[k].expected, entryText(entry), &error);
             } else {
                 error = failure;
             }
+            report(i, removal.outcome, error);
+        }
+        waiting.clear();
+        waitingIndex.clear();
+        waitingStatus.clear();
+    };
+
+    for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i) {
+        const ListedFolder::Entry& entry = batch.entries[size_t(i)];
+        const RemovalMode step = entry.onlyIfEmpty ? RemovalMode::EmptyFolder : RemovalMode::Ordinary;
+        // A listed entry is judged as it was listed; the removal acts only while it still is.
+        const bool plainName = isPlainName(entry.name);
+        ItemStatus status;
+        Error statusError;
+        bool statusRead = true;
+        if (plainName && entry.identity.isKnown())
+            status = statusOf(entry.identity);
+        else if (plainName)
+            statusRead = files.entryStatus(folder, entry.name, &status, &statusError);
+        const bool goesWithFolder = plainName && statusRead && !status.isSymbolicLink()
+                                    && folderVerdict == Verdict::Safe
+                                    && !isNameJudgedAlone(entry.name, namesJudgedAlone)
+                                    && isOrdinaryFileNumber(status.inode);
+        if (goesWithFolder) {
+            waiting.push_back({entry.name, status.identity(), entry.onlyIfEmpty});
+            waitingIndex.push_back(i);
+            waitingStatus.push_back(status);
+            continue;
+        }
+        removeWaiting();
+        Error error;
+        Removal removal;
+        if (!plainName) {
+            error = Error::posix(EINVAL, entryText(entry));
+            removal.outcome = RemovalOutcome::Failed;
+        } else if (statusRead && status.isSymbolicLink()) {
+            // A link is judged alone, by where it leads.
+            PathFacts linkFacts = factsOf(entry, status, statusRead, statusError);
+            completeResolvedPath(linkFacts);
+            RuleContext alone;
+            removal = removeJudged(linkFacts, judge(linkFacts, alone), entry.identity, entryText(entry), step, &error);
+        } else if (folderVerdict != Verdict::Safe || !statusRead || isNameJudgedAlone(entry.name, namesJudgedAlone)) {
+            PathFacts entryFacts = factsOf(entry, status, statusRead, statusError);
+            entryFacts.resolved = joined(folderR, entryFacts.nameText);
+            const Verdict verdict = judge(entryFacts, context);
+            removal = removeJudged(entryFacts, verdict, entry.identity, entryText(entry), step, &error);
+        } else {
+            // A file number of the file system's own.
+            error = makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + entryText(entry));
         }
         report(i, removal.outcome, error);
     }
+    removeWaiting();
 }
 
 QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QString& folderR) const
@@ -289,8 +331,8 @@ QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QStri
     // itself: its name is the root's last component and its folder the root's folder. The roots
     // built from the home folder and the volumes end in these names wherever they lie: an entry of
     // such a name is judged alone in every folder, so neither is looked up per folder.
-    QStringList names{QStringLiteral("Applications"), QStringLiteral(".Trash"),
-                      QString::number(PlatformFolders::realUserId())};
+    static const QString userId = QString::number(PlatformFolders::realUserId());
+    QStringList names{QStringLiteral("Applications"), QStringLiteral(".Trash"), userId};
     const auto lieDirectlyIn = [](const QString& root, const QString& folder) {
         if (folder == QLatin1String("/"))
             return root.size() > 1 && root.lastIndexOf(QLatin1Char('/')) == 0;

@@ -240,6 +240,43 @@ TEST_F(JunkCleanerTest, TheSessionIsClosedWhenTheCleanThrows)
     EXPECT_FALSE(deleter->cleanupAuthorizationSessionActive());
 }
 
+// A cleaner whose clean breaks off once the first category is cleaned, its removed leaves out of
+// its tree.
+class BreaksOffAfterTheFirstCategory : public JunkCleaner
+{
+public:
+    using JunkCleaner::JunkCleaner;
+    Result clean(const std::vector<KwTreeNode*>& categories) override
+    {
+        JunkCleaner::clean({categories.front()});
+        throw std::runtime_error("disk full");
+    }
+};
+
+TEST_F(JunkCleanerTest, ACleanThatBreaksOffIsReadFromTheDiskForEveryLeafChosenAtItsStart)
+{
+    KwTreeNode system;
+    system.setTitle("系统垃圾");
+    KwTreeNode* folder = folderNode(&system, "Library/Caches/com.a");
+    fileNode(folder, "Library/Caches/com.a/one", "1");
+    fileNode(folder, "Library/Caches/com.a/two", "22");
+    KwTreeNode developer;
+    developer.setTitle("开发垃圾");
+    const QString left = home.writeFile(".gradle/caches/x", "333");
+    add(&developer, "x", left, 3);
+    add(&developer, "not chosen", home.writeFile(".gradle/caches/y", "4444"), 4, 0);
+    BreaksOffAfterTheFirstCategory breaking({remover, deleter.get()});
+
+    const JunkCleaner::Result result = breaking.runClean({&system, &developer}, harness.files);
+
+    EXPECT_TRUE(system.detailChildren().empty()) << "the first category was cleaned and pruned";
+    EXPECT_EQ(result.cleanTotalSize, 3) << "one and two are gone";
+    EXPECT_EQ(result.cleanFailedCount, 1) << "x is still there";
+    EXPECT_TRUE(exists(left));
+    EXPECT_EQ(cleanLines, QStringList{"[清理] 清理中断: disk full"});
+    EXPECT_FALSE(deleter->cleanupAuthorizationSessionActive());
+}
+
 // Inner nodes get the text of their new sum in their category's style; leaves keep their own.
 TEST(JunkCleanerSizeTest, RecomputedSizesKeepTheLeftoverStyle)
 {

@@ -1,6 +1,8 @@
 #include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
+#include "Platform/OpenFolder.h"
 
+#include "support/QtPrinters.h"
 #include "support/TempHome.h"
 #include "support/TestPrivileges.h"
 
@@ -143,6 +145,102 @@ TEST_F(FileOperationsTest, StopsAtABindMountAsAtAnyOtherMount)
     for (const QString& mountPoint : {inside, whole})
         ::umount(QFile::encodeName(mountPoint).constData());
     EXPECT_TRUE(QFile::exists(source));
+}
+
+// Removes entries of the folder at path together and answers, per entry in order, "removed" or the
+// POSIX code of its error; an entry reported twice or never shows as "?".
+QStringList removeTogether(FileOperations& files, const QString& path,
+                           const std::vector<FileOperations::EntryToRemove>& entries)
+{
+    OpenFolder folder;
+    if (!files.openFolder(QFile::encodeName(path), &folder, nullptr))
+        return {"no folder"};
+    QStringList results(qsizetype(entries.size()), QStringLiteral("?"));
+    std::vector<int> reports(entries.size(), 0);
+    EntryRemoval::removeEntries(files, folder, entries, [&](size_t index, bool removed, const Error& error) {
+        if (++reports[index] == 1)
+            results[qsizetype(index)] = removed ? QStringLiteral("removed") : QString::number(error.code());
+        else
+            results[qsizetype(index)] = QStringLiteral("?");
+    });
+    return results;
+}
+
+class RemoveTogetherTest : public FileOperationsTest
+{
+protected:
+    // The entry name of folder as a listing records it now.
+    FileOperations::EntryToRemove listed(const QString& folder, const QByteArray& name, bool onlyIfEmpty = false)
+    {
+        ItemStatus status;
+        EXPECT_TRUE(files.itemStatus(folder + '/' + QFile::decodeName(name), &status, nullptr)) << name.constData();
+        return {name, status.identity(), onlyIfEmpty};
+    }
+};
+
+TEST_F(RemoveTogetherTest, EachEntryGoesOnlyWhileItIsTheEntryListed)
+{
+    // More entries than go one look at a time: the folder's listing confirms them.
+    const QString folder = home.makeDir("batch");
+    for (const char* name : {"a", "b", "c", "replaced", "gone", "not-a-folder"})
+        home.writeFile(QStringLiteral("batch/") + QLatin1String(name), "x");
+    home.makeDir("batch/emptied");
+    home.writeFile("batch/refilled/.keep", "x");
+    QFile::remove(home.file("batch/refilled/.keep"));
+    home.writeFile("batch/tree/deep/file", "x");
+    const QString kept = home.writeFile("outside/kept.txt", "kept");
+    makeLink(home.file("outside"), home.file("batch/link"));
+    home.writeFile("batch/unlisted", "x");
+
+    std::vector<FileOperations::EntryToRemove> entries;
+    for (const char* name : {"a", "b", "replaced", "gone", "tree", "link"})
+        entries.push_back(listed(folder, name));
+    entries.push_back(listed(folder, "emptied", true));
+    entries.push_back(listed(folder, "refilled", true));
+    entries.push_back(listed(folder, "not-a-folder", true));
+    entries.push_back({"unlisted", ItemIdentity(), false}); // no identity: whatever is there
+    entries.push_back(listed(folder, "c"));
+
+    // What happened since the listing.
+    QFile::remove(home.file("batch/gone"));
+    TempHome::writeFileAt(folder + "/replaced.new", "written since");
+    ASSERT_TRUE(QFile::remove(folder + "/replaced"));
+    ASSERT_TRUE(QFile::rename(folder + "/replaced.new", folder + "/replaced"));
+    TempHome::writeFileAt(folder + "/refilled/written-since", "keep me");
+
+    EXPECT_EQ(removeTogether(files, folder, entries),
+              (QStringList{"removed", "removed", QString::number(ESTALE), QString::number(ENOENT), "removed", "removed",
+                           "removed", QString::number(ENOTEMPTY), QString::number(ENOTDIR), "removed", "removed"}));
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"not-a-folder", "refilled", "replaced"}));
+    EXPECT_EQ(TempHome::readFileAt(folder + "/replaced"), "written since");
+    EXPECT_TRUE(QFile::exists(folder + "/refilled/written-since"));
+    EXPECT_EQ(TempHome::readFileAt(kept), "kept");
+}
+
+TEST_F(RemoveTogetherTest, AFileMountedOverAListedEntryStaysWithTheEntryUnderIt)
+{
+    // The listing still shows the file number of the entry under the mount, as listed: the entry is
+    // looked at itself, and what is there now is not the entry listed.
+    const QString folder = home.makeDir("batch");
+    for (const char* name : {"a", "b", "c", "d"})
+        home.writeFile(QStringLiteral("batch/") + QLatin1String(name), "x");
+    const QString source = home.writeFile("source.txt", "mounted");
+    std::vector<FileOperations::EntryToRemove> entries;
+    for (const char* name : {"a", "b", "c", "d"})
+        entries.push_back(listed(folder, name));
+    if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(folder + "/b").constData(), nullptr, MS_BIND,
+                nullptr)
+        != 0)
+        GTEST_SKIP() << "no bind mount possible here";
+
+    const QStringList results = removeTogether(files, folder, entries);
+    EXPECT_EQ(TempHome::readFileAt(folder + "/b"), "mounted");
+    ::umount(QFile::encodeName(folder + "/b").constData());
+    EXPECT_EQ(results, (QStringList{"removed", QString::number(ESTALE), "removed", "removed"}));
+    EXPECT_EQ(TempHome::readFileAt(folder + "/b"), "x");
+    EXPECT_EQ(TempHome::readFileAt(source), "mounted");
 }
 
 TEST_F(FileOperationsTest, StatusTellsAbsenceFromRefusal)

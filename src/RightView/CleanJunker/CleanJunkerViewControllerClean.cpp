@@ -4,7 +4,6 @@
 
 #include "Public/CheckBoxImage.h"
 #include "Platform/FileOperations.h"
-#include "Platform/Log.h"
 #include "Public/Colors.h"
 #include "Public/CommUti.h"
 #include "Public/CommUtiGraphics.h"
@@ -21,54 +20,7 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
-
-namespace {
-
-struct ChosenItem {
-    QString path;
-    qint64 size = 0;
-};
-
-bool entryExists(FileOperations& files, const QString& path)
-{
-    ItemStatus status;
-    return files.itemStatus(path, &status, nullptr);
-}
-
-// Runs the clean on the worker thread and always answers. Should the clean break off with an
-// exception, its own counts are lost; what it achieved is then read from the disk instead: each
-// chosen item that is gone counts as removed, each one still there as failed, and at least one
-// failure is reported, since the clean did not finish.
-JunkCleaner::Result runClean(JunkCleaner& cleaner, FileOperations& files, const std::vector<KwTreeNode*>& categories)
-{
-    std::vector<ChosenItem> chosen;
-    try {
-        for (KwTreeNode* category : categories) {
-            std::vector<KwTreeNode*> leaves;
-            JunkCleaner::collectLeafNodesToDelete(category, leaves);
-            for (const KwTreeNode* leaf : leaves)
-                chosen.push_back({leaf->path(), leaf->nodeSize()});
-        }
-        return cleaner.clean(categories);
-    } catch (const std::exception& error) {
-        writeLog(QStringLiteral("[清理] 清理中断: %1").arg(QString::fromLocal8Bit(error.what())));
-    } catch (...) {
-        writeLog(QStringLiteral("[清理] 清理中断"));
-    }
-    JunkCleaner::Result result;
-    for (const ChosenItem& item : chosen) {
-        if (entryExists(files, item.path))
-            ++result.cleanFailedCount;
-        else
-            result.cleanTotalSize += item.size;
-    }
-    result.cleanFailedCount = std::max<qint64>(result.cleanFailedCount, 1);
-    return result;
-}
-
-} // namespace
 
 void CleanJunkerViewController::beginCleanFile()
 {
@@ -106,7 +58,7 @@ void CleanJunkerViewController::beginCleanFile()
     std::shared_ptr<KwTreeNode::NodeList> trees = m_allTypeArr;
     std::shared_ptr<JunkCleaner> cleaner = m_services.cleaner;
     FileOperations* files = m_services.files;
-    m_life.runInBackground([cleaner, files, trees, categories] { return runClean(*cleaner, *files, categories); },
+    m_life.runInBackground([cleaner, files, trees, categories] { return cleaner->runClean(categories, *files); },
                            [this](JunkCleaner::Result result) { cleanFinished(result); });
 }
 

@@ -1,5 +1,6 @@
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
+#include "Platform/FileOperations.h"
 #include "Platform/ListedFolder.h"
 #include "Platform/Log.h"
 #include "Public/AppServices.h"
@@ -14,6 +15,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <exception>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -34,9 +38,15 @@ private:
     GetAuthorization* m_deleter;
 };
 
-// The node's name in its parent's folder as bytes, when the node lies directly in the folder its
-// parent stands for; empty otherwise (a parent without a path, or a node from another folder).
-QByteArray nameInParentFolder(const KwTreeNode* node)
+// Where a node's name begins in its path, when the node lies directly in the folder its parent
+// node stands for: it then goes as an entry of that folder.
+struct PlaceInFolder {
+    qsizetype nameStart = -1; // in the path's text, or in its bytes when byBytes
+    bool byBytes = false;
+    bool found() const { return nameStart >= 0; }
+};
+
+PlaceInFolder placeInParentFolder(const KwTreeNode* node)
 {
     const KwTreeNode* parent = node->parentNode();
     if (!parent || parent->path().isEmpty())
@@ -50,7 +60,7 @@ QByteArray nameInParentFolder(const KwTreeNode* node)
         const QByteArray folder = parent->pathBytes();
         if (folder.size() != slash || !path.startsWith(folder))
             return {};
-        return path.mid(slash + 1);
+        return {slash + 1, true};
     }
     // The text spells the bytes: compared as text, and only the name is encoded.
     const QString& path = node->path();
@@ -59,28 +69,40 @@ QByteArray nameInParentFolder(const KwTreeNode* node)
     if (path.size() <= start || !path.startsWith(folder) || path.at(folder.size()) != QLatin1Char('/')
         || path.indexOf(QLatin1Char('/'), start) >= 0)
         return {};
-    return QStringView(path).mid(start).toUtf8(); // the file-name encoding of this system
+    return {start, false};
 }
 
-// Removes the given nodes through remover, folder by folder: the nodes that lie directly in their
-// parent node's folder go as entries of that folder, opened once; the others one at a time. Each
-// node's outcome is answered in the nodes' order.
+// The node's name in its parent's folder as bytes, at the place found for it.
+QByteArray nameInParentFolder(const KwTreeNode* node, PlaceInFolder place)
+{
+    if (place.byBytes)
+        return node->pathBytes().mid(place.nameStart);
+    return QStringView(node->path()).mid(place.nameStart).toUtf8(); // the file-name encoding of this system
+}
+
+// Removes the given nodes through remover and answers each node's outcome in the nodes' order. The
+// nodes that do not lie directly in their parent node's folder go first, one at a time in their
+// order; then the others folder by folder, as entries of their folder, opened once: the folders in
+// the order their first node comes, a folder's nodes in their order. One folder's batch is made
+// at a time.
 std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::vector<KwTreeNode*>& nodes,
                                         bool onlyIfEmpty)
 {
     std::vector<RemovalOutcome> outcomes(nodes.size(), RemovalOutcome::Failed);
-    struct Batch {
-        ListedFolder folder;
-        std::vector<size_t> nodeIndex;
-    };
-    std::vector<Batch> batches;
-    QHash<const KwTreeNode*, size_t> batchOfParent;
+    constexpr quint32 Alone = std::numeric_limits<quint32>::max();
+    std::vector<quint32> folderOf(nodes.size(), Alone);
+    // Where each node's name starts in its path's text; -1 when it is to be found again (in bytes).
+    std::vector<qint32> nameStart(nodes.size(), -1);
+    std::vector<const KwTreeNode*> folders; // in the order their first node comes
+    std::vector<quint32> batchStart;        // per folder: its count, then where its nodes start in order
+    QHash<const KwTreeNode*, quint32> folderIndex;
     const KwTreeNode* lastParent = nullptr; // the nodes of one folder mostly come one after another
-    size_t at = 0;
+    quint32 at = 0;
+    size_t inFolders = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const KwTreeNode* node = nodes[i];
-        const QByteArray name = nameInParentFolder(node);
-        if (name.isEmpty()) {
+        const PlaceInFolder place = placeInParentFolder(node);
+        if (!place.found()) {
             const QByteArray path = node->pathBytes();
             outcomes[i] = onlyIfEmpty ? remover->removeListedEmptyFolder(path, node->identity())
                                       : remover->removeListedItem(path, node->identity());
@@ -88,24 +110,55 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
         }
         const KwTreeNode* parent = node->parentNode();
         if (parent != lastParent) {
-            auto found = batchOfParent.constFind(parent);
-            if (found == batchOfParent.constEnd()) {
-                at = batches.size();
-                batchOfParent.insert(parent, at);
-                batches.emplace_back();
-                batches.back().folder.folder = ListedItem(parent->pathBytes(), parent->identity());
-                batches.back().folder.entries.reserve(parent->detailChildren().size());
+            const auto found = folderIndex.constFind(parent);
+            if (found == folderIndex.constEnd()) {
+                at = quint32(folders.size());
+                folderIndex.insert(parent, at);
+                folders.push_back(parent);
+                batchStart.push_back(0);
             } else {
                 at = *found;
             }
             lastParent = parent;
         }
-        batches[at].folder.entries.push_back({name, node->identity(), onlyIfEmpty});
-        batches[at].nodeIndex.push_back(i);
+        folderOf[i] = at;
+        if (!place.byBytes && place.nameStart <= std::numeric_limits<qint32>::max())
+            nameStart[i] = qint32(place.nameStart);
+        ++batchStart[at];
+        ++inFolders;
     }
-    for (const Batch& batch : batches) {
-        remover->removeListedEntries(batch.folder, [&](qsizetype index, RemovalOutcome outcome) {
-            outcomes[batch.nodeIndex[size_t(index)]] = outcome;
+    if (folders.empty())
+        return outcomes;
+    folderIndex.clear();
+    // Each folder's nodes together, in their order.
+    quint32 next = 0;
+    for (quint32& start : batchStart)
+        next += std::exchange(start, next);
+    batchStart.push_back(next);
+    std::vector<quint32> order(inFolders);
+    {
+        std::vector<quint32> fill(batchStart.begin(), batchStart.end() - 1);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (folderOf[i] != Alone)
+                order[fill[folderOf[i]]++] = quint32(i);
+        }
+    }
+    folderOf = {};
+    ListedFolder batch;
+    for (size_t f = 0; f < folders.size(); ++f) {
+        const quint32 first = batchStart[f];
+        const quint32 end = batchStart[f + 1];
+        batch.folder = ListedItem(folders[f]->pathBytes(), folders[f]->identity());
+        batch.entries.clear();
+        batch.entries.reserve(end - first);
+        for (quint32 k = first; k < end; ++k) {
+            const KwTreeNode* node = nodes[order[k]];
+            const qint32 start = nameStart[order[k]];
+            const PlaceInFolder place = start >= 0 ? PlaceInFolder{start, false} : placeInParentFolder(node);
+            batch.entries.push_back({nameInParentFolder(node, place), node->identity(), onlyIfEmpty});
+        }
+        remover->removeListedEntries(batch, [&](qsizetype index, RemovalOutcome outcome) {
+            outcomes[order[first + quint32(index)]] = outcome;
         });
     }
     return outcomes;
@@ -140,6 +193,40 @@ JunkCleaner::Services JunkCleaner::Services::from(const AppServices& app)
 
 JunkCleaner::JunkCleaner(Services services) : m_services(services) {}
 
+JunkCleaner::Result JunkCleaner::runClean(const std::vector<KwTreeNode*>& categories, FileOperations& files)
+{
+    // The chosen leaves themselves are noted: the clean sets aside the nodes it takes out of the
+    // trees instead of destroying them, until this run ends, so each stays readable.
+    std::vector<KwTreeNode*> chosen;
+    KwTreeNode::NodeList takenOut;
+    struct TakenOutDuringRun {
+        KwTreeNode::NodeList*& slot;
+        TakenOutDuringRun(KwTreeNode::NodeList*& held, KwTreeNode::NodeList* list) : slot(held) { slot = list; }
+        ~TakenOutDuringRun() { slot = nullptr; }
+        TakenOutDuringRun(const TakenOutDuringRun&) = delete;
+        TakenOutDuringRun& operator=(const TakenOutDuringRun&) = delete;
+    } during(m_takenOut, &takenOut);
+    try {
+        for (KwTreeNode* category : categories)
+            collectLeafNodesToDelete(category, chosen);
+        return clean(categories);
+    } catch (const std::exception& error) {
+        writeLog(QStringLiteral("[清理] 清理中断: %1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        writeLog(QStringLiteral("[清理] 清理中断"));
+    }
+    Result result;
+    for (const KwTreeNode* leaf : chosen) {
+        ItemStatus status;
+        if (files.itemStatus(leaf->path(), &status, nullptr))
+            ++result.cleanFailedCount;
+        else
+            result.cleanTotalSize += leaf->nodeSize();
+    }
+    result.cleanFailedCount = std::max<qint64>(result.cleanFailedCount, 1);
+    return result;
+}
+
 JunkCleaner::Result JunkCleaner::clean(const std::vector<KwTreeNode*>& categories)
 {
     const CleanupSession session(m_services.deleter);
@@ -158,7 +245,7 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     collectLeafNodesToDelete(root, leaves);
 
     const QString title = root->title();
-    std::vector<KwTreeNode*> removed;
+    qsizetype removedCount = 0;
     qint32 failures = 0;
     // Each item goes only while it is still the entry the scan found, reached from its path's bytes
     // without following a link on the way; the items of one folder go together.
@@ -167,7 +254,7 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
         KwTreeNode* leaf = leaves[i];
         const RemovalOutcome outcome = outcomes[i];
         if (outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone) {
-            removed.push_back(leaf);
+            ++removedCount;
             // An item that was already gone (removed with another category's folder, or by the
             // user since the scan) leaves the tree like a removed one, but this clean freed nothing.
             if (outcome == RemovalOutcome::Removed)
@@ -180,17 +267,17 @@ void JunkCleaner::cleanCategory(KwTreeNode* root, Result& result)
     }
     if (failures > 0) {
         writeLog(QStringLiteral("[清理] %1: 共 %2 项，成功 %3，失败 %4")
-                     .arg(title, QString::number(quint64(leaves.size())), QString::number(quint64(removed.size())),
+                     .arg(title, QString::number(quint64(leaves.size())), QString::number(quint64(removedCount)),
                           QString::number(failures)));
     }
 
-    std::vector<const KwTreeNode*> removedSorted(removed.begin(), removed.end());
-    std::sort(removedSorted.begin(), removedSorted.end());
-    pruneRemovedLeaves(root, removedSorted, true);
+    size_t next = 0;
+    pruneRemovedLeaves(root, leaves, outcomes, next, true);
     calculateTotalSize(root);
 }
 
-bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel)
+bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeNode*>& leaves,
+                                     const std::vector<RemovalOutcome>& outcomes, size_t& next, bool topLevel)
 {
     // One pass, bottom up, so that a folder with many removed items costs no more than the items:
     // a removed leaf leaves its parent, and an inner node that this left without children leaves
@@ -201,10 +288,14 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const K
     for (size_t i = 0; i < children.size(); ++i) {
         KwTreeNode* child = children[i].get();
         if (child->detailChildren().empty()) {
-            leaving[i] = std::binary_search(removed.begin(), removed.end(), child);
+            // This walk meets the leaves in the order they were collected in.
+            if (next < leaves.size() && leaves[next] == child) {
+                const RemovalOutcome outcome = outcomes[next++];
+                leaving[i] = outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
+            }
             continue;
         }
-        if (!pruneRemovedLeaves(child, removed, false))
+        if (!pruneRemovedLeaves(child, leaves, outcomes, next, false))
             continue;
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
@@ -215,10 +306,18 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<const K
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and
     // a folder goes only while it is the one the scan walked.
     removeNodes(m_services.remover.get(), emptied, true);
+    if (m_takenOut) {
+        // Room first, so that nothing below can fail with the children half moved.
+        const size_t needed = m_takenOut->size() + size_t(std::count(leaving.begin(), leaving.end(), true));
+        if (m_takenOut->capacity() < needed)
+            m_takenOut->reserve(std::max(needed, 2 * m_takenOut->capacity()));
+    }
     size_t kept = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         if (!leaving[i])
             children[kept++] = std::move(children[i]);
+        else if (m_takenOut)
+            m_takenOut->push_back(std::move(children[i]));
     }
     children.resize(kept);
     return children.empty();

@@ -7,8 +7,10 @@
 
 struct AppServices;
 class FastCleanFileNode;
+class FileOperations;
 class GetAuthorization;
 class KwTreeNode;
+enum class RemovalOutcome;
 
 // The clean of the junk cleaner: deletes the selected leaves of the category trees, counts what was
 // removed and what failed, takes the removed leaves out of the trees with the folders that became
@@ -48,6 +50,15 @@ public:
     // to the caller after the session was closed.
     virtual Result clean(const std::vector<KwTreeNode*>& categories);
 
+    // The clean as the page's worker runs it: clean(categories), and always an answer. Should the
+    // clean break off with an exception (logged), its own counts are lost; what it achieved is then
+    // read from the disk through files instead: each leaf that was chosen when the clean began
+    // counts as removed (its nodeSize) when nothing is at its path any more, as failed when
+    // something still is, and at least one failure is reported, since the clean did not finish.
+    // The nodes the clean takes out of the trees are destroyed when this returns. One run at a
+    // time per cleaner.
+    Result runClean(const std::vector<KwTreeNode*>& categories, FileOperations& files);
+
     // Appends the leaves below node that are selected and have a path, depth-first in child order.
     // Inner nodes are never taken, nor node itself: these are the leaves the selection counts.
     static void collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeNode*>& leaves);
@@ -72,12 +83,17 @@ public:
 private:
     // One category: recompute, remove, count, log, prune, recompute the sizes.
     void cleanCategory(KwTreeNode* root, Result& result);
-    // Takes the removed leaves below node out of the tree, then every inner node below node that
-    // this left without children, removing its folder when it is empty on disk, except for node's
-    // own children when topLevel is set (node is the category root). Answers whether node itself
-    // is left without children (node itself always stays).
-    // removed is sorted.
-    bool pruneRemovedLeaves(KwTreeNode* node, const std::vector<const KwTreeNode*>& removed, bool topLevel);
+    // Takes the leaves below node whose removal removed them (or found them gone) out of the tree,
+    // then every inner node below node that this left without children, removing its folder when
+    // it is empty on disk, except for node's own children when topLevel is set (node is the
+    // category root). Answers whether node itself is left without children (node itself always
+    // stays). leaves are the leaves collectLeafNodesToDelete collected below the category root,
+    // with their outcomes; next is the first of them not yet met (the walk meets them in the same
+    // order).
+    bool pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeNode*>& leaves,
+                            const std::vector<RemovalOutcome>& outcomes, size_t& next, bool topLevel);
 
     const Services m_services;
+    // While runClean runs: where the nodes taken out of the trees are kept until it ends.
+    std::vector<std::unique_ptr<KwTreeNode>>* m_takenOut = nullptr;
 };
