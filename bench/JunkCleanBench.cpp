@@ -8,7 +8,7 @@
 // home folder of its own, run as a plain user (nobody, when the benchmark runs as root), as a whole
 // process; beside it this benchmark runs itself as a fresh process that scans, collects and cleans,
 // as a user meets the page right after launch. Both processes' peak memory is printed too
-// (BleachBit's read by /usr/bin/time, ours by the process itself), and what the collection and the
+// (BleachBit's through the benchmark support, ours by the process itself), and what the collection and the
 // clean add at their peak to the scan's trees.
 //
 //   JunkCleanBench [folder [files]]   the home folder is made in a new folder inside folder (default:
@@ -156,49 +156,27 @@ QString peerBase(const QString& base)
     return fallback;
 }
 
-// A peer's whole process timed, with its own peak resident memory. BenchRun's figure from wait4
-// also holds this benchmark's own peak: the child shares its memory until it starts its program,
-// and the kernel keeps that peak for the child. /usr/bin/time starts the process afresh from its
-// own small image, so the peak it reads is the process's own. Without it the peak is not known
-// (0). quiet: the process's standard error is shown only when it fails.
-struct Measured {
-    ProcessRun run;
-    qint64 peakBytes = 0;
-};
-
-Measured runMeasured(const QString& program, const QStringList& arguments, bool quiet)
+// A peer's whole process timed, with its own peak resident memory. quiet: the process's standard
+// error is shown only when it fails.
+ProcessRun runMeasured(const QString& program, const QStringList& arguments, bool quiet)
 {
-    static const QString time = QFileInfo::exists(QStringLiteral("/usr/bin/time")) ? QStringLiteral("/usr/bin/time")
-                                                                                  : QString();
-    QTemporaryFile peak;
     QTemporaryFile errors;
-    const bool measured = !time.isEmpty() && peak.open();
     int savedError = -1;
     if (quiet && errors.open()) {
         std::fflush(stderr);
         savedError = ::dup(STDERR_FILENO);
         ::dup2(errors.handle(), STDERR_FILENO);
     }
-    Measured result;
-    result.run = measured ? BenchRun::runProcess(time,
-                                                 QStringList{QStringLiteral("-f"), QStringLiteral("%M"),
-                                                             QStringLiteral("-o"), peak.fileName(),
-                                                             QStringLiteral("--"), program}
-                                                     + arguments)
-                          : BenchRun::runProcess(program, arguments);
+    const ProcessRun run = BenchRun::runProcess(program, arguments);
     if (savedError >= 0) {
         ::dup2(savedError, STDERR_FILENO);
         ::close(savedError);
-        if (!result.run.ok) {
+        if (!run.ok) {
             errors.seek(0);
             std::fprintf(stderr, "%s", errors.readAll().constData());
         }
     }
-    if (measured) {
-        peak.seek(0);
-        result.peakBytes = peak.readAll().trimmed().split('\n').last().toLongLong() * 1024;
-    }
-    return result;
+    return run;
 }
 
 // A file system made afresh (tmpfs) numbers its first files from 1, and the guarded deleter keeps
@@ -246,7 +224,7 @@ public:
 
     // Runs the cleaner of ~/.cache as a whole process; what it says on its standard error (it
     // misses a display) is shown only when it fails.
-    Measured clean() const
+    ProcessRun clean() const
     {
         const QStringList cleaner{QStringLiteral("env"), QStringLiteral("HOME=") + m_home,
                                   QStringLiteral("XDG_CACHE_HOME=") + m_home + QStringLiteral("/.cache"),
@@ -438,13 +416,13 @@ int main(int argc, char** argv)
             return std::nullopt;
         }
         BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), bleachBit.root()});
-        const Measured run = bleachBit.clean();
-        if (!run.run.ok || QFileInfo::exists(bleachBit.root())) {
+        const ProcessRun run = bleachBit.clean();
+        if (!run.ok || QFileInfo::exists(bleachBit.root())) {
             std::fprintf(stderr, "bleachbit failed or left the tree behind\n");
             return std::nullopt;
         }
         bleachBitPeak.push_back(double(run.peakBytes));
-        return run.run.ms;
+        return run.ms;
     });
     std::printf("whole processes beside bleachbit:\n");
     std::fflush(stdout);
@@ -458,7 +436,7 @@ int main(int argc, char** argv)
     std::printf("peak memory, ours (scan + clean): %.1f MiB (%.0f B per file)\n", BenchTree::median(oursPeak) / mib,
                 perFile(BenchTree::median(oursPeak), tree));
     if (BenchTree::median(bleachBitPeak) <= 0)
-        std::printf("peak memory, bleachbit: not measured (no /usr/bin/time)\n");
+        std::printf("peak memory, bleachbit: not measured (no GNU time)\n");
     else
         std::printf("peak memory, bleachbit: %.1f MiB (%.0f B per file)\n", BenchTree::median(bleachBitPeak) / mib,
                     perFile(BenchTree::median(bleachBitPeak), tree));

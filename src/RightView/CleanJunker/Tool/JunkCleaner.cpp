@@ -43,14 +43,17 @@ private:
 struct PlaceInFolder {
     qsizetype nameStart = -1; // in the path's text, or in its bytes when byBytes
     bool byBytes = false;
-    bool found() const { return nameStart >= 0; }
+    bool named = false; // the node keeps its name in its parent's folder: no path needed
+    bool found() const { return named || nameStart >= 0; }
 };
 
 PlaceInFolder placeInParentFolder(const KwTreeNode* node)
 {
     const KwTreeNode* parent = node->parentNode();
-    if (!parent || parent->path().isEmpty())
+    if (!parent || !parent->hasPath())
         return {};
+    if (!node->nameInParentFolder().isEmpty())
+        return {-1, false, true};
     if (node->hasOwnPathBytes() || parent->hasOwnPathBytes()) {
         // A name that is not valid UTF-8 on the way: the bytes decide.
         const QByteArray path = node->pathBytes();
@@ -75,6 +78,8 @@ PlaceInFolder placeInParentFolder(const KwTreeNode* node)
 // The node's name in its parent's folder as bytes, at the place found for it.
 QByteArray nameInParentFolder(const KwTreeNode* node, PlaceInFolder place)
 {
+    if (place.named)
+        return node->nameInParentFolder();
     if (place.byBytes)
         return node->pathBytes().mid(place.nameStart);
     return QStringView(node->path()).mid(place.nameStart).toUtf8(); // the file-name encoding of this system
@@ -122,7 +127,7 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
             lastParent = parent;
         }
         folderOf[i] = at;
-        if (!place.byBytes && place.nameStart <= std::numeric_limits<qint32>::max())
+        if (!place.named && !place.byBytes && place.nameStart <= std::numeric_limits<qint32>::max())
             nameStart[i] = qint32(place.nameStart);
         ++batchStart[at];
         ++inFolders;
