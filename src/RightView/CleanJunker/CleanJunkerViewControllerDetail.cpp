@@ -231,7 +231,7 @@ void CleanJunkerViewController::outlineCheckboxClicked(const QModelIndex& index)
 void CleanJunkerViewController::openFinderButtonClicked(const QModelIndex& index)
 {
     const KwTreeNode* node = m_outlineModel->nodeForIndex(index);
-    if (!node || node->path().isEmpty())
+    if (!node || !node->hasPath())
         return;
     const QString path = node->path();
     ItemStatus status;

@@ -68,7 +68,7 @@ void JunkOutlineModel::reload()
 
 bool JunkOutlineModel::existsOnDisk(const KwTreeNode* node) const
 {
-    if (node->path().isEmpty())
+    if (!node->hasPath())
         return false;
     auto known = m_onDisk.constFind(node);
     if (known != m_onDisk.constEnd())
@@ -93,7 +93,7 @@ int JunkOutlineModel::rowHeight(const KwTreeNode* node, bool applicationJunk)
 {
     if (applicationJunk)
         return 50;
-    return node && !node->path().isEmpty() ? 48 : 40;
+    return node && node->hasPath() ? 48 : 40;
 }
 
 QString JunkOutlineModel::columnIdentifier(int column)
@@ -183,7 +183,7 @@ QVariant JunkOutlineModel::data(const QModelIndex& index, int role) const
 
     switch (role) {
     case Qt::ToolTipRole: {
-        return pathToolTip(node->path().isEmpty() ? node->subTitle() : node->path());
+        return pathToolTip(!node->hasPath() ? node->subTitle() : node->path());
     }
     case Qt::SizeHintRole:
         return QSize(-1, rowHeight(node, m_applicationJunk));
@@ -231,14 +231,14 @@ QVariant JunkOutlineModel::nameData(const KwTreeNode* node, int role) const
         // before cleaning: the note of an application that is running. Elsewhere it is the path.
         if (m_applicationJunk)
             return node->running() && !node->subTitle().isEmpty() ? QVariant(node->subTitle()) : QVariant();
-        return node->path().isEmpty() ? QVariant() : QVariant(node->path());
+        return !node->hasPath() ? QVariant() : QVariant(node->path());
     }
     case Qt::FontRole: {
         if (!m_applicationJunk)
             return QVariant();
         QFont font = QGuiApplication::font();
         font.setPixelSize(13);
-        font.setBold(node->path().isEmpty());
+        font.setBold(!node->hasPath());
         return font;
     }
     default:

@@ -305,7 +305,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
-        if (!topLevel && !child->path().isEmpty() && !FindJunkerPath::isTrashRoot(child->path()))
+        if (!topLevel && child->hasPath() && !FindJunkerPath::isTrashRoot(child->path()))
             emptied.push_back(child);
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and
@@ -335,14 +335,14 @@ void JunkCleaner::collectLeafNodesToDelete(KwTreeNode* node, std::vector<KwTreeN
     for (const std::unique_ptr<KwTreeNode>& child : node->detailChildren()) {
         if (!child->detailChildren().empty())
             collectLeafNodesToDelete(child.get(), leaves);
-        else if (child->selectState() == 1 && !child->path().isEmpty())
+        else if (child->selectState() == 1 && child->hasPath())
             leaves.push_back(child.get());
     }
 }
 
 void JunkCleaner::removeEmptyDirectoryForNode(const KwTreeNode* node)
 {
-    if (!node || node->path().isEmpty())
+    if (!node || !node->hasPath())
         return;
     // rmdir, not a recursive removal: a file written into the folder since it was listed stays,
     // and the folder goes only while it is the one the scan walked.
