@@ -140,26 +140,23 @@ bool FolderListing::fill(size_t at)
 
 const char* FolderListing::nextName(unsigned char* type)
 {
-    for (;;) {
-        if (m_next >= m_used) {
-            if (m_atEnd)
-                return nullptr;
-            m_used = 0;
-            m_next = 0;
-            if (!fill(0))
-                return nullptr;
-        }
-        const auto* record = reinterpret_cast<const dirent64*>(m_buffer.get() + m_next);
-        m_next += record->d_reclen;
-        if (isDotOrDotDot(record->d_name))
-            continue;
-        if (type)
-            *type = record->d_type;
-        return record->d_name;
-    }
+    const dirent64* record = nextRecord();
+    if (record && type)
+        *type = record->d_type;
+    return record ? record->d_name : nullptr;
 }
 
 const char* FolderListing::nextEntry(unsigned char* type, quint64* inode)
+{
+    const dirent64* record = nextRecord();
+    if (!record)
+        return nullptr;
+    *type = record->d_type;
+    *inode = record->d_ino;
+    return record->d_name;
+}
+
+const dirent64* FolderListing::nextRecord()
 {
     for (;;) {
         if (m_next >= m_used) {
@@ -172,11 +169,8 @@ const char* FolderListing::nextEntry(unsigned char* type, quint64* inode)
         }
         const auto* record = reinterpret_cast<const dirent64*>(m_buffer.get() + m_next);
         m_next += record->d_reclen;
-        if (isDotOrDotDot(record->d_name))
-            continue;
-        *type = record->d_type;
-        *inode = record->d_ino;
-        return record->d_name;
+        if (!isDotOrDotDot(record->d_name))
+            return record;
     }
 }
 

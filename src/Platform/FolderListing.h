@@ -80,6 +80,8 @@ public:
     int error() const { return m_error; }
 
 private:
+    // The next record that is not "." or "..", reading on as needed; nullptr at the end.
+    const struct dirent64* nextRecord();
     bool fill(size_t at);
     void reset();
 

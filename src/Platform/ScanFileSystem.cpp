@@ -100,49 +100,41 @@ public:
             m_bulk = true;
             ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         }
-        if (m_bypass == CacheBypass::Best) {
-            struct iovec chunk {buffer, size_t(length)};
-            const ssize_t got = ::preadv2(m_fd, &chunk, 1, -1, RWF_DONTCACHE);
-            if (got >= 0)
-                return got;
-            if (errno != EOPNOTSUPP && errno != EINVAL) {
-                m_error = errno;
-                return -1;
-            }
-            refused();
-        }
-        if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
-            noteCachedPages();
-        const ssize_t got = ::read(m_fd, buffer, size_t(length));
-        if (got < 0)
-            m_error = errno;
-        return got;
+        return readFrom(buffer, length, -1);
     }
     qint64 readAt(char* buffer, qint64 length, quint64 offset) override
     {
         prepare();
-        if (m_bypass == CacheBypass::Best) {
-            struct iovec chunk {buffer, size_t(length)};
-            const ssize_t got = ::preadv2(m_fd, &chunk, 1, off_t(offset), RWF_DONTCACHE);
-            if (got >= 0)
-                return got;
-            if (errno != EOPNOTSUPP && errno != EINVAL) {
-                m_error = errno;
-                return -1;
-            }
-            refused();
-        }
-        if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
-            noteCachedPages();
-        const ssize_t got = ::pread(m_fd, buffer, size_t(length), off_t(offset));
-        if (got < 0)
-            m_error = errno;
-        return got;
+        return readFrom(buffer, length, off_t(offset));
     }
     int error() const override { return m_error; }
     const ScanStatus& status() const override { return m_status; }
 
 private:
+    // One read at offset, or at the read position when offset is -1: uncached where the device
+    // allows it, else noting the cached pages first so the read can be dropped after.
+    qint64 readFrom(char* buffer, qint64 length, off_t offset)
+    {
+        if (m_bypass == CacheBypass::Best) {
+            struct iovec chunk {buffer, size_t(length)};
+            const ssize_t got = ::preadv2(m_fd, &chunk, 1, offset, RWF_DONTCACHE);
+            if (got >= 0)
+                return got;
+            if (errno != EOPNOTSUPP && errno != EINVAL) {
+                m_error = errno;
+                return -1;
+            }
+            refused();
+        }
+        if (m_bypass == CacheBypass::DropAfterReading && !m_noted)
+            noteCachedPages();
+        const ssize_t got = offset < 0 ? ::read(m_fd, buffer, size_t(length))
+                                       : ::pread(m_fd, buffer, size_t(length), offset);
+        if (got < 0)
+            m_error = errno;
+        return got;
+    }
+
     // Before the first read: where uncached reads were refused on this file's device already, the
     // way after them is taken at once; and no read-ahead beyond what is asked for (a file cached
     // whole needs no such advice: nothing is read from the disk).

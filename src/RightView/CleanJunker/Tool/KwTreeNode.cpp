@@ -149,6 +149,18 @@ bool KwTreeNode::hasPath() const
     return true;
 }
 
+int KwTreeNode::namedChain(const KwTreeNode** chain, const KwTreeNode** start) const
+{
+    int depth = 0;
+    const KwTreeNode* node = this;
+    while (node && node->m_pathSource == PathSource::NameInParent && depth < MaxNamedDepth) {
+        chain[depth++] = node;
+        node = node->m_parentNode;
+    }
+    *start = node;
+    return depth;
+}
+
 void KwTreeNode::appendPath(QString& out) const
 {
     switch (m_pathSource) {
@@ -162,13 +174,9 @@ void KwTreeNode::appendPath(QString& out) const
     }
     // The names from the nearest node with a whole path down to this one, each decoded on its own
     // as the walk that made them decoded it.
-    const KwTreeNode* chain[256];
-    int depth = 0;
-    const KwTreeNode* node = this;
-    while (node && node->m_pathSource == PathSource::NameInParent && depth < 256) {
-        chain[depth++] = node;
-        node = node->m_parentNode;
-    }
+    const KwTreeNode* chain[MaxNamedDepth];
+    const KwTreeNode* node = nullptr;
+    int depth = namedChain(chain, &node);
     // Room for all of it at once: a name takes at most as many UTF-16 units as it has bytes.
     qsizetype room = out.size() + depth;
     for (int i = 0; i < depth; ++i)
@@ -204,13 +212,9 @@ void KwTreeNode::appendPathBytes(QByteArray& out) const
     case PathSource::NameInParent:
         break;
     }
-    const KwTreeNode* chain[256];
-    int depth = 0;
-    const KwTreeNode* node = this;
-    while (node && node->m_pathSource == PathSource::NameInParent && depth < 256) {
-        chain[depth++] = node;
-        node = node->m_parentNode;
-    }
+    const KwTreeNode* chain[MaxNamedDepth];
+    const KwTreeNode* node = nullptr;
+    int depth = namedChain(chain, &node);
     qsizetype room = out.size() + depth;
     for (int i = 0; i < depth; ++i)
         room += chain[i]->m_nameSize;

@@ -146,6 +146,10 @@ public:
     void setNodeSize(qint64 size);
 
 private:
+    // The nodes named in their parent's folder from this one up (at most MaxNamedDepth), into chain;
+    // *start is the node above them whose path the names follow (or nullptr). Answers their count.
+    static constexpr int MaxNamedDepth = 256;
+    int namedChain(const KwTreeNode** chain, const KwTreeNode** start) const;
     // What only some nodes need (category, group and section nodes, titles that are not the name
     // of the path, explicit size texts), kept apart so that the many file nodes of a scan go
     // without it.
