@@ -363,8 +363,12 @@ void AutostartLoginItemList::removeObserver(int token)
 {
     m_observers.erase(token);
     // The watcher may be the one calling the observer that asks this, so it goes once it returned.
-    if (m_observers.empty() && m_watcher)
-        m_watcher.release()->deleteLater();
+    if (m_observers.empty() && m_watcher) {
+        QFileSystemWatcher* watcher = m_watcher.release();
+        // What it still reports before it goes reaches no one: this list may be gone by then.
+        watcher->disconnect();
+        watcher->deleteLater();
+    }
 }
 
 void AutostartLoginItemList::rearmWatcher()

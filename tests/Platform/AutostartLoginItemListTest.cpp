@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -250,4 +251,24 @@ TEST(AutostartLoginItems, ObserversHearOfEntriesComingAndGoingAndOfTheFolderAppe
     home.writeFile("config/autostart/again.desktop", "[Desktop Entry]\nExec=" + tool.toUtf8() + "\n");
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(changes, after);
+}
+
+// The watcher let go of with the last observer goes later; a change it saw must not reach the list,
+// which may be gone by then (the address sanitizer's build reports the use of the gone list).
+TEST(AutostartLoginItems, AChangeSeenAfterTheListIsGoneReachesNothing)
+{
+    TempHome home;
+    const QString tool = home.writeFile("bin/tray", "#!/bin/sh\n");
+    home.writeFile("config/autostart/tray.desktop", "[Desktop Entry]\nExec=" + tool.toUtf8() + "\n");
+    int changes = 0;
+    {
+        auto list = std::make_unique<AutostartLoginItemList>(home.file("config/autostart"));
+        list->removeObserver(list->addObserver([&] { ++changes; }));
+    }
+    QFile::remove(home.file("config/autostart/tray.desktop"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(changes, 0);
 }
