@@ -1,12 +1,6 @@
 #pragma once
 
-#include "Public/NfAttachedWindowGeometry.h"
-
-#include <QBrush>
-#include <QColor>
-#include <QImage>
-#include <QPointer>
-#include <QWidget>
+#include "Public/AttachedPanelWindow.h"
 
 class NfAttachedWindowDelegate;
 
@@ -22,7 +16,7 @@ class NfAttachedWindowDelegate;
 // The look flag of the full form chooses between a faint panel (exactly 0: white at alpha 0.2 in
 // a window at opacity 0.3, no shadow) and an opaque one (anything else: opaque white, opacity 1,
 // a shadow). Every shorter form passes 0.
-class NfAttachedWindow : public QWidget
+class NfAttachedWindow : public AttachedPanelWindow
 {
     Q_OBJECT
 public:
@@ -37,11 +31,6 @@ public:
     static NfAttachedWindow* createOnSide(QWidget* view, QPointF point, int side);
     static NfAttachedWindow* create(QWidget* view, QPointF point);
 
-    // Moves the anchor and the side code (stored as given: 12 is not resolved here) and places the
-    // window again.
-    void setPoint(QPointF point, int side);
-    int side() const { return m_geometry.side(); }
-
     // Tells the delegate, if there is one; nothing else.
     void closeMattachedWindow();
     // The close command: closes the parent window; without one there is nothing to close.
@@ -51,22 +40,7 @@ public:
     NfAttachedWindowDelegate* mattachedWDelegate() const { return m_delegate; }
     void setMattachedWDelegate(NfAttachedWindowDelegate* delegate) { m_delegate = delegate; }
 
-    // Appearance. Widths are clamped as NfAttachedWindowGeometry describes.
-    QBrush windowBackgroundColor() const { return m_backgroundBrush; }
-    void setBackgroundColor(const QBrush& brush);
-    void setBackgroundImage(const QImage& image); // a null image changes nothing
-    QColor borderColor() const { return m_borderColor; }
-    void setBorderColor(const QColor& color);
-    float borderWidth() const { return m_geometry.borderWidth(); }
-    void setBorderWidth(float width);
-    float viewMargin() const { return m_geometry.viewMargin(); }
-    void setViewMargin(float margin);
-    float cornerRadius() const { return m_geometry.cornerRadius(); }
-    void setCornerRadius(float radius);
-    float arrowBaseWidth() const { return m_geometry.arrowBaseWidth(); }
-    void setArrowBaseWidth(float width);
-    float arrowHeight() const { return m_geometry.arrowHeight(); }
-    void setArrowHeight(float height);
+    // Appearance beyond the panel's own (AttachedPanelWindow), as flags given as numbers.
     float hasArrow() const { return m_geometry.hasArrow() ? 1.0f : 0.0f; }
     void setHasArrow(float flag);
     float drawsRoundCornerBesideArrow() const { return m_geometry.drawsRoundCornerBesideArrow() ? 1.0f : 0.0f; }
@@ -76,31 +50,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     NfAttachedWindow(QWidget* view, QPointF point, QWidget* window, int side, double distance, float windowBgAlpha);
 
-    // The anchor in y-up screen coordinates, and the y-up screen's baseline.
-    QPointF anchorOnScreen() const;
-    static double screenBaseline();
-
-    int _bestSideForAutomaticPosition() const;
-    void _updateGeometry();
-    void _updateBackground();
-    QImage _backgroundColorPatternImage() const;
-    void _redisplay();
-
-    NfAttachedWindowGeometry m_geometry;
-    QColor m_borderColor;
-    QBrush m_backgroundBrush;
     bool m_hasShadow = false;
-    QWidget* m_view = nullptr;
-    QPointer<QWidget> m_window;
-    QPointF m_point;
-    QSizeF m_frameSize;
-    QImage m_background;
-    bool m_resizing = false;
     NfAttachedWindowDelegate* m_delegate = nullptr;
 };
