@@ -298,6 +298,8 @@ TEST_F(LargeFilesPageTest, AScanPausedWhenThePageGoesIsLetGoAndEnds)
         chosenFolder = root;
         page.listFileVC()->selectFileButtonAction();
         scan = page.listFileVC()->controller().eumeRoot();
+        // Running once its thread has started (later on a loaded machine), and held by the pause.
+        ASSERT_TRUE(spinUntil([&] { return scan->isRunning(); }, 5000));
         spinFor(50);
         ASSERT_TRUE(scan->isRunning());
     }

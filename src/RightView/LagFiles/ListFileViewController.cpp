@@ -75,11 +75,11 @@ ListFileViewController::~ListFileViewController()
         m_progress->setDelegate(nullptr);
     if (m_stopRemove)
         m_stopRemove->store(true);
-    // A paused scan is let go first, so its worker can see the stop and end (the program may be
-    // quitting and waiting for it).
+    // A paused scan is stopped, then let go, so its worker sees the stop as it wakes and ends (the
+    // program may be quitting and waiting for it).
     if (m_stopScan) {
-        m_pause->setIsScanPause(false);
         m_stopScan->store(true);
+        m_pause->setIsScanPause(false);
     }
 }
 
@@ -246,8 +246,9 @@ void ListFileViewController::stopRunningScan()
 {
     if (!m_stopScan)
         return;
-    resumeIfPaused();
+    // Stopped before it is let go: woken first, it would walk on and end as if it had finished.
     m_stopScan->store(true);
+    resumeIfPaused();
 }
 
 void ListFileViewController::showDetailPage()
@@ -319,9 +320,9 @@ void ListFileViewController::stopScanButtonAction()
 {
     m_stopScanButton->setEnabled(false);
     m_sortTimer.stop();
-    resumeIfPaused();
     if (m_stopScan)
         m_stopScan->store(true);
+    resumeIfPaused();
     finishScanView(QStringLiteral("已选择: 0项"));
     m_stopScanButton->setEnabled(true);
     reloadTreeList();
