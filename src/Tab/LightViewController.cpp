@@ -8,22 +8,13 @@
 #include <QPushButton>
 
 LightViewController::LightViewController(QString brightnessTool, RunTool runTool, QWidget* parent)
-    : PopBaseView(parent)
+    : PopBaseView(QStringLiteral("light"), 1, parent)
     , m_tool(std::move(brightnessTool))
     , m_runTool(std::move(runTool))
 {
-    resize(32, 130);
-    m_slider = new CustomSlider(QStringLiteral("light"), 1, this);
-    m_slider->setGeometry(int((width() - 20) * 0.5f), 10, 20, 85);
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setFlat(true);
-    m_closeButton->setGeometry(4, 100, 24, 24);
-    m_closeButton->setIconSize(QSize(20, 20));
-    m_closeButton->setStyleSheet(QStringLiteral("border: none;"));
     m_closeButton->setIcon(QIcon(imageNamed(QStringLiteral("ic_brightness"))));
     connect(m_slider, &CustomSlider::changedByUser, this, &LightViewController::changeLight);
     connect(m_closeButton, &QPushButton::clicked, this, &LightViewController::closeLightButtonAction);
-    connect(this, &PopBaseView::mouseExitForPopView, this, &LightViewController::mouseExitForPopVC);
 }
 
 void LightViewController::changeLightValue()

@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <functional>
 
-class CustomSlider;
-class QPushButton;
 struct ProcessResult;
 
 // The brightness pop-over: a slider of the displays' brightness (0 to 1) and a button that turns
@@ -27,19 +25,11 @@ public:
     void closeLightButtonAction();
     void setLightValue(double value);
 
-    CustomSlider* mySoundSlider() const { return m_slider; }
-    QPushButton* closeSoundButton() const { return m_closeButton; }
-
     static constexpr int kToolTimeoutMs = 2000;
-
-signals:
-    void mouseExitForPopVC();
 
 private:
     QString m_tool;
     RunTool m_runTool;
-    CustomSlider* m_slider;
-    QPushButton* m_closeButton;
     LatestOnlyRunner m_setter;
     LifeToken m_life;
 };

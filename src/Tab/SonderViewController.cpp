@@ -8,21 +8,12 @@
 #include <QPushButton>
 
 SonderViewController::SonderViewController(OutputVolume& output, QWidget* parent)
-    : PopBaseView(parent)
+    : PopBaseView(QStringLiteral("sound"), 100, parent)
     , m_output(output)
 {
-    resize(32, 130);
-    m_slider = new CustomSlider(QStringLiteral("sound"), 100, this);
-    m_slider->setGeometry(int((width() - 20) * 0.5f), 10, 20, 85);
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setFlat(true);
-    m_closeButton->setGeometry(4, 100, 24, 24);
-    m_closeButton->setIconSize(QSize(20, 20));
-    m_closeButton->setStyleSheet(QStringLiteral("border: none;"));
     showImage(QStringLiteral("ic_volume"));
     connect(m_slider, &CustomSlider::changedByUser, this, &SonderViewController::changeSound);
     connect(m_closeButton, &QPushButton::clicked, this, &SonderViewController::closeSoundButtonAction);
-    connect(this, &PopBaseView::mouseExitForPopView, this, &SonderViewController::mouseExitForPopVC);
 }
 
 void SonderViewController::showImage(const QString& name)

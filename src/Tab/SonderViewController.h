@@ -3,9 +3,7 @@
 #include "Platform/BackgroundWork.h"
 #include "Tab/PopBaseView.h"
 
-class CustomSlider;
 class OutputVolume;
-class QPushButton;
 
 // The volume pop-over: a slider of the default output's volume in per cent and a button that
 // silences it. The sound server is asked and set off the main thread; moves of the slider are
@@ -23,19 +21,12 @@ public:
     // Silence: 0.001, not muted.
     void closeSoundButtonAction();
 
-    CustomSlider* mySoundSlider() const { return m_slider; }
-    QPushButton* closeSoundButton() const { return m_closeButton; }
     QString closeButtonImage() const { return m_closeImage; }
-
-signals:
-    void mouseExitForPopVC();
 
 private:
     void showImage(const QString& name);
 
     OutputVolume& m_output;
-    CustomSlider* m_slider;
-    QPushButton* m_closeButton;
     QString m_closeImage;
     LatestOnlyRunner m_setter;
     LifeToken m_life;
