@@ -54,9 +54,11 @@ TEST(ProcessTableTest, ListsTheUsersApplicationsAndNothingElse)
     writeText(children.home.file("other.desktop"), "[Desktop Entry]\nName=Other\n");
     auto notes = startFromDesktopEntry(children.home.file("notes.desktop"), "$$");
     auto inherited = startFromDesktopEntry(children.home.file("other.desktop"), "1");
-    // The shells have made themselves `sleep` once /proc shows them running it.
-    for (int i = 0; i < 200 && QFile::symLinkTarget(QString("/proc/%1/exe").arg(notes->processId())) != "/usr/bin/sleep"; ++i)
-        QThread::msleep(10);
+    // The shells have made themselves `sleep`, with the launcher's id in their environment, once
+    // /proc shows them running it (before, their environment is the one they were started with).
+    for (const QProcess* shell : {notes.get(), inherited.get()})
+        for (int i = 0; i < 1000 && QFile::symLinkTarget(QString("/proc/%1/exe").arg(shell->processId())) != "/usr/bin/sleep"; ++i)
+            QThread::msleep(10);
 
     const QList<ApplicationProcess> listed = ProcessTable::shared().applicationProcesses();
 
