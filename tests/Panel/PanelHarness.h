@@ -44,11 +44,21 @@ struct PanelHarness {
     ~PanelHarness() { QThreadPool::globalInstance()->waitForDone(10000); }
 
     // The busy ticks of each processor after 100 more ticks.
-    void setBusy(int a, int b)
+    void setBusy(int a, int b) { load.setProcessorTicks(busyTicks(a, b)); }
+    // The same for each of the next samples in turn, whenever they are taken.
+    void setBusyInTurn(const QList<std::pair<int, int>>& busy)
+    {
+        QList<QByteArray> texts;
+        for (const auto& [a, b] : busy)
+            texts.append(busyTicks(a, b));
+        load.setProcessorTicksInTurn(texts);
+    }
+
+    QByteArray busyTicks(int a, int b)
     {
         ++tick;
-        load.setProcessorTicks(QStringLiteral("cpu  0 0 0 0\ncpu0 %1 0 0 %2\ncpu1 %3 0 0 %4\n")
-                                   .arg(a).arg(100 * tick - a).arg(b).arg(100 * tick - b).toLatin1());
+        return QStringLiteral("cpu  0 0 0 0\ncpu0 %1 0 0 %2\ncpu1 %3 0 0 %4\n")
+            .arg(a).arg(100 * tick - a).arg(b).arg(100 * tick - b).toLatin1();
     }
 
     StatusView::Services services(int refreshMs = 40)

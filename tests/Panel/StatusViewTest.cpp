@@ -43,19 +43,14 @@ TEST(StatusView, RefreshesShowTheLoadOfTheRefreshBefore)
 {
     PanelHarness machine;
     QList<Figures> seen;
+    // Each sample a new CPU figure: 60% and 20% busy on the two processors, then 100% and 0% (the
+    // samples taken in turn, however late the test sees the refreshes).
+    machine.setBusyInTurn({{60, 20}, {160, 20}});
     StatusView view(machine.services(30));
-    // Each refresh a new CPU figure: 60% and 20% busy on the two processors, then 100% and 0%.
-    const QList<std::pair<int, int>> busy = {{60, 20}, {160, 20}};
-    int next = 0;
     ASSERT_TRUE(spinUntil([&] {
         const Figures now = shown(view);
-        if (seen.isEmpty() || !(seen.last() == now)) {
+        if (seen.isEmpty() || !(seen.last() == now))
             seen.append(now);
-            if (next < busy.size()) {
-                machine.setBusy(busy[next].first, busy[next].second);
-                ++next;
-            }
-        }
         return now.cpu == QStringLiteral("负载: 50.0%");
     }, 5000));
     // First refresh: the battery only; the memory follows one refresh later, the CPU (whose first
