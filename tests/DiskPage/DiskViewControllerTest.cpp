@@ -19,7 +19,6 @@
 namespace {
 
 const QStringList kList{"list", "-plist"};
-const QString kBackupUuid = "3C1D2E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F";
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
@@ -91,6 +90,13 @@ protected:
         ASSERT_NE(b, nullptr) << id;
         b->click();
         QCoreApplication::processEvents();
+    }
+    // The format dialog opens once the disk utility said which formats it can make.
+    MakeSureFormatViewController* openFormatDialog()
+    {
+        click("format");
+        spinUntil([this] { return page->makeSureFormatVC() != nullptr; });
+        return page->makeSureFormatVC();
     }
 
     DiskUtilStandIn standIn{DiskUtilStandIn::macFixture()};
@@ -186,8 +192,8 @@ TEST_F(DiskPageTest, OpenMountAndEjectActOnTheSelectedVolumeAndRescan)
     standIn.answer({"eject", "disk2s1"}, "Disk disk2s1 ejected\n");
     click("eject");
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 3 && !page->scanState().isScanning(); }));
-    ASSERT_TRUE(page->shouldSelectRow(5)); // Backup
-    standIn.answer({"eject", kBackupUuid}, "Disk ejected\n");
+    ASSERT_TRUE(page->shouldSelectRow(5)); // Backup, whose partition has a UUID: ejected by its identifier too
+    standIn.answer({"eject", "disk3s2"}, "Disk ejected\n");
     click("eject");
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 4 && !page->scanState().isScanning(); }));
 
@@ -195,14 +201,13 @@ TEST_F(DiskPageTest, OpenMountAndEjectActOnTheSelectedVolumeAndRescan)
     for (const QStringList& call : standIn.calls())
         if (call.first() != "list" && call.first() != "info")
             actions.append(call);
-    EXPECT_EQ(actions, QList<QStringList>({{"unmount", "disk2s1"}, {"eject", "disk2s1"}, {"eject", kBackupUuid}}));
+    EXPECT_EQ(actions, QList<QStringList>({{"unmount", "disk2s1"}, {"eject", "disk2s1"}, {"eject", "disk3s2"}}));
 }
 
 TEST_F(DiskPageTest, AMountDuringTheFormatDialogDoesNotMoveTheEraseToAnotherRow)
 {
     ASSERT_TRUE(page->shouldSelectRow(6)); // the FAT32 "Untitled" at "/Volumes/Untitled 1"
-    click("format");
-    MakeSureFormatViewController* dialog = page->makeSureFormatVC();
+    MakeSureFormatViewController* dialog = openFormatDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->question(), "格式化'Untitled'?");
     EXPECT_EQ(dialog->warning(), "格式化后，“Untitled”上的所有数据都将删除，您想格式化吗？");
@@ -243,8 +248,7 @@ TEST_F(DiskPageTest, AMountDuringTheFormatDialogDoesNotMoveTheEraseToAnotherRow)
 TEST_F(DiskPageTest, AnEraseIsRefusedWhenTheVolumeChangedSinceTheDialogOpened)
 {
     ASSERT_TRUE(page->shouldSelectRow(4)); // STICK
-    click("format");
-    MakeSureFormatViewController* dialog = page->makeSureFormatVC();
+    MakeSureFormatViewController* dialog = openFormatDialog();
     ASSERT_NE(dialog, nullptr);
     // Meanwhile the stick was pulled and another one took its identifier.
     QFile original(QDir(standIn.answers()).filePath("info -plist %dev%disk2s1.out"));
@@ -262,14 +266,13 @@ TEST_F(DiskPageTest, AnEraseIsRefusedWhenTheVolumeChangedSinceTheDialogOpened)
 TEST_F(DiskPageTest, CancellingTheFormatDialogErasesNothingAndDoesNotRescan)
 {
     ASSERT_TRUE(page->shouldSelectRow(5));
-    click("format");
-    ASSERT_NE(page->makeSureFormatVC(), nullptr);
+    ASSERT_NE(openFormatDialog(), nullptr);
     EXPECT_EQ(page->makeSureFormatVC()->typeText(), "Mac OS扩展");
     page->makeSureFormatVC()->noButtonAction();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(standIn.calls(), QList<QStringList>({kList, info("disk1"), info("disk1s2"), info("disk1s3"), info("disk1s4"),
                                                     info("disk1s5"), info("disk1s6"), info("disk2s1"), info("disk3s2"),
-                                                    info("disk4s1"), info("disk5s1")}));
+                                                    info("disk4s1"), info("disk5s1"), {"listFilesystems", "-plist"}}));
 }
 
 TEST_F(DiskPageTest, ARenameIsReadBackFromTheDiskUtilityNotWrittenIntoTheRow)
@@ -280,7 +283,7 @@ TEST_F(DiskPageTest, ARenameIsReadBackFromTheDiskUtilityNotWrittenIntoTheRow)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->inputName()->text(), "Backup");
     // The disk utility refuses the name: the row must not claim it.
-    const QStringList rename{"rename", kBackupUuid, "Old Disk"};
+    const QStringList rename{"rename", "disk3s2", "Old Disk"};
     standIn.answer(rename, "", "Could not rename\n", 1);
     dialog->inputName()->setText("Old Disk");
     dialog->okButtonAction();
@@ -339,12 +342,15 @@ TEST_F(DiskPageTest, AScanAskedForFromAnotherThreadHandsTheWholeListOverOnTheMai
         ASSERT_TRUE(chunk.open(QIODevice::WriteOnly));
         chunk.write(i == 0 ? bytes.left(bytes.size() / 2) : bytes.mid(bytes.size() / 2));
     }
+    const DiskViewController::VolumeList before = page->allVolumeArr();
     std::thread([this] { page->getallVolumes(); }).join();
     ASSERT_TRUE(spinUntil([&] { return page->scanState().isScanning(); }));
-    EXPECT_TRUE(page->allVolumeArr().isEmpty());
-    EXPECT_EQ(page->rows().rowCount(), 0);
-    ASSERT_TRUE(waitForScan());
+    // Meanwhile the rows shown stay those of the last scan, never part of the new list.
+    EXPECT_EQ(page->allVolumeArr(), before);
+    EXPECT_EQ(page->rows().rowCount(), 7);
+    ASSERT_TRUE(spinUntil([&] { return !page->scanState().isScanning(); }));
     EXPECT_EQ(page->allVolumeArr().size(), 5);
+    EXPECT_NE(page->allVolumeArr(), before);
     EXPECT_EQ(page->selectIndex(), 1);
 }
 
