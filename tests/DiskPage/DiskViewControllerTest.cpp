@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThreadPool>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -42,12 +43,20 @@ protected:
     {
         DiskViewController::Services services;
         services.engine.diskUtility = DiskUtilStandIn::program();
+        services.engine.queryTimeoutMs = queryTimeoutMs;
         services.volumeEvents = &events;
         services.workspace = &workspace;
         services.scheduleAfter = [this](int delayMs, std::function<void()> block) {
             delays.append(delayMs);
             scheduled.append(std::move(block));
         };
+        if (withReentryFlag) {
+            // The engine's one-second flag, cleared when the test runs the timers.
+            services.engine.reentryFlag = &reentry;
+            services.engine.scheduleAfter = [this](int, std::function<void()> block) {
+                QMetaObject::invokeMethod(qApp, [this, block] { scheduled.append(block); });
+            };
+        }
         page = std::make_unique<DiskViewController>(services);
         page->getView()->resize(760, 560);
         ASSERT_TRUE(waitForScan());
@@ -99,6 +108,9 @@ protected:
         return page->makeSureFormatVC();
     }
 
+    int queryTimeoutMs = -1;
+    bool withReentryFlag = false;
+    std::atomic<bool> reentry{false};
     DiskUtilStandIn standIn{DiskUtilStandIn::macFixture()};
     FakeVolumeEventSource events;
     RecordingWorkspace workspace;
@@ -106,6 +118,26 @@ protected:
     QList<std::function<void()>> scheduled;
     std::unique_ptr<DiskViewController> page;
 };
+
+// The page with the program's one-second flag of the volume list.
+class DiskPageWithReentryFlagTest : public DiskPageTest
+{
+protected:
+    DiskPageWithReentryFlagTest() { withReentryFlag = true; }
+};
+
+// The page whose list and info runs have a second to answer.
+class DiskPageTimeLimitTest : public DiskPageTest
+{
+protected:
+    DiskPageTimeLimitTest() { queryTimeoutMs = 1000; }
+};
+
+QByteArray fixture(const char* name)
+{
+    QFile file(DiskUtilStandIn::macFixture() + "/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -364,4 +396,41 @@ TEST_F(DiskPageTest, AMountAnywhereRescansOnceTheTwoSecondsArePast)
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 2 && !page->scanState().isScanning(); }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(listRuns(), 2); // the two notices gave one scan
+}
+
+TEST_F(DiskPageWithReentryFlagTest, AfterAnUnmountTheRowsStayUntilTheNewScanAnswers)
+{
+    ASSERT_TRUE(page->shouldSelectRow(4)); // STICK
+    standIn.answer({"unmount", "disk2s1"}, "Volume STICK on disk2s1 unmounted\n");
+    delays.clear();
+    click("mount");
+    // The unmount ended within a second of the last scan: the volume list is not read again yet,
+    // and the scan is asked for once more a second later. Meanwhile the rows are those shown.
+    ASSERT_TRUE(spinUntil([&] { return delays.contains(DiskScanState::retryMs) && !page->scanState().isScanning(); }));
+    EXPECT_EQ(listRuns(), 1);
+    EXPECT_EQ(page->rows().rowCount(), 7);
+    EXPECT_EQ(text(4, "name"), "STICK");
+    EXPECT_EQ(page->selectIndex(), 4);
+
+    runTimers();
+    ASSERT_TRUE(spinUntil([&] { return listRuns() == 2 && !page->scanState().isScanning(); }));
+    EXPECT_EQ(page->rows().rowCount(), 7);
+}
+
+TEST_F(DiskPageTimeLimitTest, AListThatDoesNotAnswerInTimeIsStoppedAndTheNextScanRuns)
+{
+    runTimers(); // the 2 s have passed
+    standIn.forget(kList);
+    standIn.answerInChunks(kList, {fixture("list -plist.out").left(200)}, 20);
+    page->getallVolumes();
+    ASSERT_TRUE(spinUntil([&] { return page->scanState().isScanning(); }));
+    // Stopped after its second, long before the disk utility would have answered; the rows stay.
+    ASSERT_TRUE(spinUntil([&] { return !page->scanState().isScanning(); }, 8000));
+    EXPECT_EQ(page->rows().rowCount(), 7);
+
+    standIn.forget(kList);
+    standIn.answer(kList, fixture("list -plist.out"));
+    runTimers(); // the scan asked for again a second later
+    ASSERT_TRUE(spinUntil([&] { return listRuns() == 3 && !page->scanState().isScanning(); }));
+    EXPECT_EQ(page->allVolumeArr().size(), 5);
 }
