@@ -50,11 +50,6 @@ TEST(FirstAidRunTest, EachChunkIsARowAsItComesAndCharactersSplitBetweenChunksSho
     EXPECT_EQ(window.rows, QStringList({"Checking \xE2\x80\x9C", QString::fromUtf8("备份”"), "The volume appears to be OK"}));
     EXPECT_EQ(window.notices, QList<int>({1, 2, 3}));
     EXPECT_EQ(standIn.calls(), QList<QStringList>({{"verifyvolume", "disk3s2"}}));
-
-    run.detach(); // its window was closed with its close box
-    run.chunk("more\n");
-    EXPECT_EQ(window.rows.size(), 3);
-    EXPECT_EQ(run.chunkCount(), 4);
 }
 
 TEST(FirstAidRunTest, TheLastOutputAndAFailureStillShow)

@@ -89,8 +89,6 @@ DiskViewController::~DiskViewController()
     m_watchMu.reset();
     for (int token : m_observerTokens)
         m_center.removeObserver(token);
-    for (auto& run : m_aidRuns)
-        run->detach();
     for (QDialog* dialog : std::initializer_list<QDialog*>{m_makeSureFormatVC, m_formatEndVC, m_renameVC, m_fristAidVC, m_showAidVC})
         if (dialog && !dialog->parent())
             delete dialog;
@@ -515,7 +513,6 @@ void DiskViewController::startFirstAid(const VolumeIdentity& volume, bool repair
             shown->setProgressValue(float(notices));
         }
     }});
-    m_aidRuns.append(run);
     const VolumeAction action{{firstAidArguments(volume, repair)}};
     m_services.scheduleAfter(kActionPauseMs, m_lifeToken.ifAlive([this, volume, action, run, shown] {
         const LifeWatch watch = m_lifeToken.watch();
@@ -526,11 +523,11 @@ void DiskViewController::startFirstAid(const VolumeIdentity& volume, bool repair
                     stop.get()};
                 return runOnVolume(CVolumeMgr(engine), volume, action, output);
             },
-            [this, volume, run, shown](VolumeCommandResult result) {
-                m_aidRuns.removeOne(run);
+            [volume, run, shown](VolumeCommandResult result) {
                 if (!shown)
                     return;
-                if (const std::optional<Told> told = toldOf(result, volume.name, QStringLiteral("“%1”的急救没有成功。"))) {
+                const QString failed = QStringLiteral("“%1”的急救没有成功。");
+                if (const std::optional<Told> told = toldOf(result, volume.name, failed)) {
                     // The disk utility's own lines are rows already; a reason it never printed is
                     // shown too.
                     if (run->chunkCount() == 0 && !told->reason.isEmpty())
@@ -538,7 +535,7 @@ void DiskViewController::startFirstAid(const VolumeIdentity& volume, bool repair
                     shown->showFailure(told->message);
                 }
                 else if (!result.ran)
-                    shown->showFailure(QStringLiteral("“%1”的急救没有成功。").arg(volume.name));
+                    shown->showFailure(failed.arg(volume.name));
                 else
                     shown->setProgressValue(101);
             });

@@ -24,7 +24,6 @@
 
 class AlertPresenter;
 class DCustomTableView;
-class FirstAidRun;
 class PzFeatureTracker;
 class RepairDiskTableCellView;
 class WatchMountUnmount;
@@ -69,7 +68,7 @@ public:
     // Asks for a volume scan. May be called on any thread; a call on another thread is carried to
     // the main queue.
     void getallVolumes();
-    // The volumes of the last scan in scan order; empty while a scan runs. Main thread.
+    // The volumes of the last scan that answered, in scan order. Main thread.
     VolumeList allVolumeArr() const { return m_allVolumeArr; }
 
     // The table.
@@ -148,7 +147,6 @@ private:
     QPointer<RenameViewController> m_renameVC;
     QPointer<FristAidViewController> m_fristAidVC;
     QPointer<ShowAidViewControllrt> m_showAidVC;
-    QList<std::shared_ptr<FirstAidRun>> m_aidRuns; // runs still going, each with its own window
     // Set when the page goes: a first aid still running is stopped.
     std::shared_ptr<std::atomic<bool>> m_stopRuns = std::make_shared<std::atomic<bool>>(false);
     NotificationCenter m_center;

@@ -26,7 +26,7 @@ public:
 
     // Builds the rows from a scan's volumes; an empty list leaves the internal header alone.
     void setVolumes(const VolumeList& volumes);
-    // No rows at all: the table while a scan runs.
+    // No rows at all.
     void clear();
 
     int rowCount() const { return int(m_rows.size()); }

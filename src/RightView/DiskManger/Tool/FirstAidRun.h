@@ -20,8 +20,6 @@ public:
 
     // One chunk of the output, as it came.
     void chunk(const QByteArray& bytes);
-    // The sink hears nothing more; the disk utility runs to its end.
-    void detach() { m_sink = {}; }
 
     int chunkCount() const { return m_chunks; }
 
