@@ -2,6 +2,8 @@
 
 #include "Platform/PropertyList.h"
 
+#include <cstdio>
+
 namespace DiskUtilCompat {
 namespace {
 
@@ -516,6 +518,17 @@ int runVerb(const QStringList& arguments, const Machine& machine, DiskService* s
 }
 
 } // namespace
+
+Output processOutput()
+{
+    const auto writer = [](std::FILE* stream) {
+        return [stream](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+            std::fflush(stream);
+        };
+    };
+    return {writer(stdout), writer(stderr)};
+}
 
 int run(const QStringList& arguments, const Machine& machine, DiskService* service, const Output& output)
 {

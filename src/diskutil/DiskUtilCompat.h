@@ -67,6 +67,9 @@ struct Output {
     std::function<void(const QByteArray&)> standardOutput;
     std::function<void(const QByteArray&)> standardError;
 };
+// The program's own standard output and error, each piece passed on as it is written, so that a
+// step of first aid shows while the next one runs.
+Output processOutput();
 
 // Runs one command line: the document or the report on standard output and 0, or a message on
 // standard error and a non-zero status. First aid writes a line on standard output as each of its

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <cstdio>
 #include <optional>
 
 int main(int argc, char** argv)
@@ -42,14 +41,5 @@ int main(int argc, char** argv)
         if (bus.isConnected())
             service.emplace(bus);
     }
-    // Each piece is written as it comes, so that a step of first aid shows while the next runs.
-    const DiskUtilCompat::Output output{[](const QByteArray& bytes) {
-                                            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-                                            std::fflush(stdout);
-                                        },
-                                        [](const QByteArray& bytes) {
-                                            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-                                            std::fflush(stderr);
-                                        }};
-    return DiskUtilCompat::run(arguments, machine, service ? &*service : nullptr, output);
+    return DiskUtilCompat::run(arguments, machine, service ? &*service : nullptr, DiskUtilCompat::processOutput());
 }

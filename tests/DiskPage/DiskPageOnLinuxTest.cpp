@@ -2,32 +2,20 @@
 // volume the mount table calls "/dev/root", boot partitions, two disks sharing a partition UUID,
 // shares whose servers stopped answering), with a stand-in of the system's disk service.
 
-#include "RightView/DiskManger/DTextImageButton.h"
-#include "RightView/DiskManger/DiskViewController.h"
-#include "RightView/DiskManger/RepairDiskTableCellView.h"
+#include "DiskPage/DiskRowButton.h"
 #include "support/DiskMachine.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
 #include "support/UDisksStandIn.h"
+#include "support/UiEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThreadPool>
 
 namespace {
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 BlockDevice withFileSystem(BlockDevice device, const char* fsType, const char* label, const char* uuid = "")
 {
@@ -121,18 +109,8 @@ protected:
         }
         return rows;
     }
-    DTextImageButton* button(const char* id) const
-    {
-        RepairDiskTableCellView* cell = page->cellAt(page->selectIndex());
-        return cell ? cell->findChild<DTextImageButton*>(QLatin1String(id)) : nullptr;
-    }
-    void click(const char* id)
-    {
-        DTextImageButton* b = button(id);
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-        QCoreApplication::processEvents();
-    }
+    DTextImageButton* button(const char* id) const { return rowButton(*page, id); }
+    void click(const char* id) { ASSERT_TRUE(clickRowButton(*page, id)) << id; }
     // The disk service's calls that change something (not the reads of a drive's properties).
     QStringList changes() const
     {

@@ -1,3 +1,4 @@
+#include "DiskPage/DiskRowButton.h"
 #include "RightView/DiskManger/DCustomTableView.h"
 #include "RightView/DiskManger/DTextImageButton.h"
 #include "RightView/DiskManger/DiskViewController.h"
@@ -88,18 +89,8 @@ protected:
             return {};
         return QLatin1String(id) == QLatin1String("size") ? label->accessibleName() : label->text();
     }
-    DTextImageButton* button(const char* id) const
-    {
-        RepairDiskTableCellView* cell = page->cellAt(page->selectIndex());
-        return cell ? cell->findChild<DTextImageButton*>(QLatin1String(id)) : nullptr;
-    }
-    void click(const char* id)
-    {
-        DTextImageButton* b = button(id);
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-        QCoreApplication::processEvents();
-    }
+    DTextImageButton* button(const char* id) const { return rowButton(*page, id); }
+    void click(const char* id) { ASSERT_TRUE(clickRowButton(*page, id)) << id; }
     // The format dialog opens once the disk utility said which formats it can make.
     MakeSureFormatViewController* openFormatDialog()
     {

@@ -84,13 +84,6 @@ int main(int argc, char** argv)
         if (bus.isConnected())
             service.emplace(bus);
     }
-    const DiskUtilCompat::Output output{[](const QByteArray& bytes) {
-                                            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-                                            std::fflush(stdout);
-                                        },
-                                        [](const QByteArray& bytes) {
-                                            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-                                            std::fflush(stderr);
-                                        }};
-    return DiskUtilCompat::run(arguments, DiskUtilCompat::readMachine(sources), service ? &*service : nullptr, output);
+    return DiskUtilCompat::run(arguments, DiskUtilCompat::readMachine(sources), service ? &*service : nullptr,
+                               DiskUtilCompat::processOutput());
 }
