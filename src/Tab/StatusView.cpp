@@ -63,7 +63,7 @@ StatusView::Services StatusView::Services::from(const AppServices& app, std::sha
     services.info = std::move(info);
     services.output = app.outputVolume;
     services.runTool = [](const QString& program, const QStringList& arguments, int timeoutMs) {
-        return runProcess(program, arguments, OutputChannels::Merged, {}, timeoutMs);
+        return runProcess(program, arguments, OutputChannels::Merged, {}, timeoutMs, kToolOutputBytes);
     };
     services.startDetached = [](const QString& program, const QStringList& arguments) {
         return startDetachedProcess(program, arguments);

@@ -34,7 +34,8 @@ public:
     struct Services {
         std::shared_ptr<GetSystemInfo> info; // kept by the status item for the whole run
         OutputVolume* output = nullptr;
-        // Runs a program and waits at most the time-out (ms): the "brightness" program.
+        // Runs a program and waits at most the time-out (ms): the "brightness" program (from: one
+        // that writes more than kToolOutputBytes is stopped).
         std::function<ProcessResult(const QString&, const QStringList&, int)> runTool;
         // Starts a program and does not wait: "IsOpen".
         std::function<bool(const QString&, const QStringList&)> startDetached;
@@ -49,6 +50,9 @@ public:
 
         static Services from(const AppServices& app, std::shared_ptr<GetSystemInfo> info);
     };
+
+    // The "brightness" program lists a line per display.
+    static constexpr qint64 kToolOutputBytes = 4096;
 
     explicit StatusView(Services services, QWidget* parent = nullptr);
     ~StatusView() override;
