@@ -49,25 +49,21 @@ void parse(const QByteArray& bytes, Tree& tree)
     ASSERT_NE(tree.root, nullptr);
 }
 
-// A value as the library writes it on its own: its type and everything it holds.
-QByteArray written(plist_t node)
-{
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(node, &xml, &length);
-    QByteArray text(xml, qsizetype(length));
-    plist_to_xml_free(xml);
-    return text;
-}
-
-QByteArray binaryOf(plist_t root)
+// What the library writes of a value or a whole list: as XML, its type and everything it holds.
+QByteArray written(plist_t node, bool binary = false)
 {
     char* bytes = nullptr;
     uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    QByteArray data(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
-    return data;
+    if (binary)
+        plist_to_bin(node, &bytes, &length);
+    else
+        plist_to_xml(node, &bytes, &length);
+    QByteArray text(bytes, qsizetype(length));
+    if (binary)
+        plist_to_bin_free(bytes);
+    else
+        plist_to_xml_free(bytes);
+    return text;
 }
 
 } // namespace
@@ -86,7 +82,7 @@ TEST(QuickActionSwitches, APressKeepsEveryOtherValueOfThePreferenceFile)
         QByteArray bytes(kValues);
         if (binary) {
             plist_dict_set_item(before.root, "Archived", plist_new_uid(7)); // only a binary list holds UIDs
-            bytes = binaryOf(before.root);
+            bytes = written(before.root, true);
         }
         const QString file = TempHome::writeFileAt(h.preferenceFile(QStringLiteral("com.apple.finder.plist")), bytes);
 

@@ -194,11 +194,7 @@ TEST(QuickActionSwitches, DarkModeOnAMacReadsEitherHostAndWritesBoth)
 // did, the switch answers nothing and stays as it was.
 TEST(QuickActionSwitches, DarkModeCountsOnlyWhenSomethingTookTheChange)
 {
-    const ProcessResult failed = [] {
-        ProcessResult r = FakeToolRunner::printed("No such schema\n");
-        r.exitCode = 1;
-        return r;
-    }();
+    const ProcessResult failed = FakeToolRunner::failed("No such schema\n");
     const QByteArray damaged("bplist00\x01\x02 damaged");
     const struct {
         const char* name;
@@ -275,11 +271,7 @@ TEST(QuickActionSwitches, NightShiftFlipsItsSettingAndStartsGlowset)
 // flag as it was.
 TEST(QuickActionSwitches, NightShiftChangesNothingWhereItCannotAct)
 {
-    const ProcessResult noSchema = [] {
-        ProcessResult r = FakeToolRunner::printed("No such schema “org.gnome.settings-daemon.plugins.color”\n");
-        r.exitCode = 1;
-        return r;
-    }();
+    const ProcessResult noSchema = FakeToolRunner::failed("No such schema “org.gnome.settings-daemon.plugins.color”\n");
     for (bool systemReadsDomains : {true, false}) {
         SCOPED_TRACE(systemReadsDomains ? "a Mac" : "a Linux desktop");
         QuickSwitchHarness h(systemReadsDomains);
@@ -337,11 +329,7 @@ TEST(QuickActionSwitches, ToolsRunWithArgumentVectors)
 // off, and nothing is left running.
 TEST(QuickActionSwitches, SleepPreventionCountsOnlyAHeldLock)
 {
-    const ProcessResult refused = [] {
-        ProcessResult r = FakeToolRunner::printed("Failed to inhibit: Access denied\n");
-        r.exitCode = 1;
-        return r;
-    }();
+    const ProcessResult refused = FakeToolRunner::failed("Failed to inhibit: Access denied\n");
     const struct {
         const char* name;
         std::optional<ProcessResult> inhibitor; // nothing: the tool runs and holds
@@ -381,11 +369,7 @@ TEST(QuickActionSwitches, AToolThatFailsLeavesTheSwitchAsItWas)
     const std::pair<const char*, ProcessResult> failures[] = {
         {"not started", FakeToolRunner::notStarted()},
         {"late", FakeToolRunner::late()},
-        {"failed", [] {
-             ProcessResult r = FakeToolRunner::printed("No default controller available\n");
-             r.exitCode = 1;
-             return r;
-         }()},
+        {"failed", FakeToolRunner::failed("No default controller available\n")},
     };
     for (const auto& [name, failure] : failures) {
         SCOPED_TRACE(name);
@@ -406,11 +390,7 @@ TEST(QuickActionSwitches, AToolThatFailsLeavesTheSwitchAsItWas)
 // the screen saver one that xdg-screensaver can drive.
 TEST(QuickActionSwitches, BluetoothAndTheScreenSaverAreUnavailableWhereTheyCannotAct)
 {
-    const ProcessResult failed = [] {
-        ProcessResult r = FakeToolRunner::printed("No default controller available\n");
-        r.exitCode = 1;
-        return r;
-    }();
+    const ProcessResult failed = FakeToolRunner::failed("No default controller available\n");
     const struct {
         const char* name;
         ProcessResult answer;
@@ -453,9 +433,7 @@ TEST(QuickActionSwitches, DoNotDisturbOnALinuxDesktopIsItsBannersSetting)
     EXPECT_EQ(h.tools.calls().last(), "/usr/bin/gsettings set org.gnome.desktop.notifications show-banners true");
     EXPECT_FALSE(exists(h.home.file("Library/Preferences")));
 
-    ProcessResult noSchema = FakeToolRunner::printed("No such schema “org.gnome.desktop.notifications”\n");
-    noSchema.exitCode = 1;
-    h.tools.answer(banners, noSchema);
+    h.tools.answer(banners, FakeToolRunner::failed("No such schema “org.gnome.desktop.notifications”\n"));
     EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), (QuickSwitchState{false, false}));
     EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, false), std::nullopt);
     EXPECT_FALSE(h.tools.calls().last().startsWith("/usr/bin/gsettings set"));

@@ -252,9 +252,7 @@ TEST(QuickActionsPage, OnALinuxDesktopASwitchThatCannotActIsShownUnavailable)
 TEST(QuickActionsPage, SleepPreventionShowsOnOnlyOnceTheHoldIsTaken)
 {
     Page p(false);
-    ProcessResult refused = FakeToolRunner::printed("Failed to inhibit: Access denied\n");
-    refused.exitCode = 1;
-    p.h.tools.answer("systemd-inhibit --what=idle", refused);
+    p.h.tools.answer("systemd-inhibit --what=idle", FakeToolRunner::failed("Failed to inhibit: Access denied\n"));
     p.load();
     click(p.button(QuickSwitchId::SleepPrevention));
     EXPECT_TRUE(spinUntil([&] { return !p.page->isBusy(QuickSwitchId::SleepPrevention); }, 5000));

@@ -63,6 +63,13 @@ public:
         result.output = output;
         return result;
     }
+    // A tool that ran, said why on its output and ended with status 1.
+    static ProcessResult failed(const QByteArray& output)
+    {
+        ProcessResult result = printed(output);
+        result.exitCode = 1;
+        return result;
+    }
     static ProcessResult notStarted() { return ProcessResult(); }
     static ProcessResult late()
     {
@@ -199,7 +206,7 @@ struct QuickSwitchHarness {
         };
         s.glowsetPath = QStringLiteral("/opt/pomvex/Resources/glowset");
         s.systemVersion = [this] { return version; };
-        s.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9), QTimeZone::utc()); };
+        s.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9, 250), QTimeZone::utc()); };
         return s;
     }
 

@@ -8,6 +8,8 @@
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
 
+#include <QTimeZone>
+
 
 namespace {
 
@@ -188,7 +190,9 @@ std::optional<bool> QuickActionSwitches::flipDoNotDisturb(const QuickSwitch& ent
     const bool on = truthOf(all->value(key)).value_or(false);
     QVariantMap change{{key, !on}};
     if (!on)
-        change.insert(kDoNotDisturbDate, m_services.now()); // a date value, as the notification centre keeps it
+        // A date value, to the second, as the notification centre keeps it (and as an XML list can
+        // hold it).
+        change.insert(kDoNotDisturbDate, QDateTime::fromSecsSinceEpoch(m_services.now().toSecsSinceEpoch(), QTimeZone::utc()));
     if (!m_services.preferences->setValues(domain, change, Host::Current))
         return std::nullopt;
     return !on;
