@@ -23,15 +23,20 @@ ProcessResult runStreamingProcess(const QString& program, const QStringList& arg
         return result;
     }
     result.started = true;
+    qint64 written = 0;
     auto drain = [&] {
         const QByteArray chunk = process.readAllStandardOutput();
+        const QByteArray error = process.readAllStandardError();
+        written += chunk.size() + error.size();
+        result.outputTooLarge = result.outputTooLarge || written > kDefaultOutputLimitBytes;
+        if (result.outputTooLarge)
+            return;
         if (!chunk.isEmpty() && output)
             output(chunk);
-        const QByteArray error = process.readAllStandardError();
         result.errorOutput.append(error.left(kErrorKept - result.errorOutput.size()));
     };
     while (process.state() != QProcess::NotRunning) {
-        if (stop && stop->load()) {
+        if ((stop && stop->load()) || result.outputTooLarge) {
             process.kill();
             process.waitForFinished(-1);
             break;
