@@ -287,11 +287,19 @@ QList<const BlockDevice*> reached(const Machine& machine, const BlockDevice& dev
     return devices;
 }
 
+// Whether the drive that holds the device can be unplugged: removable media, or a disk on an
+// external bus.
+bool isExternalDrive(const BlockDevice& device)
+{
+    return device.removable || device.bus == QLatin1String("USB") || device.bus == QLatin1String("FireWire");
+}
+
 // Why the verb may not act on the device, or nothing. The running system's volumes are never taken
 // away: no device the verb reaches, nor one built on them (an encrypted or a logical volume), may
 // hold a mount the system stands on or starts from. An EFI system partition is never changed, nor a
-// disk erased that holds one, mounted or not; a drive that carries one may still be ejected where
-// the system does not use it.
+// disk erased that holds one, mounted or not. A drive that carries one is ejected only where it can
+// be unplugged (removable, or on USB or FireWire: every disk formatted on a Mac carries one); an
+// internal drive that holds one is what the machine starts from, mounted or not.
 QString refusal(const Machine& machine, const BlockDevice& device, bool wholeDrive, const QString& verb)
 {
     QList<const BlockDevice*> devices = reached(machine, device, wholeDrive);
@@ -310,11 +318,11 @@ QString refusal(const Machine& machine, const BlockDevice& device, bool wholeDri
             if (isMountOf(mount, *each) && isSystemMountPoint(mount.path))
                 return QStringLiteral("pomvex-diskutil: %1 holds %2 of the running system; \"%3\" is refused")
                     .arg(device.name, mount.path, verb);
-    if (wholeDrive)
+    if (wholeDrive && isExternalDrive(device))
         return {};
     if (isEfiSystemPartition(device))
         return QStringLiteral("pomvex-diskutil: %1 is an EFI system partition; \"%2\" is refused").arg(device.name, verb);
-    for (const BlockDevice* each : reached(machine, device, false))
+    for (const BlockDevice* each : reached(machine, device, wholeDrive))
         if (isEfiSystemPartition(*each))
             return QStringLiteral("pomvex-diskutil: %1 holds the EFI system partition %2; \"%3\" is refused")
                 .arg(device.name, each->name, verb);

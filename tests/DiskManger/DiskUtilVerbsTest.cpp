@@ -271,8 +271,8 @@ TEST_F(DiskUtilVerbsTest, ThePartitionsTheSystemStartsFromAreRefusedWhereverThey
     };
     for (const auto& c : refused) {
         for (const QString& verb : kChangingVerbs) {
-            if (verb == "eject" && QString(c.target).startsWith("sd"))
-                continue; // ejecting a drive takes away no EFI system partition the system uses
+            if (verb == "eject" && QString(c.target) == "sdb1")
+                continue; // a disk formatted on a Mac, on USB: it may be unplugged
             const Run result = run(verbOn(verb, c.target), c.machine);
             EXPECT_EQ(result.error, QString("pomvex-diskutil: %1; \"%2\" is refused\n").arg(c.why, verb))
                 << c.target << " " << verb.toStdString();
