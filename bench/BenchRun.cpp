@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -26,7 +27,81 @@ double nowMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// This process's environment with the entries ("NAME=value") added, as an execve vector over
+// storage.
+std::vector<char*> environmentWith(const QStringList& extraEnvironment, std::vector<QByteArray>& storage)
+{
+    for (char** entry = environ; *entry; ++entry)
+        storage.emplace_back(*entry);
+    for (const QString& entry : extraEnvironment)
+        storage.push_back(QFile::encodeName(entry));
+    std::vector<char*> envp;
+    for (QByteArray& item : storage)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+    return envp;
+}
+
+// The user and system time a running process has taken so far, in milliseconds; nothing when it
+// has ended.
+std::optional<double> processorMs(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    // After the name: state (field 3) ..., utime is field 14 and stime field 15.
+    if (nameEnd < 0 || fields.size() < 13 || fields.at(0) == "Z")
+        return std::nullopt;
+    static const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
+    return double(fields.at(11).toULongLong() + fields.at(12).toULongLong()) * 1000.0 / ticksPerSecond;
+}
+
+void sleepMs(int ms)
+{
+    timespec wait{ms / 1000, long(ms % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
+
+std::optional<double> BenchRun::cpuWhileRunning(const QString& program, const QStringList& arguments, int warmUpMs,
+                                                int windowMs, const QStringList& extraEnvironment)
+{
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        storage.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> environmentStorage;
+    const std::vector<char*> envp = environmentWith(extraEnvironment, environmentStorage);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+        return std::nullopt;
+    }
+    sleepMs(warmUpMs);
+    const std::optional<double> before = processorMs(pid);
+    sleepMs(windowMs);
+    const std::optional<double> after = processorMs(pid);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (!before || !after)
+        return std::nullopt;
+    return *after - *before;
+}
 
 ProcessRun BenchRun::runProcess(const QString& program, const QStringList& arguments, bool keepOutput,
                                 const QStringList& extraEnvironment)
@@ -52,14 +127,7 @@ ProcessRun BenchRun::runProcess(const QString& program, const QStringList& argum
     argv.push_back(nullptr);
 
     std::vector<QByteArray> environmentStorage;
-    for (char** entry = environ; *entry; ++entry)
-        environmentStorage.emplace_back(*entry);
-    for (const QString& entry : extraEnvironment)
-        environmentStorage.push_back(QFile::encodeName(entry));
-    std::vector<char*> envp;
-    for (QByteArray& item : environmentStorage)
-        envp.push_back(item.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> envp = environmentWith(extraEnvironment, environmentStorage);
 
     QTemporaryFile capture;
     if (keepOutput && !capture.open())
