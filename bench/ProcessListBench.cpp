@@ -9,7 +9,9 @@
 // The page is the program's own (ProgramServices, the page shown on Qt's offscreen platform, the
 // CPU, memory and temperature figures included), in a fresh process of this benchmark with a home
 // of its own. The sleeping processes are children of the benchmark that wait for a signal; they end
-// with it.
+// with it. They are left to settle for a while before the first round, as a session's processes
+// have been running for a while when the page is opened (the page reads a process that started a
+// few seconds before at every listing: it may be a launcher's child about to run its program).
 //
 //   ProcessListBench [rounds [periods [processes]]]   defaults: 7 rounds, 10 periods of 3 s,
 //                                                      2000 sleeping processes
@@ -35,6 +37,7 @@ namespace {
 constexpr int PeriodMs = 3000;
 constexpr int WarmUpMs = 4000; // past the first listing and the first screen
 constexpr const char* PageMode = "--page";
+constexpr unsigned SettleSeconds = 11;
 
 // The child mode: the process page as the program makes it, shown, until it is killed.
 int runPage(int argc, char** argv)
@@ -107,6 +110,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    ::sleep(SettleSeconds);
     std::printf("%zu sleeping processes of the user; %d rounds of %d periods of 3 s; load before: %s\n", sleepers.size(),
                 rounds, periods, loadAverage().constData());
     std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -52,20 +53,37 @@ QString desktopEntryOf(const QByteArray& environment, qint64 pid)
     return QFile::decodeName(environmentValue(environment, "BAMF_DESKTOP_FILE_HINT"));
 }
 
-// The ids of the process folder, lowest first.
-std::vector<qint64> processIds(FolderListing& listing)
+struct ProcessEntry {
+    qint64 pid = 0;
+    quint64 entry = 0; // the file number the listing gives for its folder
+    bool operator<(const ProcessEntry& other) const { return pid < other.pid; }
+};
+
+// The processes of the process folder, lowest id first.
+std::vector<ProcessEntry> processEntries(FolderListing& listing)
 {
-    std::vector<qint64> pids;
-    while (const char* name = listing.nextName()) {
+    std::vector<ProcessEntry> processes;
+    unsigned char type = 0;
+    quint64 entry = 0;
+    while (const char* name = listing.nextEntry(&type, &entry)) {
         qint64 pid = 0;
         const char* c = name;
         for (; *c >= '0' && *c <= '9' && pid < (qint64(1) << 40); ++c)
             pid = pid * 10 + (*c - '0');
         if (*c == '\0' && pid > 0)
-            pids.push_back(pid);
+            processes.push_back({pid, entry});
     }
-    std::sort(pids.begin(), pids.end());
-    return pids;
+    std::sort(processes.begin(), processes.end());
+    return processes;
+}
+
+// The time since boot in the kernel's clock ticks, as a process's start time is told.
+quint64 ticksSinceBoot()
+{
+    static const quint64 ticksPerSecond = quint64(::sysconf(_SC_CLK_TCK));
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return quint64(now.tv_sec) * ticksPerSecond + quint64(now.tv_nsec) * ticksPerSecond / 1000000000u;
 }
 
 } // namespace
@@ -120,50 +138,68 @@ QList<ApplicationProcess> LinuxProcessTable::applicationProcesses(const QSet<qin
         return processes;
     const int procFolder = listing.descriptor();
     static const quint64 pageSize = quint64(::sysconf(_SC_PAGESIZE));
+    static const quint64 youngTicks = quint64(::sysconf(_SC_CLK_TCK)) * kYoungSeconds;
+    const quint64 now = ticksSinceBoot();
     const qint64 ownPid = qint64(::getpid());
+    const quint64 listingNumber = ++m_listings;
     QSet<QString> seen; // the bundles and desktop entries listed
-    std::unordered_map<qint64, Known> known;
-    known.reserve(m_known.size() + 64);
-    for (const qint64 pid : processIds(listing)) {
+    for (const ProcessEntry& entry : processEntries(listing)) {
+        const qint64 pid = entry.pid;
         if (pid <= 1 || pid == ownPid)
             continue;
-        // The process is pinned by its start time before anything else is read of it.
-        const std::optional<ProcessStat> stat = ProcessStat::read(procFolder, pid);
-        if (!stat || stat->hasEnded())
-            continue;
-        Known process;
-        const auto before = m_known.find(pid);
-        if (before != m_known.end() && before->second.startTime == stat->startTime && before->second.command == stat->name) {
-            process = std::move(before->second);
-        } else {
-            process = readProcess(procFolder, pid, stat->name);
-            process.startTime = stat->startTime;
-            process.command = stat->name;
-            if (m_whileReading)
-                m_whileReading(pid);
-            // What was read belongs to the process pinned only while it is still the one running.
-            const std::optional<ProcessStat> after = ProcessStat::read(procFolder, pid);
-            if (!after || after->startTime != stat->startTime)
+        auto known = m_known.find(pid);
+        const auto isApplication = [&](const Known& process) {
+            return process.ours && (!process.bundle.isEmpty() || !process.desktopFile.isEmpty() || windowOwners.contains(pid));
+        };
+        const bool metBefore = known != m_known.end() && known->second.entry == entry.entry;
+        const bool readNow = !metBefore || isApplication(known->second) || now - known->second.startTime < youngTicks ||
+            quint64(pid) % kReadAgainEvery == listingNumber % kReadAgainEvery;
+        std::optional<ProcessStat> stat;
+        if (readNow) {
+            // The process is pinned by its start time before anything else is read of it.
+            stat = ProcessStat::read(procFolder, pid);
+            if (!stat || stat->hasEnded()) {
+                if (known != m_known.end())
+                    m_known.erase(known);
                 continue;
+            }
+            if (known == m_known.end() || known->second.startTime != stat->startTime || known->second.command != stat->name) {
+                Known process = readProcess(procFolder, pid, stat->name);
+                process.startTime = stat->startTime;
+                process.command = stat->name;
+                if (m_whileReading)
+                    m_whileReading(pid);
+                // What was read belongs to the process pinned only while it is still the one running.
+                const std::optional<ProcessStat> after = ProcessStat::read(procFolder, pid);
+                if (!after || after->startTime != stat->startTime) {
+                    if (known != m_known.end())
+                        m_known.erase(known);
+                    continue;
+                }
+                known = m_known.insert_or_assign(pid, std::move(process)).first;
+            }
+            known->second.entry = entry.entry;
         }
-        const Known& kept = known.emplace(pid, std::move(process)).first->second;
-        if (!kept.ours)
+        Known& process = known->second;
+        process.listing = listingNumber;
+        if (!isApplication(process))
             continue;
-        const QString& group = kept.bundle.isEmpty() ? kept.desktopFile : kept.bundle;
-        if (group.isEmpty() ? !windowOwners.contains(pid) : seen.contains(group))
-            continue;
-        if (!group.isEmpty())
+        const QString& group = process.bundle.isEmpty() ? process.desktopFile : process.bundle;
+        if (!group.isEmpty()) {
+            if (seen.contains(group))
+                continue;
             seen.insert(group);
+        }
         ApplicationProcess application;
         application.pid = pid;
-        application.startTime = kept.startTime;
-        application.name = kept.name;
-        application.path = kept.bundle.isEmpty() ? kept.executable : kept.bundle;
-        application.iconName = kept.iconName;
-        application.residentBytes = stat->residentPages * pageSize;
+        application.startTime = process.startTime;
+        application.name = process.name;
+        application.path = process.bundle.isEmpty() ? process.executable : process.bundle;
+        application.iconName = process.iconName;
+        application.residentBytes = stat ? stat->residentPages * pageSize : 0;
         processes.append(application);
     }
     // Processes that ended are forgotten.
-    m_known = std::move(known);
+    std::erase_if(m_known, [listingNumber](const auto& item) { return item.second.listing != listingNumber; });
     return processes;
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -130,10 +131,27 @@ namespace {
 struct ProcFolder {
     QTemporaryDir dir;
 
+    // The process under its entry: a process met before when the entry is there already (it runs
+    // another program, its memory changed, it ended).
     void process(qint64 pid, quint64 start, const QByteArray& command, const QString& program, quint64 residentPages = 10,
                  char state = 'S')
     {
+        write(dir.filePath(QString::number(pid)), pid, start, command, program, residentPages, state);
+    }
+
+    // Another process under the id: the folder is made anew, as the system makes a new entry for it.
+    void replaced(qint64 pid, quint64 start, const QByteArray& command, const QString& program, quint64 residentPages = 10)
+    {
         const QString folder = dir.filePath(QString::number(pid));
+        write(folder + ".new", pid, start, command, program, residentPages, 'S');
+        QDir(folder).removeRecursively();
+        QDir().rename(folder + ".new", folder);
+    }
+
+private:
+    static void write(const QString& folder, qint64 pid, quint64 start, const QByteArray& command, const QString& program,
+                      quint64 residentPages, char state)
+    {
         QDir().mkpath(folder);
         writeText(folder + "/stat", QStringLiteral("%1 (%2) %3 1 %1 %1 0 -1 4194560 100 0 0 0 0 0 0 0 20 0 1 0 %4 1000000 %5 "
                                                    "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n")
@@ -174,9 +192,9 @@ TEST(LinuxProcessTable, WhatAProcessIsIsReadOnceWhileItRunsTheSameProgram)
          ApplicationProcess{500, 1000, "Lumen", "/Applications/Lumen.app", "", 512 * kPage}},
         {"another program's name: read anew", [&] { proc.process(500, 1000, "Coda", bundleProgram("Coda"), 512); },
          ApplicationProcess{500, 1000, "Coda", "/Applications/Coda.app", "", 512 * kPage}},
-        {"another process under the id: read anew", [&] { proc.process(500, 2000, "Coda", "/usr/bin/plain", 512); },
+        {"another process under the id: read anew", [&] { proc.replaced(500, 2000, "Coda", "/usr/bin/plain", 512); },
          std::nullopt},
-        {"an application again", [&] { proc.process(500, 3000, "Coda", bundleProgram("Coda"), 64); },
+        {"another again, an application", [&] { proc.replaced(500, 3000, "Coda", bundleProgram("Coda"), 64); },
          ApplicationProcess{500, 3000, "Coda", "/Applications/Coda.app", "", 64 * kPage}},
         {"ended, not yet reaped", [&] { proc.process(500, 3000, "Coda", bundleProgram("Coda"), 0, 'Z'); }, std::nullopt},
     };
@@ -197,7 +215,7 @@ TEST(LinuxProcessTable, AProcessWhoseIdIsGivenToAnotherWhileItIsReadIsLeftOut)
     proc.process(601, 1100, "Nova", bundleProgram("Nova"));
     table.setWhileReading([&](qint64 pid) {
         if (pid == 600)
-            proc.process(600, 4000, "plain", "/usr/bin/plain");
+            proc.replaced(600, 4000, "plain", "/usr/bin/plain");
         if (pid == 601)
             QDir(proc.dir.filePath("601")).removeRecursively(); // ended and reaped
     });
@@ -206,6 +224,32 @@ TEST(LinuxProcessTable, AProcessWhoseIdIsGivenToAnotherWhileItIsReadIsLeftOut)
     table.setWhileReading({});
     EXPECT_EQ(table.applicationProcesses({600}),
               (QList<ApplicationProcess>{{600, 4000, "plain", "/usr/bin/plain", "", 10 * kPage}}));
+}
+
+// A process met before that runs another program (its entry and start time the same) is seen as
+// such: at the next listing while it is young (a launcher's child that had not run its program
+// yet), and within a few listings otherwise.
+TEST(LinuxProcessTable, AProcessThatRunsAnotherProgramIsReadAgain)
+{
+    ProcFolder proc;
+    LinuxProcessTable table(proc.dir.path());
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const quint64 justStarted = quint64(now.tv_sec - 1) * quint64(sysconf(_SC_CLK_TCK));
+    proc.process(700, justStarted, "launcher", "/usr/bin/launcher");
+    proc.process(701, 1000, "shell", "/usr/bin/shell");
+    ASSERT_EQ(table.applicationProcesses({}), QList<ApplicationProcess>{});
+
+    proc.process(700, justStarted, "Lumen", bundleProgram("Lumen"));
+    proc.process(701, 1000, "Nova", bundleProgram("Nova"));
+    const QList<ApplicationProcess> next = table.applicationProcesses({});
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(next.first().name, "Lumen");
+
+    bool listed = false;
+    for (int listing = 1; listing < LinuxProcessTable::kReadAgainEvery && !listed; ++listing)
+        listed = table.applicationProcesses({}).size() == 2;
+    EXPECT_TRUE(listed) << "Nova within " << LinuxProcessTable::kReadAgainEvery << " listings";
 }
 
 TEST(ProcessStat, ReadsTheFieldsAfterTheLastParenthesis)
