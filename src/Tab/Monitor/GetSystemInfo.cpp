@@ -27,7 +27,7 @@ GetSystemInfo::Services GetSystemInfo::Services::from(const AppServices& app)
         };
     }
     services.runTool = [](const QString& program, const QStringList& arguments, int timeoutMs) {
-        return runProcess(program, arguments, OutputChannels::Separate, {}, timeoutMs);
+        return runProcess(program, arguments, OutputChannels::Separate, {}, timeoutMs, kToolOutputBytes);
     };
     return services;
 }
@@ -71,8 +71,9 @@ GetSystemInfo::Sample GetSystemInfo::sample() const
     if (m_services.runTool) {
         const ProcessResult result = m_services.runTool(QStringLiteral("/usr/bin/pmset"),
                                                         {QStringLiteral("-g"), QStringLiteral("batt")}, kToolTimeoutMs);
-        // A tool that could not start or had to be stopped says nothing.
-        if (result.started && !result.timedOut)
+        // A tool that could not start or had to be stopped (late, or writing far more than a
+        // report) says nothing.
+        if (result.started && !result.timedOut && !result.outputTooLarge)
             sample.batteryReport = QString::fromUtf8(result.output);
     }
     return sample;
