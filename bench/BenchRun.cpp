@@ -27,19 +27,39 @@ double nowMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// This process's environment with the entries ("NAME=value") added, as an execve vector over
-// storage.
-std::vector<char*> environmentWith(const QStringList& extraEnvironment, std::vector<QByteArray>& storage)
+// Starts the program storage names first, with the arguments that follow it (an argument vector,
+// no shell) and this process's environment with the entries ("NAME=value") added; its standard
+// output goes to outputFd, or to /dev/null for -1. Answers its id, or -1 when it did not start.
+pid_t spawn(std::vector<QByteArray>& storage, const QStringList& extraEnvironment, int outputFd)
 {
-    for (char** entry = environ; *entry; ++entry)
-        storage.emplace_back(*entry);
-    for (const QString& entry : extraEnvironment)
-        storage.push_back(QFile::encodeName(entry));
-    std::vector<char*> envp;
+    std::vector<char*> argv;
     for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> environmentStorage;
+    for (char** entry = environ; *entry; ++entry)
+        environmentStorage.emplace_back(*entry);
+    for (const QString& entry : extraEnvironment)
+        environmentStorage.push_back(QFile::encodeName(entry));
+    std::vector<char*> envp;
+    for (QByteArray& item : environmentStorage)
         envp.push_back(item.data());
     envp.push_back(nullptr);
-    return envp;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+        return -1;
+    }
+    return pid;
 }
 
 // The user and system time a running process has taken so far, in milliseconds; nothing when it
@@ -74,23 +94,9 @@ std::optional<double> BenchRun::cpuWhileRunning(const QString& program, const QS
     std::vector<QByteArray> storage{QFile::encodeName(program)};
     for (const QString& argument : arguments)
         storage.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& item : storage)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> environmentStorage;
-    const std::vector<char*> envp = environmentWith(extraEnvironment, environmentStorage);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+    const pid_t pid = spawn(storage, extraEnvironment, -1);
+    if (pid < 0)
         return std::nullopt;
-    }
     sleepMs(warmUpMs);
     const std::optional<double> before = processorMs(pid);
     sleepMs(windowMs);
@@ -121,32 +127,14 @@ ProcessRun BenchRun::runProcess(const QString& program, const QStringList& argum
     storage.push_back(QFile::encodeName(program));
     for (const QString& argument : arguments)
         storage.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& item : storage)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
-
-    std::vector<QByteArray> environmentStorage;
-    const std::vector<char*> envp = environmentWith(extraEnvironment, environmentStorage);
 
     QTemporaryFile capture;
     if (keepOutput && !capture.open())
         return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (keepOutput)
-        posix_spawn_file_actions_adddup2(&actions, capture.handle(), STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
     const double start = nowMs();
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+    const pid_t pid = spawn(storage, extraEnvironment, keepOutput ? capture.handle() : -1);
+    if (pid < 0)
         return run;
-    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)

@@ -124,7 +124,8 @@ int main(int argc, char** argv)
     contenders.add(QStringLiteral("process page, CPU per 3 s"), [&] {
         return perPeriod(BenchRun::cpuWhileRunning(QCoreApplication::applicationFilePath(), {QString::fromLatin1(PageMode)},
                                                    WarmUpMs, windowMs,
-                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("HOME=") + home.path()}));
+                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("HOME=") + home.path(),
+                                                    QStringLiteral("XDG_RUNTIME_DIR=") + home.path()}));
     });
     contenders.add(QStringLiteral("top -b -d 3, CPU per 3 s"), [&] {
         return perPeriod(BenchRun::cpuWhileRunning(QStringLiteral("top"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("3")},
