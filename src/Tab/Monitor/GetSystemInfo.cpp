@@ -57,8 +57,12 @@ GetSystemInfo::Sample GetSystemInfo::sample() const
     const std::optional<float> temperature = m_services.cpuTemperature ? m_services.cpuTemperature() : std::nullopt;
     sample.cpuTemp = QString::asprintf("%.1f°C", double(temperature.value_or(-273.15f)));
 
-    if (m_services.cpuMonitor)
-        sample.cpuB = cpuText(m_services.cpuMonitor->monitorCPU(), m_cpuCount);
+    if (m_services.cpuMonitor) {
+        // Measured by the sample's own processors: one going offline or coming back does not stop
+        // the figure.
+        const std::optional<QList<CpuShare>> shares = m_services.cpuMonitor->monitorCPU();
+        sample.cpuB = cpuText(shares, shares ? unsigned(shares->size()) : 0);
+    }
     if (m_services.memoryMonitor) {
         if (const std::optional<double> percent = m_services.memoryMonitor->usagePercent().usedPercent())
             sample.memoryB = percentText(double(float(*percent)));
