@@ -5,6 +5,7 @@
 
 #include "Platform/BlockDevices.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/Log.h"
 #include "Platform/UDisks2Service.h"
 #include "Platform/VolumeCapacity.h"
 #include "diskutil/DiskUtilCompat.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    sendQtMessagesToLog();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -5,6 +5,7 @@
 // no disk service at all). The
 // machine is read as the real one is, and every verb is answered by the same code.
 
+#include "Platform/Log.h"
 #include "Platform/UDisks2Service.h"
 #include "diskutil/DiskUtilCompat.h"
 
@@ -47,6 +48,7 @@ BlockDevice deviceOf(const QJsonObject& o)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    sendQtMessagesToLog();
     QStringList arguments = application.arguments().mid(1);
 
     QFile file(qEnvironmentVariable("FIXTURE_DISKUTIL_MACHINE"));
