@@ -154,6 +154,9 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_outline->setADelegate(this);
     m_outline->setUniformRowHeights(true);
     m_outline->setIconSize(QSize(30, 30));
+    // Copies of one file differ towards the end of their paths: a path too long for its column
+    // loses its middle, so the part that tells the copies apart stays (the tool tip has it whole).
+    m_outline->setTextElideMode(Qt::ElideMiddle);
     m_outline->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_outline->setSelectionMode(QAbstractItemView::SingleSelection);
     m_outline->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(DuplicateOutlineModel::kRowHeight));
