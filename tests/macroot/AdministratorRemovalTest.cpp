@@ -33,8 +33,10 @@ GetAuthorization* programDeleter()
 }
 
 const QString installer = QStringLiteral("/Library/Logs/Installer/");
-// The program's resources as the build lays them out, the removal program among them.
-const QString resources = QStringLiteral(POMVEX_BINARY_DIR "/app/Resources");
+// The program's resources as the build lays them out, the removal program among them, by the path
+// the program finds them at: its own, every link resolved (inside the root a checkout under /tmp
+// is at /private/tmp/...).
+const QString resources = QFileInfo(QStringLiteral(POMVEX_BINARY_DIR "/app/Resources")).canonicalFilePath();
 const QString removalProgram = resources + QStringLiteral("/remove-entry");
 
 // The agent's answers for this run, one word per prompt, the last for every later prompt.
