@@ -2,6 +2,7 @@
 #include "Public/GetAuthorization.h"
 #include "Public/ProgramServices.h"
 #include "Public/TemplateImage.h"
+#include "RightView/Duplicate/DuplicatePathCell.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "support/FakeAlertPresenter.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -236,11 +239,13 @@ TEST_F(DuplicatePageTest, ABundleCopyChosenStaysAndItsLineSaysTheUninstallerRemo
               bundleCopy + "：应用程序包及其内容受保护，请用“软件卸载”删除应用程序");
 }
 
-TEST_F(DuplicatePageTest, CopiesWhosePathsDifferPastTheColumnShowTheirDifferingEnds)
+TEST_F(DuplicatePageTest, CopiesWhosePathsDifferPastTheColumnShowWhereTheyDiffer)
 {
-    const QString common = "Documents/Quarterly reports of the northern region/Archive of the older versions";
-    const QString draft = home.writeFile(common + "/draft/report.pdf", QByteArray(5000, 'r'));
-    const QString finalCopy = home.writeFile(common + "/final/report.pdf", QByteArray(5000, 'r'));
+    // The copies differ in one folder, with long shared parts before and after it.
+    const QString before = "Documents/Quarterly reports of the northern region";
+    const QString after = "Archive of the older versions/report.pdf";
+    const QString draft = home.writeFile(before + "/draft/" + after, QByteArray(5000, 'r'));
+    const QString finalCopy = home.writeFile(before + "/final/" + after, QByteArray(5000, 'r'));
     DuplicateViewController page(services());
     page.getView()->resize(1000, 640);
     searchAndWait(page, home.path());
@@ -261,8 +266,46 @@ TEST_F(DuplicatePageTest, CopiesWhosePathsDifferPastTheColumnShowTheirDifferingE
         shown.append(screen->outline()->viewport()->grab(cell).toImage());
     }
     ASSERT_EQ(shown.size(), 2);
-    // Cut at the end, both rows would read the same.
+    // Cut at the end or in the middle, both rows would read the same.
     EXPECT_NE(shown[0], shown[1]);
+}
+
+TEST(DuplicatePathCell, APathTooLongForItsCellKeepsWhereItDiffersFromTheOtherCopies)
+{
+    const QFontMetrics metrics{QFont()};
+    const QString installers = "/Users/demo/Documents/Installers/Lumen Clock.app";
+    const QString backup = "/Users/demo/Documents/Backup/Lumen Clock.app";
+    const QString renamed = "/Users/demo/Downloads/Budget (1).xlsx";
+    const QString original = "/Users/demo/Documents/Budget.xlsx";
+    const QString deep = "/Users/demo/Archive/2023/quarterly/northern region/final/report.pdf";
+    const QString deepOther = "/Users/demo/Music/2023/quarterly/northern region/final/report.pdf";
+    const auto width = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+    const struct {
+        const char* what;
+        QString path;
+        QStringList copies;
+        int width;
+        QString shown; // "" when only its end and start are checked below
+        QString begins, ends;
+    } cases[] = {
+        {"it fits", backup, {installers, backup}, width(backup), backup, {}, {}},
+        {"copies in other folders", installers, {installers, backup}, width("/…/Installers/Lumen Clock.app") + 2, {},
+         "/", "/Installers/Lumen Clock.app"},
+        {"a copy of another name", renamed, {original, renamed}, width("/Us…/Downloads/Budget (1).xlsx") + 2, {}, "/",
+         "/Downloads/Budget (1).xlsx"},
+        {"even what differs is too long", deep, {deep, deepOther}, width("…Archive/2…final/report.pdf"), {}, "…Archive/",
+         "report.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown = DuplicatePathCell::shownPath(c.path, c.copies, metrics, c.width);
+        EXPECT_LE(width(shown), c.width) << qPrintable(shown);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(shown, c.shown);
+        }
+        EXPECT_TRUE(shown.startsWith(c.begins)) << qPrintable(shown);
+        EXPECT_TRUE(shown.endsWith(c.ends)) << qPrintable(shown);
+    }
 }
 
 TEST_F(DuplicatePageTest, AStoppedSearchNeverDeliversIntoTheNextOne)

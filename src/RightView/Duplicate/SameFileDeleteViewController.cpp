@@ -14,6 +14,7 @@
 #include "RightView/Duplicate/Animation.h"
 #include "Public/DragOneFileView.h"
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
+#include "RightView/Duplicate/DuplicatePathCell.h"
 #include "RightView/Duplicate/DuplicationLeftCell.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
@@ -154,15 +155,14 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_outline->setADelegate(this);
     m_outline->setUniformRowHeights(true);
     m_outline->setIconSize(QSize(30, 30));
-    // Copies of one file differ towards the end of their paths: a path too long for its column
-    // loses its middle, so the part that tells the copies apart stays (the tool tip has it whole).
-    m_outline->setTextElideMode(Qt::ElideMiddle);
     m_outline->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_outline->setSelectionMode(QAbstractItemView::SingleSelection);
     m_outline->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(DuplicateOutlineModel::kRowHeight));
     m_checkCell = new CheckButtonCell(m_outline);
     m_checkCell->setDelegate(this);
     m_outline->setItemDelegateForColumn(DuplicateOutlineModel::Checkbox, m_checkCell);
+    // A copy's path too long for its cell keeps the part that tells it from the other copies.
+    m_outline->setItemDelegateForColumn(DuplicateOutlineModel::NameColumn, new DuplicatePathCell(m_outline));
     QHeaderView* header = m_outline->header();
     header->setSectionsClickable(true);
     header->resizeSection(DuplicateOutlineModel::Checkbox, 60);
