@@ -30,9 +30,10 @@ class PzFeatureTracker;
 //
 // Each refresh, on the global queue, lists what is on the disk now: the agents and daemons (a file
 // gone or replaced since leaves the list, one added joins it) and the login items, merged. Every
-// navigation click, every change of the login-item list and every addition asks for one. The shown list and the choice are main-thread
-// data: a refresh's list replaces them in the same step as the table reloads, so a row's check box
-// and remove button always act on the record shown in that row. Removal runs on the main thread.
+// navigation click, every change of the login-item list and every addition asks for one. The
+// shown list and the choice are main-thread data: a refresh's list replaces them in the same step
+// as the table reloads, so a row's check box and remove button always act on the record shown in
+// that row. Removal runs on the main thread.
 class StartupItemsViewController : public PageViewController, public CheckButtonCellDelegate
 {
 public:

@@ -116,10 +116,10 @@ public:
     static std::shared_ptr<FileNodeTree> measureAgain(FolderBatchReader& reader, const ListedItem& folder);
     // What the outcome of a node's removal does to the tree (main thread): gone, it leaves the tree
     // and the sizes that counted it; kept, it stays unchecked and marked with note (keptNote of
-    // the outcome when none is given). A kept folder that lost
-    // part of its content (left, measured again, holds less) shows what is left: its content and
-    // size are replaced by left's, the sizes above it shrink, and it is marked as not removed
-    // entirely. The states above it are worked out anew either way.
+    // the outcome when none is given). A kept folder that lost part of its content (left, measured
+    // again, holds less) shows what is left: its content and size are replaced by left's, the
+    // sizes above it shrink, and it is marked as not removed entirely. The states above it are
+    // worked out anew either way.
     void applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome,
                              const std::shared_ptr<FileNodeTree>& left = nullptr, const QString& note = QString());
     // The end of a deletion: every box cleared (main thread).
