@@ -73,6 +73,12 @@ Error GetAuthorization::changedError(const QString& path)
 
 // ---- Entry points ----------------------------------------------------------------------------------
 
+void GetAuthorization::counted(RemovalOutcome outcome, bool reportedByAdministrator)
+{
+    if (outcome == RemovalOutcome::Removed || reportedByAdministrator)
+        m_removalCount.fetch_add(1);
+}
+
 bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     bool seenGone = false;
@@ -94,12 +100,21 @@ RemovalCheck GetAuthorization::check(const ListedItem& item, RemovalMode mode)
 RemovalOutcome GetAuthorization::removeEntryIn(const OpenFolder& folder, const QByteArray& name,
                                                const ItemIdentity& expected, RemovalMode mode, Error* error)
 {
+    const QString text = QFile::decodeName(folder.path() == "/" ? '/' + name : folder.path() + '/' + name);
     if (hasPathRules(mode) || !isPlainName(name)) {
         // A mode with path rules is judged on a path, never on an entry handed over in its folder.
-        setError(error, Error::posix(EINVAL, QFile::decodeName(folder.path() + '/' + name)));
+        setError(error, Error::posix(EINVAL, text));
         return RemovalOutcome::Failed;
     }
-    return removeUnruled(folder, name, expected, mode, error).outcome;
+    // The folder was opened without following a link: the entry's path is its resolved path.
+    const QString standardized = PathStandardizer::standardize(text);
+    if (isHomeSystemFolder(standardized, standardized)) {
+        setError(error, refusalError(Verdict::RefusedHomeFolder, text));
+        return RemovalOutcome::Failed;
+    }
+    const RemovalOutcome outcome = removeUnruled(folder, name, expected, mode, error).outcome;
+    counted(outcome);
+    return outcome;
 }
 
 bool GetAuthorization::hasPathRules(RemovalMode mode)
@@ -173,9 +188,13 @@ RemovalOutcome GetAuthorization::fastRemoveListedItem(const ListedItem& item, Er
     return remove(item, RemovalMode::Quick, error);
 }
 
-void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& report)
+void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& reportTo)
 {
     FileOperations& files = *m_services.files;
+    const auto report = [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+        counted(outcome);
+        reportTo(index, outcome, error);
+    };
     const QString folderText = batch.folder.displayPath();
     const auto reportAll = [&](RemovalOutcome outcome, const Error& error) {
         for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i)
@@ -318,7 +337,7 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
             removal = removeJudged(entryFacts, verdict, entry.identity, entryText(entry), step, &error);
         } else {
             // A file number of the file system's own.
-            error = makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + entryText(entry));
+            error = refusalError(Verdict::RefusedFileNumber, entryText(entry));
         }
         report(i, removal.outcome, error);
     }
@@ -339,7 +358,7 @@ QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QStri
         return root.size() > folder.size() + 1 && root.startsWith(folder) && root.at(folder.size()) == QLatin1Char('/')
                && root.indexOf(QLatin1Char('/'), folder.size() + 1) < 0;
     };
-    for (const QStringList* roots : {&m_standardWhitelist, &m_standardBlacklist}) {
+    for (const QStringList* roots : {&m_standardWhitelist, &m_standardBlacklist, &m_standardHomeSystemFolders}) {
         for (const QString& root : *roots) {
             if (lieDirectlyIn(root, folderS) || lieDirectlyIn(root, folderR))
                 names.append(PathStandardizer::lastComponent(root));
@@ -409,11 +428,15 @@ GetAuthorization::Removal GetAuthorization::removeItem(const QByteArray& path, c
         return {};
     }
     PathFacts facts = examinePath(path, text);
-    if (!hasPathRules(mode))
-        return removeJudged(facts, Verdict::Safe, listed, text, mode, error, check);
     RuleContext context;
-    const Verdict verdict = judge(facts, context);
-    return removeJudged(facts, verdict, listed, text, mode, error, check);
+    // Without the path rules, one of them still holds: the home's own folders never go whole.
+    const Verdict verdict = hasPathRules(mode)                                         ? judge(facts, context)
+                            : isHomeSystemFolder(facts.standardized, facts.resolved) ? Verdict::RefusedHomeFolder
+                                                                                     : Verdict::Safe;
+    const Removal removal = removeJudged(facts, verdict, listed, text, mode, error, check);
+    if (!check)
+        counted(removal.outcome, removal.reportedByAdministrator);
+    return removal;
 }
 
 GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdict verdict, const ItemIdentity& listed,
@@ -427,8 +450,8 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     if (facts.folder ? !facts.statusRead && FileOperations::isNoSuchItem(facts.statusError)
                      : !facts.physical.isEmpty() && FileOperations::isNoSuchItem(facts.folderError))
         return outcome(RemovalOutcome::WasGone);
-    if (verdict == Verdict::Refused) {
-        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
+    if (isRefusal(verdict)) {
+        setError(error, refusalError(verdict, text));
         return {};
     }
     if (!facts.folder) {
@@ -464,7 +487,7 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
         return outcome(foretell(*facts.folder, facts.status, mode, text, error));
     }
     if (verdict == Verdict::Ask && !confirm(facts)) {
-        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
+        setError(error, refusalError(Verdict::Ask, text));
         return {};
     }
 
@@ -656,7 +679,9 @@ bool GetAuthorization::deleteTrashItemAsAdministrator(const QString& path, Error
         setError(error, refusal);
         return false;
     }
-    return runAdministratorRemoval(path, *facts.folder, facts.name, facts.status, error);
+    const bool removed = runAdministratorRemoval(path, *facts.folder, facts.name, facts.status, error);
+    counted(removed ? RemovalOutcome::Removed : RemovalOutcome::Failed);
+    return removed;
 }
 
 bool GetAuthorization::runAdministratorRemoval(const QString& callerPath, const OpenFolder& folder,
