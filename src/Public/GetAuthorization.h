@@ -260,6 +260,8 @@ private:
 
     void buildSystemBlacklistPaths();
     bool isHomeSystemFolder(const QString& standardized, const QString& resolved) const;
+    // Whether the entry is one of those folders, whatever name it has now.
+    bool isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const;
     PathFacts examinePath(const QByteArray& path, const QString& text);
     void completeResolvedPath(PathFacts& facts);
     Verdict judge(const PathFacts& facts, RuleContext& context) const;
@@ -324,4 +326,7 @@ private:
     // The home folder and its own system folders (KwHomeSystemFolders), in the same form: never
     // removed whole, in any mode.
     QStringList m_standardHomeSystemFolders;
+    // Those folders as they were when the deleter was made, and as it has seen them since.
+    mutable std::mutex m_homeSystemFolderLock;
+    mutable QList<ItemIdentity> m_homeSystemFolderIdentities;
 };

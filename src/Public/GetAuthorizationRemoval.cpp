@@ -108,7 +108,7 @@ RemovalOutcome GetAuthorization::removeEntryIn(const OpenFolder& folder, const Q
     }
     // The folder was opened without following a link: the entry's path is its resolved path.
     const QString standardized = PathStandardizer::standardize(text);
-    if (isHomeSystemFolder(standardized, standardized)) {
+    if (isHomeSystemFolder(standardized, standardized) || isHomeSystemFolderEntry(folder, name)) {
         setError(error, refusalError(Verdict::RefusedHomeFolder, text));
         return RemovalOutcome::Failed;
     }

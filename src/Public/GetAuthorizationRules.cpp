@@ -11,6 +11,7 @@
 #include "Public/PathStandardizer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -67,11 +68,45 @@ void GetAuthorization::setupWhitelistPaths()
     m_whitelistFolderCount = folders.size();
     m_standardWhitelist = standardized(m_userWhitelistPaths);
     m_standardHomeSystemFolders = standardized(KwHomeSystemFolders(PlatformFolders::homeDirectory()));
+    std::lock_guard lock(m_homeSystemFolderLock);
+    m_homeSystemFolderIdentities.clear();
+    for (const QString& path : m_standardHomeSystemFolders) {
+        ItemStatus status;
+        if (m_services.files && m_services.files->itemStatus(path, &status, nullptr) && status.isDirectory())
+            m_homeSystemFolderIdentities.append(status.identity());
+    }
 }
 
 bool GetAuthorization::isHomeSystemFolder(const QString& standardized, const QString& resolved) const
 {
     return m_standardHomeSystemFolders.contains(standardized) || m_standardHomeSystemFolders.contains(resolved);
+}
+
+bool GetAuthorization::isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const
+{
+    // An engine may hand over a folder under another name than its own (the shredder renames what
+    // it is about to remove): the folder is told by what it is, as it is now and as it was when the
+    // deleter was made or last looked.
+    ItemStatus entry;
+    if (!m_services.files->entryStatus(folder, name, &entry, nullptr) || !entry.isDirectory())
+        return false;
+    const ItemIdentity identity = entry.identity();
+    auto same = [&identity](const ItemIdentity& folderIdentity) {
+        return folderIdentity.isKnown() && folderIdentity.device == identity.device
+               && folderIdentity.inode == identity.inode;
+    };
+    std::lock_guard lock(m_homeSystemFolderLock);
+    for (const QString& path : m_standardHomeSystemFolders) {
+        ItemStatus now;
+        if (!m_services.files->itemStatus(path, &now, nullptr) || !now.isDirectory())
+            continue;
+        if (same(now.identity()))
+            return true;
+        if (!std::any_of(m_homeSystemFolderIdentities.begin(), m_homeSystemFolderIdentities.end(),
+                         [&now](const ItemIdentity& known) { return known.isSameEntry(now.identity()); }))
+            m_homeSystemFolderIdentities.append(now.identity()); // made since: remembered as well
+    }
+    return std::any_of(m_homeSystemFolderIdentities.begin(), m_homeSystemFolderIdentities.end(), same);
 }
 
 bool GetAuthorization::isRefusal(Verdict verdict) { return verdict != Verdict::Safe && verdict != Verdict::Ask; }

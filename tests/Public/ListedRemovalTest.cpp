@@ -396,14 +396,29 @@ TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAny
             const RemovalOutcome handed = deleter->removeEntryIn(parent, QFile::encodeName(QFileInfo(folder).fileName()),
                                                                  listed(folder).identity, mode, &inFolder);
             EXPECT_EQ(handed, RemovalOutcome::Failed);
-            if (mode == RemovalMode::Overwritten || mode == RemovalMode::ErasedFolder || mode == RemovalMode::Bundle)
+            if (mode == RemovalMode::Overwritten || mode == RemovalMode::ErasedFolder || mode == RemovalMode::Bundle) {
                 EXPECT_EQ(GetAuthorization::refusalReason(inFolder), refusal);
+            }
         }
         // By path, and however the path is written.
         EXPECT_FALSE(deleter->deleteItemAtPath(folder + "/"));
         EXPECT_FALSE(deleter->synFastRemovePath(folder + "/./"));
         EXPECT_FALSE(deleter->deleteEmptyFolderAtPath(folder));
     }
+    // The Library handed over under another name, as the shredder renames what it is about to
+    // remove: the folder is told by what it is (a deleter made while the Library was there).
+    const std::unique_ptr<GetAuthorization> door = harness.makeDeleter();
+    OpenFolder homeFolder;
+    ASSERT_TRUE(harness.files.openFolder(QFile::encodeName(home.path()), &homeFolder, nullptr));
+    const ItemIdentity library = listed(home.file("Library")).identity;
+    ASSERT_TRUE(QDir(home.path()).rename("Library", "k3ZxQ9"));
+    for (const RemovalMode mode : {RemovalMode::Overwritten, RemovalMode::ErasedFolder, RemovalMode::Bundle}) {
+        Error error;
+        EXPECT_EQ(door->removeEntryIn(homeFolder, "k3ZxQ9", library, mode, &error), RemovalOutcome::Failed);
+        EXPECT_EQ(GetAuthorization::refusalReason(error), refusal);
+    }
+    ASSERT_TRUE(QDir(home.path()).rename("k3ZxQ9", "Library"));
+
     // A batch of the home's entries: its Library stays, what else was listed goes.
     home.writeFile("notes.txt", "x");
     const QByteArray homeBytes = QFile::encodeName(home.path());
