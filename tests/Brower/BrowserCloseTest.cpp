@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +133,37 @@ TEST(BrowserCloseTest, ABrowserThatIgnoresTheRequestIsKilledAfterTheWait)
     stubborn->waitForFinished();
     EXPECT_EQ(polite->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(stubborn->exitStatus(), QProcess::CrashExit);
+}
+
+TEST(BrowserCloseTest, EverySignalGoesThroughTheEnginesSender)
+{
+    BrowserHarness harness;
+    const std::unique_ptr<QProcess> polite = startHelper(false);
+    const std::unique_ptr<QProcess> stubborn = startHelper(true);
+    harness.running.setApplications({runningAs(*polite, "Firefox", "/Applications/Firefox.app"),
+                                     runningAs(*stubborn, "Google Chrome", "/Applications/Google Chrome.app")});
+    BrowserCleanerServices services = harness.services();
+    QList<QPair<qint64, int>> asked;
+    services.sendSignal = [&](const ProcessHandle& process, int signal) {
+        asked.append({process.pid(), signal});
+        return EPERM; // the sender refuses: nothing may reach the browsers another way
+    };
+    BrowserCleaner cleaner(services);
+    const QList<BrowserProcess> toClose = cleaner.browsersToClose(
+        {entry("Firefox", "/Applications/Firefox.app", "", 1), entry("Google Chrome", "/Applications/Google Chrome.app", "", 1)});
+    ASSERT_EQ(toClose.size(), 2);
+
+    const QList<BrowserProcess> left = cleaner.closeBrowsers(toClose, 200, 200);
+    EXPECT_EQ(left.size(), 2);
+    EXPECT_EQ(polite->state(), QProcess::Running);
+    EXPECT_EQ(stubborn->state(), QProcess::Running);
+    const qint64 firefox = polite->processId();
+    const qint64 chrome = stubborn->processId();
+    EXPECT_EQ(asked, (QList<QPair<qint64, int>>{{firefox, SIGTERM}, {chrome, SIGTERM}, {firefox, SIGKILL}, {chrome, SIGKILL}}));
+    polite->kill();
+    stubborn->kill();
+    polite->waitForFinished();
+    stubborn->waitForFinished();
 }
 
 TEST(BrowserCloseTest, AProcessThatEndedIsNeverSignalledAgain)

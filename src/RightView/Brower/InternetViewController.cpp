@@ -309,7 +309,7 @@ void InternetViewController::checkOpenBrower()
     }
     if (!askToClose(m_allOpenId))
         return;
-    BrowserCleaner::doAction(m_allOpenId);
+    BrowserCleaner(m_services.engine).doAction(m_allOpenId);
     m_isScanning = true;
     QTimer::singleShot(m_services.scanDelayMs, m_scanNodeView, [this] {
         m_isScanning = false;
