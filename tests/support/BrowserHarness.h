@@ -123,8 +123,8 @@ struct BrowserHarness {
     int fullDiskAccessAnswer = 0;
     int fullDiskAccessPrompts = 0;
     bool writable = true;
-    // Every signal the clean sent, by process id, in order; each is sent on through the handle (the
-    // processes a test lists are its own).
+    // Every signal the clean sent, by process id, in order; each is sent on through the handle, as
+    // the program sends it.
     QList<QPair<qint64, int>> signalsSent;
 
     // allowEverything: every kind of browser data allowed beforehand; answers: the questions'.
