@@ -4,7 +4,6 @@
 #include "Public/ImageTextCell.h"
 #include "Public/UninstallIcon.h"
 
-#include <QFileIconProvider>
 #include <QIcon>
 #include <QSize>
 #include <algorithm>
@@ -15,10 +14,7 @@ namespace {
 // item's kind (a file of its extension when the desktop has no icon for the item itself).
 QPixmap iconFor(const FileObj& record)
 {
-    if (!record.isDir)
-        return UninstallIcon::fileIcon(record.url);
-    static const QFileIconProvider provider;
-    return provider.icon(QFileIconProvider::Folder).pixmap(QSize(32, 32));
+    return record.isDir ? UninstallIcon::folderIcon().pixmap(QSize(32, 32)) : UninstallIcon::fileIcon(record.url);
 }
 
 } // namespace
