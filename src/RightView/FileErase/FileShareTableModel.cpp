@@ -22,13 +22,7 @@ QPixmap iconFor(const FileObj& record)
 FileShareTableModel::FileShareTableModel(const std::vector<FileObjPtr>* rows, QObject* parent)
     : CheckedTableModel(kRowHeight, parent), m_rows(rows)
 {
-    std::vector<TableColumn> columns(ColumnCount);
-    for (int column = 0; column < ColumnCount; ++column)
-        columns[size_t(column)].identifier = columnIdentifier(column);
-
-    TableColumn& box = columns[CheckBoxColumn];
-    box.width = 56;
-    box.isCheckBox = true;
+    std::vector<TableColumn> columns = columnsWithBox(ColumnCount, CheckBoxColumn, &columnIdentifier);
 
     TableColumn& name = columns[NameColumn];
     name.title = QStringLiteral("名称");
