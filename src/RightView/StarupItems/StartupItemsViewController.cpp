@@ -15,15 +15,6 @@
 
 #include <QHeaderView>
 
-namespace {
-
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kTableTop = 56; // below the window's title bar
-constexpr int kBottomBarHeight = 72;
-
-} // namespace
-
 StartupItemsViewController::Services StartupItemsViewController::Services::from(const AppServices& app)
 {
     Services services;
@@ -78,7 +69,7 @@ void StartupItemsViewController::loadView(QWidget* view)
     background->setGeometry(0, 0, kPageWidth, kPageHeight);
 
     m_listTableView = new BgTableView(view);
-    m_listTableView->setGeometry(0, kTableTop, kPageWidth, kPageHeight - kTableTop - kBottomBarHeight);
+    m_listTableView->setGeometry(0, kTopBarHeight, kPageWidth, kPageHeight - kTopBarHeight - kBottomBarHeight);
     m_listTableView->setFrameShape(QFrame::NoFrame);
     m_listTableView->setShowGrid(false);
     m_listTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -34,10 +34,7 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
 constexpr int kTableTop = 64;
-constexpr int kBottomBarHeight = 72;
 // How many applications have their related files computed at once.
 constexpr int kRelatedFilesAtOnce = 2;
 
