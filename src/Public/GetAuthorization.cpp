@@ -8,10 +8,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
-const QString GetAuthorization::errorDomain = QStringLiteral("GetAuthorizationError");
 const QString GetAuthorization::authorizationErrorDomain = QStringLiteral("OvAuthorizationError");
 const QString GetAuthorization::appleScriptErrorKey = QStringLiteral("AppleScriptError");
-const QString GetAuthorization::failureReasonKey = QStringLiteral("NSLocalizedFailureReason");
 
 namespace {
 

@@ -79,12 +79,6 @@ void GetAuthorization::counted(RemovalOutcome outcome, bool reportedByAdministra
         m_removalCount.fetch_add(1);
 }
 
-bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
-{
-    bool seenGone = false;
-    return deleteItemAtPath(path, error, &seenGone);
-}
-
 RemovalOutcome GetAuthorization::remove(const ListedItem& item, RemovalMode mode, Error* error)
 {
     return removeItem(item.path, item.displayPath(), item.identity, mode, error).outcome;
@@ -123,6 +117,7 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
     case RemovalMode::Overwritten:
     case RemovalMode::ErasedFolder:
     case RemovalMode::Bundle:
+    case RemovalMode::LoginItem:
         return false;
     case RemovalMode::Ordinary:
     case RemovalMode::Quick:
@@ -133,30 +128,14 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
     return true;
 }
 
-bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error, bool* seenGone)
+bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     const Removal removal =
         removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
-    *seenGone = removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone;
-    return *seenGone || removal.reportedByAdministrator;
-}
-
-RemovalOutcome GetAuthorization::deleteListedItem(const ListedItem& item, Error* error)
-{
-    return remove(item, RemovalMode::Ordinary, error);
-}
-
-bool GetAuthorization::deleteEmptyFolderAtPath(const QString& path, Error* error)
-{
-    const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::EmptyFolder, error)
-            .outcome;
-    return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
-}
-
-RemovalOutcome GetAuthorization::deleteEmptyListedFolder(const ListedItem& folder, Error* error)
-{
-    return remove(folder, RemovalMode::EmptyFolder, error);
+    // The administrator removal's report of success is the answer here, as the rights it ran with
+    // may see what this process cannot; remove answers only what this process saw.
+    return removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone
+           || removal.reportedByAdministrator;
 }
 
 bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* error)
@@ -183,12 +162,7 @@ bool GetAuthorization::synFastRemovePath(const QString& path)
            == RemovalOutcome::Removed;
 }
 
-RemovalOutcome GetAuthorization::fastRemoveListedItem(const ListedItem& item, Error* error)
-{
-    return remove(item, RemovalMode::Quick, error);
-}
-
-void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& reportTo)
+void GetAuthorization::removeListedEntries(const ListedFolder& batch, const EntryReport& reportTo)
 {
     FileOperations& files = *m_services.files;
     const auto report = [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
@@ -499,7 +473,8 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
         return removeWithFallbacks(facts, expected, text, error);
     case RemovalMode::Overwritten:
     case RemovalMode::ErasedFolder:
-    case RemovalMode::Bundle: {
+    case RemovalMode::Bundle:
+    case RemovalMode::LoginItem: {
         const Removal removal = removeUnruled(folder, facts.name, expected, mode, error);
         if (removal.outcome == RemovalOutcome::Changed)
             setError(error, changedError(text));

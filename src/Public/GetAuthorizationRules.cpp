@@ -111,16 +111,6 @@ bool GetAuthorization::isHomeSystemFolderEntry(const OpenFolder& folder, const Q
 
 bool GetAuthorization::isRefusal(Verdict verdict) { return verdict != Verdict::Safe && verdict != Verdict::Ask; }
 
-bool GetAuthorization::isRefusalByRules(const Error& error) { return error.is(errorDomain, 1002); }
-
-QString GetAuthorization::refusalReason(const Error& error)
-{
-    if (!isRefusalByRules(error))
-        return QString();
-    const QString reason = error.userInfo().value(failureReasonKey).toString();
-    return reason.isEmpty() ? error.localizedDescription() : reason;
-}
-
 Error GetAuthorization::refusalError(Verdict verdict, const QString& text)
 {
     QString reason;

@@ -85,7 +85,7 @@ protected:
     TempHome& home = harness.home;
     FakeAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.files);
+    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get());
     JunkCleaner cleaner{{remover, deleter.get()}};
     QStringList logLines;   // everything logged
     QStringList cleanLines; // the clean's own lines

@@ -87,7 +87,7 @@ protected:
     DeleterHarness harness;
     TempHome& home = harness.home;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.files);
+    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get());
     JunkCleaner cleaner{{remover, deleter.get()}};
     JunkWalk walk;
     KwTreeNode category;

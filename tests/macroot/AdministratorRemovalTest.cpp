@@ -29,7 +29,7 @@ namespace {
 GetAuthorization* programDeleter()
 {
     static ProgramServices* const program = new ProgramServices;
-    return program->services().deleter;
+    return &program->deleter();
 }
 
 const QString installer = QStringLiteral("/Library/Logs/Installer/");

@@ -20,7 +20,7 @@ namespace {
 GetAuthorization* programDeleter()
 {
     static ProgramServices* const program = new ProgramServices;
-    return program->services().deleter;
+    return &program->deleter();
 }
 
 bool entryExists(const QString& path)

@@ -69,7 +69,7 @@ JunkCleaner::Result cleanSelection(KwTreeNode::NodeList& categories)
     // A deleter and file operations as the program builds them for the page's cleaner (without the
     // rest of the program's services: the usage counters would add their folder to the disk).
     static GetAuthorization* const deleter = new GetAuthorization(GetAuthorizationServices::forFiles(FileOperations::shared()));
-    JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter, &FileOperations::shared()), deleter});
+    JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter), deleter});
     return cleaner.clean(roots);
 }
 

@@ -156,7 +156,7 @@ struct BrowserHarness {
         services.historyTempPath = historyTemp;
         services.database = std::make_shared<ToGetDB>(deleter.defaults, deleter.files);
         services.files = &deleter.files;
-        services.deleter = door.get();
+        services.door = door.get();
         services.running = runningList;
         services.sendSignal = [this](const ProcessHandle& process, int signal) {
             signalsSent.append({process.pid(), signal});

@@ -19,7 +19,7 @@ BrowserCleanerServices BrowserCleanerServices::from(const AppServices& app)
     services.historyTempPath = PlatformFolders::resourcePath(QStringLiteral("HistoryTemp.plist"));
     services.database = std::make_shared<ToGetDB>(*app.defaults, *app.files);
     services.files = app.files;
-    services.deleter = app.deleter;
+    services.door = app.door;
     services.running = app.running;
     services.sendSignal = &ProcessHandle::sendThroughHandle;
     services.isWritable = [](const QString& folder) {

@@ -4,8 +4,8 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/Log.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
@@ -20,23 +20,6 @@
 #include <utility>
 
 namespace {
-
-// Keeps the deleter's cleanup session open for as long as it lives, so that the session is closed
-// on every way out of a clean, an exception included.
-class CleanupSession
-{
-public:
-    explicit CleanupSession(GetAuthorization* deleter) : m_deleter(deleter)
-    {
-        m_deleter->beginCleanupAuthorizationSession();
-    }
-    ~CleanupSession() { m_deleter->endCleanupAuthorizationSession(); }
-    CleanupSession(const CleanupSession&) = delete;
-    CleanupSession& operator=(const CleanupSession&) = delete;
-
-private:
-    GetAuthorization* m_deleter;
-};
 
 // Where a node's name begins in its path, when the node lies directly in the folder its parent
 // node stands for: it then goes as an entry of that folder.
@@ -191,8 +174,8 @@ qint64 sumIntoNode(KwTreeNode* node, bool residual)
 JunkCleaner::Services JunkCleaner::Services::from(const AppServices& app)
 {
     Services services;
-    services.remover = std::make_shared<FastCleanFileNode>(app.deleter, app.files);
-    services.deleter = app.deleter;
+    services.remover = std::make_shared<FastCleanFileNode>(app.door, app.requestAdministratorRight);
+    services.door = app.door;
     return services;
 }
 
@@ -234,7 +217,7 @@ JunkCleaner::Result JunkCleaner::runClean(const std::vector<KwTreeNode*>& catego
 
 JunkCleaner::Result JunkCleaner::clean(const std::vector<KwTreeNode*>& categories)
 {
-    const CleanupSession session(m_services.deleter);
+    const RemovalDoor::CleanupSession session(*m_services.door);
     Result result;
     for (KwTreeNode* root : categories) {
         if (root)

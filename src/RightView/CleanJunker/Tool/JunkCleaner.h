@@ -8,7 +8,7 @@
 struct AppServices;
 class FastCleanFileNode;
 class FileOperations;
-class GetAuthorization;
+class RemovalDoor;
 class KwTreeNode;
 enum class RemovalOutcome;
 
@@ -19,12 +19,12 @@ enum class RemovalOutcome;
 class JunkCleaner
 {
 public:
-    // What the cleaner works with. The deleter is not owned and must outlive the cleaner.
+    // What the cleaner works with. The door is not owned and must outlive the cleaner.
     struct Services {
-        std::shared_ptr<FastCleanFileNode> remover; // deletes each item, through deleter
-        GetAuthorization* deleter = nullptr;        // the guarded deleter whose cleanup session is open during clean()
+        std::shared_ptr<FastCleanFileNode> remover; // deletes each item, through door
+        RemovalDoor* door = nullptr;                // the door whose cleanup session is open during clean()
 
-        // The program's own: a remover over the program's deleter and file operations.
+        // The program's own: a remover over the program's door.
         static Services from(const AppServices& app);
     };
 
