@@ -19,6 +19,7 @@ FileNodeStore::FileNodeStore(const QByteArray& rootPath) : m_rootPath(rootPath) 
 
 FileNodeStore::~FileNodeStore()
 {
+    m_arena.handOver();
     for (FileNodeFolder* folder : m_folders)
         folder->~FileNodeFolder();
     for (const Block& block : m_blocks) {
@@ -48,7 +49,7 @@ void FileNodeStore::addBlock(size_t atLeast)
 
 void* FileNodeStore::carve(size_t size)
 {
-    size = (size + 7) & ~size_t(7);
+    std::lock_guard lock(m_blockLock);
     if (size > m_room)
         addBlock(size);
     char* at = m_next;
@@ -57,8 +58,37 @@ void* FileNodeStore::carve(size_t size)
     return at;
 }
 
-FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
-                                  const ItemIdentity& identity, quint64 sequence)
+void FileNodeStore::keepFolders(std::vector<FileNodeFolder*>& folders)
+{
+    if (folders.empty())
+        return;
+    std::lock_guard lock(m_blockLock);
+    if (m_folders.empty())
+        m_folders.swap(folders);
+    else
+        m_folders.insert(m_folders.end(), folders.begin(), folders.end());
+    folders.clear();
+}
+
+void FileNodeStore::Arena::handOver() { m_store.keepFolders(m_folders); }
+
+void* FileNodeStore::Arena::carve(size_t size)
+{
+    size = (size + 7) & ~size_t(7);
+    if (size > m_room) {
+        if (size > PieceSize / 4)
+            return m_store.carve(size);
+        m_next = static_cast<char*>(m_store.carve(PieceSize));
+        m_room = PieceSize;
+    }
+    char* at = m_next;
+    m_next += size;
+    m_room -= size;
+    return at;
+}
+
+FileNode* FileNodeStore::Arena::makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
+                                         const ItemIdentity& identity, quint64 sequence)
 {
     if (!holder)
         nameSize = 0; // the root's name is the store's path
@@ -69,7 +99,7 @@ FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nam
     if (m_hasLastMount && identity.device == m_lastDevice && identity.mountId == m_lastMountId) {
         mount = m_lastMount;
     } else {
-        mount = mountIndex(identity.device, identity.mountId);
+        mount = m_store.mountIndex(identity.device, identity.mountId);
         m_lastDevice = identity.device;
         m_lastMountId = identity.mountId;
         m_lastMount = mount;
@@ -79,7 +109,7 @@ FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nam
     if (isDirectory) {
         auto* lists = new (at + sizeof(FileNode)) FileNodeFolder();
         if (!holder)
-            lists->store = this;
+            lists->store = &m_store;
         m_folders.push_back(lists);
     }
     if (nameSize > 0)
@@ -87,20 +117,15 @@ FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nam
     return node;
 }
 
-quint32 FileNodeStore::mountIndexLocked(quint64 device, quint64 mountId)
+quint32 FileNodeStore::mountIndex(quint64 device, quint64 mountId)
 {
+    std::lock_guard lock(m_mountLock);
     const std::pair<quint64, quint64> wanted{device, mountId};
     const auto found = std::find(m_mounts.begin(), m_mounts.end(), wanted);
     if (found != m_mounts.end())
         return quint32(found - m_mounts.begin());
     m_mounts.push_back(wanted);
     return quint32(m_mounts.size() - 1);
-}
-
-quint32 FileNodeStore::mountIndex(quint64 device, quint64 mountId)
-{
-    std::lock_guard lock(m_mountLock);
-    return mountIndexLocked(device, mountId);
 }
 
 std::pair<quint64, quint64> FileNodeStore::mount(quint32 index) const

@@ -28,27 +28,8 @@ void FileNodeTree::appendPending(FileNodeFolder& list, FileNode* node)
     ++list.pendingCount;
 }
 
-FileNode* FileNodeTree::addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
-                                const ItemIdentity& identity)
+void FileNodeTree::chain(Chain& chain, FileNode* node)
 {
-    FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
-                                       m_sequence.fetch_add(1, std::memory_order_relaxed) + 1);
-    node->m_size.store(size, std::memory_order_relaxed);
-    FileNodeFolder* lists = holder.lists();
-    if (!lists)
-        return node; // a file holds nothing: the node stays out of every list
-    std::lock_guard lock(m_mutex);
-    appendPending(*lists, node);
-    noteList(&holder);
-    return node;
-}
-
-FileNode* FileNodeTree::makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
-                                 const ItemIdentity& identity, Chain& chain)
-{
-    FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
-                                       m_sequence.fetch_add(1, std::memory_order_relaxed) + 1);
-    node->m_size.store(size, std::memory_order_relaxed);
     node->m_nextPending = nullptr;
     if (chain.m_last)
         chain.m_last->m_nextPending = node;
@@ -56,6 +37,61 @@ FileNode* FileNodeTree::makeNode(FileNode& holder, const QByteArray& name, bool 
         chain.m_first = node;
     chain.m_last = node;
     ++chain.m_count;
+}
+
+void FileNodeTree::attach(FileNode& holder, FileNode* node)
+{
+    FileNodeFolder* lists = holder.lists();
+    if (!lists)
+        return; // a file holds nothing: the node stays out of every list
+    std::lock_guard lock(m_mutex);
+    appendPending(*lists, node);
+    noteList(&holder);
+}
+
+quint64 FileNodeTree::reserveSequences(quint64 count) { return m_sequence.fetch_add(count) + 1; }
+
+FileNode* FileNodeTree::addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                const ItemIdentity& identity)
+{
+    FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
+                                       reserveSequences(1));
+    node->m_size.store(size, std::memory_order_relaxed);
+    attach(holder, node);
+    return node;
+}
+
+FileNode* FileNodeTree::makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                 const ItemIdentity& identity, Chain& chain)
+{
+    FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
+                                       reserveSequences(1));
+    node->m_size.store(size, std::memory_order_relaxed);
+    FileNodeTree::chain(chain, node);
+    return node;
+}
+
+FileNode* FileNodeTree::Builder::makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                          const ItemIdentity& identity, Chain& chain)
+{
+    if (m_nextSequence == m_sequenceEnd) {
+        m_nextSequence = m_tree.reserveSequences(SequenceRange);
+        m_sequenceEnd = m_nextSequence + SequenceRange;
+    }
+    FileNode* node = m_arena.makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
+                                      m_nextSequence++);
+    node->m_size.store(size, std::memory_order_relaxed);
+    FileNodeTree::chain(chain, node);
+    return node;
+}
+
+FileNode* FileNodeTree::Builder::addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                         const ItemIdentity& identity, quint64 sequence)
+{
+    FileNode* node =
+        m_arena.makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity, sequence);
+    node->m_size.store(size, std::memory_order_relaxed);
+    m_tree.attach(holder, node);
     return node;
 }
 
