@@ -3,6 +3,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/OpenFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +81,23 @@ qint64 LinuxEraseCalls::write(int fd, const char* data, qint64 length)
         if (written >= 0 || errno != EINTR)
             return written;
     }
+}
+
+qint64 LinuxEraseCalls::directAlignment(int fd)
+{
+    struct statx facts {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &facts) != 0 || !(facts.stx_mask & STATX_DIOALIGN)
+        || facts.stx_dio_offset_align == 0 || facts.stx_dio_mem_align == 0)
+        return 0;
+    return qint64(std::max(facts.stx_dio_mem_align, facts.stx_dio_offset_align));
+}
+
+bool LinuxEraseCalls::setDirect(int fd, bool direct)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    return ::fcntl(fd, F_SETFL, direct ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
 }
 
 bool LinuxEraseCalls::flush(int fd) { return ::fsync(fd) == 0; }

@@ -32,6 +32,12 @@ public:
     virtual qint64 seek(int fd, qint64 offset, int whence) = 0;
     // One write of at most length bytes; it may write fewer.
     virtual qint64 write(int fd, const char* data, qint64 length) = 0;
+    // What writes through fd that go past the page cache, straight to the device, must be aligned
+    // to (the data's address, the file offset and the length each a multiple of it); 0 when the
+    // file system takes no such writes or does not tell.
+    virtual qint64 directAlignment(int fd) = 0;
+    // Writes through fd go past the page cache (O_DIRECT) from now on, or through it again.
+    virtual bool setDirect(int fd, bool direct) = 0;
     // fsync.
     virtual bool flush(int fd) = 0;
     // Cuts the file to 0 bytes.
@@ -64,6 +70,8 @@ public:
     bool changeMode(int fd, mode_t mode) override;
     qint64 seek(int fd, qint64 offset, int whence) override;
     qint64 write(int fd, const char* data, qint64 length) override;
+    qint64 directAlignment(int fd) override;
+    bool setDirect(int fd, bool direct) override;
     bool flush(int fd) override;
     bool truncate(int fd) override;
     void close(int fd) override;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The descriptor-level erase calls with the overwrite recorded and scripted: files are opened,
-// looked at, renamed and listed for real, but seeks, writes, flushes and cuts go into a log and
-// answer as the test says, over a file of the size the test gives.
+// looked at, renamed and listed for real, but seeks, writes, flushes, cuts and the switch to writes
+// past the cache go into a log and answer as the test says, over a file of the size the test gives.
 
 #include "Platform/EraseCalls.h"
 
@@ -28,6 +28,11 @@ public:
     int flushErrno = EIO;
     // The answer of the n-th write asked for length bytes (default: all of them).
     std::function<qint64(int n, qint64 length)> writeAnswer;
+    // What directAlignment answers: 0, the file system takes no writes past the cache.
+    qint64 directAlign = 0;
+    // setDirect refuses to turn it on; writes past the cache fail with EINVAL.
+    bool refuseDirect = false;
+    bool refuseDirectWrites = false;
 
     // Runs just before a file is opened for its overwrite (after the engine looked at its entry).
     std::function<void()> beforeOpen;
@@ -84,9 +89,27 @@ public:
                 break;
             }
         }
+        if (m_direct && refuseDirectWrites) {
+            log << QStringLiteral("write %1 -> -1").arg(length);
+            errno = EINVAL;
+            return -1;
+        }
         const qint64 answer = writeAnswer ? writeAnswer(n, length) : length;
         log << QStringLiteral("write %1 -> %2").arg(length).arg(answer);
         return answer;
+    }
+
+    qint64 directAlignment(int) override { return directAlign; }
+
+    bool setDirect(int, bool direct) override
+    {
+        log << (direct ? QStringLiteral("direct on") : QStringLiteral("direct off"));
+        if (direct && refuseDirect) {
+            errno = EINVAL;
+            return false;
+        }
+        m_direct = direct;
+        return true;
     }
 
     bool flush(int) override
@@ -118,4 +141,5 @@ private:
     int m_seeks = 0;
     int m_writes = 0;
     int m_flushes = 0;
+    bool m_direct = false;
 };

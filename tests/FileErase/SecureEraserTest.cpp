@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +142,56 @@ TEST(SecureEraser, AShortWriteIsFollowedByTheRest)
 
     EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased());
     EXPECT_EQ(calls.log, (QStringList{"data 0", "hole 0", "set 0", "write 5 -> 3", "write 2 -> 2", "fsync", "truncate"}));
+}
+
+TEST(SecureEraser, WholeBlocksAreWrittenPastTheCacheAndTheRestThroughIt)
+{
+    struct Case {
+        qint64 size;
+        QStringList writes;
+    } cases[] = {
+        // Smaller than a block: through the cache only.
+        {100, {"write 100 -> 100"}},
+        {10000, {"direct on", "write 8192 -> 8192", "direct off", "write 1808 -> 1808"}},
+        {3145728, {"direct on", "write 1048576 -> 1048576", "write 1048576 -> 1048576", "write 1048576 -> 1048576"}},
+        {1048577, {"direct on", "write 1048576 -> 1048576", "direct off", "write 1 -> 1"}},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const QString file = home.writeFile("big.bin", "x");
+        RecordingEraseCalls calls;
+        calls.size = c.size;
+        calls.directAlign = 4096;
+
+        EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased()) << c.size;
+        EXPECT_EQ(calls.log.filter(QRegularExpression("^(write|direct)")), c.writes) << c.size;
+        EXPECT_EQ(calls.log.filter("fsync").size(), 1) << c.size;
+    }
+}
+
+TEST(SecureEraser, AFileSystemThatRefusesWritesPastTheCacheIsWrittenThroughIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RecordingEraseCalls&)> script;
+        QStringList writes;
+    } cases[] = {
+        {"the switch refused", [](RecordingEraseCalls& c) { c.refuseDirect = true; },
+         {"direct on", "write 1048576 -> 1048576", "write 1 -> 1"}},
+        {"the write refused", [](RecordingEraseCalls& c) { c.refuseDirectWrites = true; },
+         {"direct on", "write 1048576 -> -1", "direct off", "write 1048576 -> 1048576", "write 1 -> 1"}},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const QString file = home.writeFile("big.bin", "x");
+        RecordingEraseCalls calls;
+        calls.size = 1048577;
+        calls.directAlign = 4096;
+        c.script(calls);
+
+        EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased()) << c.what;
+        EXPECT_EQ(calls.log.filter(QRegularExpression("^(write|direct)")), c.writes) << c.what;
+    }
 }
 
 TEST(SecureEraser, AnEmptyFileIsRemovedWithoutAnyWrite)
@@ -294,6 +346,53 @@ TEST(SecureEraserOnDisk, ASparseFileIsNotFilled)
     EXPECT_FALSE(exists(file));
     EXPECT_GE(calls.written, 2 * 4096);
     EXPECT_LE(calls.written, 2 * (qint64(1) << 20)); // the data's blocks, twice; never the 256 MiB
+}
+
+// The real calls, with what the file holds read back by its path just before it is cut.
+class ReadBackEraseCalls : public LinuxEraseCalls
+{
+public:
+    QString path;
+    QByteArray beforeCut;
+    bool wentPastTheCache = false;
+    bool setDirect(int fd, bool direct) override
+    {
+        const bool done = LinuxEraseCalls::setDirect(fd, direct);
+        wentPastTheCache = wentPastTheCache || (done && direct);
+        return done;
+    }
+    bool truncate(int fd) override
+    {
+        beforeCut = TempHome::readFileAt(path);
+        return LinuxEraseCalls::truncate(fd);
+    }
+};
+
+TEST(SecureEraserOnDisk, AFileJustSavedInSmallPiecesReadsAllZerosBeforeTheCut)
+{
+    TempHome home;
+    const QString file = home.file("saved.doc");
+    const qint64 size = (qint64(3) << 20) + 1234;
+    {
+        // Written as a program saves, a few KiB at a time, and left in the page cache.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray piece(4096, '\xab');
+        for (qint64 at = 0; at < size; at += piece.size())
+            ASSERT_GT(f.write(piece.constData(), std::min<qint64>(piece.size(), size - at)), 0);
+    }
+    ReadBackEraseCalls calls;
+    calls.path = file;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const bool takesDirectWrites = calls.directAlignment(fd) > 0;
+    ::close(fd);
+
+    EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased());
+
+    EXPECT_EQ(calls.beforeCut, QByteArray(size, '\0'));
+    EXPECT_EQ(calls.wentPastTheCache, takesDirectWrites);
+    EXPECT_FALSE(exists(file));
 }
 
 // Records the order in which entries are given their cleanup names.

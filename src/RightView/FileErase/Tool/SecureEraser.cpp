@@ -11,7 +11,11 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -172,8 +176,24 @@ SecureEraser::Result SecureEraser::eraseFolderEntries(const OpenFolder& folder, 
 bool SecureEraser::overwrite(int fd, qint64 size, int passes, int* errnum) const
 {
     EraseCalls& calls = *m_services.calls;
-    const std::vector<char> zeros(size_t(std::min(size, ChunkSize)), 0);
-    const auto fail = [errnum](int fallback) {
+    // Whole blocks are written past the page cache where the file system takes it: the pages a
+    // program left cached (in small pieces, say) are neither copied into nor written back one by
+    // one. What is not a whole aligned block goes through the cache.
+    qint64 alignment = calls.directAlignment(fd);
+    if (alignment <= 0 || ChunkSize % alignment != 0)
+        alignment = 0;
+    const qint64 bufferAlignment = std::max<qint64>(alignment, qint64(alignof(std::max_align_t)));
+    const qint64 bufferSize = std::min(size, ChunkSize);
+    const qint64 rounded = (bufferSize + bufferAlignment - 1) / bufferAlignment * bufferAlignment;
+    const std::unique_ptr<char, decltype(&std::free)> zeros(
+        static_cast<char*>(std::aligned_alloc(size_t(bufferAlignment), size_t(rounded))), &std::free);
+    if (!zeros) {
+        *errnum = ENOMEM;
+        return false;
+    }
+    std::memset(zeros.get(), 0, size_t(rounded));
+    bool direct = false;
+    const auto fail = [&](int fallback) {
         *errnum = failure(fallback);
         return false;
     };
@@ -199,8 +219,22 @@ bool SecureEraser::overwrite(int fd, qint64 size, int passes, int* errnum) const
             if (calls.seek(fd, dataStart, SEEK_SET) != dataStart)
                 return fail(EIO);
             for (qint64 at = dataStart; at < end;) {
+                qint64 length = std::min(ChunkSize, end - at);
+                const bool whole = alignment > 0 && at % alignment == 0 && length >= alignment;
+                if (whole)
+                    length -= length % alignment;
+                if (whole != direct) {
+                    if (calls.setDirect(fd, whole))
+                        direct = whole;
+                    else if (whole)
+                        alignment = 0; // the file system refuses it: through the cache from here
+                }
                 errno = 0;
-                const qint64 written = calls.write(fd, zeros.data(), std::min(ChunkSize, end - at));
+                const qint64 written = calls.write(fd, zeros.get(), length);
+                if (written < 0 && direct && alignment > 0 && errno == EINVAL) {
+                    alignment = 0; // taken for the file, refused for this write: through the cache
+                    continue;
+                }
                 if (written <= 0)
                     return fail(ENOSPC); // a write that makes no progress cannot finish the pass
                 at += written;
