@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 EumeRoot::Services EumeRoot::Services::from(const AppServices& app) { return Services{app.folderReader}; }
@@ -94,12 +95,11 @@ EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, c
     const bool anyFolder = std::any_of(entries.begin(), entries.end(), [](const FolderBatchEntry& entry) {
         return entry.isDirectory;
     });
-    const int walkers = anyFolder ? m_services.walkerCount() : 1;
-    SubtreeQueue queue(tree, entries.size(), walkers, stop, m_eumeFileCount);
+    SubtreeQueue queue(tree, entries.size(), stop, m_eumeFileCount);
     const auto walker = [&] {
         NodeTreeOperator walk(reader, pause, stop, m_tree, &queue);
-        for (;;) {
-            SubtreeQueue::Work work = queue.next();
+        for (bool finished = false;; finished = true) {
+            SubtreeQueue::Work work = queue.next(finished);
             if (work.kind == SubtreeQueue::Work::Kind::Done)
                 return;
             if (work.kind == SubtreeQueue::Work::Kind::Handed) {
@@ -132,8 +132,13 @@ EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, c
         }
     };
     std::vector<std::thread> others;
-    for (int i = 1; i < walkers; ++i)
-        others.emplace_back(walker);
+    const int walkers = anyFolder ? m_services.walkerCount() : 1;
+    try {
+        for (int i = 1; i < walkers; ++i)
+            others.emplace_back(walker);
+    } catch (const std::system_error&) {
+        // No thread to be had: the walk goes on with the walkers there are.
+    }
     walker();
     for (std::thread& other : others)
         other.join();

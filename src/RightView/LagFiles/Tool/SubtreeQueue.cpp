@@ -2,10 +2,9 @@
 
 #include "RightView/LagFiles/Tool/FileNodeTree.h"
 
-SubtreeQueue::SubtreeQueue(FileNodeTree& tree, size_t topLevelCount, int walkers, const std::atomic<bool>& stop,
+SubtreeQueue::SubtreeQueue(FileNodeTree& tree, size_t topLevelCount, const std::atomic<bool>& stop,
                            std::atomic<int>& finishedTopLevel)
-    : m_tree(tree), m_stop(stop), m_finishedTopLevel(finishedTopLevel), m_topLevelCount(topLevelCount),
-      m_busy(walkers)
+    : m_tree(tree), m_stop(stop), m_finishedTopLevel(finishedTopLevel), m_topLevelCount(topLevelCount)
 {
 }
 
@@ -15,10 +14,11 @@ void SubtreeQueue::updateWanted()
     m_wanted.store(m_idle - int(m_handed.size()), std::memory_order_relaxed);
 }
 
-SubtreeQueue::Work SubtreeQueue::next()
+SubtreeQueue::Work SubtreeQueue::next(bool finished)
 {
     std::unique_lock lock(m_mutex);
-    --m_busy;
+    if (finished)
+        --m_busy;
     for (;;) {
         if (!m_handed.empty()) {
             Work work = std::move(m_handed.front());

@@ -42,16 +42,17 @@ public:
         Waiting* above = nullptr;
     };
 
-    // finishedTopLevel counts the top-level entries finished; walkers is how many walk.
-    SubtreeQueue(FileNodeTree& tree, size_t topLevelCount, int walkers, const std::atomic<bool>& stop,
+    // finishedTopLevel counts the top-level entries finished.
+    SubtreeQueue(FileNodeTree& tree, size_t topLevelCount, const std::atomic<bool>& stop,
                  std::atomic<int>& finishedTopLevel);
     SubtreeQueue(const SubtreeQueue&) = delete;
     SubtreeQueue& operator=(const SubtreeQueue&) = delete;
 
-    // The next work of a walker that holds none, waiting while others still walk and may hand
-    // something over. Handed-over folders come first (each holds an open folder), then the
-    // top-level entries; no top-level entry is handed out once the stop flag is set.
-    Work next();
+    // The next work of a walker (finished: it has done the work next gave it before), waiting while
+    // others still walk and may hand something over. Handed-over folders come first (each holds an
+    // open folder), then the top-level entries; no top-level entry is handed out once the stop
+    // flag is set.
+    Work next(bool finished);
     // Whether a walker waits for work that nobody has handed over yet (a guess without the lock).
     bool wanted() const { return m_wanted.load(std::memory_order_relaxed) > 0; }
     // Hands over the opened sub-folder node of the folder that waits for it (above, which counts
@@ -85,7 +86,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Work> m_handed;
     size_t m_nextTopLevel = 0;
-    int m_busy; // walkers holding work
+    int m_busy = 0; // walkers holding work
     int m_idle = 0; // walkers waiting in next
     bool m_done = false;
     std::atomic<int> m_wanted{0}; // waiting walkers less handed-over folders not yet taken
