@@ -20,8 +20,11 @@ FileNodeStore::FileNodeStore(const QByteArray& rootPath) : m_rootPath(rootPath) 
 FileNodeStore::~FileNodeStore()
 {
     m_arena.handOver();
-    for (FileNodeFolder* folder : m_folders)
+    for (FileNodeFolder* folder = m_folders; folder;) {
+        FileNodeFolder* next = folder->nextMade;
         folder->~FileNodeFolder();
+        folder = next;
+    }
     for (const Block& block : m_blocks) {
         if (block.mapped)
             MemoryBlocks::release(block.memory);
@@ -58,19 +61,20 @@ void* FileNodeStore::carve(size_t size)
     return at;
 }
 
-void FileNodeStore::keepFolders(std::vector<FileNodeFolder*>& folders)
+void FileNodeStore::keepFolders(FileNodeFolder* first, FileNodeFolder* last)
 {
-    if (folders.empty())
+    if (!first)
         return;
     std::lock_guard lock(m_blockLock);
-    if (m_folders.empty())
-        m_folders.swap(folders);
-    else
-        m_folders.insert(m_folders.end(), folders.begin(), folders.end());
-    folders.clear();
+    last->nextMade = m_folders;
+    m_folders = first;
 }
 
-void FileNodeStore::Arena::handOver() { m_store.keepFolders(m_folders); }
+void FileNodeStore::Arena::handOver()
+{
+    m_store.keepFolders(m_firstMade, m_lastMade);
+    m_firstMade = m_lastMade = nullptr;
+}
 
 void* FileNodeStore::Arena::carve(size_t size)
 {
@@ -110,7 +114,11 @@ FileNode* FileNodeStore::Arena::makeNode(FileNode* holder, const char* name, siz
         auto* lists = new (at + sizeof(FileNode)) FileNodeFolder();
         if (!holder)
             lists->store = &m_store;
-        m_folders.push_back(lists);
+        if (m_lastMade)
+            m_lastMade->nextMade = lists;
+        else
+            m_firstMade = lists;
+        m_lastMade = lists;
     }
     if (nameSize > 0)
         std::memcpy(at + sizeof(FileNode) + listsSize, name, nameSize);

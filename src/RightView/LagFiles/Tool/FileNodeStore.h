@@ -22,7 +22,7 @@
 // kept by that tree's store.
 //
 // Nodes are made through an Arena: each thread that makes nodes has its own, which takes the
-// blocks' memory in pieces of its own (Arena::PieceSize) and keeps its own list of folders, so
+// blocks' memory in pieces of its own (Arena::PieceSize) and chains the folders it makes, so
 // threads that make nodes at the same time meet only once a piece. The store's own arena
 // (makeNode) serves one thread at a time. The marks and adopt are the main thread's; the mount
 // table may be read from any thread.
@@ -41,7 +41,7 @@ public:
         static constexpr size_t PieceSize = 64 * 1024;
 
         explicit Arena(FileNodeStore& store) : m_store(store) {}
-        // Hands its folders to the store; the rest of its piece is left unused.
+        // Hands its chain of folders to the store; the rest of its piece is left unused.
         ~Arena() { handOver(); }
         Arena(const Arena&) = delete;
         Arena& operator=(const Arena&) = delete;
@@ -54,13 +54,14 @@ public:
     private:
         friend class FileNodeStore;
         void* carve(size_t size);
-        // The folders made so far become the store's to destroy.
+        // The folders made so far join the store's chain, which it destroys.
         void handOver();
 
         FileNodeStore& m_store;
         char* m_next = nullptr;
         size_t m_room = 0;
-        std::vector<FileNodeFolder*> m_folders; // handed to the store when the arena goes
+        FileNodeFolder* m_firstMade = nullptr; // its chain of folders, until the store takes it
+        FileNodeFolder* m_lastMade = nullptr;
         // The last device and mount asked for, and its index in the store's table.
         quint64 m_lastDevice = 0;
         quint64 m_lastMountId = 0;
@@ -98,18 +99,19 @@ private:
     // thread).
     void* carve(size_t size);
     void addBlock(size_t atLeast);
-    void keepFolders(std::vector<FileNodeFolder*>& folders);
+    // A chain of folders joins the store's.
+    void keepFolders(FileNodeFolder* first, FileNodeFolder* last);
 
     // The first block is small, for the small trees (a folder measured again); then blocks of
     // MemoryBlocks::BlockSize.
     static constexpr size_t FirstBlock = 64 * 1024;
 
     QByteArray m_rootPath;
-    std::mutex m_blockLock; // the blocks, the place reached in the last one, and the folders
+    std::mutex m_blockLock; // the blocks, the place reached in the last one, and the chain
     std::vector<Block> m_blocks;
     char* m_next = nullptr;
     size_t m_room = 0;
-    std::vector<FileNodeFolder*> m_folders; // destroyed with the store
+    FileNodeFolder* m_folders = nullptr; // every folder's lists, destroyed with the store
 
     mutable std::mutex m_mountLock;
     std::vector<std::pair<quint64, quint64>> m_mounts;
