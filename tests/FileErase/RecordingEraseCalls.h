@@ -30,9 +30,8 @@ public:
     std::function<qint64(int n, qint64 length)> writeAnswer;
     // What directAlignment answers: 0, the file system takes no writes past the cache.
     qint64 directAlign = 0;
-    // setDirect refuses to turn it on; writes past the cache fail with EINVAL.
-    bool refuseDirect = false;
-    bool refuseDirectWrites = false;
+    // The answer of the n-th write past the cache asked for length bytes (default: all of them).
+    std::function<qint64(int n, qint64 length)> directAnswer;
 
     // Runs just before a file is opened for its overwrite (after the engine looked at its entry).
     std::function<void()> beforeOpen;
@@ -89,11 +88,6 @@ public:
                 break;
             }
         }
-        if (m_direct && refuseDirectWrites) {
-            log << QStringLiteral("write %1 -> -1").arg(length);
-            errno = EINVAL;
-            return -1;
-        }
         const qint64 answer = writeAnswer ? writeAnswer(n, length) : length;
         log << QStringLiteral("write %1 -> %2").arg(length).arg(answer);
         return answer;
@@ -101,15 +95,12 @@ public:
 
     qint64 directAlignment(int) override { return directAlign; }
 
-    bool setDirect(int, bool direct) override
+    qint64 writeDirect(int, const char*, qint64 chunk, qint64 length) override
     {
-        log << (direct ? QStringLiteral("direct on") : QStringLiteral("direct off"));
-        if (direct && refuseDirect) {
-            errno = EINVAL;
-            return false;
-        }
-        m_direct = direct;
-        return true;
+        const int n = m_directWrites++;
+        const qint64 answer = directAnswer ? directAnswer(n, length) : length;
+        log << QStringLiteral("direct write %1 in %2 -> %3").arg(length).arg(chunk).arg(answer);
+        return answer;
     }
 
     bool flush(int) override
@@ -141,5 +132,5 @@ private:
     int m_seeks = 0;
     int m_writes = 0;
     int m_flushes = 0;
-    bool m_direct = false;
+    int m_directWrites = 0;
 };

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -152,9 +151,9 @@ TEST(SecureEraser, WholeBlocksAreWrittenPastTheCacheAndTheRestThroughIt)
     } cases[] = {
         // Smaller than a block: through the cache only.
         {100, {"write 100 -> 100"}},
-        {10000, {"direct on", "write 8192 -> 8192", "direct off", "write 1808 -> 1808"}},
-        {3145728, {"direct on", "write 1048576 -> 1048576", "write 1048576 -> 1048576", "write 1048576 -> 1048576"}},
-        {1048577, {"direct on", "write 1048576 -> 1048576", "direct off", "write 1 -> 1"}},
+        {10000, {"direct write 8192 in 12288 -> 8192", "write 1808 -> 1808"}},
+        {3145728, {"direct write 3145728 in 1048576 -> 3145728"}},
+        {1048577, {"direct write 1048576 in 1048576 -> 1048576", "write 1 -> 1"}},
     };
     for (const Case& c : cases) {
         TempHome home;
@@ -164,33 +163,50 @@ TEST(SecureEraser, WholeBlocksAreWrittenPastTheCacheAndTheRestThroughIt)
         calls.directAlign = 4096;
 
         EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased()) << c.size;
-        EXPECT_EQ(calls.log.filter(QRegularExpression("^(write|direct)")), c.writes) << c.size;
+        EXPECT_EQ(calls.log.filter("write"), c.writes) << c.size;
         EXPECT_EQ(calls.log.filter("fsync").size(), 1) << c.size;
     }
 }
 
-TEST(SecureEraser, AFileSystemThatRefusesWritesPastTheCacheIsWrittenThroughIt)
+TEST(SecureEraser, WhatTheFileSystemDoesNotWritePastTheCacheIsWrittenThroughItOrFailsThePass)
 {
+    const auto refused = [](qint64 answer) {
+        return [answer](int, qint64) {
+            errno = EINVAL;
+            return answer;
+        };
+    };
     struct Case {
         const char* what;
-        std::function<void(RecordingEraseCalls&)> script;
+        std::function<qint64(int, qint64)> answer;
+        bool erased;
         QStringList writes;
     } cases[] = {
-        {"the switch refused", [](RecordingEraseCalls& c) { c.refuseDirect = true; },
-         {"direct on", "write 1048576 -> 1048576", "write 1 -> 1"}},
-        {"the write refused", [](RecordingEraseCalls& c) { c.refuseDirectWrites = true; },
-         {"direct on", "write 1048576 -> -1", "direct off", "write 1048576 -> 1048576", "write 1 -> 1"}},
+        {"refused at once", refused(-1), true,
+         {"direct write 3145728 in 1048576 -> -1", "write 1048576 -> 1048576", "write 1048576 -> 1048576",
+          "write 1048576 -> 1048576", "write 1 -> 1"}},
+        {"refused after the first mebibyte", refused(1048576), true,
+         {"direct write 3145728 in 1048576 -> 1048576", "write 1048576 -> 1048576", "write 1048576 -> 1048576",
+          "write 1 -> 1"}},
+        {"failed",
+         [](int, qint64) {
+             errno = EIO;
+             return qint64(-1);
+         },
+         false, {"direct write 3145728 in 1048576 -> -1"}},
     };
     for (const Case& c : cases) {
         TempHome home;
         const QString file = home.writeFile("big.bin", "x");
         RecordingEraseCalls calls;
-        calls.size = 1048577;
+        calls.size = 3145729;
         calls.directAlign = 4096;
-        c.script(calls);
+        calls.directAnswer = c.answer;
 
-        EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased()) << c.what;
-        EXPECT_EQ(calls.log.filter(QRegularExpression("^(write|direct)")), c.writes) << c.what;
+        const SecureEraser::Result result = eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1);
+        EXPECT_EQ(result.erased(), c.erased) << c.what;
+        EXPECT_TRUE(result.removed) << c.what;
+        EXPECT_EQ(calls.log.filter("write"), c.writes) << c.what;
     }
 }
 
@@ -310,7 +326,7 @@ TEST(SecureEraserOnDisk, AHardLinkedFileIsLeftWhole)
     EXPECT_EQ(TempHome::readFileAt(other), QByteArray("both names"));
 }
 
-// Counts what is written through the real calls.
+// Counts what is written through the real calls, through the cache or past it.
 class CountingEraseCalls : public LinuxEraseCalls
 {
 public:
@@ -318,6 +334,13 @@ public:
     qint64 write(int fd, const char* data, qint64 length) override
     {
         const qint64 n = LinuxEraseCalls::write(fd, data, length);
+        if (n > 0)
+            written += n;
+        return n;
+    }
+    qint64 writeDirect(int fd, const char* data, qint64 chunk, qint64 length) override
+    {
+        const qint64 n = LinuxEraseCalls::writeDirect(fd, data, chunk, length);
         if (n > 0)
             written += n;
         return n;
@@ -355,11 +378,11 @@ public:
     QString path;
     QByteArray beforeCut;
     bool wentPastTheCache = false;
-    bool setDirect(int fd, bool direct) override
+    qint64 writeDirect(int fd, const char* data, qint64 chunk, qint64 length) override
     {
-        const bool done = LinuxEraseCalls::setDirect(fd, direct);
-        wentPastTheCache = wentPastTheCache || (done && direct);
-        return done;
+        const qint64 written = LinuxEraseCalls::writeDirect(fd, data, chunk, length);
+        wentPastTheCache = wentPastTheCache || written > 0;
+        return written;
     }
     bool truncate(int fd) override
     {
@@ -372,7 +395,7 @@ TEST(SecureEraserOnDisk, AFileJustSavedInSmallPiecesReadsAllZerosBeforeTheCut)
 {
     TempHome home;
     const QString file = home.file("saved.doc");
-    const qint64 size = (qint64(3) << 20) + 1234;
+    const qint64 size = (qint64(12) << 20) + 1234; // more writes than are sent at a time, and a tail
     {
         // Written as a program saves, a few KiB at a time, and left in the page cache.
         QFile f(file);

@@ -183,17 +183,16 @@ bool SecureEraser::overwrite(int fd, qint64 size, int passes, int* errnum) const
     if (alignment <= 0 || ChunkSize % alignment != 0)
         alignment = 0;
     const qint64 bufferAlignment = std::max<qint64>(alignment, qint64(alignof(std::max_align_t)));
-    const qint64 bufferSize = std::min(size, ChunkSize);
-    const qint64 rounded = (bufferSize + bufferAlignment - 1) / bufferAlignment * bufferAlignment;
+    const qint64 bufferSize =
+        (std::min(size, ChunkSize) + bufferAlignment - 1) / bufferAlignment * bufferAlignment;
     const std::unique_ptr<char, decltype(&std::free)> zeros(
-        static_cast<char*>(std::aligned_alloc(size_t(bufferAlignment), size_t(rounded))), &std::free);
+        static_cast<char*>(std::aligned_alloc(size_t(bufferAlignment), size_t(bufferSize))), &std::free);
     if (!zeros) {
         *errnum = ENOMEM;
         return false;
     }
-    std::memset(zeros.get(), 0, size_t(rounded));
-    bool direct = false;
-    const auto fail = [&](int fallback) {
+    std::memset(zeros.get(), 0, size_t(bufferSize));
+    const auto fail = [errnum](int fallback) {
         *errnum = failure(fallback);
         return false;
     };
@@ -219,21 +218,20 @@ bool SecureEraser::overwrite(int fd, qint64 size, int passes, int* errnum) const
             if (calls.seek(fd, dataStart, SEEK_SET) != dataStart)
                 return fail(EIO);
             for (qint64 at = dataStart; at < end;) {
-                qint64 length = std::min(ChunkSize, end - at);
-                const bool whole = alignment > 0 && at % alignment == 0 && length >= alignment;
-                if (whole)
-                    length -= length % alignment;
-                if (whole != direct) {
-                    if (calls.setDirect(fd, whole))
-                        direct = whole;
-                    else if (whole)
-                        alignment = 0; // the file system refuses it: through the cache from here
-                }
+                const qint64 left = end - at;
+                qint64 written = 0;
                 errno = 0;
-                const qint64 written = calls.write(fd, zeros.get(), length);
-                if (written < 0 && direct && alignment > 0 && errno == EINVAL) {
-                    alignment = 0; // taken for the file, refused for this write: through the cache
-                    continue;
+                if (alignment > 0 && at % alignment == 0 && left >= alignment) {
+                    const qint64 whole = left - left % alignment;
+                    written = calls.writeDirect(fd, zeros.get(), bufferSize, whole);
+                    // Refused (or refused part way): the rest goes through the cache.
+                    if (written < whole && errno == EINVAL) {
+                        alignment = 0;
+                        if (written < 0)
+                            continue;
+                    }
+                } else {
+                    written = calls.write(fd, zeros.get(), std::min(ChunkSize, left));
                 }
                 if (written <= 0)
                     return fail(ENOSPC); // a write that makes no progress cannot finish the pass
