@@ -31,6 +31,13 @@ ProcessRun runSelf(const QStringList& arguments, const QStringList& extraEnviron
 // The number after "key " on a line of a child's output ("scan-ms 123.4"), or nothing.
 std::optional<double> field(const QByteArray& output, const char* key);
 
+// User and system time so far, in milliseconds: of this process, every thread (RUSAGE_SELF), or of
+// its children that have ended (RUSAGE_CHILDREN).
+double cpuMs(int who);
+
+// The machine's load averages over 1, 5 and 15 minutes, as uptime shows them.
+QByteArray loadAverage();
+
 } // namespace BenchRun
 
 // Contenders timed in turn: every round runs each contender once, the order rotated from round to

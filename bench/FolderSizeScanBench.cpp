@@ -62,25 +62,6 @@ struct Scan {
     int publishes = 0;
 };
 
-// User and system time so far, in milliseconds: of this process (every thread), or of its children
-// that have ended.
-double cpuMs(int who)
-{
-    struct rusage usage {};
-    ::getrusage(who, &usage);
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// The machine's load average over the last minute, as uptime shows it.
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "?";
-    return file.readAll().split(' ').mid(0, 3).join(' ');
-}
-
 size_t countNodes(const FileNode& node)
 {
     size_t count = node.children().size();
@@ -131,7 +112,7 @@ Scan scanOnce(Controller& controller, const QString& root)
         controller.tree()->publish();
         ++scan.publishes;
     });
-    const double cpuBefore = cpuMs(RUSAGE_SELF);
+    const double cpuBefore = BenchRun::cpuMs(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     tick.start();
@@ -143,7 +124,7 @@ Scan scanOnce(Controller& controller, const QString& root)
     eume->tree()->publish();
     ++scan.publishes;
     scan.ms = double(timer.nsecsElapsed()) / 1e6;
-    scan.cpuMs = cpuMs(RUSAGE_SELF) - cpuBefore;
+    scan.cpuMs = BenchRun::cpuMs(RUSAGE_SELF) - cpuBefore;
     scan.total = eume->tree()->root()->size();
     return scan;
 }
@@ -202,9 +183,9 @@ bool benchSize(const QByteArray& base, int files)
     std::map<QString, Measured> measured;
     BenchRounds rounds;
     rounds.add(QStringLiteral("ours, first scan (fresh process)"), [&]() -> std::optional<double> {
-        const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
+        const double cpuBefore = BenchRun::cpuMs(RUSAGE_CHILDREN);
         const ProcessRun run = BenchRun::runSelf({QStringLiteral("--scan-child"), root});
-        const double cpu = cpuMs(RUSAGE_CHILDREN) - cpuBefore;
+        const double cpu = BenchRun::cpuMs(RUSAGE_CHILDREN) - cpuBefore;
         const std::optional<double> ms = BenchRun::field(run.output, "scan-ms");
         const std::optional<double> total = BenchRun::field(run.output, "total");
         if (!run.ok || !ms || !total || quint64(*total) != *expected) {
@@ -233,11 +214,11 @@ bool benchSize(const QByteArray& base, int files)
         });
     const auto peer = [&](const QString& name, const QString& program, const QStringList& arguments) {
         rounds.add(name, [&measured, name, program, arguments]() -> std::optional<double> {
-            const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
+            const double cpuBefore = BenchRun::cpuMs(RUSAGE_CHILDREN);
             const ProcessRun run = BenchRun::runProcess(program, arguments);
             if (!run.ok)
                 return std::nullopt;
-            measured[name].cpuMs.push_back(cpuMs(RUSAGE_CHILDREN) - cpuBefore);
+            measured[name].cpuMs.push_back(BenchRun::cpuMs(RUSAGE_CHILDREN) - cpuBefore);
             measured[name].processPeak.push_back(double(run.peakBytes));
             return run.ms;
         });
@@ -258,10 +239,10 @@ bool benchSize(const QByteArray& base, int files)
     }
 
     std::printf("\n== %d files in %d folders, %d rounds in turn ==\n", files, folders, g_rounds);
-    std::printf("load average before: %s\n", loadAverage().constData());
+    std::printf("load average before: %s\n", BenchRun::loadAverage().constData());
     std::fflush(stdout);
     ok = rounds.run(g_rounds) && ok;
-    std::printf("load average after:  %s\n", loadAverage().constData());
+    std::printf("load average after:  %s\n", BenchRun::loadAverage().constData());
     BenchTree::remove(root);
     if (!ok) {
         std::fprintf(stderr, "a run failed or a scan did not count %llu bytes\n",

@@ -44,24 +44,6 @@ bool inMemory(const QByteArray& folder)
     return long(facts.f_type) == TmpfsMagic || long(facts.f_type) == RamfsMagic;
 }
 
-// User and system time so far, in milliseconds: of this process, or of its children that have ended.
-double cpuMs(int who)
-{
-    struct rusage usage {};
-    ::getrusage(who, &usage);
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// The machine's load average, as uptime shows it.
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "?";
-    return file.readAll().split(' ').mid(0, 3).join(' ');
-}
-
 // A file of size bytes that are not zeros, written piece bytes at a time and flushed to the disk;
 // its pages stay in the cache.
 bool makeFile(const QString& path, qint64 size, qint64 piece)
@@ -94,12 +76,12 @@ std::optional<double> timeOne(const QString& path, qint64 size, const Kind& kind
         QFile::remove(path);
         return std::nullopt;
     }
-    const double cpuBefore = cpuMs(cpuOf);
+    const double cpuBefore = BenchRun::cpuMs(cpuOf);
     QElapsedTimer timer;
     timer.start();
     const bool ok = run();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    cpu->push_back(cpuMs(cpuOf) - cpuBefore);
+    cpu->push_back(BenchRun::cpuMs(cpuOf) - cpuBefore);
     QFile::remove(path);
     if (!ok)
         return std::nullopt;
@@ -146,7 +128,7 @@ int main(int argc, char** argv)
     for (const Kind& kind : kinds) {
         std::printf("\n== one pass over a file of %lld MiB %s, in %s, %d rounds in turn ==\n",
                     static_cast<long long>(mib), kind.what, qPrintable(folder), rounds);
-        std::printf("load average before: %s\n", loadAverage().constData());
+        std::printf("load average before: %s\n", BenchRun::loadAverage().constData());
         std::fflush(stdout);
         const QString ours = QStringLiteral("securelyEraseFile, 1 pass");
         const QString zero = QStringLiteral("shred -n 0 -z");
@@ -171,7 +153,7 @@ int main(int argc, char** argv)
             ok = false;
             break;
         }
-        std::printf("load average after:  %s\n", loadAverage().constData());
+        std::printf("load average after:  %s\n", BenchRun::loadAverage().constData());
         series.print();
         const double oursMs = series.median(ours);
         std::printf("throughput: ours %.0f MiB/s, shred -n 0 -z %.0f MiB/s\n", double(mib) * 1000 / oursMs,

@@ -17,26 +17,15 @@ void FileNodeTree::noteList(FileNode* holder)
     m_noted.push_back(holder);
 }
 
-void FileNodeTree::appendPending(FileNodeFolder& list, FileNode* node)
+void FileNodeTree::link(FileNode*& first, FileNode*& last, size_t& count, FileNode* node)
 {
     node->m_nextPending = nullptr;
-    if (list.pendingLast)
-        list.pendingLast->m_nextPending = node;
+    if (last)
+        last->m_nextPending = node;
     else
-        list.pendingFirst = node;
-    list.pendingLast = node;
-    ++list.pendingCount;
-}
-
-void FileNodeTree::chain(Chain& chain, FileNode* node)
-{
-    node->m_nextPending = nullptr;
-    if (chain.m_last)
-        chain.m_last->m_nextPending = node;
-    else
-        chain.m_first = node;
-    chain.m_last = node;
-    ++chain.m_count;
+        first = node;
+    last = node;
+    ++count;
 }
 
 void FileNodeTree::attach(FileNode& holder, FileNode* node)
@@ -45,7 +34,7 @@ void FileNodeTree::attach(FileNode& holder, FileNode* node)
     if (!lists)
         return; // a file holds nothing: the node stays out of every list
     std::lock_guard lock(m_mutex);
-    appendPending(*lists, node);
+    link(lists->pendingFirst, lists->pendingLast, lists->pendingCount, node);
     noteList(&holder);
 }
 
@@ -67,7 +56,7 @@ FileNode* FileNodeTree::makeNode(FileNode& holder, const QByteArray& name, bool 
     FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
                                        reserveSequences(1));
     node->m_size.store(size, std::memory_order_relaxed);
-    FileNodeTree::chain(chain, node);
+    link(chain.m_first, chain.m_last, chain.m_count, node);
     return node;
 }
 
@@ -81,7 +70,7 @@ FileNode* FileNodeTree::Builder::makeNode(FileNode& holder, const QByteArray& na
     FileNode* node = m_arena.makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
                                       m_nextSequence++);
     node->m_size.store(size, std::memory_order_relaxed);
-    FileNodeTree::chain(chain, node);
+    link(chain.m_first, chain.m_last, chain.m_count, node);
     return node;
 }
 
@@ -265,7 +254,7 @@ void FileNodeTree::replaceContent(const FileNodePtr& folder, FileNodeTree& conte
         rehome(*child, *content.m_store);
         child->m_holder = folder.get();
         child->m_row = -1;
-        appendPending(lists, child);
+        link(lists.pendingFirst, lists.pendingLast, lists.pendingCount, child);
     }
     otherLists.children.clear();
     const quint64 was = folder->size();

@@ -113,8 +113,8 @@ private:
     };
     // Orders holder's published list, keyed through scratch.
     static void order(FileNode& holder, std::vector<Keyed>& scratch);
-    static void appendPending(FileNodeFolder& list, FileNode* node);
-    static void chain(Chain& chain, FileNode* node);
+    // Appends node to a list linked through the nodes (a pending list, a chain).
+    static void link(FileNode*& first, FileNode*& last, size_t& count, FileNode* node);
     // A new node joins holder's pending list.
     void attach(FileNode& holder, FileNode* node);
     // A node of another store, and everything below it, takes this store's mount table.
