@@ -21,11 +21,11 @@
 
 namespace {
 
-// Reports of a scan as the relay carries them: visited paths in their order, written one after the
-// other into one text, then, when it is not -1, a finished category.
+// Reports of a scan as the relay carries them: visited paths in their order, their characters one
+// after the other in one text, then, when it is not -1, a finished category.
 struct ScanReports {
-    QString text;
-    std::vector<qsizetype> ends; // where each path ends in text
+    std::vector<char16_t> text;
+    std::vector<size_t> ends; // where each path ends in text
     int category = -1;
 };
 
@@ -50,7 +50,8 @@ struct GatheredPaths {
     // Whether the gathered paths are due to be handed over.
     bool add(const QString& path)
     {
-        gathering.text.append(path);
+        const auto* characters = reinterpret_cast<const char16_t*>(path.constData());
+        gathering.text.insert(gathering.text.end(), characters, characters + path.size());
         gathering.ends.push_back(gathering.text.size());
         return gathering.ends.size() >= Count || std::chrono::steady_clock::now() - handedOver >= Interval;
     }
@@ -72,9 +73,9 @@ FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
 {
     const MainThreadRelay<ScanReports> relay([sink = std::move(sink)](const ScanReports& reports) {
         if (sink.pathVisited) {
-            qsizetype start = 0;
-            for (const qsizetype end : reports.ends) {
-                sink.pathVisited(QString(reports.text.constData() + start, end - start));
+            size_t start = 0;
+            for (const size_t end : reports.ends) {
+                sink.pathVisited(QString(reinterpret_cast<const QChar*>(reports.text.data() + start), qsizetype(end - start)));
                 start = end;
             }
         }

@@ -57,6 +57,15 @@ struct JunkWalk::WalkRules {
     // The excluded names as the folders list them (a name that is not valid UTF-8 reads with
     // replacement characters, which no excluded name holds).
     QSet<QByteArray> excludedBytes;
+    // Which sizes of name the excluded names have (bit n: some excluded name has n bytes, names
+    // of 64 bytes or more on bit 63): a name of another size is none of them.
+    quint64 excludedSizes = 0;
+
+    bool isExcluded(const char* name, qsizetype size) const
+    {
+        return (excludedSizes >> std::min<qsizetype>(size, 63) & 1)
+               && excludedBytes.contains(QByteArray::fromRawData(name, size));
+    }
     // The nodes made in the folders being walked, each folder's above its parent's, until the
     // folder is complete and its list is made at its final size.
     KwTreeNode::NodeList pending;
@@ -233,7 +242,7 @@ quint64 JunkWalk::recursiveScanDir(const QString& folder, KwTreeNode* node, cons
                                    const QSet<QString>& excludedNames, qint32 defaultState,
                                    TakenPaths& categoryChildren, qint32 depth, qint32 maxDepth)
 {
-    WalkRules rules{shared, excludedNames, defaultState, categoryChildren, maxDepth, {}, {}, {}};
+    WalkRules rules{shared, excludedNames, defaultState, categoryChildren, maxDepth, {}, 0, {}, {}};
     return walk(folder, node, rules, depth);
 }
 
@@ -260,8 +269,11 @@ quint64 JunkWalk::recursiveScanUnsharedDir(const QString& folder, KwTreeNode* no
 
 quint64 JunkWalk::walk(const QString& folder, KwTreeNode* node, WalkRules& rules, qint32 depth)
 {
-    for (const QString& name : rules.excludedNames)
-        rules.excludedBytes.insert(QFile::encodeName(name));
+    for (const QString& name : rules.excludedNames) {
+        const QByteArray bytes = QFile::encodeName(name);
+        rules.excludedBytes.insert(bytes);
+        rules.excludedSizes |= quint64(1) << std::min<qsizetype>(bytes.size(), 63);
+    }
     // The nodes keep their names only where the node walked into stands for the folder itself.
     const bool namesInParent = node->hasPath() && node->path() == folder;
     const TakenPaths::Index start = rules.categoryChildren.folder(folder);
@@ -323,13 +335,17 @@ quint64 JunkWalk::scanFolder(const FolderWalk* parent, const QByteArray& name, c
         const qsizetype nameSize = qsizetype(std::strlen(itemName));
         if (nameSize >= 2 && itemName[0] == '.' && itemName[1] == '_')
             continue;
-        if (!rules.excludedBytes.isEmpty() && rules.excludedBytes.contains(QByteArray::fromRawData(itemName, nameSize)))
+        if (rules.isExcluded(itemName, nameSize))
             continue;
-        path.truncate(prefix);
         bool lossy = false;
         if (isAscii(itemName, nameSize)) {
-            path.append(QLatin1StringView(itemName, nameSize));
+            // Written in place: the path keeps its room from entry to entry.
+            path.resize(prefix + nameSize);
+            QChar* out = path.data() + prefix;
+            for (qsizetype i = 0; i < nameSize; ++i)
+                out[i] = QLatin1Char(itemName[i]);
         } else {
+            path.truncate(prefix);
             const QString title = QFile::decodeName(QByteArray::fromRawData(itemName, nameSize));
             lossy = decodesLossily(title);
             path.append(title);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,14 @@
 // A node a folder walk makes keeps only its name in its parent's folder, as the folder listed it;
 // its path is its parent's path and that name, built when asked. Such a node that leaves its
 // parent (removeChild, or given to another parent) keeps the path it had.
-class KwTreeNode
+//
+// Nodes live in KwTreeNodeBlocks: a scan makes one for every file it shows.
+class KwTreeNode final
 {
 public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node);
+
     // The icon beside the title. Icons are images, which exist only on the main thread, while trees
     // are built on the scan thread: the node keeps what to show and the page makes the image.
     struct Image {
