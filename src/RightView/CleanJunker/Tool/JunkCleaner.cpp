@@ -52,7 +52,7 @@ PlaceInFolder placeInParentFolder(const KwTreeNode* node)
     const KwTreeNode* parent = node->parentNode();
     if (!parent || !parent->hasPath())
         return {};
-    if (!node->nameInParentFolder().isEmpty())
+    if (!node->nameInParentFolderView().isEmpty())
         return {-1, false, true};
     if (node->hasOwnPathBytes() || parent->hasOwnPathBytes()) {
         // A name that is not valid UTF-8 on the way: the bytes decide.
@@ -167,6 +167,21 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
         });
     }
     return outcomes;
+}
+
+// Whether the folder node is a trash folder itself. Every trash folder is named ".Trash" or lies
+// directly in a ".Trashes" folder: an entry of its folder named otherwise, whose folder is an entry
+// named otherwise too, is none, as its path's last two names tell without the path being made.
+bool isTrashFolder(const KwTreeNode* node)
+{
+    const QByteArrayView name = node->nameInParentFolderView();
+    if (!name.isEmpty() && name != ".Trash") {
+        const KwTreeNode* parent = node->parentNode();
+        const QByteArrayView parentName = parent ? parent->nameInParentFolderView() : QByteArrayView();
+        if (!parentName.isEmpty() && parentName != ".Trashes")
+            return false;
+    }
+    return FindJunkerPath::isTrashRoot(node->path());
 }
 
 // The sum below node, written into node and every inner node below it. residual: node lies in the
@@ -305,7 +320,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
-        if (!topLevel && child->hasPath() && !FindJunkerPath::isTrashRoot(child->path()))
+        if (!topLevel && child->hasPath() && !isTrashFolder(child))
             emptied.push_back(child);
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and

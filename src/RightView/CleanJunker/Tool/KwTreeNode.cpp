@@ -281,11 +281,11 @@ void KwTreeNode::setNameInParentFolder(const char* name, qsizetype size)
     }
 }
 
-QByteArray KwTreeNode::nameInParentFolder() const
+QByteArrayView KwTreeNode::nameInParentFolderView() const
 {
     if (m_pathSource != PathSource::NameInParent)
         return {};
-    return QByteArray(nameData(), m_nameSize);
+    return QByteArrayView(nameData(), m_nameSize);
 }
 
 void KwTreeNode::keepWholePath()

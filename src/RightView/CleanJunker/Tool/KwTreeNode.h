@@ -4,6 +4,7 @@
 #include "RightView/CleanJunker/Tool/TakenPaths.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -94,7 +95,9 @@ public:
     void setNameInParentFolder(const char* name, qsizetype size);
     // The name given with setNameInParentFolder, while the node is that entry of its parent's
     // folder; empty otherwise.
-    QByteArray nameInParentFolder() const;
+    QByteArray nameInParentFolder() const { return nameInParentFolderView().toByteArray(); }
+    // The same without a copy, valid while the node keeps that name.
+    QByteArrayView nameInParentFolderView() const;
 
     // 0 not selected, 1 selected, 2 partly selected. A new node starts selected.
     qint32 selectState() const { return m_selectState; }
