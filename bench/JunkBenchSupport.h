@@ -41,14 +41,22 @@ inline qint64 processMemory(const QByteArray& field)
     return 0;
 }
 
-// CPU time (user + system) in milliseconds: RUSAGE_SELF, this process's so far (every thread);
-// RUSAGE_CHILDREN, that of the children waited for so far (with their own children).
-inline double cpuMs(int who)
+// CPU time in milliseconds: RUSAGE_SELF, this process's so far (every thread); RUSAGE_CHILDREN,
+// that of the children waited for so far (with their own children). The user part is the program's
+// own work, the system part the kernel's on its behalf.
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+    CpuTime operator-(const CpuTime& earlier) const { return {user - earlier.user, system - earlier.system}; }
+};
+
+inline CpuTime cpuTime(int who)
 {
     struct rusage usage {};
     ::getrusage(who, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
 // The machine's load averages as /proc/loadavg gives them (a line).

@@ -300,15 +300,16 @@ double median(const std::vector<double>& values) { return values.empty() ? 0 : B
 
 // What one tree's runs gave, beside the rounds' wall times.
 struct Figures {
-    std::vector<double> cleanCpu, rmCpu, duMs; // CPU of the clean in this process and of rm -rf; du -s before rm
+    // CPU of the clean in this process and of rm -rf, all and user alone; du -s before rm.
+    std::vector<double> cleanCpu, cleanUser, cleanSystem, rmCpu, rmUser, rmSystem, duMs;
     std::vector<double> oursPeak, cleanExtraPeak, bleachBitPeak;
 };
 
-ProcessRun runCounted(const QString& program, const QStringList& arguments, double* cpu)
+ProcessRun runCounted(const QString& program, const QStringList& arguments, JunkBenchSupport::CpuTime* cpu)
 {
-    const double before = JunkBenchSupport::cpuMs(RUSAGE_CHILDREN);
+    const JunkBenchSupport::CpuTime before = JunkBenchSupport::cpuTime(RUSAGE_CHILDREN);
     ProcessRun run = BenchRun::runProcess(program, arguments);
-    *cpu = JunkBenchSupport::cpuMs(RUSAGE_CHILDREN) - before;
+    *cpu = JunkBenchSupport::cpuTime(RUSAGE_CHILDREN) - before;
     return run;
 }
 
@@ -384,12 +385,15 @@ int main(int argc, char** argv)
                          qPrintable(tree.name), static_cast<unsigned long long>(*bytes));
             return std::nullopt;
         }
-        const double cpuBefore = JunkBenchSupport::cpuMs(RUSAGE_SELF);
+        const JunkBenchSupport::CpuTime cpuBefore = JunkBenchSupport::cpuTime(RUSAGE_SELF);
         QElapsedTimer timer;
         timer.start();
         const JunkCleaner::Result result = cleanAsThePage(cleaner, fileOperations, categories);
         const double ms = elapsedMs(timer);
-        figures[&tree].cleanCpu.push_back(JunkBenchSupport::cpuMs(RUSAGE_SELF) - cpuBefore);
+        const JunkBenchSupport::CpuTime cpu = JunkBenchSupport::cpuTime(RUSAGE_SELF) - cpuBefore;
+        figures[&tree].cleanCpu.push_back(cpu.total());
+        figures[&tree].cleanUser.push_back(cpu.user);
+        figures[&tree].cleanSystem.push_back(cpu.system);
         if (!checkCleaned("the clean", result.cleanTotalSize, result.cleanFailedCount, *bytes, root))
             return std::nullopt;
         BenchTree::remove(root);
@@ -401,14 +405,16 @@ int main(int argc, char** argv)
             return std::nullopt;
         // A warm cache, as the scan leaves it for the clean.
         const ProcessRun du = BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
-        double cpu = 0;
+        JunkBenchSupport::CpuTime cpu;
         const ProcessRun run = runCounted(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root}, &cpu);
         if (!run.ok || QFileInfo::exists(root)) {
             std::fprintf(stderr, "rm -rf failed\n");
             return std::nullopt;
         }
         figures[&tree].duMs.push_back(du.ms);
-        figures[&tree].rmCpu.push_back(cpu);
+        figures[&tree].rmCpu.push_back(cpu.total());
+        figures[&tree].rmUser.push_back(cpu.user);
+        figures[&tree].rmSystem.push_back(cpu.system);
         return run.ms;
     };
     const auto ourName = [](const Tree& tree) { return QStringLiteral("collection + clean, ") + tree.name; };
@@ -432,6 +438,9 @@ int main(int argc, char** argv)
                     "%.1f ms, of rm -rf %.1f ms, ratio %.2f; du -s of the tree %.1f ms\n",
                     qPrintable(tree->name), ratio, CleanTarget, median(mine.cleanCpu), median(mine.rmCpu),
                     median(mine.rmCpu) > 0 ? median(mine.cleanCpu) / median(mine.rmCpu) : 0.0, median(mine.duMs));
+        std::printf("  user CPU alone (the program's own work): the clean %.1f ms, rm -rf %.1f ms; system: the clean "
+                    "%.1f ms, rm -rf %.1f ms\n",
+                    median(mine.cleanUser), median(mine.rmUser), median(mine.cleanSystem), median(mine.rmSystem));
     }
     std::printf("load: %s\n", JunkBenchSupport::loadAverage().constData());
     std::fflush(stdout);

@@ -47,7 +47,8 @@
 namespace {
 
 using JunkBenchSupport::countNodes;
-using JunkBenchSupport::cpuMs;
+using JunkBenchSupport::CpuTime;
+using JunkBenchSupport::cpuTime;
 using JunkBenchSupport::heapInUse;
 using JunkBenchSupport::processMemory;
 
@@ -75,7 +76,7 @@ struct Scan {
     KwTreeNode::NodeList categories;
     double resultMs = 0; // from the click until the trees are delivered on the main thread
     double ms = 0;       // until every report has been heard as well
-    double cpuMs = 0;    // the process's CPU time (every thread) over the same span
+    CpuTime cpu;         // the process's CPU time (every thread) over the same span
 };
 
 // One scan as the page runs it from the click: beginScan on the global queue through a LifeToken,
@@ -88,7 +89,7 @@ Scan scanOnce(const std::shared_ptr<FastCleanScanFile>& scanner, Listener& liste
     listener = Listener();
     listener.samplePeak = samplePeak;
     LifeToken life;
-    const double cpuBefore = cpuMs(RUSAGE_SELF);
+    const CpuTime cpuBefore = cpuTime(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     bool delivered = false;
@@ -114,7 +115,7 @@ Scan scanOnce(const std::shared_ptr<FastCleanScanFile>& scanner, Listener& liste
     while (!delivered || (withReports && listener.lastCategory != 5))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     scan.ms = double(timer.nsecsElapsed()) / 1e6;
-    scan.cpuMs = cpuMs(RUSAGE_SELF) - cpuBefore;
+    scan.cpu = cpuTime(RUSAGE_SELF) - cpuBefore;
     return scan;
 }
 
@@ -148,7 +149,8 @@ int runChild(const char* home, int category, const char* expectedText, bool samp
     const qint64 residentPeak = processMemory("VmHWM");
     const size_t heapPeak = std::max(listener.peakHeap, heapAfter);
     const quint64 measured = bytesOf(scan, category);
-    std::printf("scan-ms %.3f\nresult-ms %.3f\nscan-cpu-ms %.3f\n", scan.ms, scan.resultMs, scan.cpuMs);
+    std::printf("scan-ms %.3f\nresult-ms %.3f\nscan-cpu-ms %.3f\nscan-user-ms %.3f\n", scan.ms, scan.resultMs,
+                scan.cpu.total(), scan.cpu.user);
     for (size_t index = 0; index < listener.categoryMs.size(); ++index)
         std::printf("category-%zu-heard-ms %.3f\n", index, listener.categoryMs[index]);
     std::printf("nodes %lld\npaths-heard %lld\nbytes %llu\n", static_cast<long long>(nodesOf(scan.categories)),
@@ -187,10 +189,10 @@ struct Tree {
 
     std::map<QByteArray, std::vector<double>> child; // what every counted child said, by key
     std::vector<double> childMs, childCpuMs, childPeak; // the whole child processes
-    std::vector<double> duMs, duCpuMs;                  // du -s in the series
+    std::vector<double> duMs, duCpuMs, duUserMs;        // du -s in the series
     std::vector<double> seriesRatios;                   // per series: median first scan / median du
     std::vector<double> heapPeaks;
-    std::vector<double> laterMs, laterCpuMs, plainMs, plainCpuMs, laterDuMs;
+    std::vector<double> laterMs, laterCpuMs, laterUserMs, plainMs, plainCpuMs, laterDuMs;
 
     QString firstName() const { return QStringLiteral("first scan, ") + name; }
     QString duName() const { return QStringLiteral("du -s, ") + name; }
@@ -202,11 +204,11 @@ struct Tree {
 
 // A whole process run by runner, with its CPU time (its own and its children's).
 template <class Runner>
-ProcessRun measured(Runner runner, double* cpu)
+ProcessRun measured(Runner runner, CpuTime* cpu)
 {
-    const double before = cpuMs(RUSAGE_CHILDREN);
+    const CpuTime before = cpuTime(RUSAGE_CHILDREN);
     ProcessRun run = runner();
-    *cpu = cpuMs(RUSAGE_CHILDREN) - before;
+    *cpu = cpuTime(RUSAGE_CHILDREN) - before;
     return run;
 }
 
@@ -258,23 +260,23 @@ int main(int argc, char** argv)
 
     bool counted = false;
     const auto firstScan = [&](Tree& tree) -> std::optional<double> {
-        double cpu = 0;
+        CpuTime cpu;
         const ProcessRun run = measured([&] { return BenchRun::runSelf(tree.childArguments()); }, &cpu);
         const std::optional<double> ms = BenchRun::field(run.output, "scan-ms");
         if (!run.ok || !ms)
             return std::nullopt;
         if (counted) {
-            for (const char* key : {"scan-ms", "result-ms", "scan-cpu-ms", "nodes", "paths-heard", "heap-held",
-                                    "resident-held", "resident-peak"})
+            for (const char* key : {"scan-ms", "result-ms", "scan-cpu-ms", "scan-user-ms", "nodes", "paths-heard",
+                                    "heap-held", "resident-held", "resident-peak"})
                 tree.child[key].push_back(BenchRun::field(run.output, key).value_or(0));
             tree.childMs.push_back(run.ms);
-            tree.childCpuMs.push_back(cpu);
+            tree.childCpuMs.push_back(cpu.total());
             tree.childPeak.push_back(double(run.peakBytes));
         }
         return ms;
     };
     const auto du = [&](Tree& tree, std::vector<double>* ms, std::vector<double>* cpuTimes) -> std::optional<double> {
-        double cpu = 0;
+        CpuTime cpu;
         const ProcessRun run = measured(
             [&] { return BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), tree.root}); },
             &cpu);
@@ -282,8 +284,10 @@ int main(int argc, char** argv)
             return std::nullopt;
         if (ms)
             ms->push_back(run.ms);
-        if (cpuTimes)
-            cpuTimes->push_back(cpu);
+        if (cpuTimes) {
+            cpuTimes->push_back(cpu.total());
+            tree.duUserMs.push_back(cpu.user);
+        }
         return run.ms;
     };
 
@@ -332,26 +336,28 @@ int main(int argc, char** argv)
         const auto scanner =
             std::make_shared<FastCleanScanFile>(FastCleanScanFile::Services::from(program.services()));
         Listener listener;
-        const auto laterScan = [&](Tree& tree, bool withReports, std::vector<double>* ms,
-                                   std::vector<double>* cpu) -> std::optional<double> {
+        const auto laterScan = [&](Tree& tree, bool withReports, std::vector<double>* ms, std::vector<double>* cpu,
+                                   std::vector<double>* user) -> std::optional<double> {
             ::setenv("HOME", QFile::encodeName(tree.home).constData(), 1);
             const Scan scan = scanOnce(scanner, listener, withReports);
             if (bytesOf(scan, tree.category) != tree.expected)
                 return std::nullopt;
             if (ms) {
                 ms->push_back(scan.ms);
-                cpu->push_back(scan.cpuMs);
+                cpu->push_back(scan.cpu.total());
+                if (user)
+                    user->push_back(scan.cpu.user);
             }
             return scan.ms;
         };
         for (Tree* tree : trees)
-            ok = ok && laterScan(*tree, true, nullptr, nullptr) && laterScan(*tree, false, nullptr, nullptr);
+            ok = ok && laterScan(*tree, true, nullptr, nullptr, nullptr) && laterScan(*tree, false, nullptr, nullptr, nullptr);
         BenchRounds rounds;
         for (Tree* tree : trees) {
             rounds.add(QStringLiteral("later scan, ") + tree->name,
-                       [&, tree] { return laterScan(*tree, true, &tree->laterMs, &tree->laterCpuMs); });
+                       [&, tree] { return laterScan(*tree, true, &tree->laterMs, &tree->laterCpuMs, &tree->laterUserMs); });
             rounds.add(QStringLiteral("later scan without reports, ") + tree->name,
-                       [&, tree] { return laterScan(*tree, false, &tree->plainMs, &tree->plainCpuMs); });
+                       [&, tree] { return laterScan(*tree, false, &tree->plainMs, &tree->plainCpuMs, nullptr); });
             rounds.add(tree->duName(), [&, tree] { return du(*tree, &tree->laterDuMs, nullptr); });
         }
         ok = ok && rounds.run(Rounds);
@@ -389,6 +395,9 @@ int main(int argc, char** argv)
                     childMedian("scan-cpu-ms"), median(tree->childCpuMs), median(tree->duCpuMs),
                     ratio(childMedian("scan-cpu-ms"), median(tree->duCpuMs)),
                     ratio(median(tree->childCpuMs), median(tree->duCpuMs)));
+        std::printf("  user CPU alone (the program's own work): the first scan %.1f ms, a later scan %.1f ms, "
+                    "du -s %.1f ms\n",
+                    childMedian("scan-user-ms"), median(tree->laterUserMs), median(tree->duUserMs));
         std::printf("  later scan: %.1f ms (CPU %.1f ms), ratio to du -s %.2f; without reports %.1f ms (CPU %.1f "
                     "ms): the page's path costs %.2f x the scan alone (CPU %.2f x)\n",
                     median(tree->laterMs), median(tree->laterCpuMs), ratio(median(tree->laterMs), median(tree->laterDuMs)),
