@@ -401,6 +401,15 @@ bool GetAuthorization::isNameJudgedAlone(const QByteArray& name, const QStringLi
     const char* extension = name.constData() + dot + 1;
     const qsizetype length = name.size() - dot - 1;
     const QStringList& bundles = KwProtectedBundleExtensions();
+    // Most names end in an extension of a size no bundle's has.
+    static const quint64 bundleSizes = [&bundles] {
+        quint64 sizes = 0;
+        for (const QString& bundle : bundles)
+            sizes |= quint64(1) << std::min<qsizetype>(bundle.size(), 63);
+        return sizes;
+    }();
+    if (!(bundleSizes >> std::min<qsizetype>(length, 63) & 1))
+        return false;
     return std::any_of(bundles.cbegin(), bundles.cend(), [&](const QString& bundle) {
         if (bundle.size() != length)
             return false;

@@ -149,11 +149,32 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
         }
     }
     folderOf = {};
+    // The folders of a clean mostly come as entries of one folder after another: that folder's
+    // path is made once for all of them.
+    const KwTreeNode* madeFor = nullptr;
+    QByteArray madeBytes;
+    const auto pathBytesOf = [&](const KwTreeNode* folder) {
+        const QByteArrayView name = folder->nameInParentFolderView();
+        const KwTreeNode* above = folder->parentNode();
+        if (name.isEmpty() || !above)
+            return folder->pathBytes();
+        if (above != madeFor) {
+            madeFor = above;
+            madeBytes = above->pathBytes();
+        }
+        QByteArray bytes;
+        bytes.reserve(madeBytes.size() + 1 + name.size());
+        bytes.append(madeBytes);
+        if (!bytes.isEmpty() && !bytes.endsWith('/'))
+            bytes.append('/');
+        bytes.append(name);
+        return bytes;
+    };
     ListedFolder batch;
     for (size_t f = 0; f < folders.size(); ++f) {
         const quint32 first = batchStart[f];
         const quint32 end = batchStart[f + 1];
-        batch.folder = ListedItem(folders[f]->pathBytes(), folders[f]->identity());
+        batch.folder = ListedItem(pathBytesOf(folders[f]), folders[f]->identity());
         batch.entries.clear();
         batch.entries.reserve(end - first);
         for (quint32 k = first; k < end; ++k) {
@@ -303,7 +324,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
     // a removed leaf leaves its parent, and an inner node that this left without children leaves
     // its own parent, its folder removed if it is empty on disk.
     KwTreeNode::NodeList& children = node->detailChildren();
-    std::vector<bool> leaving(children.size(), false);
+    std::vector<char> leaving(children.size(), false);
     std::vector<KwTreeNode*> emptied;
     for (size_t i = 0; i < children.size(); ++i) {
         KwTreeNode* child = children[i].get();
@@ -328,7 +349,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
     removeNodes(m_services.remover.get(), emptied, true);
     if (m_takenOut) {
         // Room first, so that nothing below can fail with the children half moved.
-        const size_t needed = m_takenOut->size() + size_t(std::count(leaving.begin(), leaving.end(), true));
+        const size_t needed = m_takenOut->size() + size_t(std::count(leaving.begin(), leaving.end(), char(true)));
         if (m_takenOut->capacity() < needed)
             m_takenOut->reserve(std::max(needed, 2 * m_takenOut->capacity()));
     }
