@@ -52,7 +52,7 @@ private:
 };
 
 struct Blocks {
-    SpinLock mutex;
+    SpinLock lock;
     Block* current = nullptr; // slots are taken from here
     Block* withFree = nullptr; // other blocks with free slots
     Block* spare = nullptr;    // an empty block kept for the next slots
@@ -138,7 +138,7 @@ void* KwTreeNodeBlocks::take()
     return ::operator new(SlotSize, std::nothrow);
 #endif
     Blocks& all = blocks();
-    std::lock_guard lock(all.mutex);
+    std::lock_guard held(all.lock);
     if (!all.current || !all.current->hasFreeSlot()) {
         Block* block = all.next();
         if (!block)
@@ -167,7 +167,7 @@ void KwTreeNodeBlocks::giveBack(void* slot)
     return;
 #endif
     Blocks& all = blocks();
-    std::lock_guard lock(all.mutex);
+    std::lock_guard held(all.lock);
     Block* block = blockOf(slot);
     *static_cast<void**>(slot) = block->freeSlots;
     block->freeSlots = slot;
