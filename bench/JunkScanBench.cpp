@@ -15,7 +15,8 @@
 //   what the relay costs), in turn with `du -s`.
 // - Memory per scanned file, in the child: the resident memory after the scan and at its peak, and
 //   the heap the trees hold after the scan; each counted from where the child stood right before
-//   the click. The most the heap held while the scan ran is sampled in children of their own,
+//   the click. The heap is the allocator's: the tree's nodes live in blocks of their own, which
+//   only the resident figures show, and those decide. The most the heap held while the scan ran is sampled in children of their own,
 //   which are not timed: reading the heap's figures locks the allocator the scan works with.
 //
 //   JunkScanBench [folder]   the home folders are made in a new folder inside folder (default:
@@ -403,9 +404,9 @@ int main(int argc, char** argv)
                     median(tree->laterMs), median(tree->laterCpuMs), ratio(median(tree->laterMs), median(tree->laterDuMs)),
                     median(tree->plainMs), median(tree->plainCpuMs), ratio(median(tree->laterMs), median(tree->plainMs)),
                     ratio(median(tree->laterCpuMs), median(tree->plainCpuMs)));
-        std::printf("  heap per scanned file: %.0f bytes held after the scan, %.0f bytes at its peak "
-                    "(target: at most %.0f)\n",
-                    perFile(childMedian("heap-held")), perFile(median(tree->heapPeaks)), MemoryTarget);
+        std::printf("  the allocator's heap per scanned file (the nodes' blocks aside): %.0f bytes held after the "
+                    "scan, %.0f bytes at its peak\n",
+                    perFile(childMedian("heap-held")), perFile(median(tree->heapPeaks)));
         std::printf("  resident memory per scanned file: %.0f bytes held after the scan, %.0f bytes at its peak "
                     "(target: at most %.0f); the whole child's peak %.1f MiB\n",
                     perFile(childMedian("resident-held")), perFile(childMedian("resident-peak")), MemoryTarget,
