@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -27,7 +28,87 @@ double nowMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// Starts the program storage names first, with the arguments that follow it (an argument vector,
+// no shell) and this process's environment with the entries ("NAME=value") added; its standard
+// output goes to outputFd, or to /dev/null for -1. Answers its id, or -1 when it did not start.
+pid_t spawn(std::vector<QByteArray>& storage, const QStringList& extraEnvironment, int outputFd)
+{
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> environmentStorage;
+    for (char** entry = environ; *entry; ++entry)
+        environmentStorage.emplace_back(*entry);
+    for (const QString& entry : extraEnvironment)
+        environmentStorage.push_back(QFile::encodeName(entry));
+    std::vector<char*> envp;
+    for (QByteArray& item : environmentStorage)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+        return -1;
+    }
+    return pid;
+}
+
+// The user and system time a running process has taken so far, in milliseconds; nothing when it
+// has ended.
+std::optional<double> processorMs(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    // After the name: state (field 3) ..., utime is field 14 and stime field 15.
+    if (nameEnd < 0 || fields.size() < 13 || fields.at(0) == "Z")
+        return std::nullopt;
+    static const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
+    return double(fields.at(11).toULongLong() + fields.at(12).toULongLong()) * 1000.0 / ticksPerSecond;
+}
+
+void sleepMs(int ms)
+{
+    timespec wait{ms / 1000, long(ms % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
+
+std::optional<double> BenchRun::cpuWhileRunning(const QString& program, const QStringList& arguments, int warmUpMs,
+                                                int windowMs, const QStringList& extraEnvironment)
+{
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        storage.push_back(QFile::encodeName(argument));
+    const pid_t pid = spawn(storage, extraEnvironment, -1);
+    if (pid < 0)
+        return std::nullopt;
+    sleepMs(warmUpMs);
+    const std::optional<double> before = processorMs(pid);
+    sleepMs(windowMs);
+    const std::optional<double> after = processorMs(pid);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (!before || !after)
+        return std::nullopt;
+    return *after - *before;
+}
 
 ProcessRun BenchRun::runProcess(const QString& program, const QStringList& arguments, bool keepOutput,
                                 const QStringList& extraEnvironment)
@@ -47,39 +128,14 @@ ProcessRun BenchRun::runProcess(const QString& program, const QStringList& argum
     storage.push_back(QFile::encodeName(program));
     for (const QString& argument : arguments)
         storage.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& item : storage)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
-
-    std::vector<QByteArray> environmentStorage;
-    for (char** entry = environ; *entry; ++entry)
-        environmentStorage.emplace_back(*entry);
-    for (const QString& entry : extraEnvironment)
-        environmentStorage.push_back(QFile::encodeName(entry));
-    std::vector<char*> envp;
-    for (QByteArray& item : environmentStorage)
-        envp.push_back(item.data());
-    envp.push_back(nullptr);
 
     QTemporaryFile capture;
     if (keepOutput && !capture.open())
         return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (keepOutput)
-        posix_spawn_file_actions_adddup2(&actions, capture.handle(), STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
     const double start = nowMs();
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", storage.front().constData());
+    const pid_t pid = spawn(storage, extraEnvironment, keepOutput ? capture.handle() : -1);
+    if (pid < 0)
         return run;
-    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)

@@ -38,6 +38,14 @@ double cpuMs(int who);
 // The machine's load averages over 1, 5 and 15 minutes, as uptime shows them.
 QByteArray loadAverage();
 
+// Starts program with arguments (standard output discarded), lets it run warmUpMs, and answers the
+// processor time (user and system, in milliseconds, from the kernel's accounting of the process)
+// it takes over the next windowMs of wall time; then kills it. For contenders that run until they
+// are stopped (a page left open, `top`): what they cost while they sit there, not their start.
+// Nothing when it did not start or ended before the window closed.
+std::optional<double> cpuWhileRunning(const QString& program, const QStringList& arguments, int warmUpMs, int windowMs,
+                                      const QStringList& extraEnvironment = {});
+
 } // namespace BenchRun
 
 // Contenders timed in turn: every round runs each contender once, the order rotated from round to

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "MainWindow.h"
 #include "Platform/Ui/QtAlertPresenter.h"
+#include "Platform/Ui/X11ClientList.h"
 #include "Platform/SingleInstanceGuard.h"
 #include "Platform/TerminationSignals.h"
 #include "Public/ProgramServices.h"
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
     // shows one (the delegate quits otherwise).
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
+
+    // Under X11 the windows' owners are read from the window manager's client list; other sessions
+    // have none. Kept to the end, as the services that read it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        WindowOwners::setShared(new X11ClientList);
 
     // The program's services, built once from the platform's and handed to every page. They are
     // never taken down: work a page started may still hold them while the program ends.

@@ -77,7 +77,7 @@ bool Backlight::setAll(double share, const QString& folder)
             {QStringLiteral("call"), QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1/session/auto"),
              QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"), QStringLiteral("ssu"),
              QStringLiteral("backlight"), display.name, QString::number(raw)},
-            OutputChannels::Separate, {}, 2000);
+            OutputChannels::Separate, {}, 2000, 4096);
         if (!result.started || result.timedOut || result.exitCode != 0)
             every = false;
     }

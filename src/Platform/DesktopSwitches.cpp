@@ -1,5 +1,9 @@
 #include "Platform/DesktopSwitches.h"
 
+#include "Platform/ProcessHandle.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 #include <csignal>
 #include <unistd.h>
 
@@ -12,17 +16,41 @@ const QString kTail = QStringLiteral("/usr/bin/tail");
 const QString kXdgScreensaver = QStringLiteral("/usr/bin/xdg-screensaver");
 const QString kInterfaceSchema = QStringLiteral("org.gnome.desktop.interface");
 const QString kColorScheme = QStringLiteral("color-scheme");
+const QString kNotificationsSchema = QStringLiteral("org.gnome.desktop.notifications");
+const QString kShowBanners = QStringLiteral("show-banners");
+const QString kNightLightSchema = QStringLiteral("org.gnome.settings-daemon.plugins.color");
+const QString kInhibitorWho = QStringLiteral("Pomvex");
+
+// A program started apart from this one, pinned by a pidfd as it started.
+class DetachedTool final : public RunningTool
+{
+public:
+    explicit DetachedTool(qint64 pid) : m_handle(ProcessHandle::open(pid, ProcessHandle::startTimeOf(pid))), m_pid(pid) {}
+    qint64 pid() const override { return m_pid; }
+    bool isRunning() const override { return m_handle.isRunning(); }
+    void stop() override { m_handle.sendSignal(SIGTERM); }
+
+private:
+    ProcessHandle m_handle;
+    qint64 m_pid;
+};
 
 } // namespace
 
+LinuxDesktopSwitches::Runner LinuxDesktopSwitches::toolRunner()
+{
+    return [](const QString& program, const QStringList& arguments) {
+        return runProcess(program, arguments, OutputChannels::Separate, {}, kToolTimeoutMs, kToolOutputBytes);
+    };
+}
+
 LinuxDesktopSwitches::LinuxDesktopSwitches()
-    : LinuxDesktopSwitches(
-          [](const QString& program, const QStringList& arguments) {
-              return runProcess(program, arguments, OutputChannels::Separate, {}, kToolTimeoutMs);
-          },
-          [](const QString& program, const QStringList& arguments, qint64* pid) {
-              return startDetachedProcess(program, arguments, pid);
-          })
+    : LinuxDesktopSwitches(toolRunner(), [](const QString& program, const QStringList& arguments) -> std::unique_ptr<RunningTool> {
+          qint64 pid = 0;
+          if (!startDetachedProcess(program, arguments, &pid) || pid <= 1)
+              return nullptr;
+          return std::make_unique<DetachedTool>(pid);
+      })
 {
 }
 
@@ -33,9 +61,22 @@ LinuxDesktopSwitches::~LinuxDesktopSwitches() { releaseDisplaySleep(); }
 std::optional<QByteArray> LinuxDesktopSwitches::runTool(const QString& program, const QStringList& arguments) const
 {
     const ProcessResult result = m_run(program, arguments);
-    if (!result.started || result.timedOut || result.crashed || result.exitCode != 0)
+    if (!result.started || result.timedOut || result.crashed || result.outputTooLarge || result.exitCode != 0)
         return std::nullopt;
     return result.output;
+}
+
+std::optional<bool> LinuxDesktopSwitches::gnomeBoolean(const QString& schema, const QString& key) const
+{
+    const std::optional<QByteArray> output = runTool(kGsettings, {QStringLiteral("get"), schema, key});
+    if (!output)
+        return std::nullopt;
+    const QByteArray value = output->trimmed();
+    if (value == "true")
+        return true;
+    if (value == "false")
+        return false;
+    return std::nullopt;
 }
 
 std::optional<bool> LinuxDesktopSwitches::darkLook()
@@ -55,6 +96,27 @@ bool LinuxDesktopSwitches::setDarkLook(bool dark)
 {
     const QString scheme = dark ? QStringLiteral("prefer-dark") : QStringLiteral("default");
     return runTool(kGsettings, {QStringLiteral("set"), kInterfaceSchema, kColorScheme, scheme}).has_value();
+}
+
+std::optional<bool> LinuxDesktopSwitches::doNotDisturb()
+{
+    const std::optional<bool> banners = gnomeBoolean(kNotificationsSchema, kShowBanners);
+    if (!banners)
+        return std::nullopt;
+    return !*banners;
+}
+
+bool LinuxDesktopSwitches::setDoNotDisturb(bool on)
+{
+    const QString banners = on ? QStringLiteral("false") : QStringLiteral("true");
+    return runTool(kGsettings, {QStringLiteral("set"), kNotificationsSchema, kShowBanners, banners}).has_value();
+}
+
+bool LinuxDesktopSwitches::nightLightAvailable()
+{
+    // The test the night-shift program makes before it switches anything: the schema is there
+    // only on GNOME.
+    return runTool(kGsettings, {QStringLiteral("list-keys"), kNightLightSchema}).has_value();
 }
 
 std::optional<bool> LinuxDesktopSwitches::bluetoothPowered()
@@ -78,36 +140,74 @@ bool LinuxDesktopSwitches::setBluetoothPowered(bool on)
         .has_value();
 }
 
+bool LinuxDesktopSwitches::holdsIdleInhibitor(qint64 pid) const
+{
+    // One inhibitor a line: WHO UID USER PID COMM WHAT WHY MODE.
+    const std::optional<QByteArray> output =
+        runTool(kSystemdInhibit, {QStringLiteral("--list"), QStringLiteral("--no-pager"), QStringLiteral("--no-legend")});
+    if (!output)
+        return false;
+    const QByteArray who = kInhibitorWho.toUtf8();
+    const QByteArray process = QByteArray::number(pid);
+    for (const QByteArray& line : output->split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.first() != who || !fields.contains(process))
+            continue;
+        for (const QByteArray& field : fields)
+            if (field.split(':').contains("idle"))
+                return true;
+    }
+    return false;
+}
+
 bool LinuxDesktopSwitches::preventDisplaySleep()
 {
     std::lock_guard lock(m_mutex);
-    if (m_holding)
+    if (m_inhibitor && m_inhibitor->isRunning())
         return true;
+    m_inhibitor.reset();
     // The inhibitor lasts while systemd-inhibit runs its command; the command ends with this
     // program, so a hold never outlives it.
     const QStringList arguments{QStringLiteral("--what=idle"),
-                                QStringLiteral("--who=Pomvex"),
+                                QStringLiteral("--who=") + kInhibitorWho,
                                 QStringLiteral("--why=PreventUserIdleDisplaySleep"),
                                 QStringLiteral("--mode=block"),
                                 kTail,
                                 QStringLiteral("--pid=%1").arg(qint64(::getpid())),
                                 QStringLiteral("-f"),
                                 QStringLiteral("/dev/null")};
-    qint64 pid = 0;
-    if (!m_start(kSystemdInhibit, arguments, &pid) || pid <= 1)
+    std::unique_ptr<RunningTool> inhibitor = m_start(kSystemdInhibit, arguments);
+    if (!inhibitor)
         return false;
-    m_inhibitor = ProcessHandle::open(pid, ProcessHandle::startTimeOf(pid));
-    m_holding = true;
-    return true;
+    // Held only once logind lists the lock: a systemd-inhibit refused by logind or polkit (or with
+    // no logind at all) ends at once, and one that neither ends nor shows up in time is let go.
+    QElapsedTimer clock;
+    clock.start();
+    while (inhibitor->isRunning()) {
+        if (holdsIdleInhibitor(inhibitor->pid())) {
+            m_inhibitor = std::move(inhibitor);
+            return true;
+        }
+        if (clock.elapsed() >= kToolTimeoutMs)
+            break;
+        QThread::msleep(kInhibitorPollMs);
+    }
+    inhibitor->stop();
+    return false;
 }
 
 void LinuxDesktopSwitches::releaseDisplaySleep()
 {
     std::lock_guard lock(m_mutex);
-    if (m_inhibitor.isValid())
-        m_inhibitor.sendSignal(SIGTERM);
-    m_inhibitor = ProcessHandle();
-    m_holding = false;
+    if (m_inhibitor)
+        m_inhibitor->stop();
+    m_inhibitor.reset();
+}
+
+bool LinuxDesktopSwitches::screenSaverAvailable()
+{
+    // "status" answers only where xdg-screensaver finds a screen saver it can drive.
+    return runTool(kXdgScreensaver, {QStringLiteral("status")}).has_value();
 }
 
 bool LinuxDesktopSwitches::startScreenSaver()

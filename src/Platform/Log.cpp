@@ -1,5 +1,7 @@
 #include "Platform/Log.h"
 
+#include <QtGlobal>
+
 #include <mutex>
 #include <syslog.h>
 
@@ -28,4 +30,11 @@ void setLogSink(std::function<void(const QString&)> s)
 {
     std::lock_guard lock(sinkMutex);
     sink() = std::move(s);
+}
+
+void sendQtMessagesToLog()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        syslog(LOG_NOTICE, "%s", message.toUtf8().constData());
+    });
 }

@@ -64,6 +64,7 @@ MountedVolume volumeFromMount(const VisibleMount& mount)
     MountedVolume volume;
     volume.path = mount.entry.mountPoint;
     volume.device = mount.entry.source;
+    volume.deviceNumber = mount.entry.deviceNumber;
     volume.fsType = mount.entry.fsType;
     volume.options = mount.entry.options;
     volume.automounted = mount.automounted;

@@ -9,6 +9,7 @@
 struct MountedVolume {
     QString path;         // where it is mounted
     QString device;       // mount source, e.g. "/dev/sdb1"
+    QString deviceNumber; // "major:minor" of the mounted file system, as the mount table gives it
     QString fsType;       // e.g. "ext4", "vfat", "nfs", "autofs"
     QString options;      // mount options and super options, comma-separated
     QString label;        // the file-system label, "" when it has none (the localized name)

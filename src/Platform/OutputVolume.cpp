@@ -10,25 +10,32 @@ namespace {
 
 std::atomic<OutputVolume*> g_shared{nullptr};
 constexpr int kClientTimeoutMs = 2000;
+// A client's answer is a line; one that writes more is stopped.
+constexpr qint64 kClientOutputBytes = 4096;
 
 struct Client {
     enum Kind { None, Wpctl, Pactl } kind = None;
     QString program;
 };
 
-Client soundClient()
+Client soundClient(const QStringList& folders)
 {
-    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const QString wpctl = QLatin1String(dir) + QStringLiteral("/wpctl");
+    for (const QString& dir : folders) {
+        const QString wpctl = dir + QStringLiteral("/wpctl");
         if (QFileInfo(wpctl).isExecutable())
             return {Client::Wpctl, wpctl};
     }
-    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const QString pactl = QLatin1String(dir) + QStringLiteral("/pactl");
+    for (const QString& dir : folders) {
+        const QString pactl = dir + QStringLiteral("/pactl");
         if (QFileInfo(pactl).isExecutable())
             return {Client::Pactl, pactl};
     }
     return {};
+}
+
+ProcessResult runClient(const Client& client, const QStringList& arguments)
+{
+    return runProcess(client.program, arguments, OutputChannels::Separate, {}, kClientTimeoutMs, kClientOutputBytes);
 }
 
 bool succeeded(const ProcessResult& result) { return result.started && !result.timedOut && !result.crashed && result.exitCode == 0; }
@@ -44,15 +51,16 @@ OutputVolume& OutputVolume::shared()
 
 void OutputVolume::setShared(OutputVolume* volume) { g_shared.store(volume); }
 
+LinuxOutputVolume::LinuxOutputVolume(QStringList clientFolders) : m_clientFolders(std::move(clientFolders)) {}
+
 bool LinuxOutputVolume::hasDefaultDevice() { return defaultDeviceVolume().has_value(); }
 
 std::optional<float> LinuxOutputVolume::defaultDeviceVolume()
 {
-    const Client client = soundClient();
+    const Client client = soundClient(m_clientFolders);
     if (client.kind == Client::Wpctl) {
         // "Volume: 0.40" or "Volume: 0.40 [MUTED]"
-        const ProcessResult result = runProcess(client.program, {QStringLiteral("get-volume"), QStringLiteral("@DEFAULT_AUDIO_SINK@")},
-                                                OutputChannels::Separate, {}, kClientTimeoutMs);
+        const ProcessResult result = runClient(client, {QStringLiteral("get-volume"), QStringLiteral("@DEFAULT_AUDIO_SINK@")});
         if (!succeeded(result))
             return std::nullopt;
         static const QRegularExpression volume(QStringLiteral("Volume:\\s*([0-9]+(?:\\.[0-9]+)?)"));
@@ -63,8 +71,7 @@ std::optional<float> LinuxOutputVolume::defaultDeviceVolume()
     }
     if (client.kind == Client::Pactl) {
         // "Volume: front-left: 26214 /  40% / -23.88 dB,   front-right: ..."
-        const ProcessResult result = runProcess(client.program, {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")},
-                                                OutputChannels::Separate, {}, kClientTimeoutMs);
+        const ProcessResult result = runClient(client, {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
         if (!succeeded(result))
             return std::nullopt;
         static const QRegularExpression percent(QStringLiteral("([0-9]+)%"));
@@ -84,26 +91,22 @@ std::optional<float> LinuxOutputVolume::defaultDeviceVolume()
 
 bool LinuxOutputVolume::setDefaultDeviceVolume(float volume)
 {
-    const Client client = soundClient();
+    const Client client = soundClient(m_clientFolders);
     const QString percent = QString::number(double(volume) * 100.0, 'f', 2) + QLatin1Char('%'); // C locale
     if (client.kind == Client::Wpctl)
-        return succeeded(runProcess(client.program, {QStringLiteral("set-volume"), QStringLiteral("@DEFAULT_AUDIO_SINK@"), percent},
-                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+        return succeeded(runClient(client, {QStringLiteral("set-volume"), QStringLiteral("@DEFAULT_AUDIO_SINK@"), percent}));
     if (client.kind == Client::Pactl)
-        return succeeded(runProcess(client.program, {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), percent},
-                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+        return succeeded(runClient(client, {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), percent}));
     return false;
 }
 
 bool LinuxOutputVolume::setDefaultDeviceMute(bool mute)
 {
-    const Client client = soundClient();
+    const Client client = soundClient(m_clientFolders);
     const QString flag = mute ? QStringLiteral("1") : QStringLiteral("0");
     if (client.kind == Client::Wpctl)
-        return succeeded(runProcess(client.program, {QStringLiteral("set-mute"), QStringLiteral("@DEFAULT_AUDIO_SINK@"), flag},
-                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+        return succeeded(runClient(client, {QStringLiteral("set-mute"), QStringLiteral("@DEFAULT_AUDIO_SINK@"), flag}));
     if (client.kind == Client::Pactl)
-        return succeeded(runProcess(client.program, {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), flag},
-                                    OutputChannels::Separate, {}, kClientTimeoutMs));
+        return succeeded(runClient(client, {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), flag}));
     return false;
 }

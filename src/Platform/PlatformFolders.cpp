@@ -63,20 +63,6 @@ QString applicationSupportDirectory() { return userLibraryDirectory() + QStringL
 QString cachesDirectory() { return userLibraryDirectory() + QStringLiteral("/Caches"); }
 QString preferencesDirectory() { return userLibraryDirectory() + QStringLiteral("/Preferences"); }
 
-QString temporaryDirectory()
-{
-    static std::once_flag once;
-    static QString path;
-    std::call_once(once, [] {
-        QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/pomvex-XXXXXX";
-        if (mkdtemp(pattern.data())) // mkdtemp makes the folder with mode 0700
-            path = QString::fromLocal8Bit(pattern);
-        else
-            path = QDir::tempPath();
-    });
-    return path;
-}
-
 QString perUserTemporaryDirectory()
 {
     {

@@ -22,11 +22,9 @@ QString applicationSupportDirectory(); // <home>/Library/Application Support
 QString cachesDirectory();             // <home>/Library/Caches
 QString preferencesDirectory();        // <home>/Library/Preferences
 
-// A private folder (mode 0700) for this process's temporary files, made on first use.
-QString temporaryDirectory();
-
-// The per-user temporary folder the platform hands to programs: $TMPDIR, else "/tmp". Unlike
-// temporaryDirectory() it is not private to this process. Tests may set another folder.
+// The per-user temporary folder the platform hands to programs: $TMPDIR, else "/tmp". It is not
+// private to this process: what the program keeps there goes in a folder of its own (mode 0700),
+// removed when done. Tests may set another folder.
 QString perUserTemporaryDirectory();
 void setPerUserTemporaryDirectory(const QString& path); // "" restores the default
 

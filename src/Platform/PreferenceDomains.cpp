@@ -123,18 +123,9 @@ bool LinuxPreferenceDomains::setValues(const QString& domain, const QVariantMap&
     if (path.isEmpty())
         return false;
     std::lock_guard lock(m_mutex);
-    std::optional<QVariantMap> all = readLocked(path);
-    if (!all)
-        return false; // what the file holds would be lost
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.value().isValid())
-            all->insert(it.key(), it.value());
-        else
-            all->remove(it.key());
-    }
     if (!QDir().mkpath(folder()) || (host == Host::Current && !ensureFolder(folder() + QStringLiteral("/ByHost"))))
         return false;
-    return PropertyList::writeFile(path, *all);
+    return PropertyList::updateDictionaryFile(path, values);
 }
 
 bool LinuxPreferenceDomains::systemReadsDomains() const

@@ -12,9 +12,11 @@
 //
 // The files are read through the one property-list reader (only a regular file of bounded size;
 // a symbolic link or a pipe there counts as unreadable) and written as a new file that replaces the
-// entry, never through a link (see OwnFile), so a reader never sees half a file. A change keeps
-// every other key of the file; a file that is there but cannot be read as a dictionary is never
-// replaced, since that would lose what it holds.
+// entry, never through a link (see OwnFile), so a reader never sees half a file. A change is made
+// in the file's own property-list tree and written back in the file's form (binary stays binary),
+// so every other value stays exactly as it was; a file that is there but cannot be read as a
+// dictionary, or holds a value that could not be written back as it is, is never replaced, since
+// that would lose what it holds.
 class PreferenceDomains
 {
 public:
@@ -31,9 +33,9 @@ public:
     // there but cannot be read as a dictionary (or when it has no path).
     virtual std::optional<QVariantMap> entries(const QString& domain, Host host) const = 0;
 
-    // Sets the keys in one write (an invalid value removes its key); the file's other keys stay.
-    // False, and nothing written, when the file is there but cannot be read as a dictionary, has no
-    // path, or the new file cannot be put in place.
+    // Sets the keys in one write (an invalid value removes its key); the file's other values stay
+    // exactly as they were. False, and nothing written, when the file is there but cannot be read
+    // as a dictionary or written back whole, has no path, or the new file cannot be put in place.
     virtual bool setValues(const QString& domain, const QVariantMap& values, Host host) = 0;
 
     // Whether the system's own applications (Finder, the Dock, the notification centre) read these

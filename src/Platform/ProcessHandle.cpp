@@ -1,8 +1,7 @@
 #include "Platform/ProcessHandle.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QList>
+#include "Platform/ProcessStat.h"
+
 #include <cerrno>
 #include <poll.h>
 // glibc 2.36's header declares the pidfd calls without C linkage.
@@ -36,23 +35,8 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept
 
 quint64 ProcessHandle::startTimeOf(qint64 pid)
 {
-    if (pid <= 0)
-        return 0;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses, so the fields are
-    // counted from the last ")". The start time is field 22, the 20th after the name.
-    const QByteArray line = stat.read(4096);
-    const qsizetype nameEnd = line.lastIndexOf(')');
-    if (nameEnd < 0)
-        return 0;
-    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-    if (fields.size() < 20)
-        return 0;
-    bool ok = false;
-    const quint64 start = fields.at(19).toULongLong(&ok);
-    return ok ? start : 0;
+    const std::optional<ProcessStat> stat = ProcessStat::read(pid);
+    return stat ? stat->startTime : 0;
 }
 
 ProcessHandle ProcessHandle::open(qint64 pid, quint64 startTime)
@@ -74,9 +58,12 @@ ProcessHandle ProcessHandle::open(qint64 pid, quint64 startTime)
     return handle;
 }
 
-bool ProcessHandle::sendSignal(int signal) const
+bool ProcessHandle::sendSignal(int signal, int* error) const
 {
-    return m_fd >= 0 && ::pidfd_send_signal(m_fd, signal, nullptr, 0) == 0;
+    const int result = m_fd < 0 ? EBADF : ::pidfd_send_signal(m_fd, signal, nullptr, 0) == 0 ? 0 : errno;
+    if (error)
+        *error = result;
+    return result == 0;
 }
 
 bool ProcessHandle::isRunning() const

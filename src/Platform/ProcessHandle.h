@@ -26,8 +26,9 @@ public:
     bool isValid() const { return m_fd >= 0; }
     qint64 pid() const { return m_pid; }
 
-    // Sends the signal to the pinned process. False for an empty handle or a process that is gone.
-    bool sendSignal(int signal) const;
+    // Sends the signal to the pinned process. False for an empty handle (EBADF) or a process that
+    // is gone (ESRCH) or may not be signalled (EPERM); error, when given, gets why.
+    bool sendSignal(int signal, int* error = nullptr) const;
 
     // Whether the pinned process has not ended yet (a process that ended and was not yet reaped by
     // its parent counts as ended). An empty handle is not running.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // One application process of the current user, as the process table shows it.
@@ -14,18 +15,20 @@ struct ApplicationProcess {
     bool operator==(const ApplicationProcess&) const = default;
 };
 
-// The processes of the current user that are applications. The Linux backend reads /proc: a
-// process whose folder belongs to the real user (its effective owner), that is an application:
-// its program lies inside an application bundle ("<name>.app/Contents/MacOS/"), or it was started
-// from a desktop entry (GIO_LAUNCHED_DESKTOP_FILE naming this very process, or
-// BAMF_DESKTOP_FILE_HINT). One process per bundle or desktop entry, the first met (the lowest id).
-// Ids 1 and below and this program's own process are never listed. Tests install a canned table.
+// The processes of the current user that are applications: a process whose folder belongs to the
+// real user (its effective owner) whose program lies inside an application bundle
+// ("<name>.app/Contents/MacOS/"), or that was started from a desktop entry (GIO_LAUNCHED_DESKTOP_FILE
+// naming this very process, or BAMF_DESKTOP_FILE_HINT), or that owns a window (windowOwners, the
+// ids the desktop's client list gives). One process per bundle or desktop entry, the first met
+// (the lowest id); a window's owner of neither is one application of its own. Ids 1 and below and
+// this program's own process are never listed. The Linux backend is LinuxProcessTable; tests
+// install a canned table.
 class ProcessTable
 {
 public:
     virtual ~ProcessTable() = default;
 
-    virtual QList<ApplicationProcess> applicationProcesses() = 0;
+    virtual QList<ApplicationProcess> applicationProcesses(const QSet<qint64>& windowOwners) = 0;
 
     static ProcessTable& shared();
     static void setShared(ProcessTable* table); // nullptr restores the Linux backend

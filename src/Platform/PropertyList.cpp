@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,21 +155,92 @@ plist_t fromVariant(const QVariant& value)
     }
 }
 
+// The library's tree of the bytes, within the bounds of parse; empty when they are not a list.
+PlistPtr parseTree(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > PropertyList::maxFileBytes
+        || !PropertyListPrecheck::admits(bytes, PropertyList::maxNestingDepth, PropertyList::maxValues))
+        return nullptr;
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    return PlistPtr(root);
+}
+
+// Whether two trees hold the same values of the same types, keys and order of arrays included.
+// (The library compares containers by identity and texts only up to a NUL.)
+bool sameTree(plist_t a, plist_t b)
+{
+    const plist_type type = plist_get_node_type(a);
+    if (type != plist_get_node_type(b))
+        return false;
+    switch (type) {
+    case PLIST_DICT: {
+        if (plist_dict_get_size(a) != plist_dict_get_size(b))
+            return false;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(a, &it);
+        bool same = true;
+        while (same) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(a, it, &key, &value);
+            if (!key)
+                break;
+            const plist_t other = plist_dict_get_item(b, key);
+            same = value && other && sameTree(value, other);
+            free(key);
+        }
+        free(it);
+        return same;
+    }
+    case PLIST_ARRAY: {
+        const uint32_t count = plist_array_get_size(a);
+        if (count != plist_array_get_size(b))
+            return false;
+        for (uint32_t i = 0; i < count; ++i)
+            if (!sameTree(plist_array_get_item(a, i), plist_array_get_item(b, i)))
+                return false;
+        return true;
+    }
+    case PLIST_STRING: {
+        uint64_t lengthA = 0, lengthB = 0;
+        const char* textA = plist_get_string_ptr(a, &lengthA);
+        const char* textB = plist_get_string_ptr(b, &lengthB);
+        return lengthA == lengthB && (lengthA == 0 || std::memcmp(textA, textB, lengthA) == 0);
+    }
+    default:
+        // Numbers, dates, booleans, UIDs (by value and width) and data (by bytes).
+        return plist_compare_node_value(a, b) != 0;
+    }
+}
+
+QByteArray serialized(plist_t root, bool binary)
+{
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (binary)
+        plist_to_bin(root, &bytes, &length);
+    else
+        plist_to_xml(root, &bytes, &length);
+    QByteArray result(bytes, bytes ? qsizetype(length) : 0);
+    if (binary)
+        plist_to_bin_free(bytes);
+    else
+        plist_to_xml_free(bytes);
+    return result;
+}
+
 } // namespace
 
 namespace PropertyList {
 
 std::optional<QVariant> parse(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > maxFileBytes || !PropertyListPrecheck::admits(bytes, maxNestingDepth, maxValues))
+    PlistPtr owner = parseTree(bytes);
+    if (!owner)
         return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    if (!root)
-        return std::nullopt;
-    PlistPtr owner(root);
     bool tooDeep = false;
-    std::optional<QVariant> value = toVariant(root, 1, &tooDeep);
+    std::optional<QVariant> value = toVariant(static_cast<plist_t>(owner.get()), 1, &tooDeep);
     if (tooDeep)
         return std::nullopt;
     return value;
@@ -206,6 +280,48 @@ bool writeFile(const QString& path, const QVariant& value)
 {
     const QByteArray xml = toXml(value);
     return !xml.isEmpty() && OwnFile::writeOwnFile(path, xml);
+}
+
+std::optional<QByteArray> updatedDictionary(const std::optional<QByteArray>& existing, const QVariantMap& values)
+{
+    const PlistPtr root = existing ? parseTree(*existing) : PlistPtr(plist_new_dict());
+    const bool binary = existing && existing->startsWith("bplist00");
+    const plist_t dict = static_cast<plist_t>(root.get());
+    if (!dict || plist_get_node_type(dict) != PLIST_DICT)
+        return std::nullopt; // what the list holds would be lost
+
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        if (!it.value().isValid()) {
+            if (plist_dict_get_item(dict, key.constData()))
+                plist_dict_remove_item(dict, key.constData());
+            continue;
+        }
+        plist_t node = fromVariant(it.value());
+        if (!node)
+            return std::nullopt;
+        plist_dict_set_item(dict, key.constData(), node);
+    }
+
+    // Only what reads back as the tree it was made from.
+    QByteArray bytes = serialized(dict, binary);
+    const PlistPtr again = parseTree(bytes);
+    if (!again || !sameTree(dict, static_cast<plist_t>(again.get())))
+        return std::nullopt;
+    return bytes;
+}
+
+bool updateDictionaryFile(const QString& path, const QVariantMap& values)
+{
+    std::optional<QByteArray> existing;
+    struct stat st {};
+    if (::lstat(path.toLocal8Bit().constData(), &st) == 0 || errno != ENOENT) {
+        existing = OwnFile::readOwnFile(path, maxFileBytes);
+        if (!existing)
+            return false; // there, but not a file that can be read
+    }
+    const std::optional<QByteArray> bytes = updatedDictionary(existing, values);
+    return bytes && OwnFile::writeOwnFile(path, *bytes);
 }
 
 } // namespace PropertyList

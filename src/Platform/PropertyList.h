@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 
 // Property lists (XML and binary) as Qt values: dictionary ↔ QVariantMap, array ↔ QVariantList,
@@ -39,5 +40,18 @@ QByteArray toXml(const QVariant& value);
 // OwnFile). False, and nothing written, when the value holds a type a property list cannot carry or
 // the file cannot be put in place.
 bool writeFile(const QString& path, const QVariant& value);
+
+// Sets keys of the dictionary file at path (an invalid value removes its key) and writes the file
+// back in the form it had (binary stays binary; a new file is XML), with every other value exactly
+// as the file holds it: the keys are changed in the library's own tree of the file, so values Qt
+// has no form for (dates far from today, unsigned integers above 2^63, UIDs) pass through
+// untouched. A missing file counts as an empty dictionary. False, and the file left as it was,
+// when it is there but cannot be read as a dictionary, when a new value has no property-list form,
+// when what would be written does not read back as the same values (a value that cannot be
+// written back in the file's form), or when the new file cannot be put in place.
+bool updateDictionaryFile(const QString& path, const QVariantMap& values);
+
+// The same on the bytes of a list (nothing: no list yet): the new bytes, or nothing.
+std::optional<QByteArray> updatedDictionary(const std::optional<QByteArray>& existing, const QVariantMap& values);
 
 } // namespace PropertyList

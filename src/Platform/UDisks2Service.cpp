@@ -1,5 +1,6 @@
 #include "Platform/UDisks2Service.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -12,6 +13,8 @@ const QString kService = QStringLiteral("org.freedesktop.UDisks2");
 const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
+const QString kManager = QStringLiteral("org.freedesktop.UDisks2.Manager");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/UDisks2/Manager");
 // Making a file system or checking one takes as long as the disk needs.
 constexpr int kLongCallMs = 60 * 60 * 1000;
 
@@ -122,5 +125,24 @@ DiskServiceReply UDisks2Service::repair(const QString& device)
         call(blockObjectPath(device), kFilesystem, QStringLiteral("Repair"), {QVariantMap()}, kLongCallMs);
     DiskServiceReply reply = replyOf(answer);
     reply.verdict = reply.done && !answer.arguments().isEmpty() && answer.arguments().constFirst().toBool();
+    return reply;
+}
+
+DiskServiceReply UDisks2Service::canFormat(const QString& fsType)
+{
+    // The answer is a structure: whether the file system can be made, and the program it takes.
+    const QDBusMessage answer = call(kManagerPath, kManager, QStringLiteral("CanFormat"), {fsType});
+    DiskServiceReply reply = replyOf(answer);
+    if (!reply.done || answer.arguments().isEmpty())
+        return reply;
+    bool available = false;
+    QString program;
+    const QDBusArgument structure = answer.arguments().constFirst().value<QDBusArgument>();
+    structure.beginStructure();
+    structure >> available >> program;
+    structure.endStructure();
+    reply.verdict = available;
+    if (!available)
+        reply.error = QStringLiteral("%1 is not installed").arg(program);
     return reply;
 }

@@ -22,6 +22,7 @@ public:
     DiskUtilCompat::DiskServiceReply format(const QString& device, const QString& fsType, const QString& label) override;
     DiskUtilCompat::DiskServiceReply check(const QString& device) override;
     DiskUtilCompat::DiskServiceReply repair(const QString& device) override;
+    DiskUtilCompat::DiskServiceReply canFormat(const QString& fsType) override;
 
     // The block object of a kernel device name, escaped as the service names its objects.
     static QString blockObjectPath(const QString& device);

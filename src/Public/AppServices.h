@@ -14,6 +14,7 @@ class HttpClient;
 class KwDiskVolums;
 class LoginItemList;
 class MountedVolumes;
+class NotificationCenter;
 class OutputVolume;
 class PathFileSystem;
 class PreferenceDomains;
@@ -26,6 +27,7 @@ class TemperatureReader;
 class SystemLoad;
 class UserDefaults;
 class VolumeEventSource;
+class WindowOwners;
 class Workspace;
 
 // Everything the program's pages and engines work through, built once by main (ProgramServices)
@@ -54,8 +56,10 @@ struct AppServices {
     SmartPlatform* smart = nullptr; // the disks' SMART devices
     PreferenceDomains* preferences = nullptr; // the user's preference domains (Finder, the Dock, ...)
     ProcessTable* processes = nullptr;                   // the user's application processes
+    WindowOwners* windowOwners = nullptr;                // the processes that own a window
     SystemLoad* systemLoad = nullptr;                    // the processors' ticks and the memory figures
     OutputVolume* outputVolume = nullptr;                // the default sound output's volume
+    NotificationCenter* notifications = nullptr;         // the default notification centre
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;

@@ -88,7 +88,10 @@ void AttachedPanelWindow::_updateGeometry()
     m_geometry.setViewSize(QSizeF(m_view->size()));
     const QRectF frame = m_geometry.updateGeometry(anchorOnScreen());
     m_frameSize = frame.size();
-    setGeometry(NfAttachedWindowGeometry::flipped(frame, screenBaseline()).toRect());
+    QRectF onScreen = NfAttachedWindowGeometry::flipped(frame, screenBaseline());
+    if (!m_keptInside.isEmpty())
+        onScreen = NfAttachedWindowGeometry::keptInside(onScreen, QRectF(m_keptInside));
+    setGeometry(onScreen.toRect());
     m_view->setGeometry(viewRect());
 }
 
@@ -153,6 +156,13 @@ void AttachedPanelWindow::setPoint(QPointF point, int side)
     UpdatesHeld held(this);
     _updateGeometry();
     _updateBackground();
+}
+
+void AttachedPanelWindow::setKeptInside(const QRect& area)
+{
+    m_keptInside = area;
+    UpdatesHeld held(this);
+    _updateGeometry();
 }
 
 void AttachedPanelWindow::setBackgroundColor(const QBrush& brush)

@@ -42,6 +42,10 @@ public:
     // Where the hosted view sits in the window (Qt's coordinates).
     QRect viewRect() const;
 
+    // Keeps the window inside area (on the screen, Qt's coordinates; an empty one: anywhere), moved
+    // as little as it takes, and places it again.
+    void setKeptInside(const QRect& area);
+
 protected:
     // point is in the coordinates of window, or on the screen without a window. The window is not
     // placed yet: the panel sets its look, then calls attachView().
@@ -75,6 +79,7 @@ private:
     QWidget* m_view = nullptr;
     QPointer<QWidget> m_window;
     QPointF m_point;
+    QRect m_keptInside;
     QSizeF m_frameSize;
     QImage m_background;
     bool m_resizing = false;

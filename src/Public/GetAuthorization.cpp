@@ -11,6 +11,7 @@
 const QString GetAuthorization::errorDomain = QStringLiteral("GetAuthorizationError");
 const QString GetAuthorization::authorizationErrorDomain = QStringLiteral("OvAuthorizationError");
 const QString GetAuthorization::appleScriptErrorKey = QStringLiteral("AppleScriptError");
+const QString GetAuthorization::failureReasonKey = QStringLiteral("NSLocalizedFailureReason");
 
 namespace {
 
@@ -119,8 +120,8 @@ bool GetAuthorization::deleteWithAlternativeMethod(const QString& path, Error* e
     const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
     RuleContext context;
     const Verdict verdict = judge(facts, context);
-    if (verdict == Verdict::Refused || (verdict == Verdict::Ask && !confirm(facts))) {
-        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + path));
+    if (isRefusal(verdict) || (verdict == Verdict::Ask && !confirm(facts))) {
+        setError(error, refusalError(verdict, path));
         return false;
     }
     // "--": a name beginning with "-" is a name, not an option.

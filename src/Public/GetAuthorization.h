@@ -87,6 +87,7 @@ public:
     static const QString authorizationErrorDomain; // "OvAuthorizationError"
     static const QString appleScriptErrorKey;      // "AppleScriptError"
     static const QString bookmarkKeyPrefix;        // "Bookmark_"
+    static const QString failureReasonKey;         // "NSLocalizedFailureReason": a refusal's rule, for the user
 
     explicit GetAuthorization(GetAuthorizationServices services);
     ~GetAuthorization();
@@ -106,8 +107,17 @@ public:
     const QStringList& systemBlacklistPaths() const { return m_systemBlacklistPaths; }
     const QStringList& userWhitelistPaths() const { return m_userWhitelistPaths; }
     QByteArray authForm() const;
+    // How many removals through the door have taken something so far (any thread). A page that
+    // shows sizes of what other pages may remove measures them again once this has moved.
+    quint64 removalCount() const { return m_removalCount.load(); }
 
     // Path-safety rules.
+    // Whether an error is a refusal by the rules (code 1002): nothing was tried. Its failure reason
+    // (failureReasonKey) names the rule in the user's words.
+    static bool isRefusalByRules(const Error& error);
+    // What to tell the user of a refusal by the rules: its failure reason (its message when it has
+    // none); "" for any other error.
+    static QString refusalReason(const Error& error);
     bool isPathSafeToDelete(const QString& path);
     bool requestUserConfirmationForPath(const QString& path);
     // The path as the alert shows it: control and text-reordering characters as "\uXXXX".
@@ -222,7 +232,21 @@ private:
         // entry's own name is left to test.
         std::optional<bool> folderInBundle;
     };
-    enum class Verdict { Safe, Refused, Ask };
+    // The rules' answer on one path: safe (once its file number passes), ask the user, or refused
+    // by the rule named.
+    enum class Verdict {
+        Safe,
+        Ask,
+        RefusedApplication, // inside an application folder
+        RefusedBundle,      // inside a protected bundle
+        RefusedHomeFolder,  // the home folder or one of its own system folders, whole
+        RefusedSystemPath,  // a system path
+        RefusedFileNumber,  // an item of the file system itself
+    };
+    static bool isRefusal(Verdict verdict);
+    // The refusal of the path (text, as the caller gave it) by the verdict's rule; Ask stands for
+    // the user's declining the confirmation.
+    static Error refusalError(Verdict verdict, const QString& text);
     // The internal answer of a removal: its outcome, and whether a failure is only the check after
     // an administrator removal that reported success.
     struct Removal {
@@ -235,6 +259,9 @@ private:
     static Error changedError(const QString& path);
 
     void buildSystemBlacklistPaths();
+    bool isHomeSystemFolder(const QString& standardized, const QString& resolved) const;
+    // Whether the entry is one of those folders, whatever name it has now.
+    bool isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const;
     PathFacts examinePath(const QByteArray& path, const QString& text);
     void completeResolvedPath(PathFacts& facts);
     Verdict judge(const PathFacts& facts, RuleContext& context) const;
@@ -266,8 +293,11 @@ private:
     bool runAdministratorRemoval(const QString& callerPath, const OpenFolder& folder, const QByteArray& name,
                                  const ItemStatus& entry, Error* error);
     bool resolveSecurityBookmark(const QString& path, const QByteArray& data, bool renewWhenStale);
+    // Counts a removal that took its entry.
+    void counted(RemovalOutcome outcome, bool reportedByAdministrator = false);
 
     GetAuthorizationServices m_services;
+    std::atomic<quint64> m_removalCount{0};
 
     // Main thread only.
     bool m_cleanupAuthorizationSessionActive = false;
@@ -293,4 +323,10 @@ private:
     // The two lists in the rules' standard form (PathStandardizer), as they are compared.
     QStringList m_standardBlacklist;
     QStringList m_standardWhitelist;
+    // The home folder and its own system folders (KwHomeSystemFolders), in the same form: never
+    // removed whole, in any mode.
+    QStringList m_standardHomeSystemFolders;
+    // Those folders as they were when the deleter was made, and as it has seen them since.
+    mutable std::mutex m_homeSystemFolderLock;
+    mutable QList<ItemIdentity> m_homeSystemFolderIdentities;
 };

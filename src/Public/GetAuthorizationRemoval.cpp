@@ -13,6 +13,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -41,7 +42,11 @@ bool vanished(const Error& failure) { return failure.is(Error::PosixDomain, ENOE
 
 bool isPlainName(const QByteArray& name)
 {
-    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+    const qsizetype size = name.size();
+    const char* bytes = name.constData();
+    if (size == 0 || std::memchr(bytes, '/', size_t(size)))
+        return false;
+    return !(bytes[0] == '.' && (size == 1 || (size == 2 && bytes[1] == '.')));
 }
 
 // A status built from a listed identity: what the rules and the fallbacks read of it.
@@ -73,6 +78,12 @@ Error GetAuthorization::changedError(const QString& path)
 
 // ---- Entry points ----------------------------------------------------------------------------------
 
+void GetAuthorization::counted(RemovalOutcome outcome, bool reportedByAdministrator)
+{
+    if (outcome == RemovalOutcome::Removed || reportedByAdministrator)
+        m_removalCount.fetch_add(1);
+}
+
 bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     bool seenGone = false;
@@ -94,12 +105,21 @@ RemovalCheck GetAuthorization::check(const ListedItem& item, RemovalMode mode)
 RemovalOutcome GetAuthorization::removeEntryIn(const OpenFolder& folder, const QByteArray& name,
                                                const ItemIdentity& expected, RemovalMode mode, Error* error)
 {
+    const QString text = QFile::decodeName(folder.path() == "/" ? '/' + name : folder.path() + '/' + name);
     if (hasPathRules(mode) || !isPlainName(name)) {
         // A mode with path rules is judged on a path, never on an entry handed over in its folder.
-        setError(error, Error::posix(EINVAL, QFile::decodeName(folder.path() + '/' + name)));
+        setError(error, Error::posix(EINVAL, text));
         return RemovalOutcome::Failed;
     }
-    return removeUnruled(folder, name, expected, mode, error).outcome;
+    // The folder was opened without following a link: the entry's path is its resolved path.
+    const QString standardized = PathStandardizer::standardize(text);
+    if (isHomeSystemFolder(standardized, standardized) || isHomeSystemFolderEntry(folder, name)) {
+        setError(error, refusalError(Verdict::RefusedHomeFolder, text));
+        return RemovalOutcome::Failed;
+    }
+    const RemovalOutcome outcome = removeUnruled(folder, name, expected, mode, error).outcome;
+    counted(outcome);
+    return outcome;
 }
 
 bool GetAuthorization::hasPathRules(RemovalMode mode)
@@ -173,9 +193,13 @@ RemovalOutcome GetAuthorization::fastRemoveListedItem(const ListedItem& item, Er
     return remove(item, RemovalMode::Quick, error);
 }
 
-void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& report)
+void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& reportTo)
 {
     FileOperations& files = *m_services.files;
+    const auto report = [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+        counted(outcome);
+        reportTo(index, outcome, error);
+    };
     const QString folderText = batch.folder.displayPath();
     const auto reportAll = [&](RemovalOutcome outcome, const Error& error) {
         for (qsizetype i = 0; i < qsizetype(batch.entries.size()); ++i)
@@ -202,11 +226,16 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
         return;
     }
     // The rules depend on the folder's paths and the entry's own name: the folder's part is worked
-    // out here, each entry's from its name.
+    // out here, each entry's from its name. The folder as named and as reached are mostly one path,
+    // worked out once then.
     const QString folderS = PathStandardizer::standardize(folderText);
-    const QString folderR = PathStandardizer::standardize(QFile::decodeName(folder.path()));
+    const QString folderR = folder.path() == batch.folder.path
+                                ? folderS
+                                : PathStandardizer::standardize(QFile::decodeName(folder.path()));
+    const bool onePath = folderR == folderS;
     RuleContext context;
-    context.folderInBundle = KwPathContainsProtectedBundle(folderS) || KwPathContainsProtectedBundle(folderR);
+    context.folderInBundle =
+        KwPathContainsProtectedBundle(folderS) || (!onePath && KwPathContainsProtectedBundle(folderR));
     const QByteArray physicalFolder = folder.path() == "/" ? QByteArray() : folder.path();
     // Every name but these leaves the rules where the folder puts them: the folder is judged once,
     // and each such entry is left with the test of its own file number.
@@ -235,6 +264,9 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
     std::vector<FileOperations::EntryToRemove> waiting;
     std::vector<qsizetype> waitingIndex;
     std::vector<ItemStatus> waitingStatus;
+    waiting.reserve(batch.entries.size());
+    waitingIndex.reserve(batch.entries.size());
+    waitingStatus.reserve(batch.entries.size());
     struct Result {
         bool removed = false;
         Error failure;
@@ -318,7 +350,7 @@ void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const Entr
             removal = removeJudged(entryFacts, verdict, entry.identity, entryText(entry), step, &error);
         } else {
             // A file number of the file system's own.
-            error = makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + entryText(entry));
+            error = refusalError(Verdict::RefusedFileNumber, entryText(entry));
         }
         report(i, removal.outcome, error);
     }
@@ -339,9 +371,9 @@ QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QStri
         return root.size() > folder.size() + 1 && root.startsWith(folder) && root.at(folder.size()) == QLatin1Char('/')
                && root.indexOf(QLatin1Char('/'), folder.size() + 1) < 0;
     };
-    for (const QStringList* roots : {&m_standardWhitelist, &m_standardBlacklist}) {
+    for (const QStringList* roots : {&m_standardWhitelist, &m_standardBlacklist, &m_standardHomeSystemFolders}) {
         for (const QString& root : *roots) {
-            if (lieDirectlyIn(root, folderS) || lieDirectlyIn(root, folderR))
+            if (lieDirectlyIn(root, folderS) || (folderR != folderS && lieDirectlyIn(root, folderR)))
                 names.append(PathStandardizer::lastComponent(root));
         }
     }
@@ -363,7 +395,7 @@ GetAuthorization::Verdict GetAuthorization::judgeFolderEntries(const OpenFolder&
     standIn.name = name;
     standIn.nameText = QString::fromLatin1(name);
     standIn.standardized = joined(folderS, standIn.nameText);
-    standIn.resolved = joined(folderR, standIn.nameText);
+    standIn.resolved = folderR == folderS ? standIn.standardized : joined(folderR, standIn.nameText);
     return judge(standIn, context);
 }
 
@@ -377,16 +409,26 @@ bool GetAuthorization::isNameJudgedAlone(const QByteArray& name, const QStringLi
     }
     const QLatin1StringView text(name.constData(), name.size());
     for (const QString& alone : namesJudgedAlone) {
-        if (alone == text)
+        if (alone.size() == text.size() && alone == text)
             return true;
     }
     // A bundle's extension, compared in lower case (which for ASCII is the comparison without case).
-    const qsizetype dot = name.lastIndexOf('.');
+    const char* dotAt = static_cast<const char*>(::memrchr(name.constData(), '.', size_t(name.size())));
+    const qsizetype dot = dotAt ? qsizetype(dotAt - name.constData()) : -1;
     if (dot <= 0)
         return false;
     const char* extension = name.constData() + dot + 1;
     const qsizetype length = name.size() - dot - 1;
     const QStringList& bundles = KwProtectedBundleExtensions();
+    // Most names end in an extension of a size no bundle's has.
+    static const quint64 bundleSizes = [&bundles] {
+        quint64 sizes = 0;
+        for (const QString& bundle : bundles)
+            sizes |= quint64(1) << std::min<qsizetype>(bundle.size(), 63);
+        return sizes;
+    }();
+    if (!(bundleSizes >> std::min<qsizetype>(length, 63) & 1))
+        return false;
     return std::any_of(bundles.cbegin(), bundles.cend(), [&](const QString& bundle) {
         if (bundle.size() != length)
             return false;
@@ -409,11 +451,15 @@ GetAuthorization::Removal GetAuthorization::removeItem(const QByteArray& path, c
         return {};
     }
     PathFacts facts = examinePath(path, text);
-    if (!hasPathRules(mode))
-        return removeJudged(facts, Verdict::Safe, listed, text, mode, error, check);
     RuleContext context;
-    const Verdict verdict = judge(facts, context);
-    return removeJudged(facts, verdict, listed, text, mode, error, check);
+    // Without the path rules, one of them still holds: the home's own folders never go whole.
+    const Verdict verdict = hasPathRules(mode)                                         ? judge(facts, context)
+                            : isHomeSystemFolder(facts.standardized, facts.resolved) ? Verdict::RefusedHomeFolder
+                                                                                     : Verdict::Safe;
+    const Removal removal = removeJudged(facts, verdict, listed, text, mode, error, check);
+    if (!check)
+        counted(removal.outcome, removal.reportedByAdministrator);
+    return removal;
 }
 
 GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdict verdict, const ItemIdentity& listed,
@@ -427,8 +473,8 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     if (facts.folder ? !facts.statusRead && FileOperations::isNoSuchItem(facts.statusError)
                      : !facts.physical.isEmpty() && FileOperations::isNoSuchItem(facts.folderError))
         return outcome(RemovalOutcome::WasGone);
-    if (verdict == Verdict::Refused) {
-        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
+    if (isRefusal(verdict)) {
+        setError(error, refusalError(verdict, text));
         return {};
     }
     if (!facts.folder) {
@@ -464,7 +510,7 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
         return outcome(foretell(*facts.folder, facts.status, mode, text, error));
     }
     if (verdict == Verdict::Ask && !confirm(facts)) {
-        setError(error, makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text));
+        setError(error, refusalError(Verdict::Ask, text));
         return {};
     }
 
@@ -656,7 +702,9 @@ bool GetAuthorization::deleteTrashItemAsAdministrator(const QString& path, Error
         setError(error, refusal);
         return false;
     }
-    return runAdministratorRemoval(path, *facts.folder, facts.name, facts.status, error);
+    const bool removed = runAdministratorRemoval(path, *facts.folder, facts.name, facts.status, error);
+    counted(removed ? RemovalOutcome::Removed : RemovalOutcome::Failed);
+    return removed;
 }
 
 bool GetAuthorization::runAdministratorRemoval(const QString& callerPath, const OpenFolder& folder,

@@ -11,6 +11,7 @@
 #include "Public/PathStandardizer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -66,6 +67,87 @@ void GetAuthorization::setupWhitelistPaths()
     m_userWhitelistPaths = folders + files;
     m_whitelistFolderCount = folders.size();
     m_standardWhitelist = standardized(m_userWhitelistPaths);
+    m_standardHomeSystemFolders = standardized(KwHomeSystemFolders(PlatformFolders::homeDirectory()));
+    std::lock_guard lock(m_homeSystemFolderLock);
+    m_homeSystemFolderIdentities.clear();
+    for (const QString& path : m_standardHomeSystemFolders) {
+        ItemStatus status;
+        if (m_services.files && m_services.files->itemStatus(path, &status, nullptr) && status.isDirectory())
+            m_homeSystemFolderIdentities.append(status.identity());
+    }
+}
+
+bool GetAuthorization::isHomeSystemFolder(const QString& standardized, const QString& resolved) const
+{
+    return m_standardHomeSystemFolders.contains(standardized) || m_standardHomeSystemFolders.contains(resolved);
+}
+
+bool GetAuthorization::isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const
+{
+    // An engine may hand over a folder under another name than its own (the shredder renames what
+    // it is about to remove): the folder is told by what it is, as it is now and as it was when the
+    // deleter was made or last looked.
+    ItemStatus entry;
+    if (!m_services.files->entryStatus(folder, name, &entry, nullptr) || !entry.isDirectory())
+        return false;
+    const ItemIdentity identity = entry.identity();
+    auto same = [&identity](const ItemIdentity& folderIdentity) {
+        return folderIdentity.isKnown() && folderIdentity.device == identity.device
+               && folderIdentity.inode == identity.inode;
+    };
+    std::lock_guard lock(m_homeSystemFolderLock);
+    for (const QString& path : m_standardHomeSystemFolders) {
+        ItemStatus now;
+        if (!m_services.files->itemStatus(path, &now, nullptr) || !now.isDirectory())
+            continue;
+        if (same(now.identity()))
+            return true;
+        if (!std::any_of(m_homeSystemFolderIdentities.begin(), m_homeSystemFolderIdentities.end(),
+                         [&now](const ItemIdentity& known) { return known.isSameEntry(now.identity()); }))
+            m_homeSystemFolderIdentities.append(now.identity()); // made since: remembered as well
+    }
+    return std::any_of(m_homeSystemFolderIdentities.begin(), m_homeSystemFolderIdentities.end(), same);
+}
+
+bool GetAuthorization::isRefusal(Verdict verdict) { return verdict != Verdict::Safe && verdict != Verdict::Ask; }
+
+bool GetAuthorization::isRefusalByRules(const Error& error) { return error.is(errorDomain, 1002); }
+
+QString GetAuthorization::refusalReason(const Error& error)
+{
+    if (!isRefusalByRules(error))
+        return QString();
+    const QString reason = error.userInfo().value(failureReasonKey).toString();
+    return reason.isEmpty() ? error.localizedDescription() : reason;
+}
+
+Error GetAuthorization::refusalError(Verdict verdict, const QString& text)
+{
+    QString reason;
+    switch (verdict) {
+    case Verdict::RefusedApplication:
+    case Verdict::RefusedBundle:
+        reason = QStringLiteral("应用程序包及其内容受保护，请用“软件卸载”删除应用程序");
+        break;
+    case Verdict::RefusedHomeFolder:
+        reason = QStringLiteral("系统文件夹不能整个删除，可删除其中的项目");
+        break;
+    case Verdict::RefusedSystemPath:
+        reason = QStringLiteral("系统路径受保护");
+        break;
+    case Verdict::RefusedFileNumber:
+        reason = QStringLiteral("文件系统自身的项目受保护");
+        break;
+    case Verdict::Ask:
+        reason = QStringLiteral("未确认删除");
+        break;
+    case Verdict::Safe:
+        break;
+    }
+    Error error = makeError(errorDomain, 1002, QStringLiteral("路径不安全，拒绝删除: ") + text);
+    if (!reason.isEmpty())
+        error.userInfo().insert(failureReasonKey, reason);
+    return error;
 }
 
 GetAuthorization::PathFacts GetAuthorization::examinePath(const QByteArray& path, const QString& text)
@@ -113,15 +195,10 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
         return false;
     const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
     RuleContext context;
-    switch (judge(facts, context)) {
-    case Verdict::Safe:
-        return true;
-    case Verdict::Refused:
-        return false;
-    case Verdict::Ask:
-        break;
-    }
-    return confirm(facts);
+    const Verdict verdict = judge(facts, context);
+    if (verdict == Verdict::Ask)
+        return confirm(facts);
+    return verdict == Verdict::Safe;
 }
 
 GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleContext& context) const
@@ -132,8 +209,14 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
     const QString& S = facts.standardized;
     const QString& R = facts.resolved;
     if (S.isEmpty())
-        return Verdict::Refused;
-    const auto fileNumberVerdict = [&] { return passesFileNumberTest(facts) ? Verdict::Safe : Verdict::Refused; };
+        return Verdict::RefusedSystemPath;
+    const auto fileNumberVerdict = [&] {
+        return passesFileNumberTest(facts) ? Verdict::Safe : Verdict::RefusedFileNumber;
+    };
+    // The home folder and its own system folders are never removed whole; what they hold is judged
+    // by the rules below.
+    if (isHomeSystemFolder(S, R))
+        return Verdict::RefusedHomeFolder;
 
     // Looking up the home folder resolves a path. Every folder these rules build from it ends in
     // "Applications" or is a trash folder (".Trash", or one in a volume's ".Trashes"), so a path
@@ -147,12 +230,12 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
     const QLatin1String applications("Applications");
     for (const QString& folder : {QStringLiteral("/Applications"), QStringLiteral("/System/Applications")}) {
         if (KwPathIsInsideRoot(S, folder) || KwPathIsInsideRoot(R, folder))
-            return Verdict::Refused;
+            return Verdict::RefusedApplication;
     }
     if (S.contains(applications) || R.contains(applications)) {
         const QString root = PathStandardizer::standardize(homeFolder() + QStringLiteral("/Applications"));
         if (KwPathIsInsideRoot(S, root) || KwPathIsInsideRoot(R, root))
-            return Verdict::Refused;
+            return Verdict::RefusedApplication;
     }
 
     if (S.contains(QLatin1String(".Trash"))) {
@@ -168,23 +251,20 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
                                                                                              : facts.nameText)
                               : KwPathContainsProtectedBundle(S) || KwPathContainsProtectedBundle(R);
     if (inBundle)
-        return Verdict::Refused;
+        return Verdict::RefusedBundle;
 
     for (qsizetype i = 0; i < m_standardWhitelist.size(); ++i) {
         const QString& root = m_standardWhitelist.at(i);
         if (root.isEmpty() || !KwPathIsInsideRoot(S, root) || !KwPathIsInsideRoot(R, root))
             continue;
-        if (i < m_whitelistFolderCount && (S == root || R == root)) {
-            if (i == 0)
-                return Verdict::Refused; // the home folder itself
-            continue;                    // a whitelisted folder itself is judged like any other path
-        }
+        if (i < m_whitelistFolderCount && (S == root || R == root))
+            continue; // a whitelisted folder itself is judged like any other path
         return fileNumberVerdict();
     }
 
     for (const QString& root : m_standardBlacklist) {
         if (KwPathIsInsideRoot(S, root) || KwPathIsInsideRoot(R, root))
-            return Verdict::Refused;
+            return Verdict::RefusedSystemPath;
     }
     return Verdict::Ask;
 }

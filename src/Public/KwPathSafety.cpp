@@ -59,6 +59,13 @@ QString KwStandardizePath(const QString& path)
     return joined.isEmpty() ? QStringLiteral(".") : joined;
 }
 
+QStringList KwHomeSystemFolders(const QString& home)
+{
+    if (home.isEmpty())
+        return {};
+    return {home, PathNames::join(home, QStringLiteral("Library"))};
+}
+
 QString KwResolvePath(const QString& path)
 {
     const QString standardized = KwStandardizePath(path);

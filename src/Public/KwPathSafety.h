@@ -34,6 +34,11 @@ QStringList KwTrashRoots(const QString& home);
 // differ) is skipped; the root itself is no trash item.
 bool KwIsTrashItem(const QString& standardizedPath, const QString& resolvedPath, const QStringList& roots);
 
+// The home folder and the system's own folders in it ("Library"), in that order: none is ever
+// removed whole, whoever asks and however (what lies inside them is judged on its own). The
+// large-file finder shows them without a box for the same reason.
+QStringList KwHomeSystemFolders(const QString& home);
+
 // The bundle extensions the rules protect, in lower case: "app", "framework", "bundle", "appex",
 // "plugin", "xpc".
 const QStringList& KwProtectedBundleExtensions();

@@ -41,6 +41,14 @@ QRectF NfAttachedWindowGeometry::flipped(const QRectF& rect, double baseline)
     return {rect.x(), baseline - rect.y() - rect.height(), rect.width(), rect.height()};
 }
 
+QRectF NfAttachedWindowGeometry::keptInside(const QRectF& frame, const QRectF& area)
+{
+    QRectF kept = frame;
+    kept.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())));
+    kept.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height())));
+    return kept;
+}
+
 bool NfAttachedWindowGeometry::setBorderWidth(float width)
 {
     if (width == m_borderWidth)

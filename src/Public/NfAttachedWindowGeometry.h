@@ -32,6 +32,10 @@ public:
     static QPointF flipped(QPointF point, double baseline);
     static QRectF flipped(const QRectF& rect, double baseline);
 
+    // The frame moved (not resized) the least that puts it inside area; one larger than the area
+    // keeps to its left or lower (y-up; upper, y-down) edge. Either kind of coordinates.
+    static QRectF keptInside(const QRectF& frame, const QRectF& area);
+
     // Appearance. The setters clamp as the window's setters do and answer whether they acted; the
     // ones that skip an unchanged value answer false for it.
     float borderWidth() const { return m_borderWidth; }

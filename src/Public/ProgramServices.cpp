@@ -10,6 +10,7 @@
 #include "Platform/HttpClient.h"
 #include "Platform/LoginItemList.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/OutputVolume.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/PreferenceDomains.h"
@@ -21,6 +22,7 @@
 #include "Platform/SystemLoad.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/VolumeEventSource.h"
+#include "Platform/WindowOwners.h"
 #include "Platform/Workspace.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
@@ -51,8 +53,10 @@ ProgramServices::ProgramServices()
     s.smart = &SmartPlatform::shared();
     s.preferences = &PreferenceDomains::shared();
     s.processes = &ProcessTable::shared();
+    s.windowOwners = &WindowOwners::shared();
     s.systemLoad = &SystemLoad::shared();
     s.outputVolume = &OutputVolume::shared();
+    s.notifications = &NotificationCenter::defaultCenter();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 

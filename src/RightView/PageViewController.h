@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <initializer_list>
 
+class QObject;
+
 // What every feature page shares: a root view built on the first getView, after which the page's
 // own set-up (viewDidLoad) runs once. The page keeps the view until the window that holds it is
 // gone; a view that was never placed in a window goes with the page.
@@ -27,6 +29,8 @@ protected:
     virtual void loadView(QWidget* view);
     // The page's own set-up, once its view exists.
     virtual void viewDidLoad() {}
+    // Each time the page's view is shown: switched to, or its window shown again.
+    virtual void viewDidAppear() {}
 
     // For pages that swap whole views: which fills its parent and is shown on top, the other views
     // are hidden (null views are passed over).
@@ -36,5 +40,6 @@ protected:
 
 private:
     QPointer<QWidget> m_view;
+    QPointer<QObject> m_showWatcher; // tells viewDidAppear; goes with the page or the view
     bool m_loaded = false;
 };

@@ -22,7 +22,7 @@ void LightViewController::changeLightValue()
     m_life.runInBackground(
         [tool = m_tool, run = m_runTool]() -> std::optional<double> {
             const ProcessResult result = run(tool, {QStringLiteral("-l")}, kToolTimeoutMs);
-            if (!result.started || result.timedOut)
+            if (!result.started || result.timedOut || result.outputTooLarge)
                 return std::nullopt;
             return brightnessFromListing(QString::fromUtf8(result.output));
         },

@@ -144,11 +144,16 @@ void StatusBarView::mouseDown()
     const QPointF point = frame.isValid() ? QPointF(frame.x() + frame.width() * 0.5, frame.y() + frame.height())
                                           : QPointF(m_services.pointerPosition());
     m_attachedWindow = StatusAttachedWindow::create(view, point, 1, 5.0);
-    if (const QScreen* screen = QGuiApplication::screenAt(point.toPoint()) ? QGuiApplication::screenAt(point.toPoint())
-                                                                            : QGuiApplication::primaryScreen()) {
-        const int side = panelSide(point, m_attachedWindow->size(), screen->availableGeometry());
+    // Inside the screen that holds the item, clear of the desktop's bars.
+    const QScreen* screen = QGuiApplication::screenAt(point.toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const int side = panelSide(point, m_attachedWindow->size(), area);
         if (side != m_attachedWindow->side())
             m_attachedWindow->setPoint(point, side);
+        m_attachedWindow->setKeptInside(area);
     }
     m_attachedWindow->setMattachedWDelegate(this);
     fillPanelTexts();

@@ -24,7 +24,8 @@ struct AppServices;
 // desktop has no status area there is no icon; the panel can still be opened by mouseDown().
 //
 // A click opens the panel below the icon (above it where the desktop's bar is at the bottom of the
-// screen): a new StatusView in a new StatusAttachedWindow each time, the previous pair released,
+// screen), moved where it must to lie inside the available area of the screen that holds the icon
+// (an icon at a corner of the screen): a new StatusView in a new StatusAttachedWindow each time, the previous pair released,
 // after asking the delegate for the start volume's name and free space. A second click closes it. Leaving both the icon and the panel closes it a second
 // later: every exit from the icon and every entry into or exit from the panel schedules one check
 // 1 s later, never cancelled, which closes the panel unless the pointer is then over one of them.

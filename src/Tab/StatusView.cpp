@@ -3,6 +3,7 @@
 #include "Platform/OutputVolume.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
+#include "Platform/SettingsApplication.h"
 #include "Platform/Workspace.h"
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
@@ -24,8 +25,16 @@
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 230;
+// The panel: its start volume across the top; below, on the left, the well the volume and
+// brightness sliders rise in from their buttons, and on the right the figures, the shortcuts and
+// the two text buttons. The pop-overs take the well's columns only, so they cover nothing else.
+constexpr int kWidth = 320;
+constexpr int kHeight = 236;
+constexpr int kPopOverWidth = 32;
+constexpr int kPopOverHeight = 130;
+constexpr int kPopOverGap = 4; // between a pop-over's lower edge and the panel's
+constexpr int kBrightnessX = 36;
+constexpr int kVolumeX = 73;
 
 QLabel* label(QWidget* parent, QRect frame, int pixelSize, bool bold = false)
 {
@@ -53,7 +62,17 @@ QPushButton* imageButton(QWidget* parent, QRect frame, const QString& image)
 }
 
 // A pop-over's frame: given from the panel's lower edge upwards.
-QRect popOverFrame(int x) { return QRect(x, kHeight - 4 - 130, 32, 130); }
+QRect popOverFrame(int x)
+{
+    return QRect(x, kHeight - kPopOverGap - kPopOverHeight, kPopOverWidth, kPopOverHeight);
+}
+
+// The button a pop-over opens from: where the pop-over's own button (PopBaseView) comes to lie.
+QRect popOverButtonFrame(int x)
+{
+    const QRect popOver = popOverFrame(x);
+    return QRect(x, popOver.top() + 96, 32, 32);
+}
 
 } // namespace
 
@@ -63,7 +82,7 @@ StatusView::Services StatusView::Services::from(const AppServices& app, std::sha
     services.info = std::move(info);
     services.output = app.outputVolume;
     services.runTool = [](const QString& program, const QStringList& arguments, int timeoutMs) {
-        return runProcess(program, arguments, OutputChannels::Merged, {}, timeoutMs);
+        return runProcess(program, arguments, OutputChannels::Merged, {}, timeoutMs, kToolOutputBytes);
     };
     services.startDetached = [](const QString& program, const QStringList& arguments) {
         return startDetachedProcess(program, arguments);
@@ -72,6 +91,9 @@ StatusView::Services StatusView::Services::from(const AppServices& app, std::sha
     services.openApplication = [workspace = app.workspace](const QString& path) {
         if (workspace)
             workspace->openUrl(QUrl::fromLocalFile(path));
+    };
+    services.desktopSettings = [] {
+        return SettingsApplication::launchCommand(SettingsApplication::Desktop::fromEnvironment());
     };
     services.sendUsageReport = [usage = app.usage] {
         if (usage)
@@ -89,30 +111,37 @@ StatusView::StatusView(Services services, QWidget* parent) : QWidget(parent), m_
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* top = new StatusPopBgView(this, StatusPopBgView::Shape::Section);
-    top->setGeometry(8, 8, 224, 56);
-    m_SystemNameLabel = label(this, QRect(18, 14, 160, 20), 14, true);
-    m_tempVLabel = label(this, QRect(18, 36, 160, 18), 12);
-    m_openMainButton = imageButton(this, QRect(186, 18, 36, 36), QStringLiteral("ic_open_main"));
+    top->setGeometry(8, 8, 304, 56);
+    m_SystemNameLabel = label(this, QRect(18, 14, 240, 20), 14, true);
+    m_tempVLabel = label(this, QRect(18, 36, 240, 18), 12);
+    m_openMainButton = imageButton(this, QRect(266, 18, 36, 36), QStringLiteral("ic_open_main"));
     m_openMainButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; color: white;"
                                                    " background: rgb(53, 198, 47); }"));
 
-    m_CPUVLabel = label(this, QRect(18, 74, 206, 20), 13);
-    m_memoryVLabel = label(this, QRect(18, 96, 206, 20), 13);
-    m_batteryBLabel = label(this, QRect(18, 118, 50, 20), 13);
-    m_batttyVLabel = label(this, QRect(70, 118, 154, 20), 13);
+    // The well: its title above where the pop-overs reach, their buttons at its foot.
+    auto* well = new StatusPopBgView(this, StatusPopBgView::Shape::Section);
+    well->setGeometry(8, 72, 104, kHeight - kPopOverGap - 72);
+    m_wellLabel = label(this, QRect(16, 78, 88, 18), 12);
+    m_wellLabel->setAlignment(Qt::AlignCenter);
+    m_wellLabel->setText(QStringLiteral("亮度与音量"));
+    m_lightBut = imageButton(this, popOverButtonFrame(kBrightnessX), QStringLiteral("ic_brightness"));
+    m_sonderBut = imageButton(this, popOverButtonFrame(kVolumeX), QStringLiteral("ic_volume"));
 
-    m_lightBut = imageButton(this, QRect(36, 146, 32, 32), QStringLiteral("ic_brightness"));
-    m_sonderBut = imageButton(this, QRect(73, 146, 32, 32), QStringLiteral("ic_volume"));
-    m_settingBut = imageButton(this, QRect(110, 146, 32, 32), QStringLiteral("ic_setting"));
-    m_freeUpBut = imageButton(this, QRect(147, 146, 32, 32), QStringLiteral("ic_app"));
-    m_optimizeBut = imageButton(this, QRect(184, 146, 32, 32), QStringLiteral("ic_junk"));
+    m_CPUVLabel = label(this, QRect(128, 78, 184, 20), 13);
+    m_memoryVLabel = label(this, QRect(128, 100, 184, 20), 13);
+    m_batteryBLabel = label(this, QRect(128, 122, 42, 20), 13);
+    m_batttyVLabel = label(this, QRect(170, 122, 142, 20), 13);
 
-    auto* bottom = new StatusPopBgView(this, StatusPopBgView::Shape::LowerSection);
-    bottom->setGeometry(0, 186, kWidth, 44);
+    m_settingBut = imageButton(this, QRect(128, 150, 32, 32), QStringLiteral("ic_setting"));
+    m_freeUpBut = imageButton(this, QRect(168, 150, 32, 32), QStringLiteral("ic_app"));
+    m_optimizeBut = imageButton(this, QRect(208, 150, 32, 32), QStringLiteral("ic_junk"));
+
+    auto* bottom = new StatusPopBgView(this, StatusPopBgView::Shape::Section);
+    bottom->setGeometry(120, 190, 192, kHeight - kPopOverGap - 190);
     m_qiutBut = new TabBarWButton(this);
-    m_qiutBut->setGeometry(16, 194, 96, 28);
+    m_qiutBut->setGeometry(126, 196, 76, 30);
     m_openMainBut = new TabBarWButton(this);
-    m_openMainBut->setGeometry(128, 194, 96, 28);
+    m_openMainBut->setGeometry(208, 196, 98, 30);
 
     connect(m_openMainButton, &QPushButton::clicked, this, &StatusView::openMainWindowAction);
     connect(m_openMainBut, &QAbstractButton::clicked, this, &StatusView::openMainWindowAction);
@@ -132,6 +161,7 @@ void StatusView::awakeFromNib()
 {
     if (m_services.systemVersion >= 1300)
         m_settingBut->setToolTip(QStringLiteral("系统设置"));
+    findSettings();
     m_qiutBut->setButtonEnabled(true);
     m_qiutBut->setTextWithName(QStringLiteral("退出"));
     m_openMainBut->setButtonEnabled(true);
@@ -192,19 +222,48 @@ void StatusView::closePop()
 
 QString StatusView::settingsApplication(const std::function<bool(const QString&)>& fileExists)
 {
-    const QString preferences = QStringLiteral("/Applications/System Preferences.app");
-    if (fileExists(preferences))
-        return preferences;
-    const QString systemPreferences = QStringLiteral("/System/Applications/System Preferences.app");
-    if (fileExists(systemPreferences))
-        return systemPreferences;
-    return QStringLiteral("/System/Applications/System Settings.app");
+    for (const char* path : {"/Applications/System Preferences.app", "/System/Applications/System Preferences.app",
+                             "/System/Applications/System Settings.app"}) {
+        if (fileExists(QString::fromLatin1(path)))
+            return QString::fromLatin1(path);
+    }
+    return {};
+}
+
+void StatusView::findSettings()
+{
+    m_settingBut->setEnabled(false);
+    struct Found {
+        QString application;
+        QStringList command;
+    };
+    m_life.runInBackground(
+        [fileExists = m_services.fileExists, desktopSettings = m_services.desktopSettings] {
+            Found found;
+            if (fileExists)
+                found.application = settingsApplication(fileExists);
+            if (found.application.isEmpty() && desktopSettings)
+                found.command = desktopSettings();
+            return found;
+        },
+        [this](const Found& found) {
+            m_settingsApplication = found.application;
+            m_settingsCommand = found.command;
+            m_settingBut->setEnabled(!m_settingsApplication.isEmpty() || !m_settingsCommand.isEmpty());
+        });
 }
 
 void StatusView::openSetButtonAction()
 {
-    if (m_services.openApplication && m_services.fileExists)
-        m_services.openApplication(settingsApplication(m_services.fileExists));
+    if (!m_settingsApplication.isEmpty()) {
+        if (m_services.openApplication)
+            m_services.openApplication(m_settingsApplication);
+    } else if (!m_settingsCommand.isEmpty()) {
+        if (m_services.startDetached)
+            m_services.startDetached(m_settingsCommand.first(), m_settingsCommand.mid(1));
+    } else {
+        return; // nothing to open: the button is disabled
+    }
     if (m_delegate)
         m_delegate->cleanWindow();
 }
@@ -237,7 +296,7 @@ void StatusView::sonderButtonAction()
     // A second opening replaces the first pop-over whole, its view included.
     delete m_volumBgView;
     m_volumBgView = new StatusPopBgView(this);
-    m_volumBgView->setGeometry(popOverFrame(73));
+    m_volumBgView->setGeometry(popOverFrame(kVolumeX));
     m_sonderVC = new SonderViewController(*m_services.output, m_volumBgView);
     connect(m_sonderVC, &SonderViewController::mouseExitForPopVC, this, &StatusView::mouseExitForPopVC);
     m_volumBgView->show();
@@ -249,7 +308,7 @@ void StatusView::lightButtonAction()
 {
     delete m_lightBgView;
     m_lightBgView = new StatusPopBgView(this);
-    m_lightBgView->setGeometry(popOverFrame(36));
+    m_lightBgView->setGeometry(popOverFrame(kBrightnessX));
     const QString tool = m_services.resourcePath ? m_services.resourcePath(QStringLiteral("brightness")) : QString();
     m_lightVC = new LightViewController(tool, m_services.runTool, m_lightBgView);
     connect(m_lightVC, &LightViewController::mouseExitForPopVC, this, &StatusView::mouseExitForPopVC);

@@ -24,6 +24,11 @@ struct ProcessResult;
 // battery's charge and state, buttons for the volume and brightness pop-overs, the system
 // settings, the main window, the process manager and the junk cleaner, and a quit button.
 //
+// The settings button opens the Mac's settings application where it is there, else the desktop's
+// own (found off the main thread while the button waits disabled); where neither is, it stays
+// disabled. The pop-overs rise from their buttons, 4 points above the panel's lower edge, in a
+// well that holds nothing else, so they cover none of the panel's texts and buttons.
+//
 // While it is open its figures are refreshed every 2 s: the sample is taken off the main thread
 // (RepeatingWork) and shown when it arrives. The CPU and memory texts shown are those of the
 // refresh before; the battery's are current. A figure not known yet leaves its text as it is.
@@ -34,12 +39,16 @@ public:
     struct Services {
         std::shared_ptr<GetSystemInfo> info; // kept by the status item for the whole run
         OutputVolume* output = nullptr;
-        // Runs a program and waits at most the time-out (ms): the "brightness" program.
+        // Runs a program and waits at most the time-out (ms): the "brightness" program (from: one
+        // that writes more than kToolOutputBytes is stopped).
         std::function<ProcessResult(const QString&, const QStringList&, int)> runTool;
         // Starts a program and does not wait: "IsOpen".
         std::function<bool(const QString&, const QStringList&)> startDetached;
         std::function<bool(const QString&)> fileExists;
         std::function<void(const QString&)> openApplication;
+        // The command that starts the desktop's own settings application (SettingsApplication);
+        // empty where there is none. Asked off the main thread.
+        std::function<QStringList()> desktopSettings;
         // The quit button: the usage report (waits at most 2 s), then the end of the process.
         std::function<void()> sendUsageReport;
         std::function<void(int)> exitProcess;
@@ -49,6 +58,9 @@ public:
 
         static Services from(const AppServices& app, std::shared_ptr<GetSystemInfo> info);
     };
+
+    // The "brightness" program lists a line per display.
+    static constexpr qint64 kToolOutputBytes = 4096;
 
     explicit StatusView(Services services, QWidget* parent = nullptr);
     ~StatusView() override;
@@ -75,7 +87,7 @@ public:
     void mouseExitForPopVC();
     void setNormalValue();
 
-    // The settings application to open: the first of the three that exists, else the last.
+    // The Mac's settings application to open: the first of the three that exists; "" when none does.
     static QString settingsApplication(const std::function<bool(const QString&)>& fileExists);
 
     // Controls, for the status item and for tests.
@@ -101,6 +113,7 @@ public:
 
 private:
     void awakeFromNib();
+    void findSettings();
     void showFigures();
     void addHightActionViewC();
 
@@ -112,6 +125,7 @@ private:
     QLabel* m_batttyVLabel;
     QLabel* m_SystemNameLabel;
     QLabel* m_tempVLabel;
+    QLabel* m_wellLabel;
     QPushButton* m_sonderBut;
     QPushButton* m_lightBut;
     QPushButton* m_settingBut;
@@ -121,6 +135,9 @@ private:
     TabBarWButton* m_qiutBut;
     TabBarWButton* m_openMainBut;
     QString m_sonderButImage;
+    // What the settings button opens: the Mac's application, else the desktop's by its command.
+    QString m_settingsApplication;
+    QStringList m_settingsCommand;
     QPointer<StatusPopBgView> m_volumBgView;
     QPointer<StatusPopBgView> m_lightBgView;
     QPointer<SonderViewController> m_sonderVC;

@@ -5,7 +5,8 @@
 namespace DiskUtilCompat {
 
 // What the disk service answered: whether the call was done, its error text when it was not, and
-// the value some calls return (the mount point of a mount; the verdict of a check or a repair).
+// the value some calls return (the mount point of a mount; the verdict of a check or a repair; for
+// canFormat, whether the file system can be made).
 struct DiskServiceReply {
     bool done = false;
     QString error;
@@ -28,6 +29,8 @@ public:
     virtual DiskServiceReply format(const QString& device, const QString& fsType, const QString& label) = 0;
     virtual DiskServiceReply check(const QString& device) = 0;
     virtual DiskServiceReply repair(const QString& device) = 0;
+    // Whether the service can make a file system of the kind: the program that makes it is installed.
+    virtual DiskServiceReply canFormat(const QString& fsType) = 0;
 };
 
 } // namespace DiskUtilCompat

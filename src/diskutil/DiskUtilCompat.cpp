@@ -2,17 +2,32 @@
 
 #include "Platform/PropertyList.h"
 
+#include <cstdio>
+
 namespace DiskUtilCompat {
 namespace {
 
 const QString kEfiGuid = QStringLiteral("c12a7328-f81f-11d2-ba4b-00a0c93ec93b");
 
+QString nodeOf(const BlockDevice& device)
+{
+    return QStringLiteral("/dev/") + device.name;
+}
+
+// Whether the mount is on the device: by the mount table's device number, or by the source's node
+// where the table gives no number of a disk (anonymous "0:..." numbers: btrfs, for one).
+bool isMountOf(const MountedVolume& mount, const BlockDevice& device)
+{
+    const bool numbered = !mount.deviceNumber.isEmpty() && !mount.deviceNumber.startsWith(QLatin1String("0:"))
+        && !device.deviceNumber.isEmpty();
+    return numbered ? mount.deviceNumber == device.deviceNumber : mount.device == nodeOf(device);
+}
+
 const MountedVolume* mountOf(const Machine& machine, const BlockDevice& device)
 {
-    const QString node = QStringLiteral("/dev/") + device.name;
     const MountedVolume* found = nullptr;
     for (const MountedVolume& mount : machine.mounts) {
-        if (mount.device != node)
+        if (!isMountOf(mount, device))
             continue;
         if (mount.path == QLatin1String("/"))
             return &mount;
@@ -20,6 +35,12 @@ const MountedVolume* mountOf(const Machine& machine, const BlockDevice& device)
             found = &mount;
     }
     return found;
+}
+
+bool isEfiSystemPartition(const BlockDevice& device)
+{
+    const QString type = device.partEntryType.toLower();
+    return !device.isWholeDisk && (type == kEfiGuid || type == QLatin1String("0xef"));
 }
 
 QString contentOf(const BlockDevice& device)
@@ -31,8 +52,7 @@ QString contentOf(const BlockDevice& device)
             return QStringLiteral("FDisk_partition_scheme");
         return QString();
     }
-    const QString type = device.partEntryType.toLower();
-    if (type == kEfiGuid || type == QLatin1String("0xef"))
+    if (isEfiSystemPartition(device))
         return QStringLiteral("EFI");
     return device.partEntryType;
 }
@@ -61,6 +81,32 @@ const BlockDevice* findDevice(const Machine& machine, const QString& disk)
 }
 
 } // namespace
+
+Machine readMachine(const MachineSources& sources)
+{
+    Machine machine;
+    machine.devices = sources.devices;
+    for (MountedVolume mount : userVisibleVolumes(sources.mountTable)) {
+        if (mount.device.startsWith(QLatin1String("/dev/")) && sources.canonicalSource) {
+            const QString canonical = sources.canonicalSource(mount.device);
+            if (!canonical.isEmpty())
+                mount.device = canonical;
+        }
+        bool onDisk = false;
+        for (const BlockDevice& device : machine.devices)
+            onDisk = onDisk || isMountOf(mount, device);
+        if (!onDisk)
+            continue;
+        if (const std::optional<VolumeCapacity> capacity = sources.capacityOf ? sources.capacityOf(mount.path)
+                                                                               : std::nullopt) {
+            mount.valuesRead = true;
+            mount.totalBytes = capacity->totalBytes;
+            mount.availableBytes = capacity->availableBytes;
+        }
+        machine.mounts.append(mount);
+    }
+    return machine;
+}
 
 QString filesystemName(const QString& fsType, const QString& fsVersion)
 {
@@ -131,7 +177,7 @@ std::optional<QVariantMap> info(const Machine& machine, const QString& disk)
     const bool canEject = ejectable(device);
     QVariantMap information{
         {QStringLiteral("DeviceIdentifier"), device.name},
-        {QStringLiteral("DeviceNode"), QStringLiteral("/dev/") + device.name},
+        {QStringLiteral("DeviceNode"), nodeOf(device)},
         {QStringLiteral("ParentWholeDisk"), device.wholeDisk},
         {QStringLiteral("WholeDisk"), device.isWholeDisk},
         {QStringLiteral("Content"), contentOf(device)},
@@ -162,26 +208,70 @@ std::optional<QVariantMap> info(const Machine& machine, const QString& disk)
     return information;
 }
 
-const QStringList& systemMountPoints()
+bool isSystemMountPoint(const QString& path)
 {
-    static const QStringList points{QStringLiteral("/"),    QStringLiteral("/boot"), QStringLiteral("/boot/efi"),
-                                    QStringLiteral("/home"), QStringLiteral("/usr"),  QStringLiteral("/var")};
-    return points;
+    for (const char* point : {"/", "/home", "/usr", "/var"})
+        if (path == QLatin1String(point))
+            return true;
+    for (const char* tree : {"/boot", "/efi"})
+        if (path == QLatin1String(tree) || path.startsWith(QLatin1String(tree) + QLatin1Char('/')))
+            return true;
+    return false;
 }
 
 namespace {
 
-// A disk named by its identifier, its device node or its partition UUID ("DiskUUID").
-const BlockDevice* resolve(const Machine& machine, const QString& disk)
+// Writes a run's report as it goes, and remembers how it ended.
+class Report
+{
+public:
+    explicit Report(const Output& output) : m_output(output) {}
+
+    void line(const QString& text)
+    {
+        if (m_output.standardOutput)
+            m_output.standardOutput(text.toUtf8() + '\n');
+    }
+    // A message on standard error (first aid: on standard output as well, where its window shows
+    // it); the run fails.
+    int fail(const QString& message, bool alsoOnOutput = false)
+    {
+        if (alsoOnOutput)
+            line(message);
+        if (m_output.standardError)
+            m_output.standardError(message.toUtf8() + '\n');
+        m_status = 1;
+        return m_status;
+    }
+    int status() const { return m_status; }
+
+private:
+    const Output& m_output;
+    int m_status = 0;
+};
+
+// A disk named by its identifier, its device node or a partition UUID ("DiskUUID"). A UUID that
+// more than one disk carries (a disk copied whole, two sticks written from one image) names none:
+// *ambiguous lists the disks.
+const BlockDevice* resolve(const Machine& machine, const QString& disk, QStringList* ambiguous)
 {
     if (const BlockDevice* device = findDevice(machine, disk))
         return device;
     if (disk.isEmpty())
         return nullptr;
-    for (const BlockDevice& device : machine.devices)
-        if (!device.partUuid.isEmpty() && device.partUuid.compare(disk, Qt::CaseInsensitive) == 0)
-            return &device;
-    return nullptr;
+    const BlockDevice* found = nullptr;
+    QStringList carriers;
+    for (const BlockDevice& device : machine.devices) {
+        if (device.partUuid.isEmpty() || device.partUuid.compare(disk, Qt::CaseInsensitive) != 0)
+            continue;
+        carriers.append(device.name);
+        found = &device;
+    }
+    if (carriers.size() > 1) {
+        *ambiguous = carriers;
+        return nullptr;
+    }
+    return found;
 }
 
 // The devices a verb on `device` reaches: the device itself, and every partition of its disk when
@@ -197,9 +287,20 @@ QList<const BlockDevice*> reached(const Machine& machine, const BlockDevice& dev
     return devices;
 }
 
-// The system mount point one of those devices holds, or one of the devices built on them (an
-// encrypted or a logical volume), or nothing.
-QString systemMountOn(const Machine& machine, const BlockDevice& device, bool wholeDrive)
+// Whether the drive that holds the device can be unplugged: removable media, or a disk on an
+// external bus.
+bool isExternalDrive(const BlockDevice& device)
+{
+    return device.removable || device.bus == QLatin1String("USB") || device.bus == QLatin1String("FireWire");
+}
+
+// Why the verb may not act on the device, or nothing. The running system's volumes are never taken
+// away: no device the verb reaches, nor one built on them (an encrypted or a logical volume), may
+// hold a mount the system stands on or starts from. An EFI system partition is never changed, nor a
+// disk erased that holds one, mounted or not. A drive that carries one is ejected only where it can
+// be unplugged (removable, or on USB or FireWire: every disk formatted on a Mac carries one); an
+// internal drive that holds one is what the machine starts from, mounted or not.
+QString refusal(const Machine& machine, const BlockDevice& device, bool wholeDrive, const QString& verb)
 {
     QList<const BlockDevice*> devices = reached(machine, device, wholeDrive);
     for (qsizetype i = 0; i < devices.size(); ++i) {
@@ -212,12 +313,19 @@ QString systemMountOn(const Machine& machine, const BlockDevice& device, bool wh
                     devices.append(each);
         }
     }
-    for (const BlockDevice* each : devices) {
-        const QString node = QStringLiteral("/dev/") + each->name;
+    for (const BlockDevice* each : devices)
         for (const MountedVolume& mount : machine.mounts)
-            if (mount.device == node && systemMountPoints().contains(mount.path))
-                return mount.path;
-    }
+            if (isMountOf(mount, *each) && isSystemMountPoint(mount.path))
+                return QStringLiteral("pomvex-diskutil: %1 holds %2 of the running system; \"%3\" is refused")
+                    .arg(device.name, mount.path, verb);
+    if (wholeDrive && isExternalDrive(device))
+        return {};
+    if (isEfiSystemPartition(device))
+        return QStringLiteral("pomvex-diskutil: %1 is an EFI system partition; \"%2\" is refused").arg(device.name, verb);
+    for (const BlockDevice* each : reached(machine, device, wholeDrive))
+        if (isEfiSystemPartition(*each))
+            return QStringLiteral("pomvex-diskutil: %1 holds the EFI system partition %2; \"%3\" is refused")
+                .arg(device.name, each->name, verb);
     return {};
 }
 
@@ -233,22 +341,6 @@ QString linuxFilesystem(const QString& formatName)
     return {};
 }
 
-struct Outcome {
-    int status = 0;
-    QByteArray output;
-    QByteArray error;
-};
-
-Outcome failure(const QString& message, bool alsoOnOutput = false)
-{
-    Outcome outcome;
-    outcome.status = 1;
-    outcome.error = message.toUtf8() + '\n';
-    if (alsoOnOutput)
-        outcome.output = outcome.error;
-    return outcome;
-}
-
 QString shownName(const Machine& machine, const BlockDevice& device)
 {
     const QString label = labelOf(device, mountOf(machine, device));
@@ -257,66 +349,82 @@ QString shownName(const Machine& machine, const BlockDevice& device)
 
 // Makes a new file system on the device: what is mounted of it is unmounted first, and the new
 // volume is mounted when it is made.
-Outcome erase(const Machine& machine, DiskService& service, const BlockDevice& device, const QString& fsType,
-              const QString& label)
+int erase(const Machine& machine, DiskService& service, const BlockDevice& device, const QString& fsType,
+          const QString& label, Report& report)
 {
     for (const BlockDevice* each : reached(machine, device, false)) {
         if (!mountOf(machine, *each))
             continue;
         const DiskServiceReply unmounted = service.unmount(each->name);
         if (!unmounted.done)
-            return failure(QStringLiteral("Could not unmount %1: %2").arg(each->name, unmounted.error));
+            return report.fail(QStringLiteral("Could not unmount %1: %2").arg(each->name, unmounted.error));
     }
-    Outcome outcome;
-    outcome.output = QStringLiteral("Started erase on %1\n").arg(device.name).toUtf8();
+    report.line(QStringLiteral("Started erase on %1").arg(device.name));
     const DiskServiceReply formatted = service.format(device.name, fsType, label);
-    if (!formatted.done) {
-        Outcome failed = failure(QStringLiteral("Could not erase %1: %2").arg(device.name, formatted.error));
-        failed.output = outcome.output;
-        return failed;
-    }
-    const DiskServiceReply mounted = service.mount(device.name);
-    if (mounted.done)
-        outcome.output += QStringLiteral("Mounting disk\n").toUtf8();
-    outcome.output += QStringLiteral("Finished erase on %1 (%2)\n").arg(device.name, label).toUtf8();
-    return outcome;
+    if (!formatted.done)
+        return report.fail(QStringLiteral("Could not erase %1: %2").arg(device.name, formatted.error));
+    if (service.mount(device.name).done)
+        report.line(QStringLiteral("Mounting disk"));
+    report.line(QStringLiteral("Finished erase on %1 (%2)").arg(device.name, label));
+    return report.status();
 }
 
-Outcome firstAid(const Machine& machine, DiskService& service, const BlockDevice& device, bool repair)
+// Checks or repairs the file system, which must not be mounted meanwhile: a mounted volume is
+// unmounted first and mounted again afterwards, whatever the check found. Each step is told as it
+// starts.
+int firstAid(const Machine& machine, DiskService& service, const BlockDevice& device, bool repair, Report& report)
 {
     const QString name = shownName(machine, device);
-    if (const MountedVolume* mount = mountOf(machine, device))
-        return failure(QStringLiteral("%1 (%2) is mounted at %3: first aid needs the volume unmounted; unmount it first")
-                           .arg(device.name, name, mount->path),
-                       true);
-    Outcome outcome;
-    outcome.output = (repair ? QStringLiteral("Started file system repair on %1 (%2)\n")
-                             : QStringLiteral("Started file system verification on %1 (%2)\n"))
-                         .arg(device.name, name)
-                         .toUtf8();
-    const DiskServiceReply reply = repair ? service.repair(device.name) : service.check(device.name);
-    if (!reply.done) {
-        const QString message = QStringLiteral("File system %1 on %2 could not be done: %3")
-                                    .arg(repair ? QStringLiteral("repair") : QStringLiteral("verification"),
-                                         device.name, reply.error);
-        outcome.status = 1;
-        outcome.output += message.toUtf8() + '\n';
-        outcome.error = message.toUtf8() + '\n';
-        return outcome;
+    const QString what = repair ? QStringLiteral("repair") : QStringLiteral("verification");
+    report.line(QStringLiteral("Started file system %1 on %2 (%3)").arg(what, device.name, name));
+    const bool wasMounted = mountOf(machine, device) != nullptr;
+    if (wasMounted) {
+        report.line(QStringLiteral("Unmounting %1 (%2)").arg(name, device.name));
+        const DiskServiceReply unmounted = service.unmount(device.name);
+        if (!unmounted.done)
+            return report.fail(QStringLiteral("Unable to unmount %1 (%2) for first aid, a file on it may be open: %3")
+                                   .arg(name, device.name, unmounted.error),
+                               true);
     }
-    QString verdict;
-    if (repair)
-        verdict = reply.verdict ? QStringLiteral("The volume %1 was repaired successfully.")
-                                : QStringLiteral("The volume %1 could not be repaired.");
+    report.line(repair ? QStringLiteral("Repairing the file system on %1").arg(device.name)
+                       : QStringLiteral("Checking the file system on %1").arg(device.name));
+    const DiskServiceReply reply = repair ? service.repair(device.name) : service.check(device.name);
+    if (!reply.done)
+        report.fail(QStringLiteral("File system %1 on %2 could not be done: %3").arg(what, device.name, reply.error), true);
+    else if (repair && reply.verdict)
+        report.line(QStringLiteral("The volume %1 was repaired successfully.").arg(name));
+    else if (repair)
+        report.fail(QStringLiteral("The volume %1 could not be repaired.").arg(name), true);
+    else if (reply.verdict)
+        report.line(QStringLiteral("The volume %1 appears to be OK.").arg(name));
     else
-        verdict = reply.verdict ? QStringLiteral("The volume %1 appears to be OK.")
-                                : QStringLiteral("The volume %1 was found corrupt and needs to be repaired.");
-    outcome.output += verdict.arg(name).toUtf8() + '\n';
-    outcome.status = reply.verdict ? 0 : 1;
-    return outcome;
+        report.fail(QStringLiteral("The volume %1 was found corrupt and needs to be repaired.").arg(name), true);
+    if (wasMounted) {
+        report.line(QStringLiteral("Mounting %1 (%2) again").arg(name, device.name));
+        const DiskServiceReply mounted = service.mount(device.name);
+        if (!mounted.done)
+            report.fail(QStringLiteral("Could not mount %1 (%2) again: %3").arg(name, device.name, mounted.error), true);
+    }
+    return report.status();
 }
 
-Outcome runVerb(const QStringList& arguments, const Machine& machine, DiskService* service)
+// "listFilesystems -plist": the formats this machine can make, each with the name "eraseVolume"
+// takes ("Personality").
+int listFilesystems(DiskService* service, Report& report, const Output& output)
+{
+    QVariantList formats;
+    for (const char* personality : {"ExFAT", "MS-DOS FAT32"}) {
+        const QString fsType = linuxFilesystem(QLatin1String(personality));
+        if (service && service->canFormat(fsType).verdict)
+            formats.append(QVariantMap{{QStringLiteral("Personality"), QLatin1String(personality)},
+                                       {QStringLiteral("FilesystemType"), fsType}});
+    }
+    if (output.standardOutput)
+        output.standardOutput(PropertyList::toXml(formats));
+    return report.status();
+}
+
+int runVerb(const QStringList& arguments, const Machine& machine, DiskService* service, Report& report)
 {
     const QString verb = arguments.value(0).toLower();
     int arity = 0;
@@ -337,47 +445,46 @@ Outcome runVerb(const QStringList& arguments, const Machine& machine, DiskServic
         arity = 4;
     } else if (verb == QLatin1String("reformat")) {
         arity = 2;
-    } else if (verb == QLatin1String("verifyvolume")) {
-        arity = 2;
-        destructive = false;
-        isFirstAid = true;
-    } else if (verb == QLatin1String("repairvolume")) {
+    } else if (verb == QLatin1String("verifyvolume") || verb == QLatin1String("repairvolume")) {
+        // Both unmount the volume while they run.
         arity = 2;
         isFirstAid = true;
     } else {
-        return failure(QStringLiteral("pomvex-diskutil: unknown verb \"%1\"").arg(arguments.value(0)));
+        return report.fail(QStringLiteral("pomvex-diskutil: unknown verb \"%1\"").arg(arguments.value(0)));
     }
     if (arguments.size() != arity)
-        return failure(QStringLiteral("pomvex-diskutil: wrong arguments for \"%1\"").arg(arguments.at(0)), isFirstAid);
+        return report.fail(QStringLiteral("pomvex-diskutil: wrong arguments for \"%1\"").arg(arguments.at(0)), isFirstAid);
     // The disk is the last argument, but for "rename <disk> <name>".
     const QString disk = verb == QLatin1String("rename") ? arguments.at(1) : arguments.last();
-    const BlockDevice* found = resolve(machine, disk);
+    QStringList carriers;
+    const BlockDevice* found = resolve(machine, disk, &carriers);
+    if (!carriers.isEmpty())
+        return report.fail(QStringLiteral("pomvex-diskutil: more than one disk carries the partition UUID %1 (%2); "
+                                          "name the disk by its identifier")
+                               .arg(disk, carriers.join(QStringLiteral(", "))),
+                           isFirstAid);
     if (!found)
-        return failure(QStringLiteral("Could not find disk: %1").arg(disk), isFirstAid);
+        return report.fail(QStringLiteral("Could not find disk: %1").arg(disk), isFirstAid);
     const BlockDevice& device = *found;
     if (destructive) {
-        const QString systemMount = systemMountOn(machine, device, wholeDrive);
-        if (!systemMount.isEmpty())
-            return failure(QStringLiteral("pomvex-diskutil: %1 holds %2 of the running system; \"%3\" is refused")
-                               .arg(device.name, systemMount, arguments.at(0)),
-                           isFirstAid);
+        const QString refused = refusal(machine, device, wholeDrive, arguments.at(0));
+        if (!refused.isEmpty())
+            return report.fail(refused, isFirstAid);
     }
     if (!service)
-        return failure(QStringLiteral("pomvex-diskutil: the system's disk service is not available"), isFirstAid);
+        return report.fail(QStringLiteral("pomvex-diskutil: the system's disk service is not available"), isFirstAid);
 
     if (isFirstAid)
-        return firstAid(machine, *service, device, verb == QLatin1String("repairvolume"));
-    Outcome outcome;
+        return firstAid(machine, *service, device, verb == QLatin1String("repairvolume"), report);
     const QString name = shownName(machine, device);
     if (verb == QLatin1String("mount") || verb == QLatin1String("unmount")) {
         const bool mount = verb == QLatin1String("mount");
         const DiskServiceReply reply = mount ? service->mount(device.name) : service->unmount(device.name);
         if (!reply.done)
-            return failure(QStringLiteral("Volume on %1 failed to %2: %3").arg(device.name, verb, reply.error));
-        outcome.output = QStringLiteral("Volume %1 on %2 %3\n")
-                             .arg(name, device.name, mount ? QStringLiteral("mounted") : QStringLiteral("unmounted"))
-                             .toUtf8();
-        return outcome;
+            return report.fail(QStringLiteral("Volume on %1 failed to %2: %3").arg(device.name, verb, reply.error));
+        report.line(QStringLiteral("Volume %1 on %2 %3")
+                        .arg(name, device.name, mount ? QStringLiteral("mounted") : QStringLiteral("unmounted")));
+        return report.status();
     }
     if (verb == QLatin1String("eject")) {
         for (const BlockDevice* each : reached(machine, device, true)) {
@@ -385,66 +492,86 @@ Outcome runVerb(const QStringList& arguments, const Machine& machine, DiskServic
                 continue;
             const DiskServiceReply unmounted = service->unmount(each->name);
             if (!unmounted.done)
-                return failure(QStringLiteral("Could not unmount %1: %2").arg(each->name, unmounted.error));
+                return report.fail(QStringLiteral("Could not unmount %1: %2").arg(each->name, unmounted.error));
         }
         const DiskServiceReply reply = service->eject(device.wholeDisk);
         if (!reply.done)
-            return failure(QStringLiteral("Disk %1 failed to eject: %2").arg(device.wholeDisk, reply.error));
-        outcome.output = QStringLiteral("Disk %1 ejected\n").arg(device.wholeDisk).toUtf8();
-        return outcome;
+            return report.fail(QStringLiteral("Disk %1 failed to eject: %2").arg(device.wholeDisk, reply.error));
+        report.line(QStringLiteral("Disk %1 ejected").arg(device.wholeDisk));
+        return report.status();
     }
     if (verb == QLatin1String("rename")) {
         const QString label = arguments.at(2);
         const DiskServiceReply reply = service->setLabel(device.name, label);
         if (!reply.done)
-            return failure(QStringLiteral("Volume on %1 failed to rename: %2").arg(device.name, reply.error));
-        outcome.output = QStringLiteral("Volume on %1 renamed to %2\n").arg(device.name, label).toUtf8();
-        return outcome;
+            return report.fail(QStringLiteral("Volume on %1 failed to rename: %2").arg(device.name, reply.error));
+        report.line(QStringLiteral("Volume on %1 renamed to %2").arg(device.name, label));
+        return report.status();
     }
     if (verb == QLatin1String("erasevolume")) {
         const QString fsType = linuxFilesystem(arguments.at(1));
         if (fsType.isEmpty())
-            return failure(QStringLiteral("pomvex-diskutil: %1 cannot be made on Linux; ExFAT and MS-DOS FAT32 can")
-                               .arg(arguments.at(1)));
-        return erase(machine, *service, device, fsType, arguments.at(2));
+            return report.fail(QStringLiteral("pomvex-diskutil: %1 cannot be made on Linux; ExFAT and MS-DOS FAT32 can")
+                                   .arg(arguments.at(1)));
+        return erase(machine, *service, device, fsType, arguments.at(2), report);
     }
     // "reformat": the same file system again, under the same name.
     const MountedVolume* mount = mountOf(machine, device);
     const QString fsType = !device.fsType.isEmpty() ? device.fsType : (mount ? mount->fsType : QString());
     const QString formatName = filesystemName(fsType, device.fsVersion);
     if (linuxFilesystem(fsType).isEmpty())
-        return failure(QStringLiteral("pomvex-diskutil: %1 cannot be made on Linux; ExFAT and MS-DOS FAT32 can")
-                           .arg(formatName.isEmpty() ? QStringLiteral("this volume's file system") : formatName));
-    return erase(machine, *service, device, linuxFilesystem(fsType), labelOf(device, mount));
+        return report.fail(QStringLiteral("pomvex-diskutil: %1 cannot be made on Linux; ExFAT and MS-DOS FAT32 can")
+                               .arg(formatName.isEmpty() ? QStringLiteral("this volume's file system") : formatName));
+    return erase(machine, *service, device, linuxFilesystem(fsType), labelOf(device, mount), report);
 }
 
 } // namespace
 
-int run(const QStringList& arguments, const Machine& machine, DiskService* service, QByteArray* standardOutput,
-        QByteArray* standardError)
+Output processOutput()
 {
+    const auto writer = [](std::FILE* stream) {
+        return [stream](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+            std::fflush(stream);
+        };
+    };
+    return {writer(stdout), writer(stderr)};
+}
+
+int run(const QStringList& arguments, const Machine& machine, DiskService* service, const Output& output)
+{
+    Report report(output);
     if (arguments == QStringList{QStringLiteral("list"), QStringLiteral("-plist")}) {
-        *standardOutput = PropertyList::toXml(list(machine));
+        if (output.standardOutput)
+            output.standardOutput(PropertyList::toXml(list(machine)));
         return 0;
     }
     if (arguments.size() == 3 && arguments.at(0) == QLatin1String("info")
         && arguments.at(1) == QLatin1String("-plist")) {
         const std::optional<QVariantMap> answer = info(machine, arguments.at(2));
-        if (!answer) {
-            *standardError = "Could not find disk: " + arguments.at(2).toUtf8() + '\n';
-            return 1;
-        }
-        *standardOutput = PropertyList::toXml(*answer);
+        if (!answer)
+            return report.fail(QStringLiteral("Could not find disk: %1").arg(arguments.at(2)));
+        if (output.standardOutput)
+            output.standardOutput(PropertyList::toXml(*answer));
         return 0;
     }
-    if (arguments.value(0) == QLatin1String("list") || arguments.value(0) == QLatin1String("info")) {
-        *standardError = "pomvex-diskutil: only \"list -plist\" and \"info -plist <disk>\" are available here\n";
-        return 1;
-    }
-    const Outcome outcome = runVerb(arguments, machine, service);
-    *standardOutput = outcome.output;
-    *standardError = outcome.error;
-    return outcome.status;
+    if (arguments == QStringList{QStringLiteral("listFilesystems"), QStringLiteral("-plist")})
+        return listFilesystems(service, report, output);
+    if (arguments.value(0) == QLatin1String("list") || arguments.value(0) == QLatin1String("info")
+        || arguments.value(0) == QLatin1String("listFilesystems"))
+        return report.fail(QStringLiteral("pomvex-diskutil: only \"list -plist\", \"info -plist <disk>\" and "
+                                          "\"listFilesystems -plist\" are available here"));
+    return runVerb(arguments, machine, service, report);
+}
+
+int run(const QStringList& arguments, const Machine& machine, DiskService* service, QByteArray* standardOutput,
+        QByteArray* standardError)
+{
+    standardOutput->clear();
+    standardError->clear();
+    const Output output{[standardOutput](const QByteArray& bytes) { standardOutput->append(bytes); },
+                        [standardError](const QByteArray& bytes) { standardError->append(bytes); }};
+    return run(arguments, machine, service, output);
 }
 
 int run(const QStringList& arguments, const Machine& machine, QByteArray* standardOutput, QByteArray* standardError)

@@ -1,29 +1,50 @@
 #pragma once
 
 #include "Platform/BlockDevices.h"
-#include "diskutil/DiskService.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/VolumeCapacity.h"
+#include "diskutil/DiskService.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
-// The disk utility's verbs on Linux, as the disk utility of a Mac words them: "list -plist" and
-// "info -plist <disk>" answered from the machine's block devices and mount table; "mount",
-// "unmount", "eject", "rename", "eraseVolume", "reformat", "verifyVolume" and "repairVolume" done by
-// the system's disk service. A disk is named by its identifier ("sdb1", "/dev/sdb1") or its partition
-// UUID, never by a volume name or a mount point. The verbs that change or take away a volume refuse
-// the start volume and any disk that holds a mount point of the running system.
+// The disk utility's verbs on Linux, as the disk utility of a Mac words them: "list -plist",
+// "info -plist <disk>" and "listFilesystems -plist" answered from the machine's block devices, its
+// mount table and the system's disk service; "mount", "unmount", "eject", "rename", "eraseVolume",
+// "reformat", "verifyVolume" and "repairVolume" done by the system's disk service. A disk is named by
+// its identifier ("sdb1", "/dev/sdb1") or a partition UUID that no other disk carries, never by a
+// volume name or a mount point. The verbs that change or take away a volume refuse the volumes the
+// running system stands on or starts from.
 namespace DiskUtilCompat {
 
-// What the answers are made from: the disks and partitions, and the mounted volumes with their
-// capacities (each volume's device as its canonical "/dev/..." path).
+// What the answers are made from: the disks and partitions, and the mounts of those disks with
+// their capacities.
 struct Machine {
     QList<BlockDevice> devices;
     QList<MountedVolume> mounts;
 };
+
+// Where a machine is read from.
+struct MachineSources {
+    QList<BlockDevice> devices;
+    QList<MountInfoEntry> mountTable;
+    // The canonical path of a mount's source ("/dev/mapper/root" is "/dev/dm-0"); empty where the
+    // source names no node (the "/dev/root" of a kernel started without an initramfs).
+    std::function<QString(const QString& source)> canonicalSource;
+    // The capacity of a mounted file system.
+    std::function<std::optional<VolumeCapacity>(const QString& mountPoint)> capacityOf;
+};
+
+// The machine: its disks, and the user-visible mounts of its mount table that are on them. A mount
+// is on a device when the mount table's device number is the device's, or, where the table gives
+// none of a disk (btrfs, for one), when its source is the device's node. Only those mounts are
+// asked for their capacity: a network share or a FUSE file system whose server stopped answering is
+// never touched.
+Machine readMachine(const MachineSources& sources);
 
 // The "list" document: "AllDisksAndPartitions", one entry per disk with its "Partitions";
 // "AllDisks", "WholeDisks" and "VolumesFromDisks".
@@ -37,12 +58,25 @@ std::optional<QVariantMap> info(const Machine& machine, const QString& disk);
 // or the Linux name as it is ("ext4").
 QString filesystemName(const QString& fsType, const QString& fsVersion = {});
 
-// The mount points of the running system that no verb may take away or change.
-const QStringList& systemMountPoints();
+// Whether the running system stands on or starts from what is mounted there: "/", "/home", "/usr",
+// "/var", and anything at or below "/boot" or "/efi".
+bool isSystemMountPoint(const QString& path);
+
+// Where a run's output goes as it is written.
+struct Output {
+    std::function<void(const QByteArray&)> standardOutput;
+    std::function<void(const QByteArray&)> standardError;
+};
+// The program's own standard output and error, each piece passed on as it is written, so that a
+// step of first aid shows while the next one runs.
+Output processOutput();
 
 // Runs one command line: the document or the report on standard output and 0, or a message on
-// standard error and a non-zero status (first aid writes its messages on standard output as well,
-// where the page shows them). Without a disk service only "list" and "info" are available.
+// standard error and a non-zero status. First aid writes a line on standard output as each of its
+// steps starts, its messages too, so that they show while it runs. Without a disk service only
+// "list" and "info" are available.
+int run(const QStringList& arguments, const Machine& machine, DiskService* service, const Output& output);
+// The same, collecting what was written.
 int run(const QStringList& arguments, const Machine& machine, DiskService* service, QByteArray* standardOutput,
         QByteArray* standardError);
 int run(const QStringList& arguments, const Machine& machine, QByteArray* standardOutput, QByteArray* standardError);

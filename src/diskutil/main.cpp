@@ -5,47 +5,43 @@
 
 #include "Platform/BlockDevices.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/Log.h"
 #include "Platform/UDisks2Service.h"
+#include "Platform/VolumeCapacity.h"
 #include "diskutil/DiskUtilCompat.h"
 
 #include <QCoreApplication>
-
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <cstdio>
 #include <optional>
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    sendQtMessagesToLog();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    DiskUtilCompat::Machine machine;
-    machine.devices = readBlockDevices();
-    machine.mounts = MountedVolumes::shared().mountedVolumes();
+    DiskUtilCompat::MachineSources sources;
+    sources.devices = readBlockDevices();
+    QFile mountTable(QStringLiteral("/proc/self/mountinfo"));
+    if (mountTable.open(QIODevice::ReadOnly))
+        sources.mountTable = parseMountInfo(mountTable.readAll());
     // A volume's device may be named by a link ("/dev/mapper/...", "/dev/disk/by-uuid/..."): its
     // canonical path names the kernel's device.
-    for (MountedVolume& mount : machine.mounts) {
-        if (!mount.device.startsWith(QLatin1String("/dev/")))
-            continue;
-        const QString canonical = QFileInfo(mount.device).canonicalFilePath();
-        if (!canonical.isEmpty())
-            mount.device = canonical;
-    }
+    sources.canonicalSource = [](const QString& source) { return QFileInfo(source).canonicalFilePath(); };
+    sources.capacityOf = &volumeCapacity;
+    const DiskUtilCompat::Machine machine = DiskUtilCompat::readMachine(sources);
 
-    QByteArray output;
-    QByteArray error;
-    const bool readsOnly = arguments.value(0) == QLatin1String("list") || arguments.value(0) == QLatin1String("info");
+    const QString verb = arguments.value(0);
+    const bool readsOnly = verb == QLatin1String("list") || verb == QLatin1String("info");
     std::optional<UDisks2Service> service;
     if (!readsOnly) {
         const QDBusConnection bus = QDBusConnection::systemBus();
         if (bus.isConnected())
             service.emplace(bus);
     }
-    const int status = DiskUtilCompat::run(arguments, machine, service ? &*service : nullptr, &output, &error);
-    std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
-    std::fwrite(error.constData(), 1, size_t(error.size()), stderr);
-    return status;
+    return DiskUtilCompat::run(arguments, machine, service ? &*service : nullptr, DiskUtilCompat::processOutput());
 }

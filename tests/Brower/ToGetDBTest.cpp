@@ -8,7 +8,10 @@
 #include "support/WorkerThread.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace BrowserFixtures;
 
@@ -228,10 +231,10 @@ TEST(ToGetDBTest, TheSafariCountSumsVisitsOfExistingItemsOnAPrivateCopy)
 
     EXPECT_EQ(db.getSafariBrowsingHistoryItems(history), 3); // the visit of item 9 has no item
     EXPECT_EQ(namesIn(folder), before);
-    EXPECT_EQ(namesIn(PlatformFolders::temporaryDirectory()).filter("browser-db"), QStringList());
+    EXPECT_EQ(namesIn(PlatformFolders::perUserTemporaryDirectory()).filter("browser-db"), QStringList());
 
     EXPECT_EQ(db.getSafariBrowsingHistoryItems(folder + "/Missing.db"), -1);
-    EXPECT_EQ(namesIn(PlatformFolders::temporaryDirectory()).filter("browser-db"), QStringList());
+    EXPECT_EQ(namesIn(PlatformFolders::perUserTemporaryDirectory()).filter("browser-db"), QStringList());
 
     harness.deleter.defaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), false);
     EXPECT_EQ(db.getSafariBrowsingHistoryItems(history), 0);
@@ -249,6 +252,31 @@ TEST(ToGetDBTest, ACopyCarriesTheDatabasesOwnLog)
                  nullptr, nullptr);
     EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files).getFirefoxHistoryItems(places), 5);
     sqlite3_close(writer);
+}
+
+TEST(ToGetDBTest, ACopyIsMadeInAPrivateFolderThatGoesWithIt)
+{
+    BrowserHarness harness;
+    const QString temporary = harness.home().makeDir("T");
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const QString places = harness.file("Profile/places.sqlite");
+    makeDatabase(places, firefoxPlaces);
+    {
+        const std::unique_ptr<BrowserDatabase> copy = BrowserDatabase::openCopy(harness.deleter.files, places);
+        ASSERT_TRUE(copy);
+        const QFileInfo opened(copy->openedPath());
+        EXPECT_EQ(opened.fileName(), "tamsel_back_places.sqlite");
+        EXPECT_EQ(opened.dir().absolutePath().section('/', 0, -2), temporary);
+        struct stat folder {};
+        ASSERT_EQ(::stat(QFile::encodeName(opened.dir().absolutePath()).constData(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    }
+    // A count through a copy, as every clean of this browser starts with.
+    EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files).getFirefoxHistoryItems(places), 3);
+    // Nothing of either is left in the user's temporary folder.
+    EXPECT_EQ(namesIn(temporary), QStringList());
+    qputenv("TMPDIR", savedTemporary);
 }
 
 TEST(ToGetDBTest, TheQuestionTextsFollowTheKindOfData)

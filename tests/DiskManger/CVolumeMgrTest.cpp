@@ -91,7 +91,8 @@ TEST(CVolumeMgrTest, TheMacListsItsStartVolumeAndItsOwnVolumesOnly)
                     {"MountPoint", "/"},
                     {"ParentWholeDisk", "disk1"},
                     {"DiskUUID", "9F8E0005-1C2B-4D3E-8F90-A1B2C3D4E5F6"}}),
-        // The FAT32 stick has no partition UUID: its dictionary has no "DiskUUID".
+        // The FAT32 stick has no partition UUID: its dictionary has no "DiskUUID", only its file
+        // system's serial.
         dictionary({{"FreeSpace", "12884901888"},
                     {"TotalSize", "15727591424"},
                     {"volumeName", "STICK"},
@@ -104,7 +105,8 @@ TEST(CVolumeMgrTest, TheMacListsItsStartVolumeAndItsOwnVolumesOnly)
                     {"FilesystemName", "MS-DOS FAT32"},
                     {"DeviceNode", "/dev/disk2s1"},
                     {"MountPoint", "/Volumes/STICK"},
-                    {"ParentWholeDisk", "disk2"}}),
+                    {"ParentWholeDisk", "disk2"},
+                    {"VolumeUUID", "1234-ABCD"}}),
         dictionary({{"FreeSpace", "400000000000"},
                     {"TotalSize", "999995129856"},
                     {"volumeName", "Backup"},
@@ -118,7 +120,8 @@ TEST(CVolumeMgrTest, TheMacListsItsStartVolumeAndItsOwnVolumesOnly)
                     {"DeviceNode", "/dev/disk3s2"},
                     {"MountPoint", "/Volumes/Backup"},
                     {"ParentWholeDisk", "disk3"},
-                    {"DiskUUID", "3C1D2E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F"}}),
+                    {"DiskUUID", "3C1D2E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F"},
+                    {"VolumeUUID", "7A8B9C0D-1E2F-3A4B-5C6D-7E8F9A0B1C2D"}}),
         // A missing name and an empty one both show as "Untitled".
         dictionary({{"FreeSpace", "1023"},
                     {"TotalSize", "64022208512"},

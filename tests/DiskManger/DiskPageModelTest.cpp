@@ -128,37 +128,30 @@ TEST(DiskPageModelTest, NamesAreCutToElevenCharactersInUpperCaseForFat32Only)
         EXPECT_EQ(renameName(QString::fromUtf8(c.type), QString::fromUtf8(c.name)), QString::fromUtf8(c.sent)) << c.name;
 }
 
-TEST(DiskPageModelTest, EveryActionAddressesTheVolumeByItsIdentifierOrUuid)
+TEST(DiskPageModelTest, EveryActionNamesTheVolumeByItsDeviceIdentifier)
 {
-    VolumeObj stick = record("MS-DOS FAT32", 1, "/Volumes/STICK", true);
-    stick.setVolumePath("disk2s1");
-    stick.setVolumeName("STICK");
-    VolumeObj backup = record("Journaled HFS+", 1, "/Volumes/Backup", true);
-    backup.setVolumePath("disk3s2");
-    backup.setDiskUUID("3C1D2E4F");
-    backup.setVolumeName("Backup");
-    VolumeObj apfs = record("APFS", 1, "/Volumes/Data", false);
-    apfs.setVolumePath("disk6s1");
-    apfs.setDiskUUID("AAAA-1");
+    // A partition UUID may be carried by two disks (one copied from the other): never a target.
+    const VolumeIdentity stick{"disk2s1", "", "1234-ABCD", "STICK", "/Volumes/STICK", "MS-DOS FAT32", 15728640000};
+    const VolumeIdentity backup{"disk3s2", "3C1D2E4F", "", "Backup", "/Volumes/Backup", "Journaled HFS+", 999995129856};
+    const VolumeIdentity apfs{"disk6s1", "AAAA-1", "", "Data", "/Volumes/Data", "APFS", 5000000000};
 
     EXPECT_EQ(mountArguments(stick, true), QStringList({"unmount", "disk2s1"}));
     EXPECT_EQ(mountArguments(stick, false), QStringList({"mount", "disk2s1"}));
-    EXPECT_EQ(mountArguments(VolumeObj(), true), QStringList());
-    EXPECT_EQ(ejectArguments(backup), QStringList({"eject", "3C1D2E4F"}));
-    // A partition without a UUID is ejected by its identifier instead of not at all.
+    EXPECT_EQ(mountArguments(VolumeIdentity(), true), QStringList());
+    EXPECT_EQ(ejectArguments(backup), QStringList({"eject", "disk3s2"}));
     EXPECT_EQ(ejectArguments(stick), QStringList({"eject", "disk2s1"}));
-    EXPECT_EQ(ejectArguments(VolumeObj()), QStringList());
+    EXPECT_EQ(ejectArguments(VolumeIdentity()), QStringList());
 
-    EXPECT_EQ(renameArguments(VolumeIdentity::of(backup), "Old Disk"), QStringList({"rename", "3C1D2E4F", "Old Disk"}));
-    EXPECT_EQ(renameArguments(VolumeIdentity::of(stick), "new stick"), QStringList({"rename", "disk2s1", "NEW STICK"}));
-    EXPECT_EQ(renameArguments(VolumeIdentity::of(stick), " "), QStringList());
+    EXPECT_EQ(renameArguments(backup, "Old Disk"), QStringList({"rename", "disk3s2", "Old Disk"}));
+    EXPECT_EQ(renameArguments(stick, "new stick"), QStringList({"rename", "disk2s1", "NEW STICK"}));
+    EXPECT_EQ(renameArguments(stick, " "), QStringList());
 
     // First aid by identifier, never "/Volumes/<name>/".
-    EXPECT_EQ(firstAidArguments(VolumeIdentity::of(stick), false), QStringList({"verifyvolume", "disk2s1"}));
-    EXPECT_EQ(firstAidArguments(VolumeIdentity::of(backup), true), QStringList({"repairvolume", "disk3s2"}));
+    EXPECT_EQ(firstAidArguments(stick, false), QStringList({"verifyvolume", "disk2s1"}));
+    EXPECT_EQ(firstAidArguments(backup, true), QStringList({"repairvolume", "disk3s2"}));
 
     const struct {
-        const VolumeObj* volume;
+        const VolumeIdentity* volume;
         const char* name;
         const char* type;
         QStringList rename;
@@ -170,17 +163,46 @@ TEST(DiskPageModelTest, EveryActionAddressesTheVolumeByItsIdentifierOrUuid)
         {&stick, " ", "ExFAT", {}, {"eraseVolume", "ExFAT", "NEW", "disk2s1"}, false},
         {&backup, "Backup", "Mac OS扩展", {}, {"eraseVolume", "Journaled HFS+", "Backup", "disk3s2"}, false},
         // APFS keeps its type, whatever is chosen: renamed (with a name), then reformatted.
-        {&apfs, "Data 2", "ExFAT", {"rename", "AAAA-1", "Data 2"}, {"reformat", "disk6s1"}, true},
+        {&apfs, "Data 2", "ExFAT", {"rename", "disk6s1", "Data 2"}, {"reformat", "disk6s1"}, true},
         {&apfs, "", "APFS", {}, {"reformat", "disk6s1"}, true},
     };
     for (const auto& c : erases) {
-        const EraseCommands commands = eraseCommands(VolumeIdentity::of(*c.volume), QString::fromUtf8(c.name), QString::fromUtf8(c.type));
+        const EraseCommands commands = eraseCommands(*c.volume, QString::fromUtf8(c.name), QString::fromUtf8(c.type));
         EXPECT_EQ(commands.rename, c.rename) << c.name;
         EXPECT_EQ(commands.erase, c.erase) << c.name;
         EXPECT_EQ(commands.detached, c.detached) << c.name;
     }
     EXPECT_EQ(shownFormatType("Journaled HFS+"), "Mac OS扩展");
     EXPECT_EQ(shownFormatType("ExFAT"), "ExFAT");
+}
+
+TEST(DiskPageModelTest, TheFormatDialogOffersWhatTheMachineCanMakeAndStartsWithOneOfThose)
+{
+    const auto shown = [](const QList<FormatType>& types) {
+        QStringList names;
+        for (const FormatType& type : types)
+            names.append(type.shown);
+        return names;
+    };
+    const QList<FormatType> linux = makeableFormatTypes(QStringList{"MS-DOS FAT32", "ExFAT"});
+    EXPECT_EQ(shown(linux), QStringList({"ExFAT", "MS-DOS FAT32"}));
+    EXPECT_EQ(shown(makeableFormatTypes(QStringList{"MS-DOS FAT32"})), QStringList({"MS-DOS FAT32"}));
+    // A disk utility that does not tell offers every type.
+    EXPECT_EQ(shown(makeableFormatTypes(std::nullopt)), QStringList({"ExFAT", "MS-DOS FAT32", "Mac OS扩展", "APFS"}));
+
+    const struct {
+        const char* diskType;
+        QList<FormatType> offered;
+        const char* preselected;
+    } cases[] = {
+        {"MS-DOS FAT32", linux, "MS-DOS FAT32"},
+        {"Journaled HFS+", linux, "ExFAT"}, // a Mac's disk: its own type cannot be made here
+        {"ext4", linux, "ExFAT"},
+        {"Journaled HFS+", makeableFormatTypes(std::nullopt), "Mac OS扩展"},
+        {"ExFAT", {}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(preselectedFormatType(c.diskType, c.offered), QString::fromUtf8(c.preselected)) << c.diskType;
 }
 
 TEST(DiskPageModelTest, FirstAidRowsBarAndHeights)

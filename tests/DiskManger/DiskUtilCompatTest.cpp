@@ -4,6 +4,7 @@
 #include "Platform/PropertyList.h"
 #include "Public/AppServices.h"
 #include "RightView/DiskManger/Tool/CVolumeMgr.h"
+#include "DiskManger/LinuxMachines.h"
 #include "diskutil/DiskUtilCompat.h"
 #include "support/DiskUtilStandIn.h"
 #include "support/QtPrinters.h"
@@ -80,25 +81,29 @@ QStringList volumePaths(const QList<QVariantMap>& volumes)
     return paths;
 }
 
-} // namespace
-
-TEST(DiskUtilCompatTest, ALinuxMachineListsAsTheDiskPageShowsIt)
+// The volumes the disk page lists of the machine: the stand-in disk utility answers "list" and
+// every "info" as the program's own disk utility answers them there.
+std::optional<QList<QVariantMap>> listedVolumes(const DiskUtilCompat::Machine& machine)
 {
-    const DiskUtilCompat::Machine machine = laptop();
     DiskUtilStandIn standIn;
     QByteArray output;
     QByteArray error;
-    ASSERT_EQ(DiskUtilCompat::run({"list", "-plist"}, machine, &output, &error), 0);
+    EXPECT_EQ(DiskUtilCompat::run({"list", "-plist"}, machine, &output, &error), 0);
     standIn.answer({"list", "-plist"}, output);
     for (const BlockDevice& d : machine.devices) {
-        output.clear();
-        ASSERT_EQ(DiskUtilCompat::run({"info", "-plist", "/dev/" + d.name}, machine, &output, &error), 0);
+        EXPECT_EQ(DiskUtilCompat::run({"info", "-plist", "/dev/" + d.name}, machine, &output, &error), 0);
         standIn.answer({"info", "-plist", "/dev/" + d.name}, output);
     }
     CVolumeMgr::Services services;
     services.diskUtility = DiskUtilStandIn::program();
+    return CVolumeMgr(services).enumDiskVolumesInfo();
+}
 
-    const std::optional<QList<QVariantMap>> volumes = CVolumeMgr(services).enumDiskVolumesInfo();
+} // namespace
+
+TEST(DiskUtilCompatTest, ALinuxMachineListsAsTheDiskPageShowsIt)
+{
+    const std::optional<QList<QVariantMap>> volumes = listedVolumes(laptop());
 
     ASSERT_TRUE(volumes.has_value());
     // The EFI partition goes by its type; the unlabelled root shows as "Untitled"; the unmounted NTFS
@@ -112,6 +117,44 @@ TEST(DiskUtilCompatTest, ALinuxMachineListsAsTheDiskPageShowsIt)
     EXPECT_EQ(volumes->at(0).value("DiskUUID"), QVariant("5E1C9A2B-0D3F-4A6E-9B7C-1F2E3D4C5B6A"));
     EXPECT_EQ(volumes->at(0).value("Ejectable"), QVariant(false));
     EXPECT_EQ(volumes->at(2).value("FreeSpace"), QVariant("0"));
+}
+
+TEST(DiskUtilCompatTest, TheStartVolumeIsFoundByTheMountTablesDeviceNumberWhateverItsSourceIsCalled)
+{
+    // The board's mount table says "/dev/root", which names no node.
+    const std::optional<QList<QVariantMap>> volumes = listedVolumes(LinuxMachines::board());
+    ASSERT_TRUE(volumes.has_value());
+    EXPECT_EQ(volumePaths(*volumes), QStringList({"mmcblk0p1 bootfs MS-DOS FAT32 /boot/firmware",
+                                                  "mmcblk0p2 rootfs ext4 /", "sda1 STICK MS-DOS FAT32 /media/pi/STICK"}));
+    EXPECT_EQ(volumes->at(1).value("volumeFreeSize"), QVariant("18.63 GB"));
+}
+
+TEST(DiskUtilCompatTest, OnlyTheVolumesOfTheMachinesDisksAreAskedForTheirCapacity)
+{
+    // Shares whose servers may have stopped answering, memory and kernel file systems, an image
+    // attached as a loop device (no disk the tool reports), and two disks of the machine, one of
+    // them holding btrfs, whose mount table number is no disk's.
+    QStringList asked;
+    const DiskUtilCompat::Machine machine = LinuxMachines::read(
+        {LinuxMachines::device("sda", "sda", "8:0", "SATA"), LinuxMachines::device("sda1", "sda", "8:1", "SATA", "ext4"),
+         LinuxMachines::device("sda2", "sda", "8:2", "SATA", "btrfs"), LinuxMachines::device("sdb", "sdb", "8:16", "USB"),
+         LinuxMachines::device("sdb1", "sdb", "8:17", "USB", "vfat", "STICK")},
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "23 22 0:21 / /proc rw - proc proc rw\n"
+        "24 22 0:23 / /run rw - tmpfs tmpfs rw\n"
+        "30 22 0:40 / /home rw - btrfs /dev/sda2 rw,subvol=/home\n"
+        "40 22 0:50 / /mnt/nas rw - nfs4 nas:/export rw,hard\n"
+        "41 22 0:51 / /mnt/share rw - cifs //server/share rw\n"
+        "42 22 0:52 / /home/demo/remote rw - fuse.sshfs demo@host: rw\n"
+        "43 22 0:53 / /mnt/auto rw - autofs systemd-1 rw\n"
+        "44 22 7:0 / /mnt/image rw - ext4 /dev/loop0 rw\n"
+        "45 22 8:17 / /media/demo/STICK rw,nosuid - vfat /dev/sdb1 rw\n",
+        &asked);
+    EXPECT_EQ(asked, QStringList({"/", "/home", "/media/demo/STICK"}));
+    QByteArray output;
+    QByteArray error;
+    ASSERT_EQ(DiskUtilCompat::run({"info", "-plist", "sda2"}, machine, &output, &error), 0);
+    EXPECT_EQ(PropertyList::parse(output)->toMap().value("MountPoint"), QVariant("/home"));
 }
 
 TEST(DiskUtilCompatTest, InfoNamesADiskByItsIdentifierOnly)

@@ -3,139 +3,28 @@
 
 #include "Platform/BlockDevices.h"
 #include "Platform/MountedVolumes.h"
+#include "Platform/PropertyList.h"
 #include "Platform/UDisks2Service.h"
 #include "diskutil/DiskUtilCompat.h"
 #include "support/QtPrinters.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
-#include <QMutex>
-#include <QProcess>
+#include "DiskManger/LinuxMachines.h"
+#include "support/UDisksStandIn.h"
+
 #include <QProcessEnvironment>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString shortPath(const QString& path)
-{
-    return path.section(QLatin1Char('/'), -1);
-}
-
-QString shown(const QVariant& value)
-{
-    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        return shown(value.value<QDBusVariant>().variant());
-    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
-        QStringList entries;
-        const QVariantMap map = qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-        for (auto it = map.begin(); it != map.end(); ++it)
-            entries.append(it.key() + "=" + it.value().toString());
-        return "{" + entries.join(",") + "}";
-    }
-    return value.toString();
-}
-
-// The system's disk service as the disk utility sees it: every call under its objects is recorded
-// as "<method> <object> <arguments...>" and answered. The stick's drive can only be powered off.
-class UDisksStandIn final : public QDBusVirtualObject {
-public:
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        QStringList call{message.member(), shortPath(message.path())};
-        for (const QVariant& argument : message.arguments())
-            call.append(shown(argument));
-        QString failing;
-        {
-            QMutexLocker lock(&m_mutex);
-            m_calls.append(call.join(' '));
-            failing = m_failing;
-        }
-        if (message.member() == failing) {
-            connection.send(message.createErrorReply("org.freedesktop.UDisks2.Error.Failed", "the stand-in fails"));
-            return true;
-        }
-        QVariantList answer;
-        if (message.member() == "Get") {
-            const QString name = message.arguments().value(1).toString();
-            if (name == "Drive")
-                answer.append(QVariant::fromValue(QDBusVariant(
-                    QVariant::fromValue(QDBusObjectPath("/org/freedesktop/UDisks2/drives/Stick")))));
-            else
-                answer.append(QVariant::fromValue(QDBusVariant(name == "CanPowerOff")));
-        } else if (message.member() == "Mount") {
-            answer.append(QStringLiteral("/media/demo/") + shortPath(message.path()));
-        } else if (message.member() == "Check" || message.member() == "Repair") {
-            answer.append(true);
-        }
-        connection.send(message.createReply(answer));
-        return true;
-    }
-
-    QStringList takeCalls()
-    {
-        QMutexLocker lock(&m_mutex);
-        return std::exchange(m_calls, {});
-    }
-    void failOn(const QString& method)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_failing = method;
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_calls;
-    QString m_failing;
-};
-
-// A private bus with the stand-in on it, served from a thread of its own.
+// The stand-in of the system's disk service on a private bus of its own.
 class DiskUtilVerbsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
+        if (!m_standIn.isServing())
             GTEST_SKIP() << "no private D-Bus bus can be started here (dbus-daemon is missing or fails)";
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        m_thread.start();
-        m_standIn.moveToThread(&m_thread);
-        bool registered = false;
-        QMetaObject::invokeMethod(
-            &m_standIn,
-            [&] {
-                QDBusConnection bus = QDBusConnection::connectToBus(m_address, "udisks-standin");
-                registered = bus.registerService("org.freedesktop.UDisks2")
-                             && bus.registerVirtualObject("/org/freedesktop/UDisks2", &m_standIn,
-                                                          QDBusConnection::SubPath);
-            },
-            Qt::BlockingQueuedConnection);
-        ASSERT_TRUE(registered) << m_address.toStdString();
-        m_client = QDBusConnection::connectToBus(m_address, "udisks-client");
+        m_client = m_standIn.client();
         ASSERT_TRUE(m_client.isConnected());
-    }
-
-    void TearDown() override
-    {
-        if (m_thread.isRunning()) {
-            QDBusConnection::disconnectFromBus("udisks-client");
-            QMetaObject::invokeMethod(
-                &m_standIn, [] { QDBusConnection::disconnectFromBus("udisks-standin"); },
-                Qt::BlockingQueuedConnection);
-            m_thread.quit();
-            m_thread.wait();
-        }
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
     }
 
     struct Run {
@@ -152,9 +41,6 @@ protected:
         return {status, QString::fromUtf8(output), QString::fromUtf8(error)};
     }
 
-    QProcess m_daemon;
-    QString m_address;
-    QThread m_thread;
     UDisksStandIn m_standIn;
     QDBusConnection m_client{QString()};
 };
@@ -233,9 +119,11 @@ TEST_F(DiskUtilVerbsTest, EveryVerbCallsTheDiskServiceOnTheVolumeNamedByItsIdent
          {"Unmount sdb1 {}", "Format sdb1 vfat {label=STICK,update-partition-type=true}", "Mount sdb1 {}"}, 0,
          "Started erase on sdb1\nMounting disk\nFinished erase on sdb1 (STICK)\n"},
         {{"verifyvolume", "sdc1"}, {"Check sdc1 {}"}, 0,
-         "Started file system verification on sdc1 (Archiv)\nThe volume Archiv appears to be OK.\n"},
+         "Started file system verification on sdc1 (Archiv)\nChecking the file system on sdc1\n"
+         "The volume Archiv appears to be OK.\n"},
         {{"repairVolume", "0a1b2c3d-01"}, {"Repair sdc1 {}"}, 0,
-         "Started file system repair on sdc1 (Archiv)\nThe volume Archiv was repaired successfully.\n"},
+         "Started file system repair on sdc1 (Archiv)\nRepairing the file system on sdc1\n"
+         "The volume Archiv was repaired successfully.\n"},
     };
     for (const Case& c : cases) {
         const Run result = run(c.arguments, machine());
@@ -256,7 +144,7 @@ TEST_F(DiskUtilVerbsTest, TheStartVolumeAndTheSystemsMountsAreNeverChanged)
         for (const QStringList& arguments :
              {QStringList{"unmount", target}, QStringList{"eject", target}, QStringList{"rename", target, "X"},
               QStringList{"eraseVolume", "ExFAT", "X", target}, QStringList{"reformat", target},
-              QStringList{"repairvolume", target}}) {
+              QStringList{"repairvolume", target}, QStringList{"verifyvolume", target}}) {
             const Run result = run(arguments, machine());
             const std::string what = arguments.join(' ').toStdString();
             EXPECT_EQ(result.status, 1) << what;
@@ -280,11 +168,7 @@ TEST_F(DiskUtilVerbsTest, WhatTheToolCannotDoIsSaidAndNothingIsCalled)
         QString output;
         QString error;
     };
-    const QString mountedStick =
-        "sdb1 (STICK) is mounted at /media/demo/STICK: first aid needs the volume unmounted; unmount it first\n";
     const QList<Case> cases{
-        {{"verifyvolume", "sdb1"}, mountedStick, mountedStick},
-        {{"repairvolume", "sdb1"}, mountedStick, mountedStick},
         {{"eraseVolume", "Journaled HFS+", "X", "sdb1"}, "",
          "pomvex-diskutil: Journaled HFS+ cannot be made on Linux; ExFAT and MS-DOS FAT32 can\n"},
         {{"eraseVolume", "APFS", "X", "sdb1"}, "",
@@ -317,7 +201,7 @@ TEST_F(DiskUtilVerbsTest, AFailingCallStopsTheVerbAndIsReported)
     m_standIn.failOn("Repair");
     const Run repair = run({"repairvolume", "sdc1"}, machine());
     EXPECT_EQ(repair.status, 1);
-    EXPECT_EQ(repair.output, "Started file system repair on sdc1 (Archiv)\n"
+    EXPECT_EQ(repair.output, "Started file system repair on sdc1 (Archiv)\nRepairing the file system on sdc1\n"
                              "File system repair on sdc1 could not be done: the stand-in fails\n");
 }
 
@@ -329,7 +213,7 @@ TEST_F(DiskUtilVerbsTest, TheProgramTalksToTheBusTheSystemBusVariableNames)
         GTEST_SKIP() << "this machine has no disk";
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", m_address);
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", m_standIn.address());
     tool.setProcessEnvironment(environment);
     tool.start(POMVEX_BINARY_DIR "/app/Resources/pomvex-diskutil", {"mount", devices.first().name});
     ASSERT_TRUE(tool.waitForFinished(30000));
@@ -337,4 +221,165 @@ TEST_F(DiskUtilVerbsTest, TheProgramTalksToTheBusTheSystemBusVariableNames)
     EXPECT_EQ(m_standIn.takeCalls(), QStringList({"Mount " + UDisks2Service::blockObjectPath(devices.first().name)
                                                                  .section('/', -1) + " {}"}));
     EXPECT_EQ(UDisks2Service::blockObjectPath("dm-0"), "/org/freedesktop/UDisks2/block_devices/dm_2d0");
+}
+
+namespace {
+
+const QStringList kChangingVerbs{"unmount", "eject", "rename", "eraseVolume", "reformat", "repairvolume", "verifyvolume"};
+
+QStringList verbOn(const QString& verb, const QString& target)
+{
+    if (verb == "rename")
+        return {verb, target, "X"};
+    if (verb == "eraseVolume")
+        return {verb, "ExFAT", "X", target};
+    return {verb, target};
+}
+
+} // namespace
+
+TEST_F(DiskUtilVerbsTest, TheStartVolumeIsKnownWhateverTheMountTableCallsIt)
+{
+    // "/dev/root" names no node: the start partition is found by the mount table's device number,
+    // by every name it has, and so is its card.
+    for (const QString target : {"mmcblk0p2", "/dev/mmcblk0p2", "6C586E13-02", "mmcblk0"}) {
+        for (const QString& verb : kChangingVerbs) {
+            const Run result = run(verbOn(verb, target), LinuxMachines::board());
+            EXPECT_EQ(result.status, 1) << verb.toStdString() << " " << target.toStdString();
+            EXPECT_TRUE(result.error.contains(" of the running system; \"" + verb + "\" is refused"))
+                << result.error.toStdString();
+        }
+    }
+    EXPECT_EQ(run({"eraseVolume", "ExFAT", "X", "mmcblk0p2"}, LinuxMachines::board()).error,
+              "pomvex-diskutil: mmcblk0p2 holds / of the running system; \"eraseVolume\" is refused\n");
+    EXPECT_EQ(m_standIn.takeCalls(), QStringList());
+}
+
+TEST_F(DiskUtilVerbsTest, ThePartitionsTheSystemStartsFromAreRefusedWhereverTheyAreMounted)
+{
+    const struct {
+        DiskUtilCompat::Machine machine;
+        const char* target;
+        const char* why;
+    } refused[] = {
+        {LinuxMachines::board(), "mmcblk0p1", "mmcblk0p1 holds /boot/firmware of the running system"},
+        {LinuxMachines::efiLaptop(), "nvme0n1p1", "nvme0n1p1 holds /efi of the running system"},
+        // An EFI system partition by its type, mounted or not, and the disk that holds one.
+        {LinuxMachines::efiLaptop(), "sda1", "sda1 is an EFI system partition"},
+        {LinuxMachines::efiLaptop(), "sdb1", "sdb1 is an EFI system partition"},
+        {LinuxMachines::efiLaptop(), "sda", "sda holds the EFI system partition sda1"},
+    };
+    for (const auto& c : refused) {
+        for (const QString& verb : kChangingVerbs) {
+            if (verb == "eject" && QString(c.target) == "sdb1")
+                continue; // a disk formatted on a Mac, on USB: it may be unplugged
+            const Run result = run(verbOn(verb, c.target), c.machine);
+            EXPECT_EQ(result.error, QString("pomvex-diskutil: %1; \"%2\" is refused\n").arg(c.why, verb))
+                << c.target << " " << verb.toStdString();
+        }
+    }
+    EXPECT_EQ(m_standIn.takeCalls(), QStringList());
+
+    // The other volumes of those disks, and a drive formatted on a Mac, are the user's.
+    EXPECT_EQ(run({"eraseVolume", "ExFAT", "Data", "sda2"}, LinuxMachines::efiLaptop()).status, 0);
+    EXPECT_EQ(run({"eject", "sdb2"}, LinuxMachines::efiLaptop()).status, 0);
+    EXPECT_EQ(run({"eraseVolume", "ExFAT", "NEW", "sda1"}, LinuxMachines::board()).status, 0);
+    EXPECT_EQ(m_standIn.takeCalls(),
+              QStringList({"Unmount sda2 {}", "Format sda2 exfat {label=Data,update-partition-type=true}", "Mount sda2 {}",
+                           "Unmount sdb2 {}", "Get sdb org.freedesktop.UDisks2.Block Drive",
+                           "Get Stick org.freedesktop.UDisks2.Drive Ejectable",
+                           "Get Stick org.freedesktop.UDisks2.Drive CanPowerOff", "PowerOff Stick {}", "Unmount sda1 {}",
+                           "Format sda1 exfat {label=NEW,update-partition-type=true}", "Mount sda1 {}"}));
+}
+
+TEST_F(DiskUtilVerbsTest, APartitionUuidTwoDisksCarryNamesNeither)
+{
+    // An internal data disk and its copy on a USB disk, made with dd.
+    BlockDevice internal = LinuxMachines::device("sdb1", "sdb", "8:17", "SATA", "ext4", "Data");
+    BlockDevice copy = LinuxMachines::device("sdc1", "sdc", "8:33", "USB", "ext4", "Data");
+    internal.partUuid = copy.partUuid = "7e1d6a2c-01";
+    const DiskUtilCompat::Machine twins = LinuxMachines::read(
+        {LinuxMachines::device("sdb", "sdb", "8:16", "SATA"), internal, LinuxMachines::device("sdc", "sdc", "8:32", "USB"),
+         copy},
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "40 22 8:17 / /mnt/data rw - ext4 /dev/sdb1 rw\n"
+        "41 22 8:33 / /media/demo/Data rw,nosuid - ext4 /dev/sdc1 rw\n");
+    for (const QString& verb : kChangingVerbs) {
+        const Run result = run(verbOn(verb, "7E1D6A2C-01"), twins);
+        EXPECT_EQ(result.error, "pomvex-diskutil: more than one disk carries the partition UUID 7E1D6A2C-01 (sdb1, sdc1); "
+                                "name the disk by its identifier\n")
+            << verb.toStdString();
+    }
+    EXPECT_EQ(m_standIn.takeCalls(), QStringList());
+
+    EXPECT_EQ(run({"eject", "sdc1"}, twins).status, 0);
+    EXPECT_EQ(run({"rename", "sdc1", "Copy"}, twins).status, 0);
+    EXPECT_EQ(m_standIn.takeCalls(),
+              QStringList({"Unmount sdc1 {}", "Get sdc org.freedesktop.UDisks2.Block Drive",
+                           "Get Stick org.freedesktop.UDisks2.Drive Ejectable",
+                           "Get Stick org.freedesktop.UDisks2.Drive CanPowerOff", "PowerOff Stick {}",
+                           "SetLabel sdc1 Copy {}"}));
+}
+
+TEST_F(DiskUtilVerbsTest, FirstAidUnmountsChecksAndMountsAgainTellingEachStepAsItStarts)
+{
+    const struct {
+        const char* what;
+        QStringList arguments;
+        std::function<void(UDisksStandIn&)> serviceDoes;
+        int status;
+        QStringList events;
+    } cases[] = {
+        {"a sound volume", {"verifyvolume", "sdb1"}, [](UDisksStandIn&) {}, 0,
+         {"> Started file system verification on sdb1 (STICK)", "> Unmounting STICK (sdb1)", "Unmount sdb1 {}",
+          "> Checking the file system on sdb1", "Check sdb1 {}", "> The volume STICK appears to be OK.",
+          "> Mounting STICK (sdb1) again", "Mount sdb1 {}"}},
+        {"a damaged volume", {"verifyvolume", "sdb1"}, [](UDisksStandIn& s) { s.findUnsound(); }, 1,
+         {"> Started file system verification on sdb1 (STICK)", "> Unmounting STICK (sdb1)", "Unmount sdb1 {}",
+          "> Checking the file system on sdb1", "Check sdb1 {}",
+          "> The volume STICK was found corrupt and needs to be repaired.", "> Mounting STICK (sdb1) again",
+          "Mount sdb1 {}"}},
+        {"a repair that fails", {"repairvolume", "sdb1"}, [](UDisksStandIn& s) { s.failOn("Repair", "fsck.vfat failed"); },
+         1,
+         {"> Started file system repair on sdb1 (STICK)", "> Unmounting STICK (sdb1)", "Unmount sdb1 {}",
+          "> Repairing the file system on sdb1", "Repair sdb1 {}",
+          "> File system repair on sdb1 could not be done: fsck.vfat failed", "> Mounting STICK (sdb1) again",
+          "Mount sdb1 {}"}},
+        {"a volume in use", {"repairvolume", "sdb1"},
+         [](UDisksStandIn& s) { s.failOn("Unmount", "Error unmounting /dev/sdb1: target is busy"); }, 1,
+         {"> Started file system repair on sdb1 (STICK)", "> Unmounting STICK (sdb1)", "Unmount sdb1 {}",
+          "> Unable to unmount STICK (sdb1) for first aid, a file on it may be open: "
+          "Error unmounting /dev/sdb1: target is busy"}},
+    };
+    for (const auto& c : cases) {
+        UDisksStandIn standIn;
+        ASSERT_TRUE(standIn.isServing());
+        c.serviceDoes(standIn);
+        UDisks2Service service(standIn.client());
+        // Each line is noted among the service's calls as it is written.
+        const DiskUtilCompat::Output output{[&](const QByteArray& bytes) {
+                                                for (const QByteArray& line : bytes.split('\n'))
+                                                    if (!line.isEmpty())
+                                                        standIn.note("> " + QString::fromUtf8(line));
+                                            },
+                                            {}};
+        EXPECT_EQ(DiskUtilCompat::run(c.arguments, machine(), &service, output), c.status) << c.what;
+        EXPECT_EQ(standIn.calls(), c.events) << c.what;
+    }
+}
+
+TEST_F(DiskUtilVerbsTest, TheFormatsListedAreThoseTheServiceCanMake)
+{
+    m_standIn.cannotMake("exfat");
+    const Run result = run({"listFilesystems", "-plist"}, machine());
+    ASSERT_EQ(result.status, 0);
+    const QVariantList formats = PropertyList::parse(result.output.toUtf8()).value_or(QVariant()).toList();
+    ASSERT_EQ(formats.size(), 1);
+    EXPECT_EQ(formats.at(0).toMap().value("Personality"), QVariant("MS-DOS FAT32"));
+    EXPECT_EQ(m_standIn.takeCalls(), QStringList({"CanFormat Manager exfat", "CanFormat Manager vfat"}));
+    // Without the service nothing can be made.
+    QByteArray output;
+    QByteArray error;
+    ASSERT_EQ(DiskUtilCompat::run({"listFilesystems", "-plist"}, machine(), &output, &error), 0);
+    EXPECT_EQ(PropertyList::parse(output).value_or(QVariant()).toList(), QVariantList());
 }

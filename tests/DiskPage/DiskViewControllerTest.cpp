@@ -1,3 +1,4 @@
+#include "DiskPage/DiskRowButton.h"
 #include "RightView/DiskManger/DCustomTableView.h"
 #include "RightView/DiskManger/DTextImageButton.h"
 #include "RightView/DiskManger/DiskViewController.h"
@@ -14,12 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThreadPool>
+#include <atomic>
 #include <thread>
 
 namespace {
 
 const QStringList kList{"list", "-plist"};
-const QString kBackupUuid = "3C1D2E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F";
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
@@ -43,12 +44,20 @@ protected:
     {
         DiskViewController::Services services;
         services.engine.diskUtility = DiskUtilStandIn::program();
+        services.engine.queryTimeoutMs = queryTimeoutMs;
         services.volumeEvents = &events;
         services.workspace = &workspace;
         services.scheduleAfter = [this](int delayMs, std::function<void()> block) {
             delays.append(delayMs);
             scheduled.append(std::move(block));
         };
+        if (withReentryFlag) {
+            // The engine's one-second flag, cleared when the test runs the timers.
+            services.engine.reentryFlag = &reentry;
+            services.engine.scheduleAfter = [this](int, std::function<void()> block) {
+                QMetaObject::invokeMethod(qApp, [this, block] { scheduled.append(block); });
+            };
+        }
         page = std::make_unique<DiskViewController>(services);
         page->getView()->resize(760, 560);
         ASSERT_TRUE(waitForScan());
@@ -80,19 +89,19 @@ protected:
             return {};
         return QLatin1String(id) == QLatin1String("size") ? label->accessibleName() : label->text();
     }
-    DTextImageButton* button(const char* id) const
+    DTextImageButton* button(const char* id) const { return rowButton(*page, id); }
+    void click(const char* id) { ASSERT_TRUE(clickRowButton(*page, id)) << id; }
+    // The format dialog opens once the disk utility said which formats it can make.
+    MakeSureFormatViewController* openFormatDialog()
     {
-        RepairDiskTableCellView* cell = page->cellAt(page->selectIndex());
-        return cell ? cell->findChild<DTextImageButton*>(QLatin1String(id)) : nullptr;
-    }
-    void click(const char* id)
-    {
-        DTextImageButton* b = button(id);
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-        QCoreApplication::processEvents();
+        click("format");
+        spinUntil([this] { return page->makeSureFormatVC() != nullptr; });
+        return page->makeSureFormatVC();
     }
 
+    int queryTimeoutMs = -1;
+    bool withReentryFlag = false;
+    std::atomic<bool> reentry{false};
     DiskUtilStandIn standIn{DiskUtilStandIn::macFixture()};
     FakeVolumeEventSource events;
     RecordingWorkspace workspace;
@@ -100,6 +109,26 @@ protected:
     QList<std::function<void()>> scheduled;
     std::unique_ptr<DiskViewController> page;
 };
+
+// The page with the program's one-second flag of the volume list.
+class DiskPageWithReentryFlagTest : public DiskPageTest
+{
+protected:
+    DiskPageWithReentryFlagTest() { withReentryFlag = true; }
+};
+
+// The page whose list and info runs have a second to answer.
+class DiskPageTimeLimitTest : public DiskPageTest
+{
+protected:
+    DiskPageTimeLimitTest() { queryTimeoutMs = 1000; }
+};
+
+QByteArray fixture(const char* name)
+{
+    QFile file(DiskUtilStandIn::macFixture() + "/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -186,8 +215,8 @@ TEST_F(DiskPageTest, OpenMountAndEjectActOnTheSelectedVolumeAndRescan)
     standIn.answer({"eject", "disk2s1"}, "Disk disk2s1 ejected\n");
     click("eject");
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 3 && !page->scanState().isScanning(); }));
-    ASSERT_TRUE(page->shouldSelectRow(5)); // Backup
-    standIn.answer({"eject", kBackupUuid}, "Disk ejected\n");
+    ASSERT_TRUE(page->shouldSelectRow(5)); // Backup, whose partition has a UUID: ejected by its identifier too
+    standIn.answer({"eject", "disk3s2"}, "Disk ejected\n");
     click("eject");
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 4 && !page->scanState().isScanning(); }));
 
@@ -195,14 +224,13 @@ TEST_F(DiskPageTest, OpenMountAndEjectActOnTheSelectedVolumeAndRescan)
     for (const QStringList& call : standIn.calls())
         if (call.first() != "list" && call.first() != "info")
             actions.append(call);
-    EXPECT_EQ(actions, QList<QStringList>({{"unmount", "disk2s1"}, {"eject", "disk2s1"}, {"eject", kBackupUuid}}));
+    EXPECT_EQ(actions, QList<QStringList>({{"unmount", "disk2s1"}, {"eject", "disk2s1"}, {"eject", "disk3s2"}}));
 }
 
 TEST_F(DiskPageTest, AMountDuringTheFormatDialogDoesNotMoveTheEraseToAnotherRow)
 {
     ASSERT_TRUE(page->shouldSelectRow(6)); // the FAT32 "Untitled" at "/Volumes/Untitled 1"
-    click("format");
-    MakeSureFormatViewController* dialog = page->makeSureFormatVC();
+    MakeSureFormatViewController* dialog = openFormatDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->question(), "格式化'Untitled'?");
     EXPECT_EQ(dialog->warning(), "格式化后，“Untitled”上的所有数据都将删除，您想格式化吗？");
@@ -243,8 +271,7 @@ TEST_F(DiskPageTest, AMountDuringTheFormatDialogDoesNotMoveTheEraseToAnotherRow)
 TEST_F(DiskPageTest, AnEraseIsRefusedWhenTheVolumeChangedSinceTheDialogOpened)
 {
     ASSERT_TRUE(page->shouldSelectRow(4)); // STICK
-    click("format");
-    MakeSureFormatViewController* dialog = page->makeSureFormatVC();
+    MakeSureFormatViewController* dialog = openFormatDialog();
     ASSERT_NE(dialog, nullptr);
     // Meanwhile the stick was pulled and another one took its identifier.
     QFile original(QDir(standIn.answers()).filePath("info -plist %dev%disk2s1.out"));
@@ -262,14 +289,13 @@ TEST_F(DiskPageTest, AnEraseIsRefusedWhenTheVolumeChangedSinceTheDialogOpened)
 TEST_F(DiskPageTest, CancellingTheFormatDialogErasesNothingAndDoesNotRescan)
 {
     ASSERT_TRUE(page->shouldSelectRow(5));
-    click("format");
-    ASSERT_NE(page->makeSureFormatVC(), nullptr);
+    ASSERT_NE(openFormatDialog(), nullptr);
     EXPECT_EQ(page->makeSureFormatVC()->typeText(), "Mac OS扩展");
     page->makeSureFormatVC()->noButtonAction();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(standIn.calls(), QList<QStringList>({kList, info("disk1"), info("disk1s2"), info("disk1s3"), info("disk1s4"),
                                                     info("disk1s5"), info("disk1s6"), info("disk2s1"), info("disk3s2"),
-                                                    info("disk4s1"), info("disk5s1")}));
+                                                    info("disk4s1"), info("disk5s1"), {"listFilesystems", "-plist"}}));
 }
 
 TEST_F(DiskPageTest, ARenameIsReadBackFromTheDiskUtilityNotWrittenIntoTheRow)
@@ -280,7 +306,7 @@ TEST_F(DiskPageTest, ARenameIsReadBackFromTheDiskUtilityNotWrittenIntoTheRow)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->inputName()->text(), "Backup");
     // The disk utility refuses the name: the row must not claim it.
-    const QStringList rename{"rename", kBackupUuid, "Old Disk"};
+    const QStringList rename{"rename", "disk3s2", "Old Disk"};
     standIn.answer(rename, "", "Could not rename\n", 1);
     dialog->inputName()->setText("Old Disk");
     dialog->okButtonAction();
@@ -339,12 +365,15 @@ TEST_F(DiskPageTest, AScanAskedForFromAnotherThreadHandsTheWholeListOverOnTheMai
         ASSERT_TRUE(chunk.open(QIODevice::WriteOnly));
         chunk.write(i == 0 ? bytes.left(bytes.size() / 2) : bytes.mid(bytes.size() / 2));
     }
+    const DiskViewController::VolumeList before = page->allVolumeArr();
     std::thread([this] { page->getallVolumes(); }).join();
     ASSERT_TRUE(spinUntil([&] { return page->scanState().isScanning(); }));
-    EXPECT_TRUE(page->allVolumeArr().isEmpty());
-    EXPECT_EQ(page->rows().rowCount(), 0);
-    ASSERT_TRUE(waitForScan());
+    // Meanwhile the rows shown stay those of the last scan, never part of the new list.
+    EXPECT_EQ(page->allVolumeArr(), before);
+    EXPECT_EQ(page->rows().rowCount(), 7);
+    ASSERT_TRUE(spinUntil([&] { return !page->scanState().isScanning(); }));
     EXPECT_EQ(page->allVolumeArr().size(), 5);
+    EXPECT_NE(page->allVolumeArr(), before);
     EXPECT_EQ(page->selectIndex(), 1);
 }
 
@@ -358,4 +387,41 @@ TEST_F(DiskPageTest, AMountAnywhereRescansOnceTheTwoSecondsArePast)
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 2 && !page->scanState().isScanning(); }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(listRuns(), 2); // the two notices gave one scan
+}
+
+TEST_F(DiskPageWithReentryFlagTest, AfterAnUnmountTheRowsStayUntilTheNewScanAnswers)
+{
+    ASSERT_TRUE(page->shouldSelectRow(4)); // STICK
+    standIn.answer({"unmount", "disk2s1"}, "Volume STICK on disk2s1 unmounted\n");
+    delays.clear();
+    click("mount");
+    // The unmount ended within a second of the last scan: the volume list is not read again yet,
+    // and the scan is asked for once more a second later. Meanwhile the rows are those shown.
+    ASSERT_TRUE(spinUntil([&] { return delays.contains(DiskScanState::retryMs) && !page->scanState().isScanning(); }));
+    EXPECT_EQ(listRuns(), 1);
+    EXPECT_EQ(page->rows().rowCount(), 7);
+    EXPECT_EQ(text(4, "name"), "STICK");
+    EXPECT_EQ(page->selectIndex(), 4);
+
+    runTimers();
+    ASSERT_TRUE(spinUntil([&] { return listRuns() == 2 && !page->scanState().isScanning(); }));
+    EXPECT_EQ(page->rows().rowCount(), 7);
+}
+
+TEST_F(DiskPageTimeLimitTest, AListThatDoesNotAnswerInTimeIsStoppedAndTheNextScanRuns)
+{
+    runTimers(); // the 2 s have passed
+    standIn.forget(kList);
+    standIn.answerInChunks(kList, {fixture("list -plist.out").left(200)}, 20);
+    page->getallVolumes();
+    ASSERT_TRUE(spinUntil([&] { return page->scanState().isScanning(); }));
+    // Stopped after its second, long before the disk utility would have answered; the rows stay.
+    ASSERT_TRUE(spinUntil([&] { return !page->scanState().isScanning(); }, 8000));
+    EXPECT_EQ(page->rows().rowCount(), 7);
+
+    standIn.forget(kList);
+    standIn.answer(kList, fixture("list -plist.out"));
+    runTimers(); // the scan asked for again a second later
+    ASSERT_TRUE(spinUntil([&] { return listRuns() == 3 && !page->scanState().isScanning(); }));
+    EXPECT_EQ(page->allVolumeArr().size(), 5);
 }

@@ -50,7 +50,7 @@ protected:
     {
         DuplicateDeletion::Services services;
         services.fileSystem = &ScanFileSystem::shared();
-        services.remove = [this](const ListedItem& item) {
+        services.remove = [this](const ListedItem& item, Error*) {
             removed << item.displayPath();
             return ::unlink(item.path.constData()) == 0 ? RemovalOutcome::Removed : RemovalOutcome::Failed;
         };
@@ -133,7 +133,7 @@ TEST_F(DuplicateDeletionTest, ABundleThatGainedAFileIsNotRemovedWhole)
 
     DuplicateDeletion::Services services;
     services.fileSystem = &ScanFileSystem::shared();
-    services.remove = [this](const ListedItem& item) {
+    services.remove = [this](const ListedItem& item, Error*) {
         removed << item.displayPath();
         return QDir(QFile::decodeName(item.path)).removeRecursively() ? RemovalOutcome::Removed : RemovalOutcome::Failed;
     };
@@ -161,7 +161,7 @@ TEST_F(DuplicateDeletionTest, ACopyAlreadyGoneIsNeverCountedAsRemoved)
             ::unlink(a.constData());
         DuplicateDeletion::Services services;
         services.fileSystem = &ScanFileSystem::shared();
-        services.remove = [](const ListedItem& item) {
+        services.remove = [](const ListedItem& item, Error*) {
             ::unlink(item.path.constData()); // another program was quicker
             return RemovalOutcome::WasGone;
         };
@@ -185,7 +185,7 @@ TEST_F(DuplicateDeletionTest, AllCopiesCheckedLeavesTheLastOne)
     std::atomic<bool> stop{false};
     std::vector<Outcome> outcomes;
     const DuplicateDeletion::Result result = run.run({item(copyA, {{copyB, true}}), item(copyB, {{copyA, true}})}, stop,
-                                                     {[&](size_t, Outcome outcome) { outcomes.push_back(outcome); }});
+                                                     {[&](size_t, Outcome outcome, const QString&) { outcomes.push_back(outcome); }});
     EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::Removed, Outcome::LastCopy}));
     EXPECT_EQ(result.removed, 1u);
     EXPECT_EQ(result.kept, (std::vector<std::pair<size_t, Outcome>>{{1, Outcome::LastCopy}}));

@@ -2,6 +2,7 @@
 #include "Public/GetAuthorization.h"
 #include "Public/ProgramServices.h"
 #include "Public/TemplateImage.h"
+#include "RightView/Duplicate/DuplicatePathCell.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "support/FakeAlertPresenter.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 #include <condition_variable>
@@ -66,7 +70,7 @@ protected:
         s.deletionServices = [this] {
             DuplicateDeletion::Services d;
             d.fileSystem = &ScanFileSystem::shared();
-            d.remove = [this](const ListedItem& item) {
+            d.remove = [this](const ListedItem& item, Error*) {
                 removed << item.displayPath();
                 return ::unlink(item.path.constData()) == 0 ? RemovalOutcome::Removed : RemovalOutcome::Failed;
             };
@@ -199,6 +203,109 @@ TEST_F(DuplicatePageTest, TheLastCopyNeedsConfirmationAndDeletionKeepsAChangedFi
     EXPECT_EQ(endAlert.requests().at(0).messageText, "某些需要管理员权限的文件无法删除！");
     EXPECT_EQ(screen->lastDeletionReport().size(), 2);
     EXPECT_TRUE(screen->result().allSelectNumArr().empty()); // the shown tree's checks are cleared
+}
+
+TEST_F(DuplicatePageTest, ABundleCopyChosenStaysAndItsLineSaysTheUninstallerRemovesIt)
+{
+    // Two copies of the user's own application: the deleter's rules protect a bundle, and the
+    // page says so rather than blaming administrator rights.
+    home.writeFile("Apps/Viewer.app/Contents/MacOS/Viewer", QByteArray(6000, 'v'));
+    home.writeFile("Backup/Viewer.app/Contents/MacOS/Viewer", QByteArray(6000, 'v'));
+    home.writeFile("Apps/notes.txt", "same words");
+    const QString noteCopy = home.writeFile("Backup/notes.txt", "same words");
+    SameFileDeleteViewController::Services s = services();
+    s.deletionServices = [this] { return DuplicateDeletion::Services::from(program.services()); };
+    DuplicateViewController page(s);
+    page.getView();
+    searchAndWait(page, home.path());
+    SameFileDeleteViewController* screen = page.sameFileDeleteVC();
+    SimpleTreeNode* viewer = groupNamed(screen->result(), "Viewer.app");
+    SimpleTreeNode* notes = groupNamed(screen->result(), "notes.txt");
+    ASSERT_TRUE(viewer && notes);
+    const QString bundleCopy = SimpleTreeNode::dataOf(viewer->childAtIndex(0).get()).name;
+    screen->clickButtonAction(nullptr, screen->model()->indexOf(viewer->childAtIndex(0).get(), 0));
+    for (int i = 0; i < notes->numberOfChildren(); ++i) {
+        if (SimpleTreeNode::dataOf(notes->childAtIndex(i).get()).name == noteCopy)
+            screen->clickButtonAction(nullptr, screen->model()->indexOf(notes->childAtIndex(i).get(), 0));
+    }
+    FakeAlertPresenter endAlert({0});
+    screen->removeBtnClicked();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !endAlert.requests().isEmpty(); }));
+
+    EXPECT_FALSE(exists(noteCopy));
+    EXPECT_TRUE(exists(bundleCopy + "/Contents/MacOS/Viewer"));
+    EXPECT_EQ(endAlert.requests().at(0).messageText, "某些文件无法删除！");
+    EXPECT_EQ(endAlert.requests().at(0).informativeText,
+              bundleCopy + "：应用程序包及其内容受保护，请用“软件卸载”删除应用程序");
+}
+
+TEST_F(DuplicatePageTest, CopiesWhosePathsDifferPastTheColumnShowWhereTheyDiffer)
+{
+    // The copies differ in one folder, with long shared parts before and after it.
+    const QString before = "Documents/Quarterly reports of the northern region";
+    const QString after = "Archive of the older versions/report.pdf";
+    const QString draft = home.writeFile(before + "/draft/" + after, QByteArray(5000, 'r'));
+    const QString finalCopy = home.writeFile(before + "/final/" + after, QByteArray(5000, 'r'));
+    DuplicateViewController page(services());
+    page.getView()->resize(1000, 640);
+    searchAndWait(page, home.path());
+    SameFileDeleteViewController* screen = page.sameFileDeleteVC();
+    SimpleTreeNode* group = groupNamed(screen->result(), "report.pdf");
+    ASSERT_TRUE(group);
+    screen->outline()->expand(screen->model()->indexOf(group, 0));
+    QCoreApplication::processEvents();
+
+    QList<QImage> shown;
+    for (int i = 0; i < group->numberOfChildren(); ++i) {
+        const QModelIndex copy = screen->model()->indexOf(group->childAtIndex(i).get(), DuplicateOutlineModel::NameColumn);
+        // The whole path stays in the tool tip.
+        EXPECT_TRUE(copy.data(Qt::ToolTipRole).toString() == draft || copy.data(Qt::ToolTipRole).toString() == finalCopy);
+        const QRect cell = screen->outline()->visualRect(copy);
+        ASSERT_FALSE(cell.isEmpty());
+        EXPECT_GT(screen->outline()->fontMetrics().horizontalAdvance(copy.data().toString()), cell.width());
+        shown.append(screen->outline()->viewport()->grab(cell).toImage());
+    }
+    ASSERT_EQ(shown.size(), 2);
+    // Cut at the end or in the middle, both rows would read the same.
+    EXPECT_NE(shown[0], shown[1]);
+}
+
+TEST(DuplicatePathCell, APathTooLongForItsCellKeepsWhereItDiffersFromTheOtherCopies)
+{
+    const QFontMetrics metrics{QFont()};
+    const QString installers = "/Users/demo/Documents/Installers/Lumen Clock.app";
+    const QString backup = "/Users/demo/Documents/Backup/Lumen Clock.app";
+    const QString renamed = "/Users/demo/Downloads/Budget (1).xlsx";
+    const QString original = "/Users/demo/Documents/Budget.xlsx";
+    const QString deep = "/Users/demo/Archive/2023/quarterly/northern region/final/report.pdf";
+    const QString deepOther = "/Users/demo/Music/2023/quarterly/northern region/final/report.pdf";
+    const auto width = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+    const struct {
+        const char* what;
+        QString path;
+        QStringList copies;
+        int width;
+        QString shown; // "" when only its end and start are checked below
+        QString begins, ends;
+    } cases[] = {
+        {"it fits", backup, {installers, backup}, width(backup), backup, {}, {}},
+        {"copies in other folders", installers, {installers, backup}, width("/…/Installers/Lumen Clock.app") + 2, {},
+         "/", "/Installers/Lumen Clock.app"},
+        {"a copy of another name", renamed, {original, renamed}, width("/Us…/Downloads/Budget (1).xlsx") + 2, {}, "/",
+         "/Downloads/Budget (1).xlsx"},
+        {"even what differs is too long", deep, {deep, deepOther}, width("…Archive/2…final/report.pdf"), {}, "…Archive/",
+         "report.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown = DuplicatePathCell::shownPath(c.path, c.copies, metrics, c.width);
+        EXPECT_LE(width(shown), c.width) << qPrintable(shown);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(shown, c.shown);
+        }
+        EXPECT_TRUE(shown.startsWith(c.begins)) << qPrintable(shown);
+        EXPECT_TRUE(shown.endsWith(c.ends)) << qPrintable(shown);
+    }
 }
 
 TEST_F(DuplicatePageTest, AStoppedSearchNeverDeliversIntoTheNextOne)

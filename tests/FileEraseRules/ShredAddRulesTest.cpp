@@ -56,6 +56,9 @@ TEST_F(ShredAddRulesTest, RootsAndTheHomeFolderAreRefusedHoweverTheyAreSpelled)
         {home.path() + "//sub/../", home.path()},
         {at("toroot/."), "/"},
         {parent, parent},
+        // The home's own system folder: what lies in it may be erased, never the folder whole.
+        {at("Library"), at("Library")},
+        {at("sub/../Library/"), at("Library")},
     };
     for (const auto& path : refused) {
         SCOPED_TRACE(path.spelled.toStdString());
@@ -83,6 +86,7 @@ TEST_F(ShredAddRulesTest, ItemsInsideTheHomeFolderAreTakenInTheirCanonicalForm)
         {at("toroot"), at("toroot")},
         {at("toroot/"), at("toroot")},
         {"/Volumes/USB/file", "/Volumes/USB/file"},
+        {at("Library/Caches"), at("Library/Caches")},
     };
     for (const auto& path : taken) {
         SCOPED_TRACE(path.spelled.toStdString());

@@ -32,12 +32,12 @@ QStringList progressOf(const std::vector<ListedItem>& items, const std::function
     std::atomic<bool> stop{false};
     Controller::DeletionSink sink;
     sink.progress = [&](int percent, const QString& path) { seen << QStringLiteral("%1 %2").arg(percent).arg(path); };
-    sink.itemDone = [&](size_t index, RemovalOutcome, const std::shared_ptr<FileNodeTree>&) {
+    sink.itemDone = [&](size_t index, RemovalOutcome, const QString&, const std::shared_ptr<FileNodeTree>&) {
         if (stopAtSecond && index == 0)
             stop.store(true);
     };
     Controller::Services services;
-    services.remove = remove;
+    services.remove = [&remove](const ListedItem& item, Error*) { return remove(item); };
     const Controller::DeletionResult done = Controller::removeSelectFiles(items, services, stop, sink);
     if (result)
         *result = done;
@@ -176,7 +176,7 @@ TEST_F(LargeFileTreeAfterRemovalTest, AFolderRemovedInPartShowsWhatIsLeftAndSays
     const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller->rootNodeArr());
     ASSERT_EQ(nodes.size(), 2u);
     Controller::Services services = controller->services();
-    services.remove = [&](const ListedItem& item) {
+    services.remove = [&](const ListedItem& item, Error*) {
         if (item.path == "/r/big") {
             reader.folder("/r/big", {{"sub", true}});
             reader.folder("/r/big/sub", {{"s2", false, 25}});
@@ -185,8 +185,8 @@ TEST_F(LargeFileTreeAfterRemovalTest, AFolderRemovedInPartShowsWhatIsLeftAndSays
     };
     std::atomic<bool> stop{false};
     Controller::DeletionSink sink;
-    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
-        controller->applyRemovalOutcome(nodes[index], outcome, left);
+    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const QString& note, const std::shared_ptr<FileNodeTree>& left) {
+        controller->applyRemovalOutcome(nodes[index], outcome, left, note);
     };
     const Controller::DeletionResult result =
         Controller::removeSelectFiles(Controller::listedItemsOf(nodes), services, stop, sink);
@@ -207,7 +207,7 @@ TEST_F(LargeFileTreeAfterRemovalTest, WhatIsLeftOfAFolderIsListedWithTheIdentiti
     node("/r/big")->setState(1);
     const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller->rootNodeArr());
     Controller::Services services = controller->services();
-    services.remove = [&](const ListedItem&) {
+    services.remove = [&](const ListedItem&, Error*) {
         // What is left lies partly on mounts the first walk never met.
         reader.folder("/r/big", {{"sub", true, 0, 1}, {"bound.img", false, 40, 7}});
         reader.folder("/r/big/sub", {{"s2", false, 25, 9}});
@@ -215,8 +215,8 @@ TEST_F(LargeFileTreeAfterRemovalTest, WhatIsLeftOfAFolderIsListedWithTheIdentiti
     };
     std::atomic<bool> stop{false};
     Controller::DeletionSink sink;
-    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
-        controller->applyRemovalOutcome(nodes[index], outcome, left);
+    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const QString& note, const std::shared_ptr<FileNodeTree>& left) {
+        controller->applyRemovalOutcome(nodes[index], outcome, left, note);
     };
     Controller::removeSelectFiles(Controller::listedItemsOf(nodes), services, stop, sink);
     controller->tree()->publish();
@@ -265,8 +265,8 @@ TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
     std::atomic<bool> stop{false};
     const Controller::DeletionResult result = Controller::removeSelectFiles(
         items, controller.services(), stop,
-        {nullptr, [&](size_t i, RemovalOutcome o, const std::shared_ptr<FileNodeTree>& left) {
-             controller.applyRemovalOutcome(nodes[i], o, left);
+        {nullptr, [&](size_t i, RemovalOutcome o, const QString& note, const std::shared_ptr<FileNodeTree>& left) {
+             controller.applyRemovalOutcome(nodes[i], o, left, note);
          }});
     controller.endRemoval();
     controller.tree()->publish();

@@ -242,6 +242,30 @@ TEST_F(LargeFilesPageTest, DeletesTheCheckedItemsAndKeepsWhatCouldNotGoMarked)
 
 }
 
+TEST_F(LargeFilesPageTest, ABundleChosenStaysAndItsLineSaysTheUninstallerRemovesIt)
+{
+    // The user's own application bundle: the deleter's rules protect it, and nothing is tried.
+    const QString root = harness.home.makeDir("Downloads");
+    const QString bundle = harness.home.writeFile("Downloads/Viewer.app/Contents/MacOS/Viewer", QByteArray(6000, 'v'));
+    harness.home.writeFile("Downloads/old.iso", QByteArray(9000, 'a'));
+    FakeAlertPresenter alerts({0});
+    LagFileViewController page(services());
+    page.getView();
+    scanAndWait(page, root);
+    ListFileViewController* screen = page.listFileVC();
+    screen->clickButtonAction(nullptr, rowOf(screen, root + "/Viewer.app"));
+    screen->clickButtonAction(nullptr, rowOf(screen, root + "/old.iso"));
+    screen->deleteFiles();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isDeleting() && !alerts.requests().isEmpty(); }));
+
+    EXPECT_FALSE(exists(root + "/old.iso"));
+    EXPECT_TRUE(exists(bundle));
+    EXPECT_EQ(alerts.requests().at(0).messageText, "1 个项目无法删除。");
+    EXPECT_EQ(alerts.requests().at(0).informativeText,
+              root + "/Viewer.app：应用程序包及其内容受保护，请用“软件卸载”删除应用程序");
+    EXPECT_EQ(topRows(screen), QStringList({"Viewer.app（应用程序包及其内容受保护，请用“软件卸载”删除应用程序） 5.86 KB"}));
+}
+
 TEST_F(LargeFilesPageTest, RemovingEveryEntryReturnsToTheStartView)
 {
     const QString root = harness.home.makeDir("Old");
@@ -434,7 +458,7 @@ TEST_F(LargeFilesPageTest, AFolderRemovedInPartShowsWhatIsLeftAndSaysItWasNotRem
     FakeAlertPresenter alerts({0});
     ListFileViewController::Services s = services();
     // A removal that takes the photo and then fails, as one stopped by a file it may not remove.
-    s.controller.remove = [&](const ListedItem&) {
+    s.controller.remove = [&](const ListedItem&, Error*) {
         QFile::remove(harness.home.file("Part/keepers/photo.jpg"));
         return RemovalOutcome::Failed;
     };

@@ -65,6 +65,15 @@ TEST(HqCpuMonitor, FirstSampleOnlyPrimesThenSharesPerProcessor)
     ASSERT_TRUE(changed);
     EXPECT_TRUE(changed->isEmpty());
 
+    // As many processors as before, but cpu1 went offline and cpu2 came online: the previous
+    // sample does not fit either (cpu2 is not compared with cpu1).
+    load.setProcessorTicks("cpu  0 0 0 0\ncpu0 250 10 120 820\ncpu2 0 0 0 0\n");
+    auto swapped = monitor.monitorCPU();
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(swapped->isEmpty());
+    load.setProcessorTicks(stat({"200 10 120 820", "0 0 0 0"}));
+    EXPECT_TRUE(monitor.monitorCPU()->isEmpty());
+
     // Unreadable: nothing, and the previous sample stays.
     load.setProcessorTicks(std::nullopt);
     EXPECT_FALSE(monitor.monitorCPU());

@@ -156,22 +156,51 @@ TEST(GetSystemInfo, PanelShowsTheLoadOfTheRefreshBefore)
     EXPECT_EQ(machine.commands.value(0), QStringLiteral("/usr/bin/pmset -g batt /2000ms"));
 }
 
-TEST(GetSystemInfo, NoProcessorCountOrNoTotalLeavesTheTextsAlone)
+TEST(GetSystemInfo, NoTotalLeavesTheMemoryTextAlone)
 {
     Machine machine;
-    machine.load.setProcessorCount(0);
     machine.load.setSystemValue("hw.memsize", std::nullopt);
     GetSystemInfo info(machine.services());
-    for (int i = 0; i < 3; ++i) {
-        machine.load.setProcessorTicks(Machine::ticks(i, 10 * i, 0, 0, 0));
+    for (int i = 0; i < 3; ++i)
         refresh(info);
-    }
-    EXPECT_FALSE(info.cpuB());    // never "nan%" nor "0.0%"
     EXPECT_FALSE(info.memoryB()); // never "nan%" nor "inf%"
 
-    EXPECT_FALSE(GetSystemInfo::cpuText(QList<CpuShare>{}, 0));
+    EXPECT_FALSE(GetSystemInfo::cpuText(QList<CpuShare>{}, 0)); // never "nan%" nor "0.0%"
     EXPECT_FALSE(GetSystemInfo::cpuText(QList<CpuShare>{{0.5, 0.5}}, 2));
     EXPECT_EQ(GetSystemInfo::cpuText(QList<CpuShare>{{0.9, 0.9}}, 1), text("100.0%")); // clamped
+}
+
+// The figure is the mean over the processors each sample measured: a processor going offline, or
+// coming back, costs one refresh (the sample before no longer fits) and the figure goes on.
+TEST(GetSystemInfo, TheCpuFigureFollowsProcessorsGoingOfflineAndOnline)
+{
+    // Each listed processor's busy ticks since the start, after 100 ticks per step.
+    const auto procStat = [](int step, std::initializer_list<std::pair<int, int>> busy) {
+        QByteArray text = "cpu  0 0 0 0\n";
+        for (const auto& [processor, busyTicks] : busy)
+            text += QStringLiteral("cpu%1 %2 0 0 %3\n").arg(processor).arg(busyTicks).arg(100 * step - busyTicks).toLatin1();
+        return text;
+    };
+    Machine machine; // four processors at set-up
+    GetSystemInfo info(machine.services());
+    const struct {
+        QByteArray ticks;
+        std::optional<QString> cpu; // the text after the refresh
+    } steps[] = {
+        {procStat(1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}), std::nullopt},           // primes
+        {procStat(2, {{0, 100}, {1, 0}, {2, 0}, {3, 0}}), text("25.0%")},        // one of four busy
+        {procStat(3, {{0, 200}, {1, 0}, {3, 0}}), text("25.0%")},                // cpu2 offline: primes again
+        {procStat(4, {{0, 300}, {1, 0}, {3, 100}}), text("66.7%")},              // two of three busy
+        {procStat(5, {{0, 400}, {1, 0}, {2, 0}, {3, 200}}), text("66.7%")},      // cpu2 back: primes again
+        {procStat(6, {{0, 400}, {1, 100}, {2, 100}, {3, 300}}), text("75.0%")}, // three of four busy
+        {procStat(7, {{0, 400}, {1, 100}, {3, 300}, {4, 100}}), text("75.0%")},  // cpu2 off, cpu4 on: primes
+    };
+    for (const auto& step : steps) {
+        machine.load.setProcessorTicks(step.ticks);
+        const GetSystemInfo::Sample sample = info.sample();
+        info.takeLoad(sample);
+        EXPECT_EQ(info.cpuB(), step.cpu) << step.ticks.constData();
+    }
 }
 
 TEST(GetSystemInfo, AToolThatFailsOrHangsSaysNothing)

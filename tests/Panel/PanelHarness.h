@@ -26,6 +26,8 @@ struct PanelHarness {
     QStringList started;
     QStringList opened;
     QStringList reported;
+    QStringList existing;        // the files that are there
+    QStringList desktopSettings; // the command of the desktop's settings application
     int tick = 0;
 
     PanelHarness()
@@ -88,10 +90,12 @@ struct PanelHarness {
             return result;
         };
         s.startDetached = [this](const QString& program, const QStringList& arguments) {
+            std::lock_guard l(lock);
             started.append(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
             return true;
         };
-        s.fileExists = [](const QString&) { return false; };
+        s.fileExists = [this](const QString& path) { return existing.contains(path); };
+        s.desktopSettings = [this] { return desktopSettings; };
         s.openApplication = [this](const QString& path) { opened.append(path); };
         s.sendUsageReport = [this] { reported.append(QStringLiteral("report")); };
         s.exitProcess = [this](int status) { reported.append(QStringLiteral("exit %1").arg(status)); };

@@ -5,10 +5,12 @@
 #include "Tab/Monitor/BrightnessListing.h"
 #include "Tab/Monitor/GqMasterVolume.h"
 #include "Tab/SonderViewController.h"
+#include "Tab/TabBarWButton.h"
 #include "support/TempHome.h"
 #include "support/UiEvents.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -182,7 +184,7 @@ TEST(StatusView, PopOversOpenReplaceAndGoWhenThePointerLeaves)
     StatusView view(machine.services(60000));
     click(view.sonderBut());
     ASSERT_TRUE(view.volumBgView());
-    EXPECT_EQ(view.volumBgView()->geometry(), QRect(73, 96, 32, 130));
+    EXPECT_EQ(view.volumBgView()->geometry(), QRect(73, 102, 32, 130));
     QPointer<StatusPopBgView> first = view.volumBgView();
     click(view.sonderBut()); // again: the first one goes whole
     spinFor(10);
@@ -191,17 +193,78 @@ TEST(StatusView, PopOversOpenReplaceAndGoWhenThePointerLeaves)
 
     click(view.lightBut());
     ASSERT_TRUE(view.lightBgView());
-    EXPECT_EQ(view.lightBgView()->geometry(), QRect(36, 96, 32, 130));
+    EXPECT_EQ(view.lightBgView()->geometry(), QRect(36, 102, 32, 130));
     EXPECT_TRUE(view.volumBgView()); // the two are independent
 
     machine.output.volume = 0.0f;
     emit view.lightVC()->mouseExitForPopVC();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(view.findChildren<StatusPopBgView*>().size(), 2); // the panel's own two sections
+    EXPECT_EQ(view.findChildren<StatusPopBgView*>().size(), 3); // the panel's own three sections
     EXPECT_FALSE(view.volumBgView());
     EXPECT_FALSE(view.lightBgView());
     ASSERT_TRUE(spinUntil([&] { return view.sonderButImage() == QStringLiteral("ic_volume_disable"); }, 5000));
     EXPECT_TRUE(machine.ranSoFar().contains(QStringLiteral("/app/Resources/brightness -l")));
+}
+
+// Each pop-over stands 4 points above the panel's lower edge, 32 × 130, at x 36 (brightness) or 73
+// (volume), its own button lying on the one it opened from; it covers none of the panel's other
+// texts and buttons. Every control lies whole inside the panel, and its text fits in it.
+TEST(StatusView, PopOversCoverNothingButTheirOwnButtons)
+{
+    PanelHarness machine;
+    StatusView view(machine.services(60000));
+    view.setSystemName(QStringLiteral("Macintosh HD"));
+    view.setSystemFreeSize(QStringLiteral("465.63 GB"));
+    view.CPUVLabel()->setText(QStringLiteral("负载: 100.0%"));
+    view.memoryVLabel()->setText(QStringLiteral("压力: 100.0%"));
+    view.batteryBLabel()->setText(QStringLiteral("100%"));
+    view.batttyVLabel()->setText(QStringLiteral("剩余12小时30分"));
+    const QList<QWidget*> controls = [&] {
+        QList<QWidget*> found;
+        for (QWidget* child : view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child))
+                found.append(child);
+        return found;
+    }();
+    ASSERT_GE(controls.size(), 14);
+
+    click(view.lightBut());
+    click(view.sonderBut());
+    const struct {
+        const char* name;
+        QWidget* popOver;
+        QAbstractButton* own;
+        QAbstractButton* popOversButton;
+        QRect frame;
+    } popOvers[] = {
+        {"brightness", view.lightBgView(), view.lightBut(), view.lightVC()->closeSoundButton(), QRect(36, 102, 32, 130)},
+        {"volume", view.volumBgView(), view.sonderBut(), view.sonderVC()->closeSoundButton(), QRect(73, 102, 32, 130)},
+    };
+    for (const auto& p : popOvers) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.popOver->geometry(), p.frame);
+        EXPECT_EQ(p.frame.bottom() + 1, view.height() - 4);
+        const QRect button(p.popOversButton->mapTo(&view, QPoint()), p.popOversButton->size());
+        EXPECT_EQ(button.center(), p.own->geometry().center());
+        for (QWidget* control : controls) {
+            if (control != p.own) {
+                EXPECT_FALSE(p.frame.intersects(control->geometry()))
+                    << control->metaObject()->className() << " " << control->geometry().x() << "," << control->geometry().y();
+            }
+        }
+    }
+
+    for (QWidget* control : controls) {
+        EXPECT_TRUE(view.rect().contains(control->geometry())) << control->geometry().x() << "," << control->geometry().y();
+        if (const auto* label = qobject_cast<QLabel*>(control)) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        }
+    }
+    for (TabBarWButton* button : {view.qiutBut(), view.openMainBut()}) {
+        const QLabel* title = button->findChild<QLabel*>();
+        ASSERT_TRUE(title);
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()) + 8, button->width()) << title->text().toStdString();
+    }
 }
 
 TEST(CustomSlider, FullScaleFillsEightyFivePoints)

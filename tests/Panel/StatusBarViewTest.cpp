@@ -5,8 +5,10 @@
 #include "Tab/TabBarWButton.h"
 #include "support/UiEvents.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,13 +36,13 @@ struct StatusItem {
     RecordingDelegate delegate;
     std::unique_ptr<StatusBarView> view;
 
-    StatusItem()
+    explicit StatusItem(QRect itemFrame = QRect(500, 0, 24, 22))
     {
         StatusBarView::Services services;
         services.panel = machine.services(60000);
         services.after = [this](int ms, std::function<void()> fn) { scheduled.emplace_back(now + ms, std::move(fn)); };
         services.nowMs = [this] { return now; };
-        services.itemFrame = [] { return QRect(500, 0, 24, 22); };
+        services.itemFrame = [itemFrame] { return itemFrame; };
         services.pointerOverItem = [this] { return pointerOverIcon; };
         services.showTrayIcon = false;
         view = std::make_unique<StatusBarView>(services);
@@ -83,9 +85,9 @@ TEST(StatusBarView, ClicksOpenAndCloseTheTextsArriveInThePanel)
     EXPECT_EQ(window->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     // Hung under the middle of the icon's lower edge (x 512, y 22), 5 points below it: the panel
-    // (240 × 230) with a margin of 2 and 10 points kept for the arrow.
-    EXPECT_EQ(window->geometry(), QRect(390, 27, 244, 244));
-    EXPECT_EQ(item.view->statusView()->geometry(), QRect(2, 12, 240, 230));
+    // (320 × 236) with a margin of 2 and 10 points kept for the arrow.
+    EXPECT_EQ(window->geometry(), QRect(350, 27, 324, 250));
+    EXPECT_EQ(item.view->statusView()->geometry(), QRect(2, 12, 320, 236));
     ASSERT_TRUE(spinUntil([&] { return item.view->statusView()->SystemNameLabel()->text() == QStringLiteral("Macintosh HD"); }));
     EXPECT_EQ(item.view->statusView()->tempVLabel()->text(), QStringLiteral("可用：4.66 GB"));
     EXPECT_TRUE(item.view->statusView()->timerRunning());
@@ -169,18 +171,47 @@ TEST(StatusBarView, PanelButtonsCallTheApplicationBack)
         {"junk cleaner", [](StatusView* v) -> QAbstractButton* { return v->optimizeBut(); }, {QStringLiteral("optimizeButtonAction")}},
         {"settings", [](StatusView* v) -> QAbstractButton* { return v->settingBut(); }, {}},
     };
+    item.machine.existing = {QStringLiteral("/System/Applications/System Settings.app")};
     for (const auto& c : cases) {
         item.advanceTo(item.now + 1000);
         item.view->mouseDown();
         ASSERT_TRUE(item.open()) << c.button;
         item.delegate.calls.clear();
         StatusView* panel = item.view->statusView();
+        ASSERT_TRUE(spinUntil([&] { return c.find(panel)->isEnabled(); }, 3000)) << c.button;
         click(c.find(panel));
         EXPECT_EQ(item.delegate.calls, c.calls) << c.button;
         EXPECT_FALSE(item.open()) << c.button; // every one closes the panel
         EXPECT_FALSE(panel->timerRunning()) << c.button;
     }
     EXPECT_EQ(item.machine.opened, QStringList{QStringLiteral("/System/Applications/System Settings.app")});
+}
+
+// The panel opens inside the available area of the screen that holds the item, wherever on the
+// top edge the item is, 5 points below it (10 more kept for the arrow's room).
+TEST(StatusBarView, PanelOpensInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QRect item;
+    } cases[] = {
+        {"top right", QRect(area.right() - 23, area.top(), 24, 22)},
+        {"top left", QRect(area.left(), area.top(), 24, 22)},
+        {"middle", QRect(area.center().x() - 12, area.top(), 24, 22)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusItem item(c.item);
+        item.view->mouseDown();
+        ASSERT_TRUE(item.open());
+        const QRect window = item.view->attachedWindow()->geometry();
+        EXPECT_TRUE(area.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "×" << window.height();
+        EXPECT_EQ(window.top(), c.item.bottom() + 1 + 5);
+        if (QString(c.name) == "middle") { // room on both sides: centred under the item
+            EXPECT_LE(std::abs(window.center().x() - c.item.center().x()), 1);
+        }
+    }
 }
 
 TEST(StatusBarView, PanelHangsAboveAnItemAtTheBottomOfTheScreen)

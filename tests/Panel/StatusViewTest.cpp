@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,10 +83,45 @@ TEST(StatusView, SettingsApplicationIsTheFirstThatExists)
         {{preferences, settings}, preferences},
         {{systemPreferences, settings}, systemPreferences},
         {{settings}, settings},
-        {{}, settings},
+        {{}, QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatusView::settingsApplication([&](const QString& path) { return c.existing.contains(path); }), c.chosen);
+}
+
+// Where the Mac's settings application is not there, the button opens the desktop's own through
+// the desktop's launcher; where neither is, it is disabled and opens nothing.
+TEST(StatusView, SettingsButtonOpensTheMacsOrTheDesktopsOwnOrIsDisabled)
+{
+    const QString macSettings = QStringLiteral("/System/Applications/System Settings.app");
+    const QStringList gnome{QStringLiteral("/usr/bin/gio"), QStringLiteral("launch"),
+                            QStringLiteral("/usr/share/applications/org.gnome.Settings.desktop")};
+    const struct {
+        const char* name;
+        QStringList existing;
+        QStringList desktopSettings;
+        bool enabled;
+        QStringList opened;
+        QStringList started;
+    } cases[] = {
+        {"the Mac's", {macSettings}, gnome, true, {macSettings}, {}},
+        {"the desktop's", {}, gnome, true, {}, {QStringLiteral("/usr/bin/gio launch /usr/share/applications/org.gnome.Settings.desktop")}},
+        {"none", {}, {}, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelHarness machine;
+        machine.existing = c.existing;
+        machine.desktopSettings = c.desktopSettings;
+        StatusView view(machine.services(60000));
+        machine.started.clear(); // "IsOpen", started with the panel
+        QThreadPool::globalInstance()->waitForDone(10000); // the search for the settings application
+        spinFor(20);
+        EXPECT_EQ(view.settingBut()->isEnabled(), c.enabled);
+        click(view.settingBut());
+        EXPECT_EQ(machine.opened, c.opened);
+        EXPECT_EQ(machine.started, c.started);
+    }
 }
 
 TEST(StatusView, QuitSendsTheReportThenEndsWithStatusOne)

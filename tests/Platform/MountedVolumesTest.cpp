@@ -281,7 +281,11 @@ TEST(MountedVolumes, KeptListFollowsMountsAndUnmounts)
     EXPECT_TRUE(described);
 
     ASSERT_EQ(::umount2(QFile::encodeName(mountPoint).constData(), 0), 0) << std::strerror(errno);
-    EXPECT_EQ(volumes.mountedVolumePaths(), before);
+    // Compared with the table as it is now: a mount another test had made when this namespace was
+    // copied goes from it too once that test removes its folder.
+    const QStringList after = volumes.mountedVolumePaths();
+    EXPECT_EQ(after, freshMountPaths());
+    EXPECT_FALSE(after.contains(mountPoint));
     for (const MountedVolume& volume : volumes.mountedVolumes())
         EXPECT_NE(volume.path, mountPoint);
 }

@@ -28,10 +28,3 @@ TEST(PlatformFolders, LoginNameComesFromThePasswordDatabaseNotTheEnvironment)
     qputenv("USER", saved);
 }
 
-TEST(PlatformFolders, TemporaryFolderIsPrivate)
-{
-    struct stat st{};
-    ASSERT_EQ(stat(QFile::encodeName(PlatformFolders::temporaryDirectory()).constData(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-}

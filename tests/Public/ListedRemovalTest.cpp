@@ -370,3 +370,64 @@ TEST_F(ListedRemovalTest, AnAdministratorRemovalIsBelievedOnlyWhenTheEntryIsGone
 }
 
 } // namespace
+
+TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAnyMode)
+{
+    home.writeFile("Library/Preferences/com.example.plist", "settings");
+    const QString cache = home.writeFile("Library/Caches/com.example/a.db", "cache");
+    const RemovalMode modes[] = {RemovalMode::Ordinary,    RemovalMode::Quick,        RemovalMode::Plain,
+                                 RemovalMode::EmptyFolder, RemovalMode::Overwritten, RemovalMode::ErasedFolder,
+                                 RemovalMode::Bundle};
+    const QString refusal = QStringLiteral("系统文件夹不能整个删除，可删除其中的项目");
+    for (const QString& folder : {home.path(), home.file("Library")}) {
+        for (const RemovalMode mode : modes) {
+            SCOPED_TRACE(qPrintable(QStringLiteral("%1, mode %2").arg(folder).arg(int(mode))));
+            const RemovalCheck check = deleter->check(listed(folder), mode);
+            EXPECT_EQ(check.outcome, RemovalOutcome::Failed);
+            EXPECT_EQ(GetAuthorization::refusalReason(check.error), refusal);
+            Error error;
+            EXPECT_EQ(deleter->remove(listed(folder), mode, &error), RemovalOutcome::Failed);
+            EXPECT_EQ(error.code(), 1002);
+            EXPECT_EQ(GetAuthorization::refusalReason(error), refusal);
+            // The same entry handed over in its open folder, as the engines without path rules do.
+            OpenFolder parent;
+            ASSERT_TRUE(harness.files.openFolder(QFile::encodeName(QFileInfo(folder).path()), &parent, nullptr));
+            Error inFolder;
+            const RemovalOutcome handed = deleter->removeEntryIn(parent, QFile::encodeName(QFileInfo(folder).fileName()),
+                                                                 listed(folder).identity, mode, &inFolder);
+            EXPECT_EQ(handed, RemovalOutcome::Failed);
+            if (mode == RemovalMode::Overwritten || mode == RemovalMode::ErasedFolder || mode == RemovalMode::Bundle) {
+                EXPECT_EQ(GetAuthorization::refusalReason(inFolder), refusal);
+            }
+        }
+        // By path, and however the path is written.
+        EXPECT_FALSE(deleter->deleteItemAtPath(folder + "/"));
+        EXPECT_FALSE(deleter->synFastRemovePath(folder + "/./"));
+        EXPECT_FALSE(deleter->deleteEmptyFolderAtPath(folder));
+    }
+    // The Library handed over under another name, as the shredder renames what it is about to
+    // remove: the folder is told by what it is (a deleter made while the Library was there).
+    const std::unique_ptr<GetAuthorization> door = harness.makeDeleter();
+    OpenFolder homeFolder;
+    ASSERT_TRUE(harness.files.openFolder(QFile::encodeName(home.path()), &homeFolder, nullptr));
+    const ItemIdentity library = listed(home.file("Library")).identity;
+    ASSERT_TRUE(QDir(home.path()).rename("Library", "k3ZxQ9"));
+    for (const RemovalMode mode : {RemovalMode::Overwritten, RemovalMode::ErasedFolder, RemovalMode::Bundle}) {
+        Error error;
+        EXPECT_EQ(door->removeEntryIn(homeFolder, "k3ZxQ9", library, mode, &error), RemovalOutcome::Failed);
+        EXPECT_EQ(GetAuthorization::refusalReason(error), refusal);
+    }
+    ASSERT_TRUE(QDir(home.path()).rename("k3ZxQ9", "Library"));
+
+    // A batch of the home's entries: its Library stays, what else was listed goes.
+    home.writeFile("notes.txt", "x");
+    const QByteArray homeBytes = QFile::encodeName(home.path());
+    ListedFolder batch{listed(homeBytes), {entry(homeBytes, "Library"), entry(homeBytes, "notes.txt")}};
+    EXPECT_EQ(removeBatch(batch), (QStringList{"Failed 1002", "Removed"}));
+
+    EXPECT_EQ(TempHome::readFileAt(home.file("Library/Preferences/com.example.plist")), QByteArray("settings"));
+    // What lies inside is judged as before: the cache goes.
+    EXPECT_TRUE(deleter->deleteItemAtPath(cache));
+    EXPECT_FALSE(exists(cache));
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}

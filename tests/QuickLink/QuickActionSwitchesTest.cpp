@@ -64,13 +64,13 @@ TEST(QuickActionSwitches, PreferenceSwitchesReadAndFlipByTheirKeysRules)
             QuickSwitchHarness h;
             QuickActionSwitches switches(h.services());
             store(h, c.domain, c.key, kValues[i].value, c.host);
-            EXPECT_EQ(switches.read(c.id), std::optional<bool>(c.shown[i]));
+            EXPECT_EQ(switches.read(c.id), (QuickSwitchState{true, c.shown[i]}));
 
             const std::optional<bool> after = switches.press(c.id, c.shown[i]);
             const QVariantMap file = *PropertyList::readDictionary(h.preferences.filePath(c.domain, c.host));
             EXPECT_EQ(file.value(c.key), QVariant(c.written[i]));
             EXPECT_EQ(file.value("Unrelated"), QVariant(QStringLiteral("kept")));
-            EXPECT_EQ(after, switches.read(c.id));
+            EXPECT_EQ(after, switches.read(c.id).on);
         }
     }
 }
@@ -84,7 +84,7 @@ TEST(QuickActionSwitches, DockHidingFollowsTheButtonAndReadsTrueOrNonZero)
         store(h, "com.apple.dock", "autohide", v.value, Host::Any);
         const bool hidden = v.value.typeId() == QMetaType::Bool ? v.value.toBool()
                           : v.value.typeId() == QMetaType::LongLong ? v.value.toLongLong() != 0 : false;
-        EXPECT_EQ(switches.read(QuickSwitchId::DockHiding), std::optional<bool>(hidden));
+        EXPECT_EQ(switches.read(QuickSwitchId::DockHiding), (QuickSwitchState{true, hidden}));
     }
     QuickSwitchHarness h;
     QuickActionSwitches switches(h.services());
@@ -94,7 +94,8 @@ TEST(QuickActionSwitches, DockHidingFollowsTheButtonAndReadsTrueOrNonZero)
     EXPECT_EQ(h.preferences.value("com.apple.dock", "autohide", Host::Any), QVariant(false));
 }
 
-TEST(QuickActionSwitches, DoNotDisturbOnStampsItsStartInUtc)
+// The start is kept as a date value, as the notification centre keeps it, not as a text.
+TEST(QuickActionSwitches, DoNotDisturbOnStampsItsStartAsADate)
 {
     QuickSwitchHarness h;
     QuickActionSwitches switches(h.services());
@@ -102,14 +103,14 @@ TEST(QuickActionSwitches, DoNotDisturbOnStampsItsStartInUtc)
     EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, false), std::optional<bool>(true));
     QVariantMap file = *PropertyList::readDictionary(h.preferenceFile(kHostFile));
     EXPECT_EQ(file.value("doNotDisturb"), QVariant(true));
-    EXPECT_EQ(file.value("doNotDisturbDate"), QVariant(QStringLiteral("2026-03-01 08:05:09 +000")));
+    const QVariant date = file.value("doNotDisturbDate");
+    EXPECT_EQ(date.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(date.toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9), QTimeZone::utc()));
+    EXPECT_TRUE(TempHome::readFileAt(h.preferenceFile(kHostFile)).contains("<date>2026-03-01T08:05:09Z</date>"));
 
     EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, true), std::optional<bool>(false));
     file = *PropertyList::readDictionary(h.preferenceFile(kHostFile));
     EXPECT_EQ(file.value("doNotDisturb"), QVariant(false));
-
-    const QDateTime evening(QDate(2026, 7, 4), QTime(23, 30, 0), QTimeZone(QByteArray("America/New_York")));
-    EXPECT_EQ(QuickActionSwitches::doNotDisturbDateText(evening), "2026-07-05 03:30:00 +000");
 }
 
 // The state a press inverts comes from exactly this host's file: a backup copy, an editor's file or
@@ -127,7 +128,7 @@ TEST(QuickActionSwitches, DoNotDisturbDecidesByThisHostsFileOnly)
     for (const QString& decoy : decoys)
         ASSERT_TRUE(PropertyList::writeFile(byHost + decoy, QVariantMap{{"doNotDisturb", false}}));
 
-    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), std::optional<bool>(true));
+    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), (QuickSwitchState{true, true}));
     EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, true), std::optional<bool>(false));
     EXPECT_EQ(PropertyList::readDictionary(byHost + "com.apple.notificationcenterui.TESTHOST.plist")->value("doNotDisturb"),
               QVariant(false));
@@ -189,21 +190,58 @@ TEST(QuickActionSwitches, DarkModeOnAMacReadsEitherHostAndWritesBoth)
     EXPECT_TRUE(h.tools.calls().contains("/usr/bin/gsettings set org.gnome.desktop.interface color-scheme prefer-dark"));
 }
 
+// The new look counts once the desktop or either of the global domain's files took it; when none
+// did, the switch answers nothing and stays as it was.
+TEST(QuickActionSwitches, DarkModeCountsOnlyWhenSomethingTookTheChange)
+{
+    const ProcessResult failed = FakeToolRunner::failed("No such schema\n");
+    const QByteArray damaged("bplist00\x01\x02 damaged");
+    const struct {
+        const char* name;
+        bool desktopTakes;
+        bool filesTake;
+        std::optional<bool> answer;
+    } cases[] = {
+        {"both", true, true, true},
+        {"the desktop only", true, false, true},
+        {"the files only", false, true, true},
+        {"neither", false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickSwitchHarness h;
+        QuickActionSwitches switches(h.services());
+        h.tools.answer("gsettings get", FakeToolRunner::printed("'default'\n"));
+        if (!c.desktopTakes)
+            h.tools.answer("gsettings set", failed);
+        const QStringList files{h.preferenceFile(".GlobalPreferences.plist"),
+                                h.preferenceFile("ByHost/.GlobalPreferences.TESTHOST.plist")};
+        if (!c.filesTake)
+            for (const QString& file : files)
+                TempHome::writeFileAt(file, damaged);
+        EXPECT_EQ(switches.press(QuickSwitchId::DarkMode, false), c.answer);
+        if (!c.filesTake) {
+            for (const QString& file : files)
+                EXPECT_EQ(TempHome::readFileAt(file), damaged);
+        }
+    }
+}
+
 TEST(QuickActionSwitches, BeforeTenFourteenNightShiftIsUnavailableAndDarkModeChangesNothing)
 {
     QuickSwitchHarness h(true, 1013);
     QuickActionSwitches switches(h.services());
-    EXPECT_FALSE(switches.isAvailable(QuickSwitchId::NightShift));
+    EXPECT_EQ(switches.read(QuickSwitchId::NightShift), (QuickSwitchState{false, false}));
     EXPECT_EQ(switches.press(QuickSwitchId::NightShift, false), std::nullopt);
     EXPECT_TRUE(h.startedPrograms().isEmpty());
 
-    // The button shows the inverse of what it read, though nothing changed.
-    EXPECT_EQ(switches.press(QuickSwitchId::DarkMode, false), std::optional<bool>(true));
+    // There is no dark look to switch: nothing took a change, so the switch stays as it was.
+    EXPECT_EQ(switches.press(QuickSwitchId::DarkMode, false), std::nullopt);
     EXPECT_FALSE(exists(h.preferenceFile(".GlobalPreferences.plist")));
     EXPECT_TRUE(h.tools.calls().isEmpty());
 
     QuickSwitchHarness later(true, 1014);
-    EXPECT_TRUE(QuickActionSwitches(later.services()).isAvailable(QuickSwitchId::NightShift));
+    EXPECT_TRUE(QuickActionSwitches(later.services()).read(QuickSwitchId::NightShift).available);
 }
 
 // Twice: the flag in the program's settings file flips (its other keys stay) and glowset starts with
@@ -214,12 +252,12 @@ TEST(QuickActionSwitches, NightShiftFlipsItsSettingAndStartsGlowset)
     QuickActionSwitches switches(h.services());
     TempHome::writeFileAt(h.settingsPath());
     ASSERT_TRUE(PropertyList::writeFile(h.settingsPath(), QVariantMap{{"IsFristTime", QStringLiteral("1")}}));
-    EXPECT_EQ(switches.read(QuickSwitchId::NightShift), std::optional<bool>(false));
+    EXPECT_EQ(switches.read(QuickSwitchId::NightShift), (QuickSwitchState{true, false}));
 
     EXPECT_EQ(switches.press(QuickSwitchId::NightShift, false), std::optional<bool>(true));
     EXPECT_EQ(*PropertyList::readDictionary(h.settingsPath()),
               (QVariantMap{{"IsFristTime", QStringLiteral("1")}, {"openNight", true}}));
-    EXPECT_EQ(switches.read(QuickSwitchId::NightShift), std::optional<bool>(true));
+    EXPECT_EQ(switches.read(QuickSwitchId::NightShift), (QuickSwitchState{true, true}));
 
     EXPECT_EQ(switches.press(QuickSwitchId::NightShift, true), std::optional<bool>(false));
     EXPECT_EQ(*PropertyList::readDictionary(h.settingsPath()),
@@ -227,25 +265,46 @@ TEST(QuickActionSwitches, NightShiftFlipsItsSettingAndStartsGlowset)
     EXPECT_EQ(h.startedPrograms(), (QStringList{"/opt/pomvex/Resources/glowset 50", "/opt/pomvex/Resources/glowset 0"}));
 }
 
-// The settings file holds the first-launch flag too: one that cannot be read is not replaced by a
-// file holding only "openNight".
-TEST(QuickActionSwitches, NightShiftNeverReplacesAnUnreadableSettingsFile)
+// Night shift changes nothing where it cannot act or its state cannot be kept: on a desktop whose
+// night light glowset cannot switch (no GNOME) it is unavailable; a settings file that cannot be
+// read is not replaced (it holds the first-launch flag too); a glowset that cannot start leaves the
+// flag as it was.
+TEST(QuickActionSwitches, NightShiftChangesNothingWhereItCannotAct)
 {
+    const ProcessResult noSchema = FakeToolRunner::failed("No such schema “org.gnome.settings-daemon.plugins.color”\n");
+    for (bool systemReadsDomains : {true, false}) {
+        SCOPED_TRACE(systemReadsDomains ? "a Mac" : "a Linux desktop");
+        QuickSwitchHarness h(systemReadsDomains);
+        QuickActionSwitches switches(h.services());
+        h.tools.answer("gsettings list-keys", noSchema);
+        EXPECT_EQ(switches.read(QuickSwitchId::NightShift), (QuickSwitchState{false, false}));
+        EXPECT_EQ(switches.press(QuickSwitchId::NightShift, false), std::nullopt);
+        EXPECT_TRUE(h.startedPrograms().isEmpty());
+        EXPECT_TRUE(h.tools.calls().contains("/usr/bin/gsettings list-keys org.gnome.settings-daemon.plugins.color"));
+    }
+
     QuickSwitchHarness h;
     QuickActionSwitches switches(h.services());
     const QByteArray damaged("<?xml version=\"1.0\"?><plist><dict><key>IsFristTime</key><string>1</str");
     TempHome::writeFileAt(h.settingsPath(), damaged);
-    switches.press(QuickSwitchId::NightShift, false);
+    EXPECT_EQ(switches.press(QuickSwitchId::NightShift, false), std::nullopt);
     EXPECT_EQ(TempHome::readFileAt(h.settingsPath()), damaged);
-    EXPECT_EQ(h.startedPrograms(), QStringList{"/opt/pomvex/Resources/glowset 50"});
-}
+    EXPECT_TRUE(h.startedPrograms().isEmpty());
 
+    QuickSwitchHarness noGlowset;
+    noGlowset.programsStart = false;
+    QuickActionSwitches withoutGlowset(noGlowset.services());
+    TempHome::writeFileAt(noGlowset.settingsPath());
+    ASSERT_TRUE(PropertyList::writeFile(noGlowset.settingsPath(), QVariantMap{{"openNight", false}}));
+    EXPECT_EQ(withoutGlowset.press(QuickSwitchId::NightShift, false), std::nullopt);
+    EXPECT_EQ(*PropertyList::readDictionary(noGlowset.settingsPath()), (QVariantMap{{"openNight", false}}));
+}
 TEST(QuickActionSwitches, ToolsRunWithArgumentVectors)
 {
     QuickSwitchHarness h;
     QuickActionSwitches switches(h.services());
     h.tools.answer("bluetoothctl show", FakeToolRunner::printed("Controller 00:11:22:33:44:55 (public)\n\tPowered: yes\n"));
-    EXPECT_EQ(switches.read(QuickSwitchId::Bluetooth), std::optional<bool>(true));
+    EXPECT_EQ(switches.read(QuickSwitchId::Bluetooth), (QuickSwitchState{true, true}));
     EXPECT_EQ(switches.press(QuickSwitchId::Bluetooth, true), std::optional<bool>(false));
     EXPECT_EQ(switches.press(QuickSwitchId::Bluetooth, false), std::optional<bool>(true));
     EXPECT_EQ(switches.press(QuickSwitchId::ScreenSaver, false), std::optional<bool>(false));
@@ -260,7 +319,48 @@ TEST(QuickActionSwitches, ToolsRunWithArgumentVectors)
                                                   "--why=PreventUserIdleDisplaySleep --mode=block /usr/bin/tail "
                                                   "--pid=%1 -f /dev/null")
                                        .arg(qint64(::getpid())),
+                                   "/usr/bin/systemd-inhibit --list --no-pager --no-legend",
                                }));
+    EXPECT_EQ(h.tools.running("systemd-inhibit"), 0);
+}
+
+// Sleep prevention is on only once logind lists the inhibitor's lock. A systemd-inhibit that
+// cannot start, that ends at once (no logind, refused by polkit) or whose lock never shows up is
+// off, and nothing is left running.
+TEST(QuickActionSwitches, SleepPreventionCountsOnlyAHeldLock)
+{
+    const ProcessResult refused = FakeToolRunner::failed("Failed to inhibit: Access denied\n");
+    const struct {
+        const char* name;
+        std::optional<ProcessResult> inhibitor; // nothing: the tool runs and holds
+        std::optional<ProcessResult> list;      // nothing: logind lists what runs
+        std::optional<bool> answer;
+    } cases[] = {
+        {"held", std::nullopt, std::nullopt, true},
+        {"not started", FakeToolRunner::notStarted(), std::nullopt, std::nullopt},
+        {"refused at once", refused, std::nullopt, std::nullopt},
+        {"never listed", std::nullopt, FakeToolRunner::printed("NetworkManager 0 root 612 NetworkManager sleep x delay\n"),
+         std::nullopt},
+        {"no list", std::nullopt, refused, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickSwitchHarness h(false);
+        QuickActionSwitches switches(h.services());
+        if (c.inhibitor)
+            h.tools.answer("systemd-inhibit --what=idle", *c.inhibitor);
+        if (c.list)
+            h.tools.answer("systemd-inhibit --list", *c.list);
+        EXPECT_EQ(switches.press(QuickSwitchId::SleepPrevention, false), c.answer);
+        EXPECT_EQ(h.tools.running("systemd-inhibit"), c.answer ? 1 : 0);
+        if (!c.answer)
+            continue;
+        // Pressed on while held: still the one hold. Off: let go.
+        EXPECT_EQ(switches.press(QuickSwitchId::SleepPrevention, false), std::optional<bool>(true));
+        EXPECT_EQ(h.tools.count("/usr/bin/systemd-inhibit --what=idle"), 1);
+        EXPECT_EQ(switches.press(QuickSwitchId::SleepPrevention, true), std::optional<bool>(false));
+        EXPECT_EQ(h.tools.running("systemd-inhibit"), 0);
+    }
 }
 
 // A tool that does not start, fails or is late changes nothing the switch shows.
@@ -269,11 +369,7 @@ TEST(QuickActionSwitches, AToolThatFailsLeavesTheSwitchAsItWas)
     const std::pair<const char*, ProcessResult> failures[] = {
         {"not started", FakeToolRunner::notStarted()},
         {"late", FakeToolRunner::late()},
-        {"failed", [] {
-             ProcessResult r = FakeToolRunner::printed("No default controller available\n");
-             r.exitCode = 1;
-             return r;
-         }()},
+        {"failed", FakeToolRunner::failed("No default controller available\n")},
     };
     for (const auto& [name, failure] : failures) {
         SCOPED_TRACE(name);
@@ -281,37 +377,102 @@ TEST(QuickActionSwitches, AToolThatFailsLeavesTheSwitchAsItWas)
         QuickActionSwitches switches(h.services());
         for (const char* tool : {"bluetoothctl", "gsettings", "systemd-inhibit", "xdg-screensaver"})
             h.tools.answer(tool, failure);
-        EXPECT_EQ(switches.read(QuickSwitchId::Bluetooth), std::optional<bool>(false));
         EXPECT_EQ(switches.press(QuickSwitchId::Bluetooth, false), std::nullopt);
         EXPECT_EQ(switches.press(QuickSwitchId::Bluetooth, true), std::nullopt);
         EXPECT_EQ(switches.press(QuickSwitchId::DarkMode, false), std::nullopt);
+        EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, false), std::nullopt);
         EXPECT_EQ(switches.press(QuickSwitchId::ScreenSaver, false), std::nullopt);
-        if (failure.started) // a started inhibitor cannot be told from a late one; only a start can fail
-            continue;
         EXPECT_EQ(switches.press(QuickSwitchId::SleepPrevention, false), std::nullopt);
     }
 }
 
-// On a Linux desktop nothing reads the Mac's domains: the switches of Finder, the Dock and the
-// notification centre are unavailable and write nothing; dark mode is the desktop's own look.
+// Whether a switch can act here is read with its state: Bluetooth needs a controller that answers,
+// the screen saver one that xdg-screensaver can drive.
+TEST(QuickActionSwitches, BluetoothAndTheScreenSaverAreUnavailableWhereTheyCannotAct)
+{
+    const ProcessResult failed = FakeToolRunner::failed("No default controller available\n");
+    const struct {
+        const char* name;
+        ProcessResult answer;
+        QuickSwitchState bluetooth;
+        bool screenSaver;
+    } cases[] = {
+        {"no tool", FakeToolRunner::notStarted(), {false, false}, false},
+        {"fails", failed, {false, false}, false},
+        {"late", FakeToolRunner::late(), {false, false}, false},
+        {"says nothing of power", FakeToolRunner::printed("Waiting to connect to bluetoothd...\n"), {false, false}, true},
+        {"powered off", FakeToolRunner::printed("Controller 00:11 (public)\n\tPowered: no\n"), {true, false}, true},
+        {"powered on", FakeToolRunner::printed("Controller 00:11 (public)\n\tPowered: yes\n"), {true, true}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickSwitchHarness h(false);
+        QuickActionSwitches switches(h.services());
+        h.tools.answer("bluetoothctl show", c.answer);
+        h.tools.answer("xdg-screensaver status", c.answer);
+        EXPECT_EQ(switches.read(QuickSwitchId::Bluetooth), c.bluetooth);
+        EXPECT_EQ(switches.read(QuickSwitchId::ScreenSaver), (QuickSwitchState{c.screenSaver, std::nullopt}));
+    }
+}
+
+// Where nothing reads the Mac's domains, do-not-disturb is the desktop's own switch: GNOME's
+// notification banners, hidden while it is on. Without that setting it is unavailable.
+TEST(QuickActionSwitches, DoNotDisturbOnALinuxDesktopIsItsBannersSetting)
+{
+    const QString banners = QStringLiteral("gsettings get org.gnome.desktop.notifications show-banners");
+    QuickSwitchHarness h(false);
+    QuickActionSwitches switches(h.services());
+    h.tools.answer(banners, FakeToolRunner::printed("true\n"));
+    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), (QuickSwitchState{true, false}));
+    EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, false), std::optional<bool>(true));
+    EXPECT_EQ(h.tools.calls().last(), "/usr/bin/gsettings set org.gnome.desktop.notifications show-banners false");
+
+    h.tools.answer(banners, FakeToolRunner::printed("false\n"));
+    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), (QuickSwitchState{true, true}));
+    EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, true), std::optional<bool>(false));
+    EXPECT_EQ(h.tools.calls().last(), "/usr/bin/gsettings set org.gnome.desktop.notifications show-banners true");
+    EXPECT_FALSE(exists(h.home.file("Library/Preferences")));
+
+    h.tools.answer(banners, FakeToolRunner::failed("No such schema “org.gnome.desktop.notifications”\n"));
+    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), (QuickSwitchState{false, false}));
+    EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, false), std::nullopt);
+    EXPECT_FALSE(h.tools.calls().last().startsWith("/usr/bin/gsettings set"));
+}
+
+// On a Linux desktop nothing reads the Mac's domains: the switches of Finder and the Dock are
+// unavailable and write nothing; dark mode is the desktop's own look.
 TEST(QuickActionSwitches, OnALinuxDesktopOnlyTheDesktopsCounterpartsAct)
 {
     QuickSwitchHarness h(false, 1013);
     QuickActionSwitches switches(h.services());
-    for (QuickSwitchId id : {QuickSwitchId::DesktopIcons, QuickSwitchId::HiddenFiles, QuickSwitchId::DoNotDisturb,
-                             QuickSwitchId::DockHiding}) {
-        EXPECT_FALSE(switches.isAvailable(id));
-        EXPECT_EQ(switches.read(id), std::optional<bool>(false));
+    for (QuickSwitchId id : {QuickSwitchId::DesktopIcons, QuickSwitchId::HiddenFiles, QuickSwitchId::DockHiding}) {
+        EXPECT_EQ(switches.read(id), (QuickSwitchState{false, false}));
         EXPECT_EQ(switches.press(id, false), std::nullopt);
     }
+    h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
+    h.tools.answer("gsettings get", FakeToolRunner::printed("'prefer-dark'\n"));
     for (QuickSwitchId id : {QuickSwitchId::DarkMode, QuickSwitchId::NightShift, QuickSwitchId::Bluetooth,
                              QuickSwitchId::SleepPrevention, QuickSwitchId::ScreenSaver})
-        EXPECT_TRUE(switches.isAvailable(id));
+        EXPECT_TRUE(switches.read(id).available) << quickSwitch(id).button;
     EXPECT_FALSE(exists(h.home.file("Library/Preferences")));
 
-    h.tools.answer("gsettings get", FakeToolRunner::printed("'prefer-dark'\n"));
-    EXPECT_EQ(switches.read(QuickSwitchId::DarkMode), std::optional<bool>(true));
+    EXPECT_EQ(switches.read(QuickSwitchId::DarkMode), (QuickSwitchState{true, true}));
     EXPECT_EQ(switches.press(QuickSwitchId::DarkMode, true), std::optional<bool>(false));
     EXPECT_EQ(h.tools.calls().last(), "/usr/bin/gsettings set org.gnome.desktop.interface color-scheme default");
     EXPECT_FALSE(exists(h.home.file("Library/Preferences")));
+}
+
+// The desktop's tools as the program runs them: one that floods its output is stopped after a few
+// KiB and counts as failed.
+TEST(QuickActionSwitches, AToolThatFloodsItsOutputIsStopped)
+{
+    const ProcessResult result = LinuxDesktopSwitches::toolRunner()(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("head -c 1048576 /dev/zero; echo 'Powered: yes'")});
+    EXPECT_TRUE(result.outputTooLarge);
+    EXPECT_LE(result.output.size(), LinuxDesktopSwitches::kToolOutputBytes);
+
+    QuickSwitchHarness h(false);
+    QuickActionSwitches switches(h.services());
+    h.tools.answer("bluetoothctl show", result);
+    EXPECT_EQ(switches.read(QuickSwitchId::Bluetooth), (QuickSwitchState{false, false}));
 }

@@ -1,3 +1,4 @@
+#include "Platform/Bus/BluetoothPowerWatch.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PropertyList.h"
 #include "Public/PzFeatureTracker.h"
@@ -7,8 +8,11 @@
 #include "support/QuickSwitchHarness.h"
 #include "support/UiEvents.h"
 
-#include <QElapsedTimer>
 #include <QAbstractButton>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QStyle>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -18,11 +22,13 @@ using Host = PreferenceDomains::Host;
 namespace {
 
 struct Page {
-    explicit Page(bool systemReadsDomains = true) : h(systemReadsDomains)
+    explicit Page(bool systemReadsDomains = true, std::shared_ptr<BluetoothPowerWatch> bluetoothWatch = nullptr)
+        : h(systemReadsDomains)
     {
         HightActionViewController::Services services;
         services.switches = std::make_shared<QuickActionSwitches>(h.services());
         services.usage = PzFeatureTracker::sharedTracker();
+        services.bluetoothWatch = std::move(bluetoothWatch);
         page = std::make_unique<HightActionViewController>(services);
     }
     ~Page()
@@ -42,14 +48,10 @@ struct Page {
     {
         spinUntil([this] {
             for (const QuickSwitch& entry : quickSwitches())
-                if (page->button(entry.id)->isEnabled() != expectEnabled(entry.id))
+                if (page->isBusy(entry.id))
                     return false;
             return true;
         }, 3000);
-    }
-    bool expectEnabled(QuickSwitchId id) const
-    {
-        return h.preferences.systemReadsDomains() || !quickSwitch(id).onlyWhereSystemReadsDomains;
     }
     QAbstractButton* button(QuickSwitchId id) const { return page->button(id); }
 
@@ -139,7 +141,7 @@ TEST(QuickActionsPage, APressCountsItsEventAndShowsTheNewState)
     const QStringList calls = p.h.tools.calls();
     EXPECT_TRUE(calls.contains("/usr/bin/xdg-screensaver activate"));
     EXPECT_TRUE(calls.contains("/usr/bin/bluetoothctl power off"));
-    EXPECT_EQ(p.h.tools.count("/usr/bin/systemd-inhibit"), 1);
+    EXPECT_EQ(p.h.tools.count("/usr/bin/systemd-inhibit --what=idle"), 1);
 }
 
 // A tool is never waited for on the main thread: while it hangs the page answers, its button shows
@@ -210,18 +212,52 @@ TEST(QuickActionsPage, AnOutsideAppearanceChangeIsShownASecondLater)
               p.page->getView()->style()->standardPalette().color(QPalette::Window));
 }
 
-TEST(QuickActionsPage, OnALinuxDesktopTheMacOnlySwitchesAreShownUnavailable)
+// A switch that cannot act here is shown off and cannot be pressed: Finder's and the Dock's on a
+// Linux desktop; dark mode and do-not-disturb without the desktop's settings, night shift without a
+// night light glowset can switch, Bluetooth without bluetoothctl or a controller, the screen saver
+// where xdg-screensaver cannot drive one.
+TEST(QuickActionsPage, OnALinuxDesktopASwitchThatCannotActIsShownUnavailable)
+{
+    const QList<QuickSwitchId> macOnly{QuickSwitchId::DesktopIcons, QuickSwitchId::HiddenFiles, QuickSwitchId::DockHiding};
+    const QList<QuickSwitchId> desktops{QuickSwitchId::DarkMode, QuickSwitchId::DoNotDisturb, QuickSwitchId::NightShift,
+                                        QuickSwitchId::Bluetooth, QuickSwitchId::ScreenSaver};
+    for (const bool desktopAnswers : {true, false}) {
+        SCOPED_TRACE(desktopAnswers ? "GNOME with a controller" : "no desktop tools");
+        Page p(false);
+        if (desktopAnswers) {
+            p.h.tools.answer("gsettings get org.gnome.desktop.interface color-scheme", FakeToolRunner::printed("'default'\n"));
+            p.h.tools.answer("gsettings get org.gnome.desktop.notifications show-banners", FakeToolRunner::printed("true\n"));
+            p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
+        } else {
+            for (const char* tool : {"gsettings", "bluetoothctl", "xdg-screensaver"})
+                p.h.tools.answer(tool, FakeToolRunner::notStarted());
+        }
+        p.load();
+        for (QuickSwitchId id : macOnly + desktops) {
+            const bool usable = desktopAnswers && desktops.contains(id);
+            EXPECT_EQ(p.button(id)->isEnabled(), usable) << quickSwitch(id).button;
+            if (!usable) {
+                EXPECT_EQ(p.page->buttonImage(id), "Disabled") << quickSwitch(id).button;
+            }
+        }
+        // Sleep prevention is on only once held; it can always be tried.
+        EXPECT_TRUE(p.button(QuickSwitchId::SleepPrevention)->isEnabled());
+        // A press on a switch that cannot act changes nothing.
+        click(p.button(QuickSwitchId::DockHiding));
+        EXPECT_EQ(p.page->buttonImage(QuickSwitchId::DockHiding), "Disabled");
+    }
+}
+
+// A systemd-inhibit that ends at once (no logind, refused by polkit) leaves the sleep switch off.
+TEST(QuickActionsPage, SleepPreventionShowsOnOnlyOnceTheHoldIsTaken)
 {
     Page p(false);
+    p.h.tools.answer("systemd-inhibit --what=idle", FakeToolRunner::failed("Failed to inhibit: Access denied\n"));
     p.load();
-    for (QuickSwitchId id : {QuickSwitchId::DesktopIcons, QuickSwitchId::HiddenFiles, QuickSwitchId::DoNotDisturb,
-                             QuickSwitchId::DockHiding}) {
-        EXPECT_FALSE(p.button(id)->isEnabled());
-        EXPECT_EQ(p.page->buttonImage(id), "Disabled");
-    }
-    for (QuickSwitchId id : {QuickSwitchId::DarkMode, QuickSwitchId::NightShift, QuickSwitchId::Bluetooth,
-                             QuickSwitchId::SleepPrevention, QuickSwitchId::ScreenSaver})
-        EXPECT_TRUE(p.button(id)->isEnabled());
+    click(p.button(QuickSwitchId::SleepPrevention));
+    EXPECT_TRUE(spinUntil([&] { return !p.page->isBusy(QuickSwitchId::SleepPrevention); }, 5000));
+    EXPECT_EQ(p.page->buttonImage(QuickSwitchId::SleepPrevention), "Disabled");
+    EXPECT_TRUE(p.button(QuickSwitchId::SleepPrevention)->isEnabled());
 }
 
 // Each tile shows the switch's icon, its title and the face of its state, all from the program's
@@ -230,6 +266,7 @@ TEST(QuickActionsPage, EachSwitchShowsItsIconTitleAndFace)
 {
     Page p(false);
     p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
+    p.h.tools.answer("gsettings get", FakeToolRunner::printed("'default'\n"));
     p.load();
 
     struct Tile {
@@ -238,8 +275,8 @@ TEST(QuickActionsPage, EachSwitchShowsItsIconTitleAndFace)
         const char* icon;
     };
     const Tile tiles[] = {
-        {QuickSwitchId::DesktopIcons, "桌面图标", "ic_desktop"}, {QuickSwitchId::DarkMode, "深色模式", "ic_light"},
-        {QuickSwitchId::HiddenFiles, "隐藏文件", "ic_hide"},     {QuickSwitchId::ScreenSaver, "屏幕保护", "ic_screensaver"},
+        {QuickSwitchId::DesktopIcons, "隐藏桌面图标", "ic_desktop"}, {QuickSwitchId::DarkMode, "深色模式", "ic_light"},
+        {QuickSwitchId::HiddenFiles, "显示隐藏文件", "ic_hide"},     {QuickSwitchId::ScreenSaver, "屏幕保护", "ic_screensaver"},
         {QuickSwitchId::SleepPrevention, "防止休眠", "ic_coffee"}, {QuickSwitchId::DoNotDisturb, "勿扰模式", "ic_notice"},
         {QuickSwitchId::NightShift, "夜览", "ic_Night"},         {QuickSwitchId::DockHiding, "隐藏程序坞", "ic_dock"},
         {QuickSwitchId::Bluetooth, "蓝牙", "ic_bluetooth"},
@@ -261,4 +298,53 @@ TEST(QuickActionsPage, EachSwitchShowsItsIconTitleAndFace)
     EXPECT_NE(on, off);
     EXPECT_NE(off, unavailable);
     EXPECT_EQ(on.pixelColor(on.width() / 4, on.height() / 2), QColor(74, 72, 245));
+}
+
+// Bluetooth switched on or off elsewhere: BlueZ tells of the adapter's "Powered" on the bus (here a
+// private one), and the button shows the controller's new state. Other changes are not read.
+TEST(QuickActionsPage, BluetoothFollowsAChangeMadeElsewhere)
+{
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+    if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
+        GTEST_SKIP() << "no private D-Bus bus can be started here (dbus-daemon is missing or fails)";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection bluez = QDBusConnection::connectToBus(address, QStringLiteral("bluez-standin"));
+        ASSERT_TRUE(bluez.registerService(QStringLiteral("org.bluez")));
+        auto watch = std::make_shared<BluetoothPowerWatch>(QDBusConnection::connectToBus(address, QStringLiteral("bluez-watch")));
+        ASSERT_TRUE(watch->isWatching());
+        const auto changed = [&](const char* interface, const char* property, bool value) {
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/bluez/hci0"),
+                                                             QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                             QStringLiteral("PropertiesChanged"));
+            signal << QString::fromLatin1(interface) << QVariantMap{{QString::fromLatin1(property), value}} << QStringList();
+            ASSERT_TRUE(bluez.send(signal));
+        };
+
+        Page p(false, watch);
+        p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
+        p.load();
+        ASSERT_EQ(p.page->buttonImage(QuickSwitchId::Bluetooth), "Active");
+
+        p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: no\n"));
+        changed("org.bluez.Adapter1", "Powered", false);
+        EXPECT_TRUE(spinUntil([&] { return p.page->buttonImage(QuickSwitchId::Bluetooth) == "Disabled"; }, 5000));
+        EXPECT_TRUE(spinUntil([&] { return p.button(QuickSwitchId::Bluetooth)->isEnabled(); }, 3000));
+
+        const int reads = p.h.tools.count("/usr/bin/bluetoothctl show");
+        changed("org.bluez.Adapter1", "Discovering", true);
+        changed("org.bluez.Device1", "Powered", true);
+        spinFor(300);
+        EXPECT_EQ(p.h.tools.count("/usr/bin/bluetoothctl show"), reads);
+
+        p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
+        changed("org.bluez.Adapter1", "Powered", true);
+        EXPECT_TRUE(spinUntil([&] { return p.page->buttonImage(QuickSwitchId::Bluetooth) == "Active"; }, 5000));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bluez-watch"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("bluez-standin"));
+    daemon.kill();
+    daemon.waitForFinished(5000);
 }

@@ -5,19 +5,24 @@
 #include "RightView/QuitApps/Tool/TaskRows.h"
 
 #include "Platform/ProcessTable.h"
+#include "Platform/WindowOwners.h"
 #include "support/ApplicationChildren.h"
 #include "support/FakeProcessTable.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <set>
 
 namespace {
 
-// Sends a signal only to the test's own children and records every id it was asked for.
+// Sends a signal only to the test's own children, pretends to for the ids it is told to (the
+// process goes on running, as one that takes its time to end), refuses every other (EPERM), and
+// records every id it was asked for.
 struct RecordingSignals {
     std::set<qint64> ownChildren;
+    std::set<qint64> pretendSent;
     std::vector<std::pair<qint64, int>> sent;
 
     TaskLister::Services services(ProcessTable* table)
@@ -27,7 +32,12 @@ struct RecordingSignals {
         services.ownPid = QCoreApplication::applicationPid();
         services.sendSignal = [this](const ProcessHandle& process, int signal) {
             sent.emplace_back(process.pid(), signal);
-            return ownChildren.contains(process.pid()) && process.sendSignal(signal);
+            if (pretendSent.contains(process.pid()))
+                return 0;
+            int error = EPERM;
+            if (ownChildren.contains(process.pid()))
+                process.sendSignal(signal, &error);
+            return error;
         };
         return services;
     }
@@ -100,9 +110,11 @@ TEST_F(TaskListTest, ForceQuitSignalsTheTickedRowsProcessesOnly)
     ASSERT_TRUE(rows.toggle(1)); // Coda stays
 
     const qint64 lumenPid = lumen->processId();
-    const std::vector<qint64> signalled = lister.forceQuit(rows.takeChosen());
+    const TaskLister::QuitResult result = lister.forceQuit(rows.chosen());
+    rows.removeQuit(result.quit);
 
-    EXPECT_EQ(signalled, (std::vector<qint64>{lumenPid}));
+    EXPECT_EQ(result.quit, (std::vector<TaskManagerInfo::Key>{{lumenPid, ProcessHandle::startTimeOf(lumenPid)}}));
+    EXPECT_TRUE(result.failed.empty());
     EXPECT_EQ(recorder.sent, (std::vector<std::pair<qint64, int>>{{lumenPid, SIGKILL}}));
     EXPECT_TRUE(lumen->waitForFinished(5000));
     EXPECT_EQ(lumen->exitStatus(), QProcess::CrashExit);
@@ -118,27 +130,67 @@ TEST_F(TaskListTest, ForceQuitSignalsTheTickedRowsProcessesOnly)
 }
 
 // A force-quit process that takes its time to end is not listed anew meanwhile; once the listing
-// no longer finds it, the same application started again comes in as usual.
-TEST_F(TaskListTest, AQuitProcessStillEndingDoesNotComeBack)
+// no longer finds it, the same application started again comes in as usual, and the refresh button
+// (the rows cleared) lists it at once.
+TEST_F(TaskListTest, AQuitProcessStillEndingComesBackOnlyWhenListedAnew)
 {
     QProcess* lumen = launch("Lumen");
     ASSERT_TRUE(lumen);
-    recorder.ownChildren.clear(); // the signal is recorded, not sent: the process goes on running
+    recorder.pretendSent.insert(lumen->processId()); // the process goes on running
     FakeProcessTable table({children.entryOf(lumen, "Lumen")});
     TaskLister lister(recorder.services(&table));
     TaskRows rows;
     rows.apply(lister.listApplications());
-    EXPECT_EQ(lister.forceQuit(rows.takeChosen()), std::vector<qint64>{});
+    const TaskLister::QuitResult result = lister.forceQuit(rows.chosen());
+    rows.removeQuit(result.quit);
     ASSERT_EQ(recorder.sent.size(), 1u);
+    EXPECT_EQ(result.quit.size(), 1u);
 
     rows.apply(lister.listApplications());
     EXPECT_EQ(rows.count(), 0);
+    rows.clear();
+    rows.apply(lister.listApplications());
+    EXPECT_EQ(rows.count(), 1) << "the refresh lists every running application anew";
 
+    rows.removeQuit(lister.forceQuit(rows.chosen()).quit);
+    rows.apply(lister.listApplications());
+    EXPECT_EQ(rows.count(), 0);
     table.setProcesses({});
     rows.apply(lister.listApplications());
     table.setProcesses({children.entryOf(lumen, "Lumen")});
     rows.apply(lister.listApplications());
     EXPECT_EQ(rows.count(), 1);
+}
+
+// A signal that is refused leaves the row where it was, ticked, and says why; a row whose process
+// ended by itself meanwhile goes without a signal.
+TEST_F(TaskListTest, ARefusedForceQuitKeepsTheRow)
+{
+    QProcess* lumen = launch("Lumen");
+    QProcess* coda = launch("Coda");
+    QProcess* brief = launch("Brief");
+    ASSERT_TRUE(lumen && coda && brief);
+    recorder.ownChildren.erase(coda->processId()); // refused: EPERM
+    FakeProcessTable table({children.entryOf(lumen, "Lumen"), children.entryOf(coda, "Coda"), children.entryOf(brief, "Brief")});
+    TaskLister lister(recorder.services(&table));
+    TaskRows rows;
+    rows.apply(lister.listApplications());
+    ASSERT_EQ(rows.count(), 3);
+    brief->kill();
+    ASSERT_TRUE(brief->waitForFinished(5000));
+
+    const TaskLister::QuitResult result = lister.forceQuit(rows.chosen());
+    rows.removeQuit(result.quit);
+
+    ASSERT_EQ(result.failed.size(), 1u);
+    EXPECT_EQ(result.failed[0].name, "Coda");
+    EXPECT_EQ(result.failed[0].error, EPERM);
+    EXPECT_EQ(std::set(recorder.sent.begin(), recorder.sent.end()),
+              (std::set<std::pair<qint64, int>>{{lumen->processId(), SIGKILL}, {coda->processId(), SIGKILL}}));
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.rows()[0].name, "Coda");
+    EXPECT_TRUE(rows.rows()[0].bIsSelected);
+    EXPECT_EQ(coda->state(), QProcess::Running);
 }
 
 // A row outlives its process: a listing drops it, and a force quit of a row kept from before never
@@ -156,11 +208,46 @@ TEST_F(TaskListTest, ARowWhoseProcessEndedIsNeverSignalled)
 
     lumen->kill();
     ASSERT_TRUE(lumen->waitForFinished(5000));
-    EXPECT_TRUE(lister.forceQuit(kept).empty());
+    EXPECT_EQ(lister.forceQuit(kept).quit.size(), 1u) << "gone: its row goes";
     EXPECT_TRUE(recorder.sent.empty());
 
     rows.apply(lister.listApplications()); // the table still names the old process
     EXPECT_EQ(rows.count(), 0);
+}
+
+// A program that owns a window is an application, also one of no bundle or desktop entry (started
+// from a terminal): the listing asks the window owners of its services each time.
+TEST_F(TaskListTest, AProcessThatOwnsAWindowIsListed)
+{
+    struct Windows : WindowOwners {
+        QSet<qint64> pids;
+        QSet<qint64> windowOwnerPids() override { return pids; }
+    } windows;
+    QProcess plain;
+    plain.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(plain.waitForStarted());
+    TaskLister::Services services = recorder.services(&ProcessTable::shared());
+    services.windows = &windows;
+    TaskLister lister(services);
+    TaskRows rows;
+    rows.apply(lister.listApplications());
+    EXPECT_TRUE(childRows(rows, {plain.processId()}).empty());
+
+    windows.pids = {plain.processId()};
+    rows.apply(lister.listApplications());
+    ASSERT_EQ(childRows(rows, {plain.processId()}).size(), 1u);
+    for (const TaskManagerInfo& row : rows.rows())
+        if (row.pID == plain.processId()) {
+            EXPECT_EQ(row.name, "sleep");
+            EXPECT_EQ(row.path, "/usr/bin/sleep");
+            EXPECT_TRUE(row.bIsSelected);
+        }
+
+    windows.pids.clear(); // its window closed: an application no more
+    rows.apply(lister.listApplications());
+    EXPECT_TRUE(childRows(rows, {plain.processId()}).empty());
+    plain.kill();
+    plain.waitForFinished();
 }
 
 // What is never listed, and never signalled even when a row says so.
@@ -187,6 +274,8 @@ TEST_F(TaskListTest, NeverListsOrSignalsProcessOneItselfOrAnotherProcessUnderAnO
     forged[1].pID = self;
     forged[1].handle = std::make_shared<ProcessHandle>(ProcessHandle::open(self, 0));
     forged[2].pID = 0;
-    EXPECT_TRUE(lister.forceQuit(forged).empty());
+    const TaskLister::QuitResult result = lister.forceQuit(forged);
+    EXPECT_TRUE(result.quit.empty());
+    EXPECT_EQ(result.failed.size(), 3u);
     EXPECT_TRUE(recorder.sent.empty());
 }

@@ -2,6 +2,7 @@
 #include "RightView/QuitApps/Tool/TaskRows.h"
 #include "RightView/QuitApps/Tool/TaskTexts.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +81,9 @@ TEST(TaskTextsTest, SizesNamesAndFigures)
     EXPECT_EQ(TaskTexts::shownName("My.app Helper.app"), "My Helper");
     EXPECT_EQ(TaskTexts::temperatureText(0), "0°");
     EXPECT_EQ(TaskTexts::temperatureText(41), "41°");
+    EXPECT_EQ(TaskTexts::temperatureText(-5), "-5°");
+    EXPECT_EQ(TaskTexts::temperatureText(std::nullopt), "--"); // no sensor
+    EXPECT_EQ(TaskTexts::quitFailedLine("Lumen.app", EPERM), "Lumen：没有权限");
 
     const struct {
         double fraction;

@@ -6,9 +6,11 @@
 #include "Platform/ProcessTable.h"
 #include "Public/ProgramServices.h"
 #include "Public/PzFeatureTracker.h"
+#include "RightView/QuitApps/Tool/TaskTexts.h"
 #include "support/ApplicationChildren.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeProcessTable.h"
+#include "support/FakeSmartPlatform.h"
 #include "support/FakeSystemLoad.h"
 #include "support/UiEvents.h"
 
@@ -16,6 +18,7 @@
 #include <QThreadPool>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <set>
@@ -48,8 +51,9 @@ protected:
         return child;
     }
 
-    // The page over a process table; signals reach only the test's own children, and every one
-    // asked for is recorded.
+    // The page over a process table; signals reach only the test's own children, are pretended
+    // for the ids in pretendSent (the process goes on running) and refused for every other, and
+    // every one asked for is recorded.
     std::unique_ptr<TaskManagerViewController> makePage(ProcessTable* processes)
     {
         TaskManagerViewController::Services services;
@@ -57,9 +61,15 @@ protected:
         services.lister.ownPid = QCoreApplication::applicationPid();
         services.lister.sendSignal = [this](const ProcessHandle& process, int signal) {
             sent.emplace_back(process.pid(), signal);
-            return ownChildren.contains(process.pid()) && process.sendSignal(signal);
+            if (pretendSent.contains(process.pid()))
+                return 0;
+            int error = EPERM;
+            if (ownChildren.contains(process.pid()))
+                process.sendSignal(signal, &error);
+            return error;
         };
         services.usage = PzFeatureTracker::sharedTracker();
+        services.alerts = &alerts;
         services.cpuLoad = [] { return std::optional<double>(0.6); };
         services.memoryUse = [] { return std::optional<double>(0.5); };
         auto page = std::make_unique<TaskManagerViewController>(std::move(services));
@@ -83,7 +93,9 @@ protected:
 
     ApplicationChildren children;
     std::set<qint64> ownChildren;
+    std::set<qint64> pretendSent;
     std::vector<std::pair<qint64, int>> sent;
+    FakeAlertPresenter alerts;
 };
 
 } // namespace
@@ -113,7 +125,7 @@ TEST_F(TaskManagerPageTest, ShowsTheApplicationsAndForceQuitsTheTickedOnes)
     EXPECT_EQ(page->cpuLabel()->palette().color(QPalette::WindowText), QColor(208, 2, 27));
     EXPECT_EQ(page->memoryLabel()->text(), "50.0%");
     EXPECT_EQ(page->memoryLabel()->palette().color(QPalette::WindowText), QColor(78, 187, 71));
-    EXPECT_EQ(page->temperatureLabel()->text(), "0°");
+    EXPECT_EQ(page->temperatureLabel()->text(), "--") << "nothing read yet";
 
     page->changeCloseButtonState(1); // Coda stays
     EXPECT_EQ(cell(*page, 1, Column::CheckBoxColumn, CheckedTableModel::ImageNameRole), "checkbox-unsel");
@@ -131,6 +143,7 @@ TEST_F(TaskManagerPageTest, ShowsTheApplicationsAndForceQuitsTheTickedOnes)
     EXPECT_EQ(cell(*page, 0, Column::NameColumn), "Coda");
     EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-unsel");
     EXPECT_FALSE(page->closeBut()->isUsable());
+    EXPECT_TRUE(alerts.requests().isEmpty());
 
     // The table still names the killed process for a while: it does not come back.
     const int applied = page->listingsApplied();
@@ -185,7 +198,6 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesListsItsProcessTable)
     QProcess* lumen = launch("Lumen");
     ASSERT_TRUE(lumen);
     FakeProcessTable table({children.entryOf(lumen, "Lumen")});
-    FakeAlertPresenter alerts;
     ProgramServices program;
     FinishBackgroundWork finish;
     TaskManagerViewController page(program.services());
@@ -221,7 +233,6 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesShowsTheSamplersFigures)
     load.setMemoryFigures("MemTotal: 8388608 kB\nMemFree: 1048576 kB\nActive: 3145728 kB\nInactive: 2097152 kB\n"
                           "Unevictable: 0 kB\n");
     FakeProcessTable table;
-    FakeAlertPresenter alerts;
     ProgramServices program;
     FinishBackgroundWork finish;
     TaskManagerViewController page(program.services());
@@ -233,6 +244,13 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesShowsTheSamplersFigures)
     load.setProcessorTicks("cpu  4 0 2 2\ncpu0 2 0 1 1 0 0 0 0\ncpu1 2 0 1 1 0 0 0 0\n");
     ASSERT_TRUE(spinUntil([&] { return page.cpuLabel()->text() == "75.0%"; }, 8000));
     EXPECT_EQ(page.cpuLabel()->palette().color(QPalette::WindowText), QColor(208, 2, 27));
+
+    // A third processor comes online (the system still said two when the page was made): one
+    // sample primes, the next is the mean of three, the new one busy and the others idle.
+    load.setProcessorTicksInTurn({"cpu  4 0 2 2\ncpu0 2 0 1 1 0 0 0 0\ncpu1 2 0 1 1 0 0 0 0\ncpu2 0 0 0 0 0 0 0 0\n",
+                                  "cpu  8 0 2 10\ncpu0 2 0 1 5 0 0 0 0\ncpu1 2 0 1 5 0 0 0 0\ncpu2 4 0 0 0 0 0 0 0\n"});
+    ASSERT_TRUE(spinUntil([&] { return page.cpuLabel()->text() == "33.3%"; }, 12000));
+    EXPECT_EQ(page.cpuLabel()->palette().color(QPalette::WindowText), QColor(78, 187, 71));
 }
 
 // A click on a row's box turns over that row, whichever row is selected.
@@ -258,4 +276,89 @@ TEST_F(TaskManagerPageTest, ARowsBoxTurnsOverTheClickedRow)
     click(page->selectAllButton());
     EXPECT_TRUE(page->rows().rows()[1].bIsSelected);
     EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
+}
+
+// A force quit that is refused leaves the row where it was, ticked, and an alert says which and
+// why; the rows of the processes it reached go.
+TEST_F(TaskManagerPageTest, ARefusedForceQuitKeepsTheRowAndSaysWhy)
+{
+    QProcess* lumen = launch("Lumen");
+    QProcess* coda = launch("Coda");
+    ASSERT_TRUE(lumen && coda);
+    ownChildren.erase(coda->processId()); // refused
+    FakeProcessTable table({children.entryOf(lumen, "Lumen"), children.entryOf(coda, "Coda.app")});
+    FinishBackgroundWork finish;
+    auto page = makePage(&table);
+    ASSERT_TRUE(spinUntil([&] { return page->rows().count() == 2; }));
+
+    click(page->closeBut());
+
+    EXPECT_TRUE(lumen->waitForFinished(5000));
+    EXPECT_EQ(coda->state(), QProcess::Running);
+    ASSERT_EQ(page->tableModel()->rowCount(), 1);
+    EXPECT_EQ(cell(*page, 0, Column::NameColumn), "Coda");
+    EXPECT_EQ(cell(*page, 0, Column::CheckBoxColumn, CheckedTableModel::ImageNameRole), "checkbox-checked");
+    EXPECT_EQ(page->selectAllButton()->imageName(), "checkbox-checked");
+    EXPECT_TRUE(page->closeBut()->isUsable());
+    ASSERT_EQ(alerts.requests().size(), 1);
+    EXPECT_EQ(alerts.requests()[0].messageText, "以下应用未能强制退出：");
+    EXPECT_EQ(alerts.requests()[0].informativeText, "Coda：没有权限");
+    EXPECT_EQ(alerts.requests()[0].buttons, QStringList{"好的"});
+
+    // Still listed, the row stays one.
+    const int applied = page->listingsApplied();
+    ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > applied; }));
+    EXPECT_EQ(page->tableModel()->rowCount(), 1);
+}
+
+// An application force-quit that goes on running (it takes its time to end) stays off the list
+// while the page lists every 3 s; the refresh button lists every running application anew.
+TEST_F(TaskManagerPageTest, TheRefreshListsAQuitApplicationThatStillRunsAgain)
+{
+    QProcess* lumen = launch("Lumen");
+    ASSERT_TRUE(lumen);
+    pretendSent.insert(lumen->processId());
+    FakeProcessTable table({children.entryOf(lumen, "Lumen")});
+    FinishBackgroundWork finish;
+    auto page = makePage(&table);
+    ASSERT_TRUE(spinUntil([&] { return page->rows().count() == 1; }));
+
+    click(page->closeBut());
+    EXPECT_EQ(page->tableModel()->rowCount(), 0);
+    const int applied = page->listingsApplied();
+    ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > applied; }));
+    EXPECT_EQ(page->tableModel()->rowCount(), 0);
+
+    click(page->refButton());
+    ASSERT_TRUE(spinUntil([&] { return page->tableModel()->rowCount() == 1; }));
+    EXPECT_EQ(cell(*page, 0, Column::NameColumn), "Lumen");
+    EXPECT_TRUE(alerts.requests().isEmpty());
+}
+
+// The start disk's temperature as the program's page reads it: none from a machine without a
+// sensor ("--", not "0°"), and one below zero as it is.
+TEST_F(TaskManagerPageTest, TheDiskTemperatureOfTheProgramsServices)
+{
+    const struct {
+        const char* what;
+        bool sensor;
+        uint8_t raw;
+        const char* shown;
+    } cases[] = {{"no sensor", false, 0, "--"}, {"below zero", true, 0xFB, "-5°"}, {"warm", true, 41, "41°"}};
+    for (const auto& c : cases) {
+        FakeSmartPlatform smart;
+        auto disk = std::make_shared<FakeSmartInterface>();
+        disk->data[2] = 194;
+        disk->data[2 + 5] = c.raw;
+        smart.bsdNames = {{"disk0", "disk0"}};
+        if (c.sensor) {
+            smart.capable = {"disk0"};
+            smart.interfaces = {{"disk0", disk}};
+        }
+        ProgramServices program;
+        const auto services = TaskManagerViewController::Services::from(program.services());
+        ASSERT_TRUE(services.diskTemperature);
+        EXPECT_EQ(TaskTexts::temperatureText(services.diskTemperature()), QString::fromUtf8(c.shown)) << c.what;
+        EXPECT_EQ(TaskTexts::temperatureText(services.diskTemperature()), QString::fromUtf8(c.shown)) << c.what << ", read again";
+    }
 }

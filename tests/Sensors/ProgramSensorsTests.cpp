@@ -2,6 +2,7 @@
 #include "support/FakeSmcTransport.h"
 #include "support/TempHome.h"
 
+#include "Platform/NotificationCenter.h"
 #include "Public/ProgramServices.h"
 #include "Tab/LiSd/CSMARTAttribute.h"
 #include "Tab/LiSd/TemperatureReader.h"
@@ -30,4 +31,14 @@ TEST(ProgramSensors, TheProgramsReadersWorkThroughTheInstalledPlatform)
     CSMARTAttribute reader(CSMARTAttribute::Services::from(program.services()));
     reader.getSmartAttribute(QString());
     EXPECT_EQ(reader.getTemperature(), 37);
+
+    // Its re-read posts "updateTemperature" on the default notification centre, with the
+    // temperature as text.
+    QStringList posted;
+    const int token = NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("updateTemperature"), [&posted](const QVariant& object, const QVariantMap&) { posted.append(object.toString()); });
+    disk->data[2 + 5] = 38;
+    reader.getThreaholds();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(posted, QStringList{"38"});
 }

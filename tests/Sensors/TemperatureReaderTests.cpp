@@ -79,12 +79,13 @@ TEST(TemperatureReader, WithoutAControllerTheListIsMissingAndTheDefaultIsTC0P)
     EXPECT_EQ(reader.defaultSensor(), QStringLiteral("TC0P"));
 }
 
-TEST(TemperatureReader, ReadsTheFirstTwoValueBytesAsUnsignedOver256)
+TEST(TemperatureReader, ReadsTheFirstTwoValueBytesOver256SignedAsTheirTypeSays)
 {
     const struct {
         const char* bytes;
         float degrees;
-    } cases[] = {{"2A80", 42.5f}, {"0000", 0.0f}, {"FF00", 255.0f}, {"0140", 1.25f}};
+    } cases[] = {{"2A80", 42.5f}, {"0000", 0.0f}, {"0140", 1.25f}, {"FB00", -5.0f}, {"FF00", -1.0f}, {"FFC0", -0.25f},
+                 {"7FFF", 127.99609375f}};
     for (const auto& c : cases) {
         FakeSmcTransport smc({sp78("TC0P", c.bytes)});
         TemperatureReader reader(smc, kNoLibrary);
@@ -92,10 +93,10 @@ TEST(TemperatureReader, ReadsTheFirstTwoValueBytesAsUnsignedOver256)
         EXPECT_EQ(smc.opens, 1);
         EXPECT_EQ(smc.closes, 1);
     }
-    // The type is not looked at.
-    FakeSmcTransport smc({{"TC0P", "fpe2", QByteArray::fromHex("2A80")}});
+    // A sensor of another type, chosen by name, reads unsigned.
+    FakeSmcTransport smc({{"TC0P", "fpe2", QByteArray::fromHex("FF00")}});
     TemperatureReader reader(smc, kNoLibrary);
-    EXPECT_FLOAT_EQ(reader.temperatureOfSensorWithName(QStringLiteral("TC0P")), 42.5f);
+    EXPECT_FLOAT_EQ(reader.temperatureOfSensorWithName(QStringLiteral("TC0P")), 255.0f);
 }
 
 TEST(TemperatureReader, ASensorNeverReadAnswersUnreadableAndClosesTheConnection)

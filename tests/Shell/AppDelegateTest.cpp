@@ -154,7 +154,10 @@ protected:
 
     StartLog log;
     FakeMountedVolumes volumes;
-    ProgramServices program; // over the fake volumes
+    // Every request of the program (the install report of a first launch, the update check, the
+    // usage report) goes here, never out to the report host.
+    FakeHttpClient http;
+    ProgramServices program; // over the fake volumes and the fake client
     AppDelegate delegate{program.services(), recordedPages(&log, [this] {
         return delegate.leftViewCtl() && delegate.leftViewCtl()->cellObjs().size() == 10;
     })};
@@ -352,6 +355,8 @@ TEST_F(AppDelegateTest, TerminationCountsVersionThenSendsTheUsageReport)
     LoopbackHttpServer server;
     ASSERT_TRUE(server.isListening());
     defaults.setObject(ReportUrls::reportHostKey, server.baseUrl());
+    // The report as it goes on the wire: through the platform's client, to the loopback server.
+    HttpClient::setShared(&network);
     FakeUsageIdSource usageId(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
     const QString counters =
         home.writeFile(QStringLiteral("Library/Application Support/com.velmora.tracker/stats.json"),
@@ -486,6 +491,7 @@ TEST_F(ShellTest, ClosingTheWindowWhileAPageWorksEndsTheProgramWithoutWaitingFor
     const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false); // as main has it
     std::atomic<bool> started = false;
+    FakeHttpClient http; // the first launch's install report
     PageTable pages;
     pages[PageId::Duplicate] = [&started](const AppServices&) { return std::make_shared<WorkingPage>(&started); };
     ProgramServices services;

@@ -7,6 +7,7 @@
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
 #include "RightView/DiskManger/DiskViewController.h"
+#include "support/FakeHttpClient.h"
 #include "support/RecordingWorkspace.h"
 #include "support/TempHome.h"
 
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
@@ -22,8 +24,8 @@
 
 // What every shell test starts from: a fixture home with its own user defaults, the application's
 // resources in a folder of the test's own (the link table and the installed "VersionCheck"), a
-// workspace that records the links it is asked to open, the network taken as reachable, and an
-// empty page registry.
+// workspace that records the links it is asked to open, the network taken as reachable, no request
+// leaving this machine (a test that sends one fails), and an empty page registry.
 class ShellTest : public ::testing::Test
 {
 protected:
@@ -39,6 +41,10 @@ protected:
 
     ~ShellTest() override
     {
+        QStringList refused;
+        for (const QUrl& url : network.refused())
+            refused << url.toString();
+        EXPECT_TRUE(refused.isEmpty()) << "requests meant to leave this machine: " << qPrintable(refused.join(", "));
         ViewMan::returnViewMan()->viewInit();
         NetworkReachability::setOverride(std::nullopt);
         PlatformFolders::setResourcesDirectory(QString());
@@ -75,6 +81,7 @@ protected:
         return done();
     }
 
+    LoopbackOnlyHttpClient network;
     TempHome home;
     UserDefaults defaults{home.file(QStringLiteral("Library/Preferences/com.velmora.Pomvex.plist"))};
     QString resources = home.makeDir(QStringLiteral("AppResources"));

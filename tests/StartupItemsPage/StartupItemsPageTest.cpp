@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <condition_variable>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -222,6 +223,31 @@ TEST_F(StartupItemsPageTest, ARowsRemoveButtonRemovesTheItemShownInThatRow)
     EXPECT_FALSE(exists(agent));
     navigate();
     EXPECT_EQ(rows(), QStringList({"Backupd | 系统服务 | " + daemon, "com.vendor.installer | 特权帮助工具 | " + helper}));
+}
+
+TEST_F(StartupItemsPageTest, ARefreshListsTheAgentsAndDaemonsOnTheDiskNow)
+{
+    openPage();
+    clickCell(rowOf(daemon), Column::HideColumn);
+    // Since the list was shown: the uninstaller took the agent, and an application put another.
+    ASSERT_TRUE(f.deleter->deleteItemAtPath(agent));
+    const QString added = f.writePlist("Library/LaunchAgents/net.tide.helper.plist", {{"Program", "/usr/bin/true"}});
+    navigate();
+    EXPECT_EQ(rows(), QStringList({"Lumen | app | " + lumen, "notes.txt | txt | " + notes,
+                                   "Helper | 启动代理 | " + added, "Backupd | 系统服务 | " + daemon,
+                                   "com.vendor.installer | 特权帮助工具 | " + helper}));
+    // What is still there is the same row, and stays chosen.
+    EXPECT_EQ(marks(), QStringLiteral("---x-"));
+    EXPECT_EQ(page->selectAllImageName(), QStringLiteral("checkbox-halfchecked"));
+
+    // A file replaced by another of the same name is listed as the new one: its removal takes it.
+    // (made beside it first, so it is surely another file)
+    const QString replacement = f.writePlist("Library/LaunchAgents/replacement.tmp", {{"Program", "/usr/bin/false"}});
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(added).constData()), 0);
+    navigate();
+    clickCell(rowOf(added), Column::RemoveColumn);
+    EXPECT_FALSE(exists(added));
+    EXPECT_EQ(rowOf(added), -1);
 }
 
 TEST_F(StartupItemsPageTest, TheRemoveButtonRemovesTheChosenAndDisablesWhatFailed)

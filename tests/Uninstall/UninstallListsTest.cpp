@@ -162,11 +162,16 @@ TEST(UninstallListsTest, TheEndOfAnUninstallDropsOnlyTheRecordsThatAreGone)
     one.chosenList() = {all.at(1), all.at(2)};
     one.search("c");
     gone.insert(all.at(1)->path);
-    // The title counts the rows left, as the label under the list does.
-    EXPECT_EQ(one.completeUninstall({all.at(1)}, true, isThere), "   应用程序（总数：3 项）");
-    EXPECT_EQ(one.selectionState().label, "已选择：1/3项");
+    // The rows shown are those the search still picks; the title counts them, as the label under
+    // the list does.
+    EXPECT_EQ(one.completeUninstall({all.at(1)}, true, isThere), "   应用程序（总数：1 项）");
+    EXPECT_EQ(one.selectionState().label, "已选择：1/1项");
     EXPECT_EQ(names(one.foundList(UninstallLists::ApplicationsTab)), (QStringList{"a", "c", "d"}));
     EXPECT_EQ(names(one.chosenList()), QStringList{"c"});
+    EXPECT_EQ(names(one.showListArr()), QStringList{"c"});
+    // A tab switch leaves no search behind.
+    one.switchTab(UninstallLists::ApplicationsTab);
+    one.completeUninstall({}, true, isThere);
     EXPECT_EQ(names(one.showListArr()), (QStringList{"a", "c", "d"}));
 
     // A record whose bundle is still there (its removal failed) stays listed.

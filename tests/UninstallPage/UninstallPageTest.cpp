@@ -8,6 +8,7 @@
 #include "Platform/PropertyList.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
+#include "Public/GetAuthorization.h"
 #include "Public/ProgramServices.h"
 #include "Public/ImageTextCell.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
@@ -516,4 +517,44 @@ TEST_F(UninstallPageTest, AfterARefreshTheTitleAndTheLabelCountTheRowsFound)
     click(page->refButton());
     EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   项目（总计：2 项目）");
     EXPECT_EQ(shownText(page->selectCountLabel()), "总共: 2项");
+}
+
+TEST_F(UninstallPageTest, SizesAreMeasuredAgainWhenThePageIsShownAfterAnotherPageRemovedFiles)
+{
+    openPage();
+    const YbAppItemPtr lumen = record("Lumen Notes");
+    const quint64 bundle = CommUti::sizeOfFileRef(home.file("Applications/Lumen Notes.app"));
+    ASSERT_EQ(lumen->size(), CommUti::convertVolSpace(bundle + 3000 + 100 + 2000));
+    const int row = int(page->lists().rowOf(lumen));
+    const auto shownSize = [&] { return cell(row, UninstallTableModel::SizeColumn).data().toString(); };
+
+    // Another page (the junk cleaner, say) removes the application's cache through the program's
+    // deleter while this page is hidden.
+    page->getView()->hide();
+    ASSERT_TRUE(program.services().deleter->deleteItemAtPath(home.file("Library/Caches/com.lumenworks.notes/Cache.db")));
+    page->getView()->show();
+    ASSERT_TRUE(spinUntil([&] { return shownSize() == CommUti::convertVolSpace(bundle + 100 + 2000); }, 5000))
+        << qPrintable(shownSize());
+    EXPECT_EQ(lumen->size(), CommUti::convertVolSpace(bundle + 100 + 2000));
+    EXPECT_EQ(record("Quillpad")->size(), CommUti::convertVolSpace(CommUti::sizeOfFileRef(home.file("Applications/Quillpad.app")) + 500));
+}
+
+TEST_F(UninstallPageTest, AfterAnUninstallFromASearchTheListStaysFilteredByTheSearchText)
+{
+    openPage();
+    type(page->searchBar(), "o");
+    EXPECT_EQ(sorted(names(page->lists().showListArr())), (QStringList{"Lumen Notes", "Orbit Player"}));
+    const YbAppItemPtr lumen = record("Lumen Notes");
+    ASSERT_TRUE(opens([&] { page->oneAppRemove(int(page->lists().rowOf(lumen))); }));
+    click(window->uninstallButton());
+    ASSERT_TRUE(spinUntil([&] { return deletion->shows == 1; }, 5000));
+
+    EXPECT_EQ(page->searchBar()->text(), "o");
+    EXPECT_EQ(names(page->lists().showListArr()), QStringList{"Orbit Player"});
+    EXPECT_EQ(page->tableModel()->nameColumnTitle(), "   应用程序（总数：1 项）");
+    EXPECT_EQ(shownText(page->selectCountLabel()), "总共: 1项");
+    // Clearing the search shows the rest of the applications again.
+    page->searchBar()->clear();
+    page->controlTextDidChange(QString());
+    EXPECT_EQ(sorted(names(page->lists().showListArr())), (QStringList{"Orbit Player", "Quillpad", "beta"}));
 }

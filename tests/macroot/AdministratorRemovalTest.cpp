@@ -33,8 +33,10 @@ GetAuthorization* programDeleter()
 }
 
 const QString installer = QStringLiteral("/Library/Logs/Installer/");
-// The program's resources as the build lays them out, the removal program among them.
-const QString resources = QStringLiteral(POMVEX_BINARY_DIR "/app/Resources");
+// The program's resources as the build lays them out, the removal program among them, by the path
+// the program finds them at: its own, every link resolved (inside the root a checkout under /tmp
+// is at /private/tmp/...).
+const QString resources = QFileInfo(QStringLiteral(POMVEX_BINARY_DIR "/app/Resources")).canonicalFilePath();
 const QString removalProgram = resources + QStringLiteral("/remove-entry");
 
 // The agent's answers for this run, one word per prompt, the last for every later prompt.
@@ -293,6 +295,10 @@ TEST_F(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
     const QStringList values = {"/private/var/log", "system.log", deviceAndInode("/private/var/log"), deviceAndInode(log)};
     const QStringList removal = QStringList{"/bin/sh"} + AdministratorScript::shellArguments(values);
     const QStringList touch = {"/bin/sh", "-c", "touch /private/var/log/pwned"};
+    // A copy of the removal program, byte for byte, is another program: its path is not the action's.
+    const QString copy = QStringLiteral("/Users/demo/remove-entry");
+    ASSERT_TRUE(QFile::copy(removalProgram, copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QList<QStringList> refused = {
         touch,
         touch + QStringList{"sh"} + values,               // another command, the same values
@@ -306,7 +312,8 @@ TEST_F(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
         QStringList{removalProgram} + values.mid(0, 3),   // the removal program with three values
         QStringList{removalProgram} + values + QStringList{"/private/var/log/asl"},
         QStringList{resources + "/glowset"} + values,     // another program of the application's
-        QStringList{resources + "/../Resources/remove-entry"} + values, // not the path its action names
+        QStringList{copy} + values,                       // the same bytes in another file
+        QStringList{"remove-entry"} + values,             // a name, not a path
     };
     for (const QStringList& arguments : refused) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -334,6 +341,13 @@ TEST_F(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
                                               deviceAndInode(asl)});
     EXPECT_EQ(program.exitCode, 0) << program.errorOutput.constData();
     EXPECT_FALSE(entryExists(asl));
+    // The program is the file the action names, however its path is written.
+    const QString installLog = installer + "install.log";
+    const ProcessResult spelled = runProcess(PkexecAdministratorScript::pkexecPath,
+                                             {resources + "/../Resources/remove-entry", "/Library/Logs/Installer",
+                                              "install.log", deviceAndInode(installer), deviceAndInode(installLog)});
+    EXPECT_EQ(spelled.exitCode, 0) << spelled.errorOutput.constData();
+    EXPECT_FALSE(entryExists(installLog));
     // Questions about actions other than the administrator's are no requests for it.
     EXPECT_EQ(runProcess("/usr/bin/pkcheck", {"--action-id", "org.example.other", "--process", "1,1,501"}).exitCode, 1);
     EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", "org.example.other"}).exitCode, 1);

@@ -58,7 +58,7 @@ TEST(DuplicateFinder, FindsTheCopiesAndRemovesAllButOne)
     DuplicateDeletion deletion(DuplicateDeletion::Services::from(program.services()));
     std::atomic<bool> stop{false};
     std::vector<DuplicateDeletion::Outcome> outcomes;
-    deletion.run(items, stop, {[&](size_t, DuplicateDeletion::Outcome outcome) { outcomes.push_back(outcome); }});
+    deletion.run(items, stop, {[&](size_t, DuplicateDeletion::Outcome outcome, const QString&) { outcomes.push_back(outcome); }});
     EXPECT_EQ(outcomes, (std::vector<DuplicateDeletion::Outcome>{DuplicateDeletion::Outcome::Removed,
                                                                   DuplicateDeletion::Outcome::Removed,
                                                                   DuplicateDeletion::Outcome::LastCopy}));

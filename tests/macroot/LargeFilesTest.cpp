@@ -38,8 +38,8 @@ Controller::DeletionResult deleteChecked(Controller& controller)
     std::atomic<bool> stop{false};
     const Controller::DeletionResult result = Controller::removeSelectFiles(
         Controller::listedItemsOf(nodes), controller.services(), stop,
-        {nullptr, [&](size_t i, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
-             controller.applyRemovalOutcome(nodes[i], outcome, left);
+        {nullptr, [&](size_t i, RemovalOutcome outcome, const QString& note, const std::shared_ptr<FileNodeTree>& left) {
+             controller.applyRemovalOutcome(nodes[i], outcome, left, note);
          }});
     controller.endRemoval();
     controller.tree()->publish();

@@ -21,9 +21,9 @@ TEST(QuickActions, SwitchTheUsersPreferenceFiles)
 
     QuickActionSwitches switches(QuickActionSwitches::Services::from(program.services()));
     for (QuickSwitchId id : {QuickSwitchId::DesktopIcons, QuickSwitchId::HiddenFiles, QuickSwitchId::DoNotDisturb,
-                             QuickSwitchId::DockHiding, QuickSwitchId::NightShift})
-        EXPECT_TRUE(switches.isAvailable(id));
-    EXPECT_EQ(switches.read(QuickSwitchId::DesktopIcons), std::optional<bool>(true));
+                             QuickSwitchId::DockHiding})
+        EXPECT_TRUE(switches.read(id).available);
+    EXPECT_EQ(switches.read(QuickSwitchId::DesktopIcons), (QuickSwitchState{true, true}));
 
     EXPECT_EQ(switches.press(QuickSwitchId::DesktopIcons, true), std::optional<bool>(false));
     EXPECT_EQ(*PropertyList::readDictionary("/Users/demo/Library/Preferences/com.apple.finder.plist"),
@@ -40,5 +40,5 @@ TEST(QuickActions, SwitchTheUsersPreferenceFiles)
                     .match(byHost.first())
                     .hasMatch())
         << byHost.first().toStdString();
-    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), std::optional<bool>(true));
+    EXPECT_EQ(switches.read(QuickSwitchId::DoNotDisturb), (QuickSwitchState{true, true}));
 }

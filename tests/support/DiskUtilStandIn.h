@@ -52,11 +52,20 @@ public:
         if (status != 0)
             write(arguments, QStringLiteral(".status"), QByteArray::number(status));
     }
+    // The answer printed one chunk at a time, with a pause after each.
+    void answerInChunks(const QStringList& arguments, const QList<QByteArray>& chunks, double pauseSeconds = 0.2) const
+    {
+        for (qsizetype i = 0; i < chunks.size(); ++i)
+            write(arguments, QStringLiteral(".%1").arg(i + 1), chunks.at(i));
+        write(arguments, QStringLiteral(".pause"), QByteArray::number(pauseSeconds));
+    }
     // Removes every answer to the argument vector: the stand-in then fails it.
     void forget(const QStringList& arguments) const
     {
-        for (const char* suffix : {".out", ".err", ".status"})
+        for (const char* suffix : {".out", ".err", ".status", ".pause"})
             QFile::remove(answerPath(arguments, QLatin1String(suffix)));
+        for (int chunk = 1; QFile::remove(answerPath(arguments, QStringLiteral(".%1").arg(chunk))); ++chunk) {
+        }
     }
 
     // Every call so far, in order, as its argument vector.

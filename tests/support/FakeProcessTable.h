@@ -20,7 +20,7 @@ public:
         m_processes = std::move(processes);
     }
 
-    QList<ApplicationProcess> applicationProcesses() override
+    QList<ApplicationProcess> applicationProcesses(const QSet<qint64>&) override
     {
         std::lock_guard lock(m_mutex);
         return m_processes;

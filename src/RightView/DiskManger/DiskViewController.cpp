@@ -1,6 +1,7 @@
 #include "RightView/DiskManger/DiskViewController.h"
 
 #include "LeftView/PageIds.h"
+#include "Platform/AlertPresenter.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Log.h"
 #include "Platform/Workspace.h"
@@ -29,7 +30,24 @@ QString refusalText(VolumeCheck check, const QString& name)
 {
     if (check == VolumeCheck::StartVolume)
         return QStringLiteral("“%1”是启动宗卷，操作未执行。").arg(name);
+    if (check == VolumeCheck::NoAnswer)
+        return QStringLiteral("磁盘工具没有回应，“%1”的操作未执行。").arg(name);
     return QStringLiteral("“%1”已改变或已移除，操作未执行。").arg(name);
+}
+
+// What a command that did not go through tells: the refusal, or the failure and the disk utility's
+// reason; nothing for one that went through.
+struct Told {
+    QString message;
+    QString reason;
+};
+std::optional<Told> toldOf(const VolumeCommandResult& result, const QString& name, const QString& failedTitle)
+{
+    if (result.check != VolumeCheck::Same)
+        return Told{refusalText(result.check, name), {}};
+    if (result.ran && !result.succeeded)
+        return Told{failedTitle.arg(name), result.failure};
+    return std::nullopt;
 }
 
 } // namespace
@@ -41,6 +59,7 @@ DiskViewController::Services DiskViewController::Services::from(const AppService
     services.volumeEvents = app.volumeEvents;
     services.workspace = app.workspace;
     services.usage = app.usage;
+    services.alerts = app.alerts;
     services.scheduleAfter = [](int delayMs, std::function<void()> block) { dispatchAfter(delayMs, std::move(block)); };
     return services;
 }
@@ -66,11 +85,10 @@ DiskViewController::DiskViewController(Services services)
 
 DiskViewController::~DiskViewController()
 {
+    m_stopRuns->store(true);
     m_watchMu.reset();
     for (int token : m_observerTokens)
         m_center.removeObserver(token);
-    for (auto& run : m_aidRuns)
-        run->detach();
     for (QDialog* dialog : std::initializer_list<QDialog*>{m_makeSureFormatVC, m_formatEndVC, m_renameVC, m_fristAidVC, m_showAidVC})
         if (dialog && !dialog->parent())
             delete dialog;
@@ -97,42 +115,62 @@ void DiskViewController::rescanNow()
 
 void DiskViewController::startScan()
 {
+    // The rows shown stay until the scan answers: an unmount or an eject never leaves the table
+    // empty meanwhile, and a command on a row that changed is refused by its check.
     m_isCanClick = true;
     m_isScanV = true;
-    m_selectVolume.reset();
-    m_allVolumeArr.clear();
-    m_rows.clear();
-    reloadTable();
-
     m_lifeToken.runInBackground(
-        [engine = m_services.engine]() -> std::optional<VolumeList> {
+        [engine = m_services.engine]() -> std::optional<Listing> {
             CVolumeMgr manager(engine);
             const std::optional<QList<QVariantMap>> volumes = manager.enumDiskVolumesInfo();
             if (!volumes)
                 return std::nullopt;
-            VolumeList list;
+            Listing listing;
             for (const QVariantMap& volume : *volumes)
-                list.append(std::make_shared<VolumeObj>(volumeObjFromVolumeInfo(volume)));
-            return list;
+                listing.append({std::make_shared<VolumeObj>(volumeObjFromVolumeInfo(volume)), VolumeIdentity::of(volume)});
+            return listing;
         },
-        [this](std::optional<VolumeList> found) { installScan(std::move(found)); });
+        [this](std::optional<Listing> found) { installScan(std::move(found)); });
 }
 
-void DiskViewController::installScan(std::optional<VolumeList> found)
+void DiskViewController::installScan(std::optional<Listing> found)
 {
-    const bool answered = found.has_value();
-    m_allVolumeArr = found.value_or(VolumeList());
     m_isScanV = false;
-    m_rows.setVolumes(m_allVolumeArr);
-    const int first = m_rows.firstVolumeRow();
-    if (first >= 0) {
-        m_selectIndex = first;
-        m_selectVolume = m_rows.volumeAt(first);
-        if (m_parTableView)
-            m_parTableView->setSelectNum(first);
+    const bool answered = found.has_value();
+    // A scan without an answer keeps the rows there are (the internal header alone before any).
+    if (answered || m_rows.rowCount() == 0) {
+        m_allVolumeArr.clear();
+        m_identities.clear();
+        for (const Listed& listed : found.value_or(Listing())) {
+            m_allVolumeArr.append(listed.record);
+            m_identities.append(listed.identity);
+        }
+        m_rows.setVolumes(m_allVolumeArr);
+        m_selectVolume.reset();
+        int selected = m_rows.firstVolumeRow();
+        if (m_keepSelected) {
+            const qsizetype kept = m_identities.indexOf(*m_keepSelected);
+            for (int row = 0; kept >= 0 && row < m_rows.rowCount(); ++row)
+                if (m_rows.volumeAt(row) == m_allVolumeArr.at(kept))
+                    selected = row;
+        }
+        if (selected >= 0) {
+            m_selectIndex = selected;
+            m_selectVolume = m_rows.volumeAt(selected);
+            if (m_parTableView)
+                m_parTableView->setSelectNum(selected);
+        }
+        if (answered)
+            m_keepSelected.reset();
+        reloadTable();
     }
-    reloadTable();
     m_scan.scanFinished(answered);
+}
+
+VolumeIdentity DiskViewController::identityOf(const std::shared_ptr<VolumeObj>& volume) const
+{
+    const qsizetype index = m_allVolumeArr.indexOf(volume);
+    return index >= 0 ? m_identities.at(index) : VolumeIdentity();
 }
 
 bool DiskViewController::shouldSelectRow(int row)
@@ -296,12 +334,14 @@ void DiskViewController::mountButtonAction()
     countUse("disk_manager_mount");
     if (!m_selectVolume)
         return;
-    const QStringList arguments = mountArguments(*m_selectVolume, m_isMount);
+    const VolumeIdentity volume = identityOf(m_selectVolume);
+    const QStringList arguments = mountArguments(volume, m_isMount);
     if (arguments.isEmpty())
         return;
+    const bool unmount = m_isMount;
     m_isMount = !m_isMount;
-    m_lifeToken.runInBackground([engine = m_services.engine, arguments] { CVolumeMgr(engine).run(arguments); },
-                                [this] { rescanNow(); });
+    runRowCommand(volume, {{arguments}, unmount},
+                  unmount ? QStringLiteral("无法卸载“%1”。") : QStringLiteral("无法装载“%1”。"));
 }
 
 void DiskViewController::ejectButtonAction()
@@ -309,11 +349,33 @@ void DiskViewController::ejectButtonAction()
     countUse("disk_manager_eject");
     if (!m_selectVolume)
         return;
-    const QStringList arguments = ejectArguments(*m_selectVolume);
+    const VolumeIdentity volume = identityOf(m_selectVolume);
+    const QStringList arguments = ejectArguments(volume);
     if (arguments.isEmpty())
         return;
-    m_lifeToken.runInBackground([engine = m_services.engine, arguments] { CVolumeMgr(engine).run(arguments); },
-                                [this] { rescanNow(); });
+    runRowCommand(volume, {{arguments}}, QStringLiteral("无法弹出“%1”。"));
+}
+
+void DiskViewController::runRowCommand(const VolumeIdentity& volume, const VolumeAction& action,
+                                       const QString& failedTitle)
+{
+    m_lifeToken.runInBackground(
+        [engine = m_services.engine, volume, action] { return runOnVolume(CVolumeMgr(engine), volume, action); },
+        [this, volume, failedTitle](VolumeCommandResult result) {
+            const std::optional<Told> told = toldOf(result, volume.name, failedTitle);
+            if (told) {
+                // The row stays selected through the rescan, and the alert says what happened.
+                m_keepSelected = volume;
+                if (m_services.alerts) {
+                    AlertRequest request;
+                    request.messageText = told->message;
+                    request.informativeText = told->reason;
+                    request.buttons = {QStringLiteral("好的")};
+                    m_services.alerts->runModal(request);
+                }
+            }
+            rescanNow();
+        });
 }
 
 void DiskViewController::showRenameWindow()
@@ -321,7 +383,7 @@ void DiskViewController::showRenameWindow()
     countUse("disk_manager_rename");
     if (!m_selectVolume)
         return;
-    const VolumeIdentity volume = VolumeIdentity::of(*m_selectVolume);
+    const VolumeIdentity volume = identityOf(m_selectVolume);
     if (m_renameVC)
         m_renameVC->deleteLater();
     auto* dialog = new RenameViewController(m_selectVolume->volumeName(), dialogParent());
@@ -342,29 +404,36 @@ void DiskViewController::makeSureToChangeName(const VolumeIdentity& volume, cons
     }
     // The list is read again from the disk utility afterwards: the row shows the name the volume
     // really has, and the mount point it really has.
-    m_scan.hold();
-    m_lifeToken.runInBackground(
-        [engine = m_services.engine, volume, arguments] {
-            return runOnVolume(CVolumeMgr(engine), volume, {arguments}, true);
-        },
-        [this](VolumeCommandResult) {
-            m_scan.release();
-            rescanNow();
-        });
+    runRowCommand(volume, {{arguments}}, QStringLiteral("无法重命名“%1”。"));
 }
 
 void DiskViewController::formatButtonAction()
 {
     countUse("disk_manager_format");
-    if (!m_selectVolume)
+    if (!m_selectVolume || m_formatAsked)
         return;
-    const VolumeIdentity volume = VolumeIdentity::of(*m_selectVolume);
+    // The dialog offers the types this machine can make: the disk utility is asked first.
+    const VolumeIdentity volume = identityOf(m_selectVolume);
+    m_formatAsked = true;
+    m_scan.hold();
+    m_lifeToken.runInBackground(
+        [engine = m_services.engine] { return makeableFormatTypes(CVolumeMgr(engine).listFilesystems()); },
+        [this, volume](QList<FormatType> offered) {
+            m_formatAsked = false;
+            openFormatDialog(volume, offered);
+            m_scan.release();
+        });
+}
+
+void DiskViewController::openFormatDialog(const VolumeIdentity& volume, const QList<FormatType>& offered)
+{
     if (m_makeSureFormatVC)
         m_makeSureFormatVC->deleteLater();
     auto* dialog = new MakeSureFormatViewController(dialogParent());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_makeSureFormatVC = dialog;
-    dialog->setName(m_selectVolume->volumeName(), m_selectVolume->diskType());
+    dialog->setFormatTypes(offered);
+    dialog->setName(volume.name, volume.type);
     m_scan.hold();
     dialog->makeSureToFormat = [this, volume](const QString& name, const QString& type) {
         makeSureToFormat(volume, name, type);
@@ -378,22 +447,20 @@ void DiskViewController::makeSureToFormat(const VolumeIdentity& volume, const QS
     const EraseCommands commands = eraseCommands(volume, name, shownType);
     m_lifeToken.runInBackground(
         [engine = m_services.engine, volume, commands] {
-            return runOnVolume(CVolumeMgr(engine), volume, {commands.rename, commands.erase}, true, commands.detached);
+            return runOnVolume(CVolumeMgr(engine), volume, {{commands.rename, commands.erase}, true, commands.detached});
         },
         [this, volume, detached = commands.detached](VolumeCommandResult result) {
             if (m_makeSureFormatVC)
                 m_makeSureFormatVC->closeWindow();
             QString message;
-            if (result.check != VolumeCheck::Same)
-                message = refusalText(result.check, volume.volumeName);
+            if (const std::optional<Told> told = toldOf(result, volume.name, QStringLiteral("格式化“%1”没有成功。")))
+                message = told->reason.isEmpty() ? told->message : told->message + QLatin1Char('\n') + told->reason;
             else if (!result.ran)
-                message = QStringLiteral("“%1”没有格式化。").arg(volume.volumeName);
-            else if (!result.succeeded)
-                message = QStringLiteral("格式化“%1”没有成功。").arg(volume.volumeName);
+                message = QStringLiteral("“%1”没有格式化。").arg(volume.name);
             else if (detached)
-                message = QStringLiteral("已开始重新格式化“%1”。").arg(volume.volumeName);
+                message = QStringLiteral("已开始重新格式化“%1”。").arg(volume.name);
             else
-                message = QStringLiteral("格式化“%1”已完成。").arg(volume.volumeName);
+                message = QStringLiteral("格式化“%1”已完成。").arg(volume.name);
             m_services.scheduleAfter(kActionPauseMs, m_lifeToken.ifAlive([this, message] { showFormatEndWindow(message); }));
         });
 }
@@ -415,7 +482,7 @@ void DiskViewController::aidtButAction()
     countUse("disk_manager_firstad");
     if (!m_selectVolume)
         return;
-    const VolumeIdentity volume = VolumeIdentity::of(*m_selectVolume);
+    const VolumeIdentity volume = identityOf(m_selectVolume);
     if (m_fristAidVC)
         m_fristAidVC->deleteLater();
     auto* dialog = new FristAidViewController(dialogParent());
@@ -438,45 +505,39 @@ void DiskViewController::startFirstAid(const VolumeIdentity& volume, bool repair
     window->open();
     QPointer<ShowAidViewControllrt> shown(window);
 
-    // The run starts a second after its window is up, once the volume is known to be the one
-    // chosen.
-    m_services.scheduleAfter(kActionPauseMs, m_lifeToken.ifAlive([this, volume, repair, shown] {
+    // Each chunk of the output is a row of this run's window as it comes; the run itself (the
+    // volume's check, then the disk utility) starts a second after the window is up, on a worker.
+    auto run = std::make_shared<FirstAidRun>(FirstAidRun::Sink{[shown](const QString& row, int notices) {
+        if (shown) {
+            shown->changeShowOutPut(row);
+            shown->setProgressValue(float(notices));
+        }
+    }});
+    const VolumeAction action{{firstAidArguments(volume, repair)}};
+    m_services.scheduleAfter(kActionPauseMs, m_lifeToken.ifAlive([this, volume, action, run, shown] {
+        const LifeWatch watch = m_lifeToken.watch();
         m_lifeToken.runInBackground(
-            [engine = m_services.engine, volume, repair] {
-                return checkBeforeCommand(CVolumeMgr(engine), volume, repair);
+            [engine = m_services.engine, volume, action, run, watch, stop = m_stopRuns] {
+                const VolumeCommandOutput output{
+                    [watch, run](const QByteArray& chunk) { watch.deliverOnMain([run, chunk] { run->chunk(chunk); }); },
+                    stop.get()};
+                return runOnVolume(CVolumeMgr(engine), volume, action, output);
             },
-            [this, volume, repair, shown](VolumeCheck check) {
-                if (check != VolumeCheck::Same) {
-                    if (shown) {
-                        shown->changeShowOutPut(refusalText(check, volume.volumeName));
-                        shown->setProgressValue(101);
-                    }
+            [volume, run, shown](VolumeCommandResult result) {
+                if (!shown)
                     return;
+                const QString failed = QStringLiteral("“%1”的急救没有成功。");
+                if (const std::optional<Told> told = toldOf(result, volume.name, failed)) {
+                    // The disk utility's own lines are rows already; a reason it never printed is
+                    // shown too.
+                    if (run->chunkCount() == 0 && !told->reason.isEmpty())
+                        shown->changeShowOutPut(told->reason);
+                    shown->showFailure(told->message);
                 }
-                FirstAidRun::Sink sink;
-                sink.row = [shown](const QString& row, int notices) {
-                    if (shown) {
-                        shown->changeShowOutPut(row);
-                        shown->setProgressValue(float(notices));
-                    }
-                };
-                auto run = std::make_shared<FirstAidRun>(m_services.engine.diskUtility, firstAidArguments(volume, repair), FirstAidRun::Sink{});
-                FirstAidRun* key = run.get();
-                sink.finished = [this, shown, key] {
-                    if (shown)
-                        shown->setProgressValue(101);
-                    // The run goes once its handlers have returned.
-                    m_lifeToken.deliverOnMain([this, key] {
-                        m_aidRuns.removeIf([key](const std::shared_ptr<FirstAidRun>& r) { return r.get() == key; });
-                    });
-                };
-                run->setSink(std::move(sink));
-                m_aidRuns.append(run);
-                if (!run->start()) {
-                    m_aidRuns.removeOne(run);
-                    if (shown)
-                        shown->setProgressValue(101);
-                }
+                else if (!result.ran)
+                    shown->showFailure(failed.arg(volume.name));
+                else
+                    shown->setProgressValue(101);
             });
     }));
 }

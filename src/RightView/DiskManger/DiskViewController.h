@@ -17,11 +17,13 @@
 
 #include <QList>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AlertPresenter;
 class DCustomTableView;
-class FirstAidRun;
 class PzFeatureTracker;
 class RepairDiskTableCellView;
 class WatchMountUnmount;
@@ -32,12 +34,13 @@ class Workspace;
 // unmount, first aid).
 //
 // The page's state belongs to the main thread. A scan enumerates the volumes on the global queue
-// into a list of its own and hands that whole list over on the main queue. Scans start at most
-// every 2 s; one asked for meanwhile (a mount anywhere, an action's end) runs once as soon as it
-// may. Rename, format and first aid act on the volume their dialog was opened for: what it was is
-// recorded when the dialog opens, the disk utility is asked again right before the command, and the
-// command is refused when the volume changed (or is the start volume); no scan replaces the list
-// while such a dialog is open.
+// into a list of its own and hands that whole list over on the main queue; the rows shown stay
+// until a scan answers. Scans start at most every 2 s; one asked for meanwhile (a mount anywhere,
+// an action's end) runs once as soon as it may. Every action acts on the volume of its row: what
+// the volume was is recorded when it is listed, the disk utility is asked again right before the
+// command (VolumeCommand), and the command is refused when the volume changed (or is the start
+// volume); no scan replaces the list while a dialog that acts on a volume is open. A command that
+// is refused or fails says why.
 class DiskViewController : public PageViewController
 {
 public:
@@ -48,6 +51,7 @@ public:
         VolumeEventSource* volumeEvents = nullptr; // mounts and unmounts anywhere rescan the page
         Workspace* workspace = nullptr;            // opens a volume in the file manager
         PzFeatureTracker* usage = nullptr;         // the buttons' usage counters
+        AlertPresenter* alerts = nullptr;          // tells why a command was refused or failed
         // Runs a block later on the main thread (the 2 s scan throttle, the 1 s pauses).
         std::function<void(int delayMs, std::function<void()> block)> scheduleAfter;
 
@@ -64,7 +68,7 @@ public:
     // Asks for a volume scan. May be called on any thread; a call on another thread is carried to
     // the main queue.
     void getallVolumes();
-    // The volumes of the last scan in scan order; empty while a scan runs. Main thread.
+    // The volumes of the last scan that answered, in scan order. Main thread.
     VolumeList allVolumeArr() const { return m_allVolumeArr; }
 
     // The table.
@@ -100,8 +104,20 @@ protected:
     void loadView(QWidget* view) override;
 
 private:
+    struct Listed {
+        std::shared_ptr<VolumeObj> record;
+        VolumeIdentity identity;
+    };
+    using Listing = QList<Listed>;
+
     void startScan();
-    void installScan(std::optional<VolumeList> found);
+    void installScan(std::optional<Listing> found);
+    VolumeIdentity identityOf(const std::shared_ptr<VolumeObj>& volume) const;
+    // Runs an action on a row's volume off the main thread; then, on the main thread, an alert titled
+    // failedTitle (with the volume's name) says why when it did not go through, and the list is read
+    // again.
+    void runRowCommand(const VolumeIdentity& volume, const VolumeAction& action, const QString& failedTitle);
+    void openFormatDialog(const VolumeIdentity& volume, const QList<FormatType>& offered);
     void reloadTable();
     void configureVolumeCell(RepairDiskTableCellView* cell, const VolumeObj& volume, bool selected);
     void countUse(const char* event);
@@ -116,6 +132,10 @@ private:
     Services m_services;
     DiskPageModel m_rows;
     VolumeList m_allVolumeArr;
+    QList<VolumeIdentity> m_identities; // of m_allVolumeArr, in its order
+    // The volume a command that did not go through was for: the next scan selects it again.
+    std::optional<VolumeIdentity> m_keepSelected;
+    bool m_formatAsked = false; // the format dialog's types are being asked for
     std::shared_ptr<VolumeObj> m_selectVolume;
     int m_selectIndex = 0;
     bool m_isCanClick = false;
@@ -127,7 +147,8 @@ private:
     QPointer<RenameViewController> m_renameVC;
     QPointer<FristAidViewController> m_fristAidVC;
     QPointer<ShowAidViewControllrt> m_showAidVC;
-    QList<std::shared_ptr<FirstAidRun>> m_aidRuns; // runs still going, each with its own window
+    // Set when the page goes: a first aid still running is stopped.
+    std::shared_ptr<std::atomic<bool>> m_stopRuns = std::make_shared<std::atomic<bool>>(false);
     NotificationCenter m_center;
     std::unique_ptr<WatchMountUnmount> m_watchMu;
     QList<int> m_observerTokens;

@@ -5,17 +5,19 @@
 #include <QWidget>
 #include <functional>
 
-// The format dialog's type menu: four rows, "ExFAT", "MS-DOS FAT32", "Mac OS扩展" and "APFS"
-// (rows 0 to 3). Tells its owner when the pointer enters or leaves it and which row was clicked.
+// The format dialog's type menu: a row for each type offered, of "ExFAT", "MS-DOS FAT32",
+// "Mac OS扩展" and "APFS" (types 0 to 3, each row's identifier its type's). Tells its owner when the
+// pointer enters or leaves it and which type was clicked.
 class FormatTypeViewController : public QWidget, public SortSelectBgViewDelegate
 {
     Q_OBJECT
 
 public:
-    explicit FormatTypeViewController(QWidget* parent = nullptr);
+    // types: the offered types' places in formatTypes(); every type when not given.
+    explicit FormatTypeViewController(QList<int> types = {0, 1, 2, 3}, QWidget* parent = nullptr);
 
     std::function<void(bool exited)> mouseEixtView;
-    std::function<void(int row)> selectFormatbyType;
+    std::function<void(int type)> selectFormatbyType;
 
     void selectSortType(SortSelectBgView* view) override;
     SortSelectBgView* row(int index) const { return m_rows.value(index); }

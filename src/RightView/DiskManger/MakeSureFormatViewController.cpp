@@ -4,7 +4,6 @@
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/DiskManger/FormatTypeViewController.h"
-#include "RightView/DiskManger/Tool/DiskPageModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -87,22 +86,34 @@ void MakeSureFormatViewController::setName(const QString& name, const QString& t
     m_nodeLabel->setText(QStringLiteral("格式化后，“%1”上的所有数据都将删除，您想格式化吗？").arg(name));
     m_nameTextFiled->setReadOnly(true);
     m_nameTextFiled->setText(name);
-    m_typeLabel->setText(shownFormatType(type));
+    // A volume starts with its own type where this machine can make it, else with the first it can;
+    // an APFS volume keeps its type.
+    const bool fixedType = isApfsVolume(type);
+    bool canMake = !m_offered.isEmpty();
+    if (fixedType) {
+        canMake = false;
+        for (const FormatType& offered : std::as_const(m_offered))
+            canMake = canMake || offered.argument == QLatin1String("APFS");
+    }
+    m_typeLabel->setText(fixedType ? shownFormatType(type) : preselectedFormatType(type, m_offered));
     m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); %1").arg(kTypeFace));
     m_openImageV->show();
     m_typeSelectBut->setEnabled(true);
-    if (isApfsVolume(type)) {
+    if (fixedType || !canMake) {
         m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); %1").arg(kTypeFace));
         m_openImageV->hide();
         m_typeSelectBut->setEnabled(false);
     }
+    m_okButton->setButtonEnabled(canMake);
+    if (!canMake)
+        m_nodeLabel->setText(QStringLiteral("这台电脑无法格式化“%1”。").arg(name));
     // The field takes typing once the dialog is up.
     QTimer::singleShot(0, this, [this] { m_nameTextFiled->setReadOnly(false); });
 }
 
 void MakeSureFormatViewController::okButtonAction()
 {
-    if (isWorking())
+    if (isWorking() || !canConfirm())
         return;
     closeMattachedWindow();
     m_makeSureView->hide();
@@ -126,7 +137,12 @@ void MakeSureFormatViewController::openMenuAction()
     m_isPopSortWin = true;
     if (m_menuWindow)
         delete m_menuWindow.data();
-    m_formatTypeVC = new FormatTypeViewController;
+    QList<int> types;
+    for (int i = 0; i < formatTypes().size(); ++i)
+        for (const FormatType& offered : std::as_const(m_offered))
+            if (offered.shown == formatTypes().at(i).shown)
+                types.append(i);
+    m_formatTypeVC = new FormatTypeViewController(types);
     m_formatTypeVC->mouseEixtView = [this](bool exited) { mouseEixtView(exited); };
     m_formatTypeVC->selectFormatbyType = [this](int row) { selectFormatbyType(row); };
     m_menuWindow = NfAttachedWindow::create(m_formatTypeVC, QPointF(280, 50), this, 3, 0, 1.0f);
@@ -139,7 +155,9 @@ void MakeSureFormatViewController::selectFormatbyType(int row)
 {
     const QList<FormatType>& types = formatTypes();
     if (row >= 0 && row < types.size())
-        m_typeLabel->setText(types.at(row).shown);
+        for (const FormatType& offered : std::as_const(m_offered))
+            if (offered.shown == types.at(row).shown)
+                m_typeLabel->setText(offered.shown);
     mouseEixtView(true);
 }
 
@@ -167,4 +185,5 @@ QString MakeSureFormatViewController::question() const { return m_nameLabel->tex
 QString MakeSureFormatViewController::warning() const { return m_nodeLabel->text(); }
 QString MakeSureFormatViewController::typeText() const { return m_typeLabel->text(); }
 bool MakeSureFormatViewController::typeChangeable() const { return m_typeSelectBut->isEnabled(); }
+bool MakeSureFormatViewController::canConfirm() const { return m_okButton->isUsable(); }
 bool MakeSureFormatViewController::isWorking() const { return !m_formatView->isHidden(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Public/NfAttachedWindow.h"
+#include "RightView/DiskManger/Tool/DiskPageModel.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -14,9 +15,10 @@ class QProgressBar;
 class TextImageButton;
 
 // The erase confirmation: "格式化'<name>'?", the warning, the new name and (except for an APFS
-// volume, which keeps its type) the file-system type picked from a small menu. Confirming shows the
-// working state and hands the name and the shown type to the page, which closes the dialog when the
-// erase is over; cancelling or the close box erases nothing.
+// volume, which keeps its type) the file-system type picked from a small menu of the types this
+// machine can make. Confirming shows the working state and hands the name and the shown type to the
+// page, which closes the dialog when the erase is over; cancelling or the close box erases nothing.
+// Where no type the volume may take can be made, the dialog says so and cannot be confirmed.
 class MakeSureFormatViewController : public QDialog
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     // The page's erase: the name field's text and the type label's text.
     std::function<void(const QString& name, const QString& shownType)> makeSureToFormat;
 
+    // The types offered (every type until it is given); before setName.
+    void setFormatTypes(const QList<FormatType>& offered) { m_offered = offered; }
     void setName(const QString& name, const QString& type);
     void okButtonAction();
     void noButtonAction() { closeWindow(); }
@@ -42,6 +46,7 @@ public:
     QString warning() const;
     QString typeText() const;
     bool typeChangeable() const;
+    bool canConfirm() const;
     bool isWorking() const;
     bool isMenuOpen() const { return m_menuWindow != nullptr; }
     QLineEdit* nameField() const { return m_nameTextFiled; }
@@ -62,6 +67,7 @@ private:
     QWidget* m_formatView;
     QProgressBar* m_loading;
     bool m_isPopSortWin = false;
+    QList<FormatType> m_offered = formatTypes();
     FormatTypeViewController* m_formatTypeVC = nullptr;
     QPointer<NfAttachedWindow> m_menuWindow;
 };

@@ -58,6 +58,14 @@ void ShowAidViewControllrt::setProgressValue(float value)
     m_progress->changeProgressValue(m_percent);
 }
 
+void ShowAidViewControllrt::showFailure(const QString& reason)
+{
+    m_failed = true;
+    if (!reason.isEmpty())
+        changeShowOutPut(reason);
+    m_completeBut->setButtonEnabled(true);
+}
+
 void ShowAidViewControllrt::completeButAction()
 {
     auto then = closeShowAidWindow;

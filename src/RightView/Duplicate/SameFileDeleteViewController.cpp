@@ -14,6 +14,7 @@
 #include "RightView/Duplicate/Animation.h"
 #include "Public/DragOneFileView.h"
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
+#include "RightView/Duplicate/DuplicatePathCell.h"
 #include "RightView/Duplicate/DuplicationLeftCell.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
@@ -160,6 +161,8 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_checkCell = new CheckButtonCell(m_outline);
     m_checkCell->setDelegate(this);
     m_outline->setItemDelegateForColumn(DuplicateOutlineModel::Checkbox, m_checkCell);
+    // A copy's path too long for its cell keeps the part that tells it from the other copies.
+    m_outline->setItemDelegateForColumn(DuplicateOutlineModel::NameColumn, new DuplicatePathCell(m_outline));
     QHeaderView* header = m_outline->header();
     header->setSectionsClickable(true);
     header->resizeSection(DuplicateOutlineModel::Checkbox, 60);

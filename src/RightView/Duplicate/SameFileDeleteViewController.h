@@ -185,6 +185,8 @@ private:
     bool m_isClickStopRemove = false;
     int m_progressNum = 1;
     QStringList m_keptReport;
+    bool m_keptRefused = false; // a copy stayed because the deleter's rules refused it
+    bool m_keptFailed = false;  // a copy's removal was tried and failed
 
     QString m_headerImage = CheckBoxImage::forState(CheckBoxImage::State::None);
     QString m_summary;

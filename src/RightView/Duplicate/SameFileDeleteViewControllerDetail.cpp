@@ -25,13 +25,16 @@
 
 namespace {
 
-QString reasonText(DuplicateDeletion::Outcome outcome)
+// Why a copy stayed: for a refusal by the deleter's rules, the rule's reason as the deleter gives it.
+QString reasonText(DuplicateDeletion::Outcome outcome, const QString& reason)
 {
     switch (outcome) {
     case DuplicateDeletion::Outcome::Changed:
         return QStringLiteral("扫描后已更改");
     case DuplicateDeletion::Outcome::LastCopy:
         return QStringLiteral("没有其他未更改的副本");
+    case DuplicateDeletion::Outcome::Refused:
+        return reason;
     default:
         return QStringLiteral("无法删除");
     }
@@ -242,6 +245,8 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     m_deleting = true;
     m_bSearchFinished = false;
     m_keptReport.clear();
+    m_keptRefused = false;
+    m_keptFailed = false;
     m_isClickStopRemove = false;
     if (m_removeButton)
         m_removeButton->setEnabled(false);
@@ -271,24 +276,27 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     m_bStopDelTask = stop;
     const DuplicateDeletion::Services services = m_services.deletionServices();
     // What each item's outcome does to the result, on the main thread while the screen lives.
-    const std::function<void(const TreeNodePtr&, const QString&, DuplicateDeletion::Outcome)> apply =
-        [this](const TreeNodePtr& node, const QString& path, DuplicateDeletion::Outcome outcome) {
+    const std::function<void(const TreeNodePtr&, const QString&, DuplicateDeletion::Outcome, const QString&)> apply =
+        [this](const TreeNodePtr& node, const QString& path, DuplicateDeletion::Outcome outcome, const QString& reason) {
             deleteUpView(path);
             if (outcome == DuplicateDeletion::Outcome::Removed) {
                 m_result.refreshOutlineView(static_cast<SimpleTreeNode*>(node.get()));
                 showSameFileSize();
                 reloadOutline();
             } else {
-                m_keptReport << QStringLiteral("%1：%2").arg(path, reasonText(outcome));
+                m_keptReport << QStringLiteral("%1：%2").arg(path, reasonText(outcome, reason));
+                m_keptRefused = m_keptRefused || outcome == DuplicateDeletion::Outcome::Refused;
+                m_keptFailed = m_keptFailed || outcome == DuplicateDeletion::Outcome::Failed;
             }
         };
     const LifeWatch watch = m_life.watch();
     m_life.runInBackground(
         [items, nodes, stop, services, watch, apply] {
             DuplicateDeletion deletion(services);
-            deletion.run(items, *stop, {[&](size_t index, DuplicateDeletion::Outcome outcome) {
+            deletion.run(items, *stop,
+                         {[&](size_t index, DuplicateDeletion::Outcome outcome, const QString& reason) {
                              watch.deliverOnMain([apply, node = nodes[index], path = items[index].copy.displayPath(),
-                                                  outcome] { apply(node, path, outcome); });
+                                                  outcome, reason] { apply(node, path, outcome, reason); });
                          }});
         },
         [this] { deleteFinished(); });
@@ -319,7 +327,10 @@ void SameFileDeleteViewController::deleteFinished()
         m_result.clearSelection();
     if (!stopped && (!m_result.allSelectNumArr().empty() || !m_keptReport.isEmpty())) {
         AlertRequest request;
-        request.messageText = QStringLiteral("某些需要管理员权限的文件无法删除！");
+        // Administrator rights are blamed only where a removal was tried: a copy the deleter's
+        // rules refused was never tried, and its line says which rule.
+        request.messageText = m_keptRefused && !m_keptFailed ? QStringLiteral("某些文件无法删除！")
+                                                             : QStringLiteral("某些需要管理员权限的文件无法删除！");
         request.informativeText = m_keptReport.join(QLatin1Char('\n'));
         request.buttons = {QStringLiteral("好的")};
         runAlert(request);

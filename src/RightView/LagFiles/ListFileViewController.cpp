@@ -446,8 +446,9 @@ void ListFileViewController::doRemoveAction()
     const LifeWatch watch = m_life.watch();
     const Controller::Services services = m_services.controller;
     const auto progress = [this](int percent, const QString& path) { changeProgressWithPoint(percent, path); };
-    const auto done = [this, nodes](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
-        m_controller.applyRemovalOutcome(nodes[index], outcome, left);
+    const auto done = [this, nodes](size_t index, RemovalOutcome outcome, const QString& note,
+                                    const std::shared_ptr<FileNodeTree>& left) {
+        m_controller.applyRemovalOutcome(nodes[index], outcome, left, note);
         if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone)
             m_keptReport << QStringLiteral("%1：%2").arg(nodes[index]->path(), nodes[index]->removalNote());
     };
@@ -457,8 +458,9 @@ void ListFileViewController::doRemoveAction()
             sink.progress = [&](int percent, const QString& path) {
                 watch.deliverOnMain([progress, percent, path] { progress(percent, path); });
             };
-            sink.itemDone = [&](size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left) {
-                watch.deliverOnMain([done, index, outcome, left] { done(index, outcome, left); });
+            sink.itemDone = [&](size_t index, RemovalOutcome outcome, const QString& note,
+                                const std::shared_ptr<FileNodeTree>& left) {
+                watch.deliverOnMain([done, index, outcome, note, left] { done(index, outcome, note, left); });
             };
             return Controller::removeSelectFiles(items, services, *stop, sink);
         },

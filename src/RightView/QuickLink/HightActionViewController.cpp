@@ -1,6 +1,7 @@
 #include "RightView/QuickLink/HightActionViewController.h"
 
 #include "LeftView/PageIds.h"
+#include "Platform/Bus/BluetoothPowerWatch.h"
 #include "Platform/NotificationCenter.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -67,6 +69,7 @@ HightActionViewController::Services HightActionViewController::Services::from(co
     Services services;
     services.switches = std::make_shared<QuickActionSwitches>(QuickActionSwitches::Services::from(app));
     services.usage = app.usage;
+    services.bluetoothWatch = std::make_shared<BluetoothPowerWatch>();
     return services;
 }
 
@@ -79,6 +82,12 @@ HightActionViewController::HightActionViewController(Services services) : m_serv
 {
     m_themeObserver = NotificationCenter::defaultCenter().addObserver(
         NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { changeDarkModeBut(); });
+    if (m_services.bluetoothWatch)
+        QObject::connect(m_services.bluetoothWatch.get(), &BluetoothPowerWatch::powerChanged, m_services.bluetoothWatch.get(),
+                         m_life.ifAlive([this] {
+                             if (isViewLoaded())
+                                 readState(QuickSwitchId::Bluetooth);
+                         }));
 }
 
 HightActionViewController::~HightActionViewController() { NotificationCenter::defaultCenter().removeObserver(m_themeObserver); }
@@ -127,16 +136,10 @@ void HightActionViewController::loadView(QWidget* view)
 void HightActionViewController::viewDidLoad()
 {
     m_isCanClick = true;
-    for (const QuickSwitch& entry : quickSwitches()) {
-        row(entry.id).available = m_services.switches->isAvailable(entry.id);
+    for (const QuickSwitch& entry : quickSwitches())
         show(entry.id, entry.id == QuickSwitchId::SleepPrevention ? m_isNotSeelp : false);
-    }
-    for (const QuickSwitch& entry : quickSwitches()) {
-        if (row(entry.id).available && entry.read != QuickSwitchRead::Nothing && entry.read != QuickSwitchRead::PageFlag)
-            readState(entry.id);
-        else
-            updateEnabled(entry.id);
-    }
+    for (const QuickSwitch& entry : quickSwitches())
+        readState(entry.id);
     applyLightLook();
 }
 
@@ -174,15 +177,35 @@ void HightActionViewController::updateEnabled(QuickSwitchId id)
 
 void HightActionViewController::readState(QuickSwitchId id)
 {
-    row(id).busy = true;
+    Row& r = row(id);
+    if (r.busy) {
+        r.readAgain = true;
+        return;
+    }
+    r.busy = true;
     updateEnabled(id);
     m_life.runInBackground([switches = m_services.switches, id] { return switches->read(id); },
-                           [this, id](std::optional<bool> state) {
-                               row(id).busy = false;
-                               if (state)
-                                   show(id, *state);
-                               updateEnabled(id);
+                           [this, id](const QuickSwitchState& state) {
+                               showState(id, state);
+                               settled(id);
                            });
+}
+
+void HightActionViewController::showState(QuickSwitchId id, const QuickSwitchState& state)
+{
+    Row& r = row(id);
+    r.available = state.available;
+    if (state.on)
+        show(id, *state.on);
+}
+
+void HightActionViewController::settled(QuickSwitchId id)
+{
+    Row& r = row(id);
+    r.busy = false;
+    updateEnabled(id);
+    if (std::exchange(r.readAgain, false))
+        readState(id);
 }
 
 void HightActionViewController::pressed(QuickSwitchId id)
@@ -213,9 +236,8 @@ void HightActionViewController::pressed(QuickSwitchId id)
                                const bool now = state.value_or(old);
                                if (id == QuickSwitchId::SleepPrevention)
                                    m_isNotSeelp = now;
-                               row(id).busy = false;
                                show(id, quickSwitch(id).read == QuickSwitchRead::Nothing ? false : now);
-                               updateEnabled(id);
+                               settled(id);
                            });
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class BluetoothPowerWatch;
 class OnlyImageButton;
 class QAbstractButton;
 class QLabel;
@@ -20,17 +21,21 @@ class QLabel;
 // state by its image, "Active" for on and "Disabled" for off (faded while it cannot be pressed), and
 // the icon beside it changes with the state.
 //
-// Each state is read once when the page is set up; dark mode again after every change of the
-// desktop's appearance. A press counts the button's usage event, shows the new state at once and
-// runs the switch off the main thread with the button disabled; when the switch changed nothing
-// (a tool that did not start or was late, a file that could not be read) the button goes back to
-// the state it showed. A switch the system has no counterpart for is shown off and disabled.
+// Each state, and whether the switch can act here, is read once when the page is set up (the
+// buttons wait disabled until then); dark mode again after every change of the desktop's
+// appearance, Bluetooth after every change of the controller's power, wherever it was made. A
+// press counts the button's usage event, shows the new state at once and runs the switch off the
+// main thread with the button disabled; when nothing took the change (a tool that did not start or
+// was late, a file that could not be read, a hold that was not taken) the button goes back to the
+// state it showed. A switch that cannot act here is shown off and disabled.
 class HightActionViewController : public PageViewController
 {
 public:
     struct Services {
         std::shared_ptr<QuickActionSwitches> switches;
         PzFeatureTracker* usage = nullptr;
+        // Tells of changes of the Bluetooth controller's power; none: not followed.
+        std::shared_ptr<BluetoothPowerWatch> bluetoothWatch;
 
         static Services from(const AppServices& app);
     };
@@ -60,6 +65,8 @@ public:
     QAbstractButton* button(QuickSwitchId id) const;
     QLabel* icon(QuickSwitchId id) const;
     QLabel* title(QuickSwitchId id) const;
+    // Whether a read or a press of the switch is under way (its button waits disabled).
+    bool isBusy(QuickSwitchId id) const { return row(id).busy; }
 
 protected:
     void loadView(QWidget* view) override;
@@ -71,8 +78,9 @@ private:
         QLabel* icon = nullptr;
         QLabel* title = nullptr;
         bool on = false;
-        bool available = true;
-        bool busy = false; // a read or a press of the switch is running
+        bool available = false;
+        bool busy = false;          // a read or a press of the switch is running
+        bool readAgain = false;     // a change was told while busy: read once it is done
         QString iconName;
     };
 
@@ -83,6 +91,8 @@ private:
     void show(QuickSwitchId id, bool on);
     void updateEnabled(QuickSwitchId id);
     void readState(QuickSwitchId id);
+    void showState(QuickSwitchId id, const QuickSwitchState& state);
+    void settled(QuickSwitchId id);
     void chengDarkMode();
     void applyLightLook();
 

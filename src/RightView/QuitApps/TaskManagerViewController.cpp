@@ -1,6 +1,7 @@
 #include "RightView/QuitApps/TaskManagerViewController.h"
 
 #include "LeftView/PageIds.h"
+#include "Platform/AlertPresenter.h"
 #include "Public/BgTableView.h"
 #include "Public/Colors.h"
 #include "Public/HeaderCheckBox.h"
@@ -47,18 +48,12 @@ TaskManagerViewController::Services TaskManagerViewController::Services::from(co
     Services services;
     services.lister = TaskLister::Services::from(app);
     services.usage = app.usage;
+    services.alerts = app.alerts;
     // The figures come from the program's samplers, which the status panel shares.
     if (HqCpuMonitor* cpu = app.cpuMonitor) {
-        services.cpuLoad = [cpu]() -> std::optional<double> {
-            const unsigned count = cpu->getNumCPUs();
-            const std::optional<QList<CpuShare>> shares = cpu->monitorCPU();
-            if (count == 0 || !shares || shares->size() != qsizetype(count))
-                return std::nullopt;
-            double sum = 0;
-            for (const CpuShare& share : *shares)
-                sum += share.user + share.system;
-            return sum / double(count);
-        };
+        // Each sample is measured by its own processors, so the figure follows processors going
+        // offline and coming back.
+        services.cpuLoad = [cpu] { return HqCpuMonitor::meanLoad(cpu->monitorCPU()); };
     }
     if (HqMemoryMonitor* memory = app.memoryMonitor) {
         services.memoryUse = [memory]() -> std::optional<double> {
@@ -72,13 +67,15 @@ TaskManagerViewController::Services TaskManagerViewController::Services::from(co
         // The page's own reader of the start disk: the first reading reads it, later ones read it
         // again once a minute has passed. Called on the page's worker, one call at a time.
         auto smart = std::make_shared<CSMARTAttribute>(CSMARTAttribute::Services::from(app));
-        services.diskTemperature = [smart, read = false]() mutable {
+        services.diskTemperature = [smart, read = false]() mutable -> std::optional<int> {
             if (!read) {
                 smart->getSmartAttribute();
                 read = true;
             } else {
                 smart->reReadIfDue();
             }
+            if (!smart->hasTemperature())
+                return std::nullopt;
             return int(smart->getTemperature());
         };
     }
@@ -117,7 +114,7 @@ void TaskManagerViewController::loadView(QWidget* view)
 
     m_cpuLabel = figureLabel(view, QStringLiteral("CPU"), 24, QString());
     m_memoryLabel = figureLabel(view, QStringLiteral("内存"), 224, QString());
-    m_temperatureLabel = figureLabel(view, QStringLiteral("温度"), 424, TaskTexts::temperatureText(0));
+    m_temperatureLabel = figureLabel(view, QStringLiteral("温度"), 424, TaskTexts::temperatureText(std::nullopt));
 
     m_listTableView = new BgTableView(view);
     m_listTableView->setGeometry(0, kTableTop, kPageWidth, kPageHeight - kTableTop - kBottomBarHeight);
@@ -173,11 +170,11 @@ void TaskManagerViewController::viewDidLoad()
     m_selectAllButton->showState(CheckBoxImage::State::None);
 
     startListing();
-    // The temperature shows 0° until its first reading, a minute after loading.
+    // The temperature shows "--" until its first reading, a minute after loading.
     if (m_services.diskTemperature) {
         QTimer::singleShot(kTemperatureIntervalMs, m_temperatureLabel, m_life.ifAlive([this] {
             m_temperature.start(kTemperatureIntervalMs, [read = m_services.diskTemperature] { return read(); },
-                                [this](int degrees) {
+                                [this](std::optional<int> degrees) {
                                     if (m_temperatureLabel)
                                         m_temperatureLabel->setText(TaskTexts::temperatureText(degrees));
                                 });
@@ -267,9 +264,20 @@ void TaskManagerViewController::closeButtonAction()
         m_services.usage->logFeatureUse(QStringLiteral("process_manager_close"));
     if (m_closeBut)
         m_closeBut->setButtonEnabled(false);
-    m_lister->forceQuit(m_rows.takeChosen());
+    const TaskLister::QuitResult result = m_lister->forceQuit(m_rows.chosen());
+    m_rows.removeQuit(result.quit);
     reloadTable();
     changeSelectAllButton();
+    if (!result.failed.empty() && m_services.alerts) {
+        QStringList lines;
+        for (const TaskLister::QuitResult::Failure& failure : result.failed)
+            lines.append(TaskTexts::quitFailedLine(failure.name, failure.error));
+        AlertRequest request;
+        request.messageText = TaskTexts::quitFailedMessage();
+        request.informativeText = lines.join(QLatin1Char('\n'));
+        request.buttons = {QStringLiteral("好的")};
+        m_services.alerts->runModal(request);
+    }
     // A listing made before the quit may still hold those rows: list anew.
     startListing();
 }

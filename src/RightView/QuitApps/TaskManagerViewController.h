@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class AlertPresenter;
 class PzFeatureTracker;
 
 // The process manager (page 1): the user's running applications with their icons, names and
@@ -29,7 +30,8 @@ class PzFeatureTracker;
 // Every 3 seconds a worker lists the applications (TaskLister) and the page applies the listing:
 // rows of applications that ended go, the others take their new memory, new applications come in
 // ticked. The rows are main-thread data. A force quit signals the processes the ticked rows were
-// made for (pinned when listed) and drops those rows. The page never holds the user on it.
+// made for (pinned when listed) and drops the rows of those it reached; a row whose process could
+// not be signalled stays, and an alert says which and why. The page never holds the user on it.
 class TaskManagerViewController : public PageViewController, public CheckButtonCellDelegate
 {
 public:
@@ -40,12 +42,15 @@ public:
         TaskLister::Services lister;
         // Counts "process_manager_close"; nothing is counted when null.
         PzFeatureTracker* usage = nullptr;
+        // Shows the alert of a force quit that failed; none is shown when null.
+        AlertPresenter* alerts = nullptr;
         // The system's CPU load and memory use as fractions, read on the page's worker; nothing
         // when not read (the label keeps what it shows). Null: the label is not refreshed.
         std::function<std::optional<double>()> cpuLoad;
         std::function<std::optional<double>()> memoryUse;
-        // The start disk's temperature in degrees, read on the worker every 60 s; 0 when unknown.
-        std::function<int()> diskTemperature;
+        // The start disk's temperature in degrees, read on the worker every 60 s; nothing while
+        // the disk has none to tell (the label shows "--").
+        std::function<std::optional<int>()> diskTemperature;
 
         static Services from(const AppServices& app);
     };
@@ -57,7 +62,7 @@ public:
     int getViewID() override;
     bool isCanClick() override;
 
-    // The "加速" button: SIGKILL to the ticked applications; their rows go.
+    // The "加速" button: SIGKILL to the ticked applications; the rows of those it reached go.
     void closeButtonAction();
     // The refresh button: every row goes and the applications are listed anew, ticked.
     void refButtonAction();

@@ -161,16 +161,9 @@ void StartupItemsViewController::getAllItmes()
 {
     if (m_services.sources.loginItems && !m_observerToken)
         m_observerToken = m_services.sources.loginItems->addObserver([this] { loginItemsListDidChange(); });
-    m_life.runInBackground(
-        [sources = m_sources] {
-            sources->scanLaunchAgents();
-            sources->scanLaunchDaemons();
-        },
-        [this] {
-            // A refresh under way may have merged the lists before they were filled.
-            m_refreshAgain = true;
-            runWantedRefresh();
-        });
+    // Every refresh scans the agents and daemons for what is on the disk now: the first one too.
+    m_refreshAgain = true;
+    runWantedRefresh();
 }
 
 void StartupItemsViewController::loginItemsListDidChange() { updateLoginItemsList(); }

@@ -28,11 +28,12 @@ class PzFeatureTracker;
 // select-all box in the header, the "移除" button for the chosen rows and the add button for new
 // login items.
 //
-// The agents and daemons are scanned once, on the global queue; the login items are read and
-// merged with them on the global queue at each refresh, which every navigation click, every change
-// of the login-item list and every addition asks for. The shown list and the choice are main-thread
-// data: a refresh's list replaces them in the same step as the table reloads, so a row's check box
-// and remove button always act on the record shown in that row. Removal runs on the main thread.
+// Each refresh, on the global queue, lists what is on the disk now: the agents and daemons (a file
+// gone or replaced since leaves the list, one added joins it) and the login items, merged. Every
+// navigation click, every change of the login-item list and every addition asks for one. The
+// shown list and the choice are main-thread data: a refresh's list replaces them in the same step
+// as the table reloads, so a row's check box and remove button always act on the record shown in
+// that row. Removal runs on the main thread.
 class StartupItemsViewController : public PageViewController, public CheckButtonCellDelegate
 {
 public:
@@ -59,8 +60,7 @@ public:
     // Refreshes the list and lets navigation go on.
     bool isCanClick() override;
 
-    // The first scan (viewDidLoad runs it): follows the login-item list, scans the agents and
-    // daemons on a worker, then refreshes.
+    // The first scan (viewDidLoad runs it): follows the login-item list and refreshes.
     void getAllItmes();
     // Starts a refresh, unless one is under way or a removal runs.
     void updateLoginItemsList();

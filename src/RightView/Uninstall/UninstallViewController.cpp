@@ -4,6 +4,7 @@
 #include "RightView/Uninstall/UninstallDeletion.h"
 
 #include "LeftView/PageIds.h"
+#include "Public/GetAuthorization.h"
 #include "Public/TemplateImage.h"
 #include "Platform/Dispatch.h"
 #include "Platform/FileOperations.h"
@@ -64,6 +65,7 @@ UninstallPageServices UninstallPageServices::from(const AppServices& app)
     };
     services.isThere = [files](const QString& path) { return UninstallLists::itemExists(*files, path); };
     services.runWindow = [](YbRelatedFilesWindowController& window) { window.exec(); };
+    services.removals = [deleter = app.deleter] { return deleter ? deleter->removalCount() : 0; };
     services.makeDeletion = [executor = YvbDeleteExecutorServices::from(app)] {
         return std::make_shared<UninstallDeletion>(std::make_shared<YvbDeleteExecutor>(executor));
     };
@@ -80,6 +82,8 @@ UninstallViewController::UninstallViewController(UninstallPageServices services)
 {
     while (m_services.searchPaths.size() < 3)
         m_services.searchPaths.append(QStringList());
+    // What the start-up scan measures is on the disk as it is from here on.
+    m_removalsMeasured = m_services.removals ? m_services.removals() : 0;
 }
 
 UninstallViewController::~UninstallViewController()
@@ -355,6 +359,74 @@ void UninstallViewController::sizeOnDemand(const YbAppItemPtr& record)
             record->setSize(sized.size);
             if (m_model)
                 m_model->refreshSize(record);
+        });
+}
+
+void UninstallViewController::viewDidAppear()
+{
+    const quint64 removals = m_services.removals ? m_services.removals() : 0;
+    if (removals == m_removalsMeasured)
+        return;
+    m_removalsMeasured = removals;
+    measureSizesAgain();
+}
+
+void UninstallViewController::measureSizesAgain()
+{
+    if (m_isMeasuring) {
+        m_measureAgain = true;
+        return;
+    }
+    // Only sizes already measured: one still being computed comes from the disk as it is now.
+    struct Entry {
+        YbAppItemPtr record;
+        std::optional<YbAppItemList> related; // measured as a related-files list, else by path
+        RelatedFilesOnDisk onDisk;
+        QString size;
+    };
+    std::vector<Entry> entries;
+    for (int tab = 0; tab < 3; ++tab) {
+        for (const YbAppItemPtr& record : m_lists.foundList(tab)) {
+            if (record->relatedFiles)
+                entries.push_back({record, record->relatedFiles, {}, {}});
+            else if (tab != UninstallLists::ApplicationsTab && record->bIsGetSize
+                     && record->size() != UninstallItemWalker::sizingText())
+                entries.push_back({record, std::nullopt, {}, {}});
+        }
+    }
+    if (entries.empty())
+        return;
+    m_isMeasuring = true;
+    m_life.runInBackground(
+        [entries = std::move(entries), files = m_services.files]() mutable {
+            for (Entry& entry : entries) {
+                if (entry.related)
+                    entry.onDisk = RelatedFilesOnDisk::measure(*entry.related, *files);
+                else
+                    entry.size = RelatedAppFilesScanner::getFileSizeItem(entry.record->path);
+            }
+            return entries;
+        },
+        [this](std::vector<Entry> measured) {
+            m_isMeasuring = false;
+            for (const Entry& entry : measured) {
+                const YbAppItemPtr& record = entry.record;
+                if (entry.related) {
+                    // A list looked up again meanwhile is newer than this one.
+                    if (record->relatedFiles != entry.related)
+                        continue;
+                    record->relatedFiles = entry.onDisk.apply();
+                    record->setSize(entry.onDisk.totalSize());
+                } else {
+                    record->setSize(entry.size);
+                }
+                if (m_model)
+                    m_model->refreshSize(record);
+            }
+            if (m_measureAgain) {
+                m_measureAgain = false;
+                measureSizesAgain();
+            }
         });
 }
 

@@ -50,6 +50,9 @@ struct UninstallPageServices {
     std::function<std::shared_ptr<RelatedFilesDeletion>()> makeDeletion;
     // Runs the related-files window modally; the page keeps the window until the next uninstall.
     std::function<void(YbRelatedFilesWindowController& window)> runWindow;
+    // How many removals the program's guarded deleter has made so far, on every page: the sizes
+    // shown are measured again when the page is shown after this moved (never when null).
+    std::function<quint64()> removals;
 
     static UninstallPageServices from(const AppServices& app);
 };
@@ -97,8 +100,8 @@ public:
     // A row's uninstall button: the related-files window for that row's entry. Both open the
     // window once what it lists was looked at again on the disk, off the main thread.
     void oneAppRemove(int row);
-    // The related-files window is done: the entries that are gone leave the lists, and the
-    // column title counts what is left.
+    // The related-files window is done: the entries that are gone leave the lists, the rows shown
+    // are those the search text in the field picks, and the column title counts them.
     void completeCleanRelatedFiles() override;
     // The header check box, the label and the uninstall button after the choice changed.
     void changeSelectAllButtonState();
@@ -126,6 +129,9 @@ public:
 protected:
     void loadView(QWidget* view) override;
     void viewDidLoad() override;
+    // Shown after files were removed (by any page) since the sizes were measured: they are
+    // measured again.
+    void viewDidAppear() override;
 
 private:
     // The start-up scan: the walk on the global queue, its rows and end on the main queue.
@@ -138,6 +144,9 @@ private:
     void startQueuedRelatedFiles();
     // Sizes a widget or plug-in row the first time its size is shown.
     void sizeOnDemand(const YbAppItemPtr& record);
+    // Measures again, off the main thread, every listed entry whose size was measured: an
+    // application's related files as they are on the disk now, anything else by its path.
+    void measureSizesAgain();
     // Opens the related-files window for records once their lists were looked at again on the
     // disk (and searched, for a record that has none yet) on the global queue; the uninstall
     // actions wait meanwhile.
@@ -163,6 +172,11 @@ private:
     YbAppItemList m_uninstallingRecords;
     QPointer<YbRelatedFilesWindowController> m_relatedFilesWinController;
     int m_sortedColumn = -1;
+    // The deleter's removal count when the sizes were last measured, and whether a measuring runs
+    // (or is wanted once it ends).
+    quint64 m_removalsMeasured = 0;
+    bool m_isMeasuring = false;
+    bool m_measureAgain = false;
     QString m_selectAllImageName;
 
     QPointer<CustomTableView> m_listViewTabel;

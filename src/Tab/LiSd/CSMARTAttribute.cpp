@@ -1,6 +1,7 @@
 #include "Tab/LiSd/CSMARTAttribute.h"
 
 #include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
 #include "Public/AppServices.h"
 #include "Tab/LiSd/SmartAttributeBlock.h"
 
@@ -11,6 +12,11 @@ CSMARTAttribute::Services CSMARTAttribute::Services::from(const AppServices& app
 {
     Services services;
     services.platform = app.smart;
+    if (NotificationCenter* notifications = app.notifications) {
+        services.updateTemperature = [notifications](const QString& temperature) {
+            notifications->post(QString::fromLatin1(kUpdateTemperature), temperature);
+        };
+    }
     return services;
 }
 

@@ -23,12 +23,15 @@ class CSMARTAttribute
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::seconds kReReadInterval{60};
+    // The notice the program's reader posts on the default notification centre after a re-read
+    // that finds the temperature above 0, with the temperature as text ("%d") for its object.
+    static constexpr const char* kUpdateTemperature = "updateTemperature";
 
     struct Services {
         SmartPlatform* platform = nullptr;
         Clock now; // the steady clock when empty
-        // "updateTemperature": called with the temperature as text ("%d") after a re-read that
-        // finds it above 0. May be empty.
+        // Called with the temperature as text ("%d") after a re-read that finds it above 0, on the
+        // thread that re-reads; the program's posts kUpdateTemperature. May be empty.
         std::function<void(const QString& temperature)> updateTemperature;
 
         static Services from(const AppServices& app);

@@ -74,7 +74,11 @@ float TemperatureReader::temperatureOfSensorWithName(const QString& name)
     SMCClose(m_smc);
     if (!read)
         return m_lastGood.value(name, kUnreadable);
-    const float degrees = float(qFromBigEndian<uint16_t>(value.bytes.data())) / 256.0f;
+    // A temperature sensor's value ("sp78") is signed: a sensor below zero reads as below zero, not
+    // as 256 degrees less. A value of any other type is read unsigned.
+    const uint16_t raw = qFromBigEndian<uint16_t>(value.bytes.data());
+    const bool isSigned = value.dataType == smcKeyOfText(QStringLiteral("sp78"));
+    const float degrees = (isSigned ? float(int16_t(raw)) : float(raw)) / 256.0f;
     m_lastGood.insert(name, degrees);
     return degrees;
 }

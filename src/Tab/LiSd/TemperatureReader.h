@@ -31,8 +31,8 @@ public:
     // beginning with "TC", else the first listed key.
     QString defaultSensor();
 
-    // The sensor's temperature in degrees Celsius: its first two value bytes as an unsigned
-    // big-endian number over 256 (the value's type is not looked at). The connection is opened and
+    // The sensor's temperature in degrees Celsius: its first two value bytes as a big-endian number
+    // over 256, signed for the temperatures' type "sp78" and unsigned for any other. The connection is opened and
     // closed around the read. A read that fails answers the sensor's last good temperature (a
     // controller that refuses one read does not turn a sensor's 45 degrees into -273.15), and
     // kUnreadable only while the sensor has never been read.

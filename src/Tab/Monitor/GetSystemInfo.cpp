@@ -27,7 +27,7 @@ GetSystemInfo::Services GetSystemInfo::Services::from(const AppServices& app)
         };
     }
     services.runTool = [](const QString& program, const QStringList& arguments, int timeoutMs) {
-        return runProcess(program, arguments, OutputChannels::Separate, {}, timeoutMs);
+        return runProcess(program, arguments, OutputChannels::Separate, {}, timeoutMs, kToolOutputBytes);
     };
     return services;
 }
@@ -57,8 +57,12 @@ GetSystemInfo::Sample GetSystemInfo::sample() const
     const std::optional<float> temperature = m_services.cpuTemperature ? m_services.cpuTemperature() : std::nullopt;
     sample.cpuTemp = QString::asprintf("%.1f°C", double(temperature.value_or(-273.15f)));
 
-    if (m_services.cpuMonitor)
-        sample.cpuB = cpuText(m_services.cpuMonitor->monitorCPU(), m_cpuCount);
+    if (m_services.cpuMonitor) {
+        // Measured by the sample's own processors: one going offline or coming back does not stop
+        // the figure.
+        const std::optional<QList<CpuShare>> shares = m_services.cpuMonitor->monitorCPU();
+        sample.cpuB = cpuText(shares, shares ? unsigned(shares->size()) : 0);
+    }
     if (m_services.memoryMonitor) {
         if (const std::optional<double> percent = m_services.memoryMonitor->usagePercent().usedPercent())
             sample.memoryB = percentText(double(float(*percent)));
@@ -67,8 +71,9 @@ GetSystemInfo::Sample GetSystemInfo::sample() const
     if (m_services.runTool) {
         const ProcessResult result = m_services.runTool(QStringLiteral("/usr/bin/pmset"),
                                                         {QStringLiteral("-g"), QStringLiteral("batt")}, kToolTimeoutMs);
-        // A tool that could not start or had to be stopped says nothing.
-        if (result.started && !result.timedOut)
+        // A tool that could not start or had to be stopped (late, or writing far more than a
+        // report) says nothing.
+        if (result.started && !result.timedOut && !result.outputTooLarge)
             sample.batteryReport = QString::fromUtf8(result.output);
     }
     return sample;

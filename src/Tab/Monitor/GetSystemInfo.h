@@ -31,7 +31,8 @@ public:
         // The CPU's temperature in degrees Celsius; nothing when it cannot be read. Unset: never
         // readable.
         std::function<std::optional<float>()> cpuTemperature;
-        // Runs a program with its arguments and a time-out in milliseconds.
+        // Runs a program with its arguments and a time-out in milliseconds (from: with the bound
+        // kToolOutputBytes on what it writes).
         std::function<ProcessResult(const QString&, const QStringList&, int)> runTool;
 
         static Services from(const AppServices& app);
@@ -46,6 +47,8 @@ public:
     };
 
     static constexpr int kToolTimeoutMs = 2000;
+    // The power manager's report is a few lines; a tool that writes more is stopped.
+    static constexpr qint64 kToolOutputBytes = 4096;
 
     explicit GetSystemInfo(Services services);
 

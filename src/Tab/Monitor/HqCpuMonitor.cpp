@@ -2,6 +2,8 @@
 
 #include "Platform/SystemLoad.h"
 
+#include <algorithm>
+
 HqCpuMonitor::HqCpuMonitor(SystemLoad& load) : m_load(load) {}
 
 unsigned HqCpuMonitor::getNumCPUs() { return m_load.processorCount(); }
@@ -19,6 +21,7 @@ std::optional<std::vector<CpuTicks>> HqCpuMonitor::parseProcStat(const QByteArra
         for (int i = 0; i < 8 && i + 1 < fields.size(); ++i)
             column[i] = fields.at(i + 1).toULongLong();
         CpuTicks ticks;
+        ticks.processor = std::uint32_t(fields.at(0).mid(3).toUInt());
         ticks.user = std::uint32_t(column[0]);
         ticks.nice = std::uint32_t(column[1]);
         ticks.system = std::uint32_t(column[2] + column[5] + column[6] + column[7]);
@@ -28,6 +31,22 @@ std::optional<std::vector<CpuTicks>> HqCpuMonitor::parseProcStat(const QByteArra
     if (cpus.empty())
         return std::nullopt;
     return cpus;
+}
+
+bool HqCpuMonitor::sameProcessors(const std::vector<CpuTicks>& a, const std::vector<CpuTicks>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CpuTicks& x, const CpuTicks& y) { return x.processor == y.processor; });
+}
+
+std::optional<double> HqCpuMonitor::meanLoad(const std::optional<QList<CpuShare>>& shares)
+{
+    if (!shares || shares->isEmpty())
+        return std::nullopt;
+    double sum = 0;
+    for (const CpuShare& share : *shares)
+        sum += share.user + share.system;
+    return sum / double(shares->size());
 }
 
 QList<CpuShare> HqCpuMonitor::sharesBetween(const std::vector<CpuTicks>& prior, const std::vector<CpuTicks>& now)
@@ -60,11 +79,9 @@ std::optional<QList<CpuShare>> HqCpuMonitor::monitorCPU()
     std::optional<std::vector<CpuTicks>> now = parseProcStat(*text);
     if (!now)
         return std::nullopt;
-    if (now->size() != m_priorProcessorCount) {
-        m_priorProcessorCount = now->size();
-        m_priorCPUTicks.assign(now->size(), CpuTicks{});
+    // Processors that went offline or came online since the previous sample: it no longer fits.
+    if (!sameProcessors(*now, m_priorCPUTicks))
         m_isFirstCall = false;
-    }
     if (!m_isFirstCall) {
         m_isFirstCall = true;
         m_priorCPUTicks = std::move(*now);

@@ -80,7 +80,9 @@ std::unique_ptr<BrowserDatabase> BrowserDatabase::open(const QString& path, bool
 
 std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopyOf(FileOperations& files, const QString& path)
 {
-    auto folder = std::make_unique<QTemporaryDir>(PlatformFolders::temporaryDirectory() + QStringLiteral("/browser-db-XXXXXX"));
+    // A folder of the copy's own (mode 0700) in the user's temporary folder, removed with the copy.
+    auto folder = std::make_unique<QTemporaryDir>(PlatformFolders::perUserTemporaryDirectory()
+                                                  + QStringLiteral("/browser-db-XXXXXX"));
     if (!folder->isValid())
         return nullptr;
     const QString copy = folder->filePath(QStringLiteral("tamsel_back_") + PathNames::lastComponent(path));

@@ -16,8 +16,9 @@ struct sqlite3;
 // writes nothing into the browser's folder: a database in rollback-journal mode is opened
 // read-only where it is; one in write-ahead-log mode (which SQLite would give a "-wal" and "-shm"
 // beside it even for reading) is read from a copy. Copies, with the "-wal" and "-shm" files that
-// belong to the database, are made in a folder of their own (mode 0700) inside the program's
-// private temporary folder, opened read-only and removed with the connection, whatever happens.
+// belong to the database, are made in a folder of their own (mode 0700) inside the user's
+// temporary folder, opened read-only and removed with the connection, whatever happens: nothing
+// of a count or a clean is left there.
 class BrowserDatabase
 {
 public:

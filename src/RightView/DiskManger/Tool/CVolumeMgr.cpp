@@ -2,6 +2,7 @@
 
 #include "Platform/Dispatch.h"
 #include "Platform/Log.h"
+#include "Platform/StreamingProcess.h"
 #include "Public/AppServices.h"
 
 namespace {
@@ -89,6 +90,7 @@ CVolumeMgr::Services CVolumeMgr::Services::from(const AppServices&)
     services.diskUtility = kDiskUtility;
     services.reentryFlag = &programReentryFlag;
     services.scheduleAfter = [](int delayMs, std::function<void()> block) { dispatchAfter(delayMs, std::move(block)); };
+    services.queryTimeoutMs = CVolumeMgr::queryTimeLimitMs;
     return services;
 }
 
@@ -100,21 +102,51 @@ void CVolumeMgr::changeIValue()
         m_services.reentryFlag->store(false);
 }
 
-CVolumeMgr::Result CVolumeMgr::run(const QStringList& arguments) const
+CVolumeMgr::Result CVolumeMgr::run(const QStringList& arguments,
+                                   const std::function<void(const QByteArray& chunk)>& output,
+                                   const std::atomic<bool>* stop) const
 {
-    return runDiskUtil(m_services.diskUtility, arguments);
+    if (!output || arguments.isEmpty())
+        return runDiskUtil(m_services.diskUtility, arguments);
+    const ProcessResult run = runStreamingProcess(m_services.diskUtility, arguments, output, stop);
+    Result result;
+    result.started = run.started;
+    result.crashed = run.crashed;
+    result.exitStatus = run.exitCode;
+    result.standardError = run.errorOutput;
+    if (!result.standardError.isEmpty())
+        writeLog(QStringLiteral("diskutil %1: %2")
+                     .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(result.standardError).trimmed()));
+    return result;
 }
 
-std::optional<QVariantMap> CVolumeMgr::EUGetDiskInfo(const QString& deviceIdentifier) const
+std::optional<QVariantMap> CVolumeMgr::EUGetDiskInfo(const QString& deviceIdentifier, bool* timedOut) const
 {
+    if (timedOut)
+        *timedOut = false;
     if (deviceIdentifier.isEmpty())
         return std::nullopt;
-    const std::optional<QVariant> info =
-        ExecDiskUtilCommandWithArgs(m_services.diskUtility, {QStringLiteral("info"), QStringLiteral("-plist"),
-                                                             QStringLiteral("/dev/") + deviceIdentifier});
+    const std::optional<QVariant> info = ExecDiskUtilCommandWithArgs(
+        m_services.diskUtility, {QStringLiteral("info"), QStringLiteral("-plist"), QStringLiteral("/dev/") + deviceIdentifier},
+        m_services.queryTimeoutMs, timedOut);
     if (!info || info->typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return info->toMap();
+}
+
+std::optional<QStringList> CVolumeMgr::listFilesystems() const
+{
+    const std::optional<QVariant> answer = ExecDiskUtilCommandWithArgs(
+        m_services.diskUtility, {QStringLiteral("listFilesystems"), QStringLiteral("-plist")}, m_services.queryTimeoutMs);
+    if (!answer || answer->typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList personalities;
+    for (const QVariant& entry : answer->toList()) {
+        const QString personality = text(entry.toMap(), QStringLiteral("Personality"));
+        if (!personality.isEmpty())
+            personalities.append(personality);
+    }
+    return personalities;
 }
 
 QVariantMap CVolumeMgr::MakeVolumeInfo(const QVariantMap& info)
@@ -134,7 +166,7 @@ QVariantMap CVolumeMgr::MakeVolumeInfo(const QVariantMap& info)
     volume.insert(QStringLiteral("volumeTotalSize"), convertSize2String(totalSize));
     volume.insert(QStringLiteral("volumeFreeSize"), convertSize2String(freeSpace));
     for (const char* key : {"Writable", "BusProtocol", "Ejectable", "FilesystemName", "DeviceNode", "MountPoint",
-                            "ParentWholeDisk", "DiskUUID"}) {
+                            "ParentWholeDisk", "DiskUUID", "VolumeUUID"}) {
         const QString name = QLatin1String(key);
         if (info.contains(name))
             volume.insert(name, info.value(name));
@@ -172,13 +204,16 @@ std::optional<QList<QVariantMap>> CVolumeMgr::enumDiskVolumesInfo()
         }
     } clearAtEnd{reentryFlag && !m_services.scheduleAfter ? reentryFlag : nullptr};
 
-    const std::optional<QVariant> list =
-        ExecDiskUtilCommandWithArgs(m_services.diskUtility, {QStringLiteral("list"), QStringLiteral("-plist")});
+    const std::optional<QVariant> list = ExecDiskUtilCommandWithArgs(
+        m_services.diskUtility, {QStringLiteral("list"), QStringLiteral("-plist")}, m_services.queryTimeoutMs);
     if (!list || list->typeId() != QMetaType::QVariantMap) {
         writeLog(QStringLiteral("diskutil list error"));
         return std::nullopt;
     }
 
+    // A run that got no answer in its time gives the whole enumeration up: the disk utility hangs,
+    // and every further run would wait as long.
+    bool timedOut = false;
     QList<QVariantMap> result;
     const QVariantList disks = array(list->toMap(), QStringLiteral("AllDisksAndPartitions"));
     for (const QVariant& diskValue : disks) {
@@ -189,19 +224,26 @@ std::optional<QList<QVariantMap>> CVolumeMgr::enumDiskVolumesInfo()
             if (entries.isEmpty() && !text(disk, QStringLiteral("Content")).isEmpty())
                 continue;
             // The whole disk itself, when it holds a file system: no rule applies to it.
-            const std::optional<QVariantMap> info = EUGetDiskInfo(text(disk, QStringLiteral("DeviceIdentifier")));
+            const std::optional<QVariantMap> info =
+                EUGetDiskInfo(text(disk, QStringLiteral("DeviceIdentifier")), &timedOut);
+            if (timedOut)
+                return std::nullopt;
             if (info && hasText(*info, QStringLiteral("FilesystemName")))
                 result.append(MakeVolumeInfo(*info));
         }
         ListMemory memory;
-        for (const QVariant& entry : entries)
-            if (std::optional<QVariantMap> volume = keptVolume(entry.toMap(), memory))
+        for (const QVariant& entry : entries) {
+            std::optional<QVariantMap> volume = keptVolume(entry.toMap(), memory, &timedOut);
+            if (timedOut)
+                return std::nullopt;
+            if (volume)
                 result.append(std::move(*volume));
+        }
     }
     return result;
 }
 
-std::optional<QVariantMap> CVolumeMgr::keptVolume(const QVariantMap& entry, ListMemory& memory) const
+std::optional<QVariantMap> CVolumeMgr::keptVolume(const QVariantMap& entry, ListMemory& memory, bool* timedOut) const
 {
     // Rules 1 to 3 read the list entry alone, so a dropped entry costs no "info" run.
     if (oneOf(text(entry, QStringLiteral("Content")), {"Apple_Boot", "EFI", "Apple_CoreStorage", "Apple_APFS"}))
@@ -212,7 +254,7 @@ std::optional<QVariantMap> CVolumeMgr::keptVolume(const QVariantMap& entry, List
         return std::nullopt;
 
     const QString identifier = text(entry, QStringLiteral("DeviceIdentifier"));
-    const std::optional<QVariantMap> found = EUGetDiskInfo(identifier);
+    const std::optional<QVariantMap> found = EUGetDiskInfo(identifier, timedOut);
     if (!found)
         return std::nullopt;
     const QVariantMap& info = *found;

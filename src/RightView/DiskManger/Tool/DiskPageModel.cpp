@@ -99,24 +99,18 @@ QString diskSizeText(const VolumeObj& volume)
     return text.isEmpty() || text == QLatin1String(" ") ? QStringLiteral("Unknow") : text;
 }
 
-VolumeIdentity VolumeIdentity::of(const VolumeObj& volume)
+QStringList mountArguments(const VolumeIdentity& volume, bool isMount)
 {
-    return {volume.volumePath(), volume.diskUUID(), volume.volumeName(), volume.volumeMountPoint(), volume.diskType()};
+    if (volume.deviceIdentifier.isEmpty())
+        return {};
+    return {isMount ? QStringLiteral("unmount") : QStringLiteral("mount"), volume.deviceIdentifier};
 }
 
-QStringList mountArguments(const VolumeObj& volume, bool isMount)
+QStringList ejectArguments(const VolumeIdentity& volume)
 {
-    if (volume.volumePath().isEmpty())
+    if (volume.deviceIdentifier.isEmpty())
         return {};
-    return {isMount ? QStringLiteral("unmount") : QStringLiteral("mount"), volume.volumePath()};
-}
-
-QStringList ejectArguments(const VolumeObj& volume)
-{
-    const QString target = volume.diskUUID().isEmpty() ? volume.volumePath() : volume.diskUUID();
-    if (target.isEmpty())
-        return {};
-    return {QStringLiteral("eject"), target};
+    return {QStringLiteral("eject"), volume.deviceIdentifier};
 }
 
 QString leftCharacters(const QString& text, int count)
@@ -140,11 +134,10 @@ QString renameName(const QString& diskType, const QString& name)
 
 QStringList renameArguments(const VolumeIdentity& volume, const QString& name)
 {
-    const QString newName = renameName(volume.diskType, name);
-    const QString target = volume.diskUUID.isEmpty() ? volume.deviceIdentifier : volume.diskUUID;
-    if (newName.isEmpty() || target.isEmpty())
+    const QString newName = renameName(volume.type, name);
+    if (newName.isEmpty() || volume.deviceIdentifier.isEmpty())
         return {};
-    return {QStringLiteral("rename"), target, newName};
+    return {QStringLiteral("rename"), volume.deviceIdentifier, newName};
 }
 
 const QList<FormatType>& formatTypes()
@@ -168,12 +161,32 @@ bool isApfsVolume(const QString& diskType)
     return diskType.toLower().contains(QLatin1String("apfs"));
 }
 
+QList<FormatType> makeableFormatTypes(const std::optional<QStringList>& personalities)
+{
+    if (!personalities)
+        return formatTypes();
+    QList<FormatType> offered;
+    for (const FormatType& type : formatTypes())
+        if (personalities->contains(type.argument))
+            offered.append(type);
+    return offered;
+}
+
+QString preselectedFormatType(const QString& diskType, const QList<FormatType>& offered)
+{
+    const QString own = shownFormatType(diskType);
+    for (const FormatType& type : offered)
+        if (type.shown == own)
+            return own;
+    return offered.isEmpty() ? QString() : offered.first().shown;
+}
+
 EraseCommands eraseCommands(const VolumeIdentity& volume, const QString& name, const QString& shownType)
 {
     EraseCommands commands;
-    if (isApfsVolume(volume.diskType)) {
-        if (!volume.diskUUID.isEmpty() && !name.isEmpty())
-            commands.rename = {QStringLiteral("rename"), volume.diskUUID, name};
+    if (isApfsVolume(volume.type)) {
+        if (!volume.deviceIdentifier.isEmpty() && !name.isEmpty())
+            commands.rename = {QStringLiteral("rename"), volume.deviceIdentifier, name};
         if (!volume.deviceIdentifier.isEmpty())
             commands.erase = {QStringLiteral("reformat"), volume.deviceIdentifier};
         commands.detached = true;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "RightView/DiskManger/Tool/VolumeIdentity.h"
 #include "RightView/DiskManger/Tool/VolumeObj.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // The disk page's rows and the decisions it takes from a volume record alone: which buttons work,
 // what their titles are and which argument vector each action gives the disk utility. No widget.
@@ -24,7 +26,7 @@ public:
 
     // Builds the rows from a scan's volumes; an empty list leaves the internal header alone.
     void setVolumes(const VolumeList& volumes);
-    // No rows at all: the table while a scan runs.
+    // No rows at all.
     void clear();
 
     int rowCount() const { return int(m_rows.size()); }
@@ -75,32 +77,15 @@ DiskRowButtons diskRowButtons(const VolumeObj& volume);
 QString diskCellText(const QString& value);
 QString diskSizeText(const VolumeObj& volume);
 
-// What a volume is when a dialog opens for it, and what the disk utility must still say about it
-// right before a command acts on it.
-struct VolumeIdentity {
-    QString deviceIdentifier; // "disk2s1": every command addresses the volume by it
-    QString diskUUID;
-    QString volumeName;
-    QString mountPoint;
-    QString diskType;
-
-    static VolumeIdentity of(const VolumeObj& volume);
-    bool isStartVolume() const { return mountPoint == QLatin1String("/"); }
-    bool operator==(const VolumeIdentity&) const = default;
-};
-
-// Mount or unmount ("unmount" when the volume counted as mounted) by device identifier; nothing
-// without one.
-QStringList mountArguments(const VolumeObj& volume, bool isMount);
-// Eject by the partition's UUID, or by the device identifier where the partition has none (a stick
-// partitioned the old way); nothing without either.
-QStringList ejectArguments(const VolumeObj& volume);
+// Mount or unmount ("unmount" when the volume counted as mounted), and eject (the whole drive that
+// holds the volume): all by the volume's device identifier; nothing without one.
+QStringList mountArguments(const VolumeIdentity& volume, bool isMount);
+QStringList ejectArguments(const VolumeIdentity& volume);
 
 // The name a rename sends: FAT32 volumes get it in upper case, at most 11 characters. Empty when
 // nothing is to be renamed (no name, or one blank).
 QString renameName(const QString& diskType, const QString& name);
-// "rename" with the UUID (or the device identifier where there is none) and the name; nothing for a
-// name renameName refuses.
+// "rename" with the device identifier and the name; nothing for a name renameName refuses.
 QStringList renameArguments(const VolumeIdentity& volume, const QString& name);
 
 // The format types: shown name and the type the disk utility is given.
@@ -113,10 +98,17 @@ const QList<FormatType>& formatTypes(); // "ExFAT", "MS-DOS FAT32", "Mac OSæ‰©å±
 QString shownFormatType(const QString& diskType);
 // Whether the volume is reformatted in place (its type contains "apfs", any case).
 bool isApfsVolume(const QString& diskType);
+// The types this machine can make, in the table's order: those whose argument is among the
+// personalities the disk utility lists; every type where it lists nothing (a disk utility that
+// cannot tell).
+QList<FormatType> makeableFormatTypes(const std::optional<QStringList>& personalities);
+// The shown type a format dialog starts with: the volume's own where it can be made, else the first
+// that can; empty where none can.
+QString preselectedFormatType(const QString& diskType, const QList<FormatType>& offered);
 
 // The commands of one erase. Not APFS: one "eraseVolume" type name device (the name "NEW" when
 // empty or one blank; for "MS-DOS FAT32" in upper case, at most 11 characters). APFS: an optional
-// "rename" (only with a UUID and a name), then "reformat" device, started and not waited for.
+// "rename" device name (only with a name), then "reformat" device, started and not waited for.
 struct EraseCommands {
     QStringList rename;
     QStringList erase;     // "eraseVolume ..." or "reformat ..."

@@ -7,7 +7,8 @@
 // (an action that changed the volumes may let the next one start at once). A scan asked for while
 // one runs, within the 2 s or while a dialog holds the list, is remembered and run once, as soon as
 // it may start: a request is never dropped. A scan that got no answer (the volume list was being
-// read already, less than a second ago) is asked for once more a second later. Main thread only.
+// read already, less than a second ago, or the disk utility did not answer in time) is asked for
+// once more a second later. Main thread only.
 class DiskScanState
 {
 public:

@@ -1,35 +1,56 @@
 #pragma once
 
-#include "RightView/DiskManger/Tool/DiskPageModel.h"
+#include "RightView/DiskManger/Tool/VolumeIdentity.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 
 class CVolumeMgr;
 
-// What the disk utility says about a volume now, against what it was when a dialog opened for it.
+// The one place a command acts on a volume the page listed: mount, unmount, eject, rename, erase,
+// reformat and first aid all run here, each only after the disk utility was asked about the volume
+// again, right before, and still described it as it was listed.
+
+// What the disk utility says about a volume now, against what it was when it was listed.
 enum class VolumeCheck {
-    Same,        // the same volume: identifier, UUID, name, mount point and type unchanged
+    Same,        // the same volume: identifier, UUIDs, name, mount point, type and size unchanged
     Changed,     // something else answers to the identifier now, or the volume changed
     Gone,        // the disk utility does not know the identifier any more
-    StartVolume, // the start volume (mounted at "/"): nothing destructive acts on it
+    StartVolume, // the start volume (mounted at "/"): nothing that changes a volume acts on it
+    NoAnswer,    // the disk utility did not answer in time
 };
 
-// Runs "info" for the volume's identifier and compares. Blocks while the disk utility runs.
-VolumeCheck checkVolume(const CVolumeMgr& engine, const VolumeIdentity& expected);
+// One action on one volume: the command lines it runs in turn (an empty one is skipped).
+struct VolumeAction {
+    QList<QStringList> commands;
+    bool changesVolume = true; // everything but a mount: refused on the start volume
+    bool detachLast = false;   // the last command is started and not waited for (an APFS reformat)
+};
 
-// checkVolume as a command sees it: a destructive one is refused on the start volume, and a volume
-// chosen as the start volume may be checked (not changed) while it still is.
-VolumeCheck checkBeforeCommand(const CVolumeMgr& engine, const VolumeIdentity& expected, bool destructive);
+// Where the output of a command goes while it runs (first aid shows it as it comes), and a flag
+// that stops it (the page is gone).
+struct VolumeCommandOutput {
+    std::function<void(const QByteArray& chunk)> chunk;
+    const std::atomic<bool>* stop = nullptr;
+};
 
-// One command on one volume, run only while the volume is still the one expected.
 struct VolumeCommandResult {
     VolumeCheck check = VolumeCheck::Gone;
-    bool ran = false;       // the command was started
-    bool succeeded = false; // it ended with status 0 (for a detached start: it could be started)
+    bool ran = false;       // a command was started
+    bool succeeded = false; // every command ended with status 0 (a detached one: it could be started)
+    QString failure;        // why the command that failed failed, as the disk utility said it
 };
 
-// Checks the volume (a destructive command is also refused on the start volume), then runs each
-// argument vector in turn, stopping at the first that fails; an empty vector is skipped. When
-// detachLast is set, the last command is started and not waited for.
-VolumeCommandResult runOnVolume(const CVolumeMgr& engine, const VolumeIdentity& expected,
-                                const QList<QStringList>& commands, bool destructive, bool detachLast = false);
+// Asks the disk utility about the volume's identifier and compares. A command that changes the
+// volume is refused on the start volume, before anything is run when it was listed as one. Blocks
+// while the disk utility runs.
+VolumeCheck checkVolume(const CVolumeMgr& engine, const VolumeIdentity& expected, bool changesVolume);
+
+// Checks the volume, then runs the action's commands in turn, stopping at the first that fails.
+// With output, each command's standard output is handed over as it comes. Blocks until the last
+// command ended (or was started, when detached): keep it off the main thread.
+VolumeCommandResult runOnVolume(const CVolumeMgr& engine, const VolumeIdentity& expected, const VolumeAction& action,
+                                const VolumeCommandOutput& output = {});

@@ -24,7 +24,7 @@ DuplicateDeletion::Services DuplicateDeletion::Services::throughDeleter(ScanFile
 {
     Services services;
     services.fileSystem = fileSystem;
-    services.remove = [deleter](const ListedItem& item) { return deleter->deleteListedItem(item); };
+    services.remove = [deleter](const ListedItem& item, Error* error) { return deleter->deleteListedItem(item, error); };
     return services;
 }
 
@@ -68,6 +68,8 @@ QString DuplicateDeletion::outcomeText(Outcome outcome)
         return QStringLiteral("changed since the scan");
     case Outcome::LastCopy:
         return QStringLiteral("no unchanged copy would be left");
+    case Outcome::Refused:
+        return QStringLiteral("refused by the path rules");
     case Outcome::Failed:
         return QStringLiteral("not removed");
     }
@@ -83,20 +85,22 @@ DuplicateDeletion::Result DuplicateDeletion::run(const std::vector<Item>& items,
             result.stopped = true;
             break;
         }
-        const Outcome outcome = removeOne(items[i]);
+        QString reason;
+        const Outcome outcome = removeOne(items[i], &reason);
         if (outcome == Outcome::Removed) {
             ++result.removed;
         } else {
             result.kept.emplace_back(i, outcome);
-            writeLog(QStringLiteral("duplicate kept (%1): %2").arg(outcomeText(outcome), items[i].copy.displayPath()));
+            writeLog(QStringLiteral("duplicate kept (%1): %2")
+                         .arg(reason.isEmpty() ? outcomeText(outcome) : reason, items[i].copy.displayPath()));
         }
         if (sink.itemDone)
-            sink.itemDone(i, outcome);
+            sink.itemDone(i, outcome, reason);
     }
     return result;
 }
 
-DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item)
+DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item, QString* reason)
 {
     if (!isUnchanged(item.copy))
         return Outcome::Changed;
@@ -114,7 +118,8 @@ DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item)
             differs = true;
             continue;
         }
-        switch (removeThroughDeleter(item.copy)) {
+        Error error;
+        switch (removeThroughDeleter(item.copy, &error)) {
         case RemovalOutcome::Removed:
             m_removed.insert(item.copy);
             return Outcome::Removed;
@@ -122,16 +127,20 @@ DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item)
         case RemovalOutcome::Changed:
             return Outcome::Changed;
         case RemovalOutcome::Failed:
-            return Outcome::Failed;
+            if (!GetAuthorization::isRefusalByRules(error))
+                return Outcome::Failed;
+            if (reason)
+                *reason = GetAuthorization::refusalReason(error);
+            return Outcome::Refused;
         }
         return Outcome::Failed;
     }
     return differs ? Outcome::Changed : Outcome::LastCopy;
 }
 
-RemovalOutcome DuplicateDeletion::removeThroughDeleter(const DuplicateCopy& copy)
+RemovalOutcome DuplicateDeletion::removeThroughDeleter(const DuplicateCopy& copy, Error* error)
 {
-    return m_services.remove ? m_services.remove(copy.listedItem()) : RemovalOutcome::Failed;
+    return m_services.remove ? m_services.remove(copy.listedItem(), error) : RemovalOutcome::Failed;
 }
 
 bool DuplicateDeletion::isUnchanged(const DuplicateCopy& copy)

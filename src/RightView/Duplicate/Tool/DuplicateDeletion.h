@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Error.h"
 #include "Platform/ListedItem.h"
 #include "Platform/ScanFileSystem.h"
 #include "RightView/Duplicate/Tool/AppAttrbItem.h"
@@ -44,24 +45,26 @@ public:
         Removed, // gone
         Changed, // no longer the copy the scan listed (or gone), or its content differs from the keeper's
         LastCopy, // no other copy of its group is left unchanged to keep
-        Failed,  // the guarded deleter did not remove it
+        Refused, // the guarded deleter's rules refuse it (a bundle, for one): nothing was tried
+        Failed,  // the guarded deleter tried and did not remove it
     };
 
     // What the deletion works through. from() gives the program's own.
     struct Services {
         ScanFileSystem* fileSystem = nullptr; // required
         // Removes one listed file or bundle through the guarded deleter, only while it is still
-        // the entry listed, and tells what became of it.
-        std::function<RemovalOutcome(const ListedItem& item)> remove;
+        // the entry listed, and tells what became of it and why it stayed.
+        std::function<RemovalOutcome(const ListedItem& item, Error* error)> remove;
 
         static Services from(const AppServices& app);
         // Checks through the given file system and removes through the given deleter.
         static Services throughDeleter(ScanFileSystem* fileSystem, GetAuthorization* deleter);
     };
 
-    // Told of each item's outcome, in order, on the deletion's thread.
+    // Told of each item's outcome, in order, on the deletion's thread; reason: for a refused item,
+    // the rule's reason as the deleter gives it, else "".
     struct Sink {
-        std::function<void(size_t index, Outcome outcome)> itemDone;
+        std::function<void(size_t index, Outcome outcome, const QString& reason)> itemDone;
     };
 
     struct Result {
@@ -81,8 +84,8 @@ public:
 
     // Removes the items in order until stop is set.
     Result run(const std::vector<Item>& items, const std::atomic<bool>& stop, const Sink& sink = {});
-    // One item, after the checks.
-    Outcome removeOne(const Item& item);
+    // One item, after the checks; *reason (when given) as the sink's.
+    Outcome removeOne(const Item& item, QString* reason = nullptr);
 
     // Whether the copy is still as listed (a bundle: its folder and every member).
     bool isUnchanged(const DuplicateCopy& copy);
@@ -95,7 +98,7 @@ public:
 private:
     bool sameBundleContent(const AppAttrbItem& one, const AppAttrbItem& other);
     // The one call through which every removal goes.
-    RemovalOutcome removeThroughDeleter(const DuplicateCopy& copy);
+    RemovalOutcome removeThroughDeleter(const DuplicateCopy& copy, Error* error);
 
     Services m_services;
     std::set<DuplicateCopy> m_removed;

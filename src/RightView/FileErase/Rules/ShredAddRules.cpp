@@ -53,7 +53,10 @@ bool ShredAddRules::isRefusedRoot(const QString& canonical, const QString& home)
     if (folder == QLatin1String("/") || folder == QLatin1String("/private"))
         return true;
     const QString standardHome = canonicalPath(home);
-    return !standardHome.isEmpty() && KwPathIsInsideRoot(standardHome, canonical);
+    if (standardHome.isEmpty())
+        return false;
+    // The home, what holds it, and the home's own system folders, which are never erased whole.
+    return KwPathIsInsideRoot(standardHome, canonical) || KwHomeSystemFolders(standardHome).contains(canonical);
 }
 
 bool ShredAddRules::isNtfsType(const QString& type, const QString& deviceType)

@@ -16,7 +16,7 @@ Controller::Services Controller::Services::from(const AppServices& app)
 Controller::Services Controller::Services::throughDeleter(GetAuthorization* deleter)
 {
     Services services;
-    services.remove = [deleter](const ListedItem& item) { return deleter->deleteListedItem(item); };
+    services.remove = [deleter](const ListedItem& item, Error* error) { return deleter->deleteListedItem(item, error); };
     return services;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Error.h"
 #include "Platform/ListedItem.h"
 #include "RightView/LagFiles/Tool/EumeRoot.h"
 #include "RightView/LagFiles/Tool/FileNode.h"
@@ -32,8 +33,9 @@ class Controller
 public:
     struct Services {
         EumeRoot::Services scan;
-        // Removes one listed item and tells what became of it (the guarded deleter).
-        std::function<RemovalOutcome(const ListedItem& item)> remove;
+        // Removes one listed item and tells what became of it, and why it stayed (the guarded
+        // deleter).
+        std::function<RemovalOutcome(const ListedItem& item, Error* error)> remove;
         // Shows and opens items in the file viewer; nothing is shown without one.
         Workspace* workspace = nullptr;
 
@@ -42,11 +44,14 @@ public:
         static Services throughDeleter(GetAuthorization* deleter);
     };
 
-    // Told on the deletion's worker, in order. left: a kept folder's content measured again (null
-    // when the item went, was no folder, or could not be measured).
+    // Told on the deletion's worker, in order. note: why a kept item stayed (keptNote); left: a
+    // kept folder's content measured again (null when the item went, was no folder, or could not
+    // be measured).
     struct DeletionSink {
         std::function<void(int percent, const QString& path)> progress;
-        std::function<void(size_t index, RemovalOutcome outcome, const std::shared_ptr<FileNodeTree>& left)> itemDone;
+        std::function<void(size_t index, RemovalOutcome outcome, const QString& note,
+                           const std::shared_ptr<FileNodeTree>& left)>
+            itemDone;
     };
 
     struct DeletionResult {
@@ -110,12 +115,13 @@ public:
     // no longer the one listed. Any thread.
     static std::shared_ptr<FileNodeTree> measureAgain(FolderBatchReader& reader, const ListedItem& folder);
     // What the outcome of a node's removal does to the tree (main thread): gone, it leaves the tree
-    // and the sizes that counted it; kept, it stays unchecked and marked. A kept folder that lost
-    // part of its content (left, measured again, holds less) shows what is left: its content and
-    // size are replaced by left's, the sizes above it shrink, and it is marked as not removed
-    // entirely. The states above it are worked out anew either way.
+    // and the sizes that counted it; kept, it stays unchecked and marked with note (keptNote of
+    // the outcome when none is given). A kept folder that lost part of its content (left, measured
+    // again, holds less) shows what is left: its content and size are replaced by left's, the
+    // sizes above it shrink, and it is marked as not removed entirely. The states above it are
+    // worked out anew either way.
     void applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome,
-                             const std::shared_ptr<FileNodeTree>& left = nullptr);
+                             const std::shared_ptr<FileNodeTree>& left = nullptr, const QString& note = QString());
     // The end of a deletion: every box cleared (main thread).
     void endRemoval();
     const Services& services() const { return m_services; }
@@ -128,8 +134,10 @@ public:
         m_contentReplacer = std::move(replacer);
     }
 
-    // The text a kept item is marked with.
-    static QString keptNote(RemovalOutcome outcome);
+    // The text a kept item is marked with: for an item the deleter's rules refused, the rule's
+    // reason as the deleter gives it (a bundle is for the uninstaller to remove), never a
+    // failure it did not meet.
+    static QString keptNote(RemovalOutcome outcome, const Error& error = Error());
     // The text a folder is marked with when only part of it was removed.
     static QString partlyRemovedNote();
 

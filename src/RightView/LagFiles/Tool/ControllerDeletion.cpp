@@ -74,20 +74,24 @@ Controller::DeletionResult Controller::removeSelectFiles(const std::vector<Liste
         }
         if (sink.progress)
             sink.progress(percentBefore(i, count), path);
-        const RemovalOutcome outcome = services.remove ? services.remove(items[i]) : RemovalOutcome::Failed;
+        Error error;
+        const RemovalOutcome outcome = services.remove ? services.remove(items[i], &error) : RemovalOutcome::Failed;
         ++result.handled;
         std::shared_ptr<FileNodeTree> left;
+        QString note;
         if (outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone) {
             ++result.removed;
         } else {
             ++result.kept;
-            writeLog(QStringLiteral("--delete file error ---::%1 (%2)").arg(path, keptNote(outcome)));
-            // A folder the deleter could not take whole may have lost part of its content.
-            if (outcome == RemovalOutcome::Failed && services.scan.reader)
+            note = keptNote(outcome, error);
+            writeLog(QStringLiteral("--delete file error ---::%1 (%2)").arg(path, note));
+            // A folder the deleter could not take whole may have lost part of its content; one its
+            // rules refused was never touched.
+            if (outcome == RemovalOutcome::Failed && !GetAuthorization::isRefusalByRules(error) && services.scan.reader)
                 left = measureAgain(*services.scan.reader, items[i]);
         }
         if (sink.itemDone)
-            sink.itemDone(i, outcome, left);
+            sink.itemDone(i, outcome, note, left);
     }
     if (count > 0 && sink.progress)
         sink.progress(100, items.back().displayPath());
@@ -110,13 +114,14 @@ std::shared_ptr<FileNodeTree> Controller::measureAgain(FolderBatchReader& reader
     return content;
 }
 
-QString Controller::keptNote(RemovalOutcome outcome)
+QString Controller::keptNote(RemovalOutcome outcome, const Error& error)
 {
     switch (outcome) {
     case RemovalOutcome::Changed:
         return QStringLiteral("扫描后已更改");
     case RemovalOutcome::Failed:
-        return QStringLiteral("无法删除");
+        return GetAuthorization::isRefusalByRules(error) ? GetAuthorization::refusalReason(error)
+                                                         : QStringLiteral("无法删除");
     default:
         return QString();
     }
@@ -125,7 +130,7 @@ QString Controller::keptNote(RemovalOutcome outcome)
 QString Controller::partlyRemovedNote() { return QStringLiteral("未能完全删除"); }
 
 void Controller::applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome outcome,
-                                     const std::shared_ptr<FileNodeTree>& left)
+                                     const std::shared_ptr<FileNodeTree>& left, const QString& note)
 {
     if (!node)
         return;
@@ -139,7 +144,7 @@ void Controller::applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome out
             current->removeNode(node);
     } else {
         node->setState(0);
-        node->setRemovalNote(keptNote(outcome));
+        node->setRemovalNote(note.isEmpty() ? keptNote(outcome) : note);
         // Part of the folder went: it shows what is left of it, not what the scan found.
         if (left && node->isDirectory() && node->isFinished()
             && (left->root()->size() < node->size() || entriesBelow(*left->root()) < entriesBelow(*node))) {

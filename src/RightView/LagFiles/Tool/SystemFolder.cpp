@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Platform/PropertyList.h"
+#include "Public/KwPathSafety.h"
 
 #include <QDir>
 #include <mutex>
@@ -24,8 +25,10 @@ Table loadTable(const QString& source, const QString& home)
             table.paths << SystemFolder::standardForm(value);
     }
     const QString homeFolder = SystemFolder::standardForm(PlatformFolders::homeDirectory());
-    if (homeFolder.startsWith(QLatin1Char('/')))
-        table.paths << homeFolder << SystemFolder::standardForm(homeFolder + QStringLiteral("/Library"));
+    if (homeFolder.startsWith(QLatin1Char('/'))) {
+        for (const QString& folder : KwHomeSystemFolders(homeFolder))
+            table.paths << SystemFolder::standardForm(folder);
+    }
     return table;
 }
 

@@ -8,8 +8,8 @@
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
 
-#include <QLocale>
 #include <QTimeZone>
+
 
 namespace {
 
@@ -63,46 +63,48 @@ QuickActionSwitches::Services QuickActionSwitches::Services::from(const AppServi
 
 QuickActionSwitches::QuickActionSwitches(Services services) : m_services(std::move(services)) {}
 
-QString QuickActionSwitches::doNotDisturbDateText(const QDateTime& time)
-{
-    return QLocale::c().toString(time.toTimeZone(QTimeZone::utc()), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        + QStringLiteral(" +000");
-}
-
 bool QuickActionSwitches::systemReadsDomains() const
 {
     return m_services.preferences && m_services.preferences->systemReadsDomains();
 }
 
-bool QuickActionSwitches::isAvailable(QuickSwitchId id) const
+bool QuickActionSwitches::nightShiftAvailable()
+{
+    if (systemReadsDomains() && m_services.systemVersion() < 1014)
+        return false;
+    return m_services.desktop->nightLightAvailable();
+}
+
+QuickSwitchState QuickActionSwitches::read(QuickSwitchId id)
 {
     const QuickSwitch& entry = quickSwitch(id);
     if (entry.onlyWhereSystemReadsDomains && !systemReadsDomains())
-        return false;
-    if (id == QuickSwitchId::NightShift && systemReadsDomains() && m_services.systemVersion() < 1014)
-        return false;
-    return true;
-}
-
-std::optional<bool> QuickActionSwitches::read(QuickSwitchId id)
-{
-    const QuickSwitch& entry = quickSwitch(id);
-    if (!isAvailable(id))
-        return false;
+        return {false, false};
+    // A state the desktop answers tells that the switch can act: nothing means it cannot.
+    const auto fromDesktop = [](std::optional<bool> on) { return QuickSwitchState{on.has_value(), on.value_or(false)}; };
     switch (entry.read) {
     case QuickSwitchRead::Preference:
-        return readPreference(entry);
+        return {true, readPreference(entry)};
+    case QuickSwitchRead::DoNotDisturb:
+        if (systemReadsDomains())
+            return {true, readPreference(entry)};
+        return fromDesktop(m_services.desktop->doNotDisturb());
     case QuickSwitchRead::DarkLook:
-        return isDarkModeEnabled();
+        if (systemReadsDomains())
+            return {true, isDarkModeEnabled()};
+        return fromDesktop(m_services.desktop->darkLook());
     case QuickSwitchRead::NightShiftSetting:
-        return readNightShift(entry);
+        if (!nightShiftAvailable())
+            return {false, false};
+        return {true, readNightShift(entry)};
     case QuickSwitchRead::BluetoothPower:
-        return m_services.desktop->bluetoothPowered().value_or(false);
+        return fromDesktop(m_services.desktop->bluetoothPowered());
     case QuickSwitchRead::PageFlag:
-    case QuickSwitchRead::Nothing:
-        return std::nullopt;
+        return {true, std::nullopt};
+    case QuickSwitchRead::Nothing: // the screen saver
+        return {m_services.desktop->screenSaverAvailable(), std::nullopt};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<bool> QuickActionSwitches::readPreference(const QuickSwitch& entry) const
@@ -115,9 +117,9 @@ std::optional<bool> QuickActionSwitches::readPreference(const QuickSwitch& entry
 
 std::optional<bool> QuickActionSwitches::press(QuickSwitchId id, bool shownOn)
 {
-    if (!isAvailable(id))
-        return std::nullopt;
     const QuickSwitch& entry = quickSwitch(id);
+    if (entry.onlyWhereSystemReadsDomains && !systemReadsDomains())
+        return std::nullopt;
     switch (entry.toggle) {
     case QuickSwitchToggle::FlipPreference:
     case QuickSwitchToggle::SetFromButton:
@@ -171,6 +173,13 @@ std::optional<bool> QuickActionSwitches::flipPreference(const QuickSwitch& entry
 
 std::optional<bool> QuickActionSwitches::flipDoNotDisturb(const QuickSwitch& entry)
 {
+    if (!systemReadsDomains()) {
+        // The desktop's own setting, flipped from the state it is in.
+        const std::optional<bool> on = m_services.desktop->doNotDisturb();
+        if (!on || !m_services.desktop->setDoNotDisturb(!*on))
+            return std::nullopt;
+        return !*on;
+    }
     // The state to invert comes from exactly this host's file of the domain; a file that is there
     // but cannot be read decides nothing and is left alone. No file yet means off.
     const QString domain = QString::fromLatin1(entry.domain);
@@ -181,7 +190,9 @@ std::optional<bool> QuickActionSwitches::flipDoNotDisturb(const QuickSwitch& ent
     const bool on = truthOf(all->value(key)).value_or(false);
     QVariantMap change{{key, !on}};
     if (!on)
-        change.insert(kDoNotDisturbDate, doNotDisturbDateText(m_services.now()));
+        // A date value, to the second, as the notification centre keeps it (and as an XML list can
+        // hold it).
+        change.insert(kDoNotDisturbDate, QDateTime::fromSecsSinceEpoch(m_services.now().toSecsSinceEpoch(), QTimeZone::utc()));
     if (!m_services.preferences->setValues(domain, change, Host::Current))
         return std::nullopt;
     return !on;
@@ -209,12 +220,15 @@ std::optional<bool> QuickActionSwitches::switchDarkMode()
         return !dark;
     }
     if (m_services.systemVersion() < 1014)
-        return !dark; // before 10.14 there is no dark look to switch; the button still shows the inverse
-    m_services.desktop->setDarkLook(!dark); // the desktop follows where it can; its answer is not needed
+        return std::nullopt; // before 10.14 there is no dark look to switch
+    // The new look counts once anything took it: the desktop, or either of the global domain's files.
+    const bool desktopTook = m_services.desktop->setDarkLook(!dark);
     const QVariantMap change{{kInterfaceStyle, dark ? QVariant() : QVariant(QStringLiteral("Dark"))},
                              {kSwitchesAutomatically, false}};
-    m_services.preferences->setValues(kGlobalDomain, change, Host::Any);
-    m_services.preferences->setValues(kGlobalDomain, change, Host::Current);
+    const bool anyHostTook = m_services.preferences->setValues(kGlobalDomain, change, Host::Any);
+    const bool thisHostTook = m_services.preferences->setValues(kGlobalDomain, change, Host::Current);
+    if (!desktopTook && !anyHostTook && !thisHostTook)
+        return std::nullopt;
     return !dark;
 }
 
@@ -226,15 +240,19 @@ std::optional<bool> QuickActionSwitches::readNightShift(const QuickSwitch& entry
 
 std::optional<bool> QuickActionSwitches::flipNightShift(const QuickSwitch& entry)
 {
+    if (!nightShiftAvailable())
+        return std::nullopt;
     const QString path = m_services.settingsFile();
     const QString key = QString::fromLatin1(entry.key);
-    std::optional<QVariantMap> settings = PropertyList::readDictionary(path);
+    const std::optional<QVariantMap> settings = PropertyList::readDictionary(path);
     const bool on = settings && truthOf(settings->value(key)).value_or(false);
-    // The file holds the program's other settings too: one that cannot be read is not replaced.
-    if (settings) {
-        settings->insert(key, !on);
-        PropertyList::writeFile(path, *settings);
+    // The flag is the switch's state, beside the program's other settings: a file that cannot be
+    // read or written back whole is left as it is, and the night light too.
+    if (!PropertyList::updateDictionaryFile(path, {{key, !on}}))
+        return std::nullopt;
+    if (!m_services.startProgram(m_services.glowsetPath, {on ? QStringLiteral("0") : QStringLiteral("50")})) {
+        PropertyList::updateDictionaryFile(path, {{key, on}});
+        return std::nullopt;
     }
-    m_services.startProgram(m_services.glowsetPath, {on ? QStringLiteral("0") : QStringLiteral("50")});
     return !on;
 }

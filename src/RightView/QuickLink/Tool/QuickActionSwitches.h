@@ -13,6 +13,14 @@ class DesktopSwitches;
 class PreferenceDomains;
 struct AppServices;
 
+// What a switch shows: whether it can act here, and its state (nothing where no state is read: the
+// screen saver, sleep prevention, which only the page knows).
+struct QuickSwitchState {
+    bool available = false;
+    std::optional<bool> on;
+    bool operator==(const QuickSwitchState&) const = default;
+};
+
 // The quick-action switches: reads each switch's state and runs a press, as the switch table
 // (QuickSwitch) says. Synchronous: every call may read and write files or wait for a tool (at most
 // the tool's time-out), so the page calls it off the main thread, one call per switch at a time.
@@ -35,17 +43,18 @@ public:
 
     explicit QuickActionSwitches(Services services);
 
-    // Whether the switch can act here: the settings only the system's applications read need a
-    // system that reads the preference domains; on such a system, night shift needs 10.14 or later.
-    bool isAvailable(QuickSwitchId id) const;
-
-    // The switch's state; nothing for a switch whose state is not read (the screen saver, sleep
-    // prevention, which only the page knows).
-    std::optional<bool> read(QuickSwitchId id);
+    // Whether the switch can act here, and its state. The settings only Finder and the Dock read
+    // need a system that reads the preference domains; dark mode and do-not-disturb are the
+    // domains' there and the desktop's own settings elsewhere (unavailable where the desktop has
+    // none); night shift needs a desktop whose night light the night-shift program can switch (and
+    // on a Mac 10.14 or later); Bluetooth a controller that answers; the screen saver one that
+    // xdg-screensaver can drive.
+    QuickSwitchState read(QuickSwitchId id);
 
     // Runs a press of the switch whose button showed shownOn. Answers the state the switch is in
-    // now, or nothing when it changed nothing (a tool that did not start, failed or was late, a
-    // file that could not be read): the switch is then as it was.
+    // now, or nothing when nothing took the change (a switch that cannot act here, a tool that did
+    // not start, failed or was late, a file that could not be read or written, a hold that was not
+    // taken): the switch is then as it was.
     std::optional<bool> press(QuickSwitchId id, bool shownOn);
 
     // Whether the dark look is on: "AppleInterfaceStyle" of the global domain equal to "Dark"
@@ -53,11 +62,9 @@ public:
     // nothing reads the preference domains only the desktop's look counts.
     bool isDarkModeEnabled();
 
-    // "yyyy-MM-dd HH:mm:ss +000" in UTC, the form of "doNotDisturbDate".
-    static QString doNotDisturbDateText(const QDateTime& time);
-
 private:
     bool systemReadsDomains() const;
+    bool nightShiftAvailable();
     std::optional<bool> readPreference(const QuickSwitch& entry) const;
     std::optional<bool> flipPreference(const QuickSwitch& entry, bool shownOn);
     std::optional<bool> flipDoNotDisturb(const QuickSwitch& entry);

@@ -7,14 +7,14 @@ using Read = QuickSwitchRead;
 using Toggle = QuickSwitchToggle;
 
 const std::array<QuickSwitch, 9> table{{
-    {.id = QuickSwitchId::DesktopIcons, .title = "桌面图标", .button = "but_1", .usageEvent = "quick_actions_1",
+    {.id = QuickSwitchId::DesktopIcons, .title = "隐藏桌面图标", .button = "but_1", .usageEvent = "quick_actions_1",
      .iconOn = "ic_desk_off", .iconOff = "ic_desktop", .read = Read::Preference, .domain = "com.apple.finder",
      .key = "CreateDesktop", .onWhenKeyTrue = false, .keyMissingMeans = true, .toggle = Toggle::FlipPreference,
      .relaunchName = "Finder", .relaunchBundleId = "com.apple.finder", .onlyWhereSystemReadsDomains = true},
     {.id = QuickSwitchId::DarkMode, .title = "深色模式", .button = "but_2", .usageEvent = "quick_actions_3",
      .iconOn = "ic_dark", .iconOff = "ic_light", .read = Read::DarkLook, .domain = "Apple Global Domain",
      .key = "AppleInterfaceStyle", .toggle = Toggle::DarkMode},
-    {.id = QuickSwitchId::HiddenFiles, .title = "隐藏文件", .button = "but_3", .usageEvent = "quick_actions_4",
+    {.id = QuickSwitchId::HiddenFiles, .title = "显示隐藏文件", .button = "but_3", .usageEvent = "quick_actions_4",
      .iconOn = "ic_unhide", .iconOff = "ic_hide", .read = Read::Preference, .domain = "com.apple.finder",
      .key = "AppleShowAllFiles", .toggle = Toggle::FlipPreference, .relaunchName = "Finder",
      .relaunchBundleId = "com.apple.finder", .onlyWhereSystemReadsDomains = true},
@@ -23,9 +23,9 @@ const std::array<QuickSwitch, 9> table{{
     {.id = QuickSwitchId::SleepPrevention, .title = "防止休眠", .button = "but_5",
      .usageEvent = "quick_actions_6", .iconOn = "", .iconOff = "", .icon = "ic_coffee", .read = Read::PageFlag, .toggle = Toggle::SleepHold},
     {.id = QuickSwitchId::DoNotDisturb, .title = "勿扰模式", .button = "but_6", .usageEvent = "quick_actions_7",
-     .iconOn = "ic_notice_close", .iconOff = "ic_notice", .read = Read::Preference,
+     .iconOn = "ic_notice_close", .iconOff = "ic_notice", .read = Read::DoNotDisturb,
      .domain = "com.apple.notificationcenterui", .key = "doNotDisturb", .host = Host::Current,
-     .toggle = Toggle::DoNotDisturb, .onlyWhereSystemReadsDomains = true},
+     .toggle = Toggle::DoNotDisturb},
     {.id = QuickSwitchId::NightShift, .title = "夜览", .button = "but_7", .usageEvent = "quick_actions_8",
      .iconOn = "ic_Nighton", .iconOff = "ic_Night", .read = Read::NightShiftSetting, .key = "openNight",
      .toggle = Toggle::NightShift},

@@ -22,6 +22,8 @@ enum class QuickSwitchId {
 enum class QuickSwitchRead {
     Preference,       // a key of a preference domain (domain, key, host below)
     DarkLook,         // the global domain's "AppleInterfaceStyle" on either host, then the desktop's look
+    DoNotDisturb,     // the key (domain, key, host below) where the system reads the domains, else
+                      // the desktop's own setting
     NightShiftSetting, // "openNight" of the program's settings file
     BluetoothPower,   // the Bluetooth controller
     PageFlag,         // nothing to read: what the page last set (starts off)
@@ -32,7 +34,8 @@ enum class QuickSwitchRead {
 enum class QuickSwitchToggle {
     FlipPreference,  // writes the inverse of the key's meaning, then relaunches the application
     SetFromButton,   // writes the inverse of the state the button showed, then relaunches
-    DoNotDisturb,    // flips by this host's file of the notification centre, stamping the start
+    DoNotDisturb,    // flips by this host's file of the notification centre, stamping the start;
+                     // where nothing reads the domains, flips the desktop's own setting
     DarkMode,        // the dark look on both hosts of the global domain and on the desktop
     NightShift,      // flips "openNight" and starts glowset with "0" or "50"
     BluetoothPower,  // powers the controller on or off
@@ -42,7 +45,7 @@ enum class QuickSwitchToggle {
 
 struct QuickSwitch {
     QuickSwitchId id;
-    const char* title;  // the title under the icon (UTF-8)
+    const char* title;  // the title under the icon (UTF-8): what the switch does when on
     const char* button; // the button's name
     const char* usageEvent;
     const char* iconOn;  // "" where the icon does not change with the state
@@ -60,8 +63,8 @@ struct QuickSwitch {
     const char* relaunchName = "";     // the application that reads the domain anew, by name
     const char* relaunchBundleId = ""; // and by bundle identifier
 
-    // Only the system's applications read the setting (Finder, the Dock, the notification centre):
-    // where nothing reads the preference domains the switch is unavailable.
+    // Only the system's applications read the setting (Finder, the Dock): where nothing reads the
+    // preference domains the switch is unavailable.
     bool onlyWhereSystemReadsDomains = false;
 };
 

@@ -1,16 +1,23 @@
 #include "RightView/QuitApps/Tool/TaskLister.h"
 
 #include "Platform/ProcessTable.h"
+#include "Platform/WindowOwners.h"
 #include "Public/AppServices.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 
 TaskLister::Services TaskLister::Services::from(const AppServices& app)
 {
     Services services;
     services.processes = app.processes;
-    services.sendSignal = [](const ProcessHandle& process, int signal) { return process.sendSignal(signal); };
+    services.windows = app.windowOwners;
+    services.sendSignal = [](const ProcessHandle& process, int signal) {
+        int error = 0;
+        process.sendSignal(signal, &error);
+        return error;
+    };
     services.ownPid = QCoreApplication::applicationPid();
     return services;
 }
@@ -22,7 +29,8 @@ TaskLister::Result TaskLister::listApplications() const
     Result result;
     if (!m_services.processes)
         return result;
-    for (const ApplicationProcess& process : m_services.processes->applicationProcesses()) {
+    const QSet<qint64> windowOwners = m_services.windows ? m_services.windows->windowOwnerPids() : QSet<qint64>();
+    for (const ApplicationProcess& process : m_services.processes->applicationProcesses(windowOwners)) {
         if (process.pid <= 1 || process.pid == m_services.ownPid || process.name == QLatin1String(kOwnName))
             continue;
         auto handle = std::make_shared<ProcessHandle>(ProcessHandle::open(process.pid, process.startTime));
@@ -42,16 +50,21 @@ TaskLister::Result TaskLister::listApplications() const
     return result;
 }
 
-std::vector<qint64> TaskLister::forceQuit(const std::vector<TaskManagerInfo>& rows) const
+TaskLister::QuitResult TaskLister::forceQuit(const std::vector<TaskManagerInfo>& rows) const
 {
-    std::vector<qint64> signalled;
+    QuitResult result;
     for (const TaskManagerInfo& row : rows) {
         const ProcessHandle* process = row.handle.get();
-        if (row.pID <= 1 || row.pID == m_services.ownPid || !process || !process->isValid() ||
-            process->pid() != row.pID || !process->isRunning())
+        if (row.pID <= 1 || row.pID == m_services.ownPid || !process || !process->isValid() || process->pid() != row.pID) {
+            result.failed.push_back({row.key(), row.name, EINVAL});
             continue;
-        if (m_services.sendSignal && m_services.sendSignal(*process, SIGKILL))
-            signalled.push_back(row.pID);
+        }
+        // A process that ended by itself needs no signal; its row goes all the same.
+        const int error = !process->isRunning() ? ESRCH : m_services.sendSignal ? m_services.sendSignal(*process, SIGKILL) : ENOSYS;
+        if (error == 0 || error == ESRCH)
+            result.quit.push_back(row.key());
+        else
+            result.failed.push_back({row.key(), row.name, error});
     }
-    return signalled;
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ProcessTable;
+class WindowOwners;
 struct AppServices;
 
 // The process manager's engine: lists the user's applications (each process pinned as it is
@@ -17,9 +18,13 @@ class TaskLister
 public:
     struct Services {
         ProcessTable* processes = nullptr;
-        // Sends a signal to a pinned process; true when it was sent. The program's sends it through
-        // the handle; tests record instead where a real signal would reach what is not theirs.
-        std::function<bool(const ProcessHandle& process, int signal)> sendSignal;
+        // The processes that own a window, listed as applications too; none when null.
+        WindowOwners* windows = nullptr;
+        // Sends a signal to a pinned process; answers 0 when it was sent, else why not (an errno
+        // value: ESRCH for a process that is gone, EPERM for one that may not be signalled). The
+        // program's sends it through the handle; tests record instead where a real signal would
+        // reach what is not theirs.
+        std::function<int(const ProcessHandle& process, int signal)> sendSignal;
         // This program's own process, never listed nor signalled.
         qint64 ownPid = 0;
 
@@ -29,6 +34,19 @@ public:
     // One listing: every application running now, by the process it stands for.
     struct Result {
         std::map<TaskManagerInfo::Key, TaskManagerInfo> applications;
+    };
+
+    // What a force quit did.
+    struct QuitResult {
+        // The rows whose process was sent SIGKILL, or had ended already: they go.
+        std::vector<TaskManagerInfo::Key> quit;
+        // The rows whose process could not be signalled, with why (an errno value): they stay.
+        struct Failure {
+            TaskManagerInfo::Key key;
+            QString name;
+            int error = 0;
+        };
+        std::vector<Failure> failed;
     };
 
     // The application itself, never listed by name either.
@@ -42,8 +60,9 @@ public:
     Result listApplications() const;
 
     // Sends SIGKILL to the process of each row, when its pinned process is the row's and still
-    // runs; answers the ids signalled.
-    std::vector<qint64> forceQuit(const std::vector<TaskManagerInfo>& rows) const;
+    // runs. A row whose process ended already counts as quit; one never pinned, of id 1 and below
+    // or of this program, or whose signal was refused, as failed.
+    QuitResult forceQuit(const std::vector<TaskManagerInfo>& rows) const;
 
 private:
     Services m_services;

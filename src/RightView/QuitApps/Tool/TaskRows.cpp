@@ -1,6 +1,7 @@
 #include "RightView/QuitApps/Tool/TaskRows.h"
 
 #include <algorithm>
+#include <iterator>
 
 const TaskManagerInfo* TaskRows::rowAt(int row) const
 {
@@ -47,17 +48,21 @@ CheckBoxImage::State TaskRows::selectionState() const
     return CheckBoxImage::stateOf(chosen, qsizetype(m_rows.size()));
 }
 
-std::vector<TaskManagerInfo> TaskRows::takeChosen()
+std::vector<TaskManagerInfo> TaskRows::chosen() const
 {
     std::vector<TaskManagerInfo> chosen;
-    std::vector<TaskManagerInfo> kept;
-    for (TaskManagerInfo& row : m_rows)
-        if (row.bIsSelected) {
-            m_quit.insert(row.key());
-            chosen.push_back(std::move(row));
-        } else {
-            kept.push_back(std::move(row));
-        }
-    m_rows = std::move(kept);
+    std::copy_if(m_rows.begin(), m_rows.end(), std::back_inserter(chosen), [](const TaskManagerInfo& row) { return row.bIsSelected; });
     return chosen;
+}
+
+void TaskRows::removeQuit(const std::vector<TaskManagerInfo::Key>& quit)
+{
+    m_quit.insert(quit.begin(), quit.end());
+    std::erase_if(m_rows, [this](const TaskManagerInfo& row) { return m_quit.contains(row.key()); });
+}
+
+void TaskRows::clear()
+{
+    m_rows.clear();
+    m_quit.clear();
 }

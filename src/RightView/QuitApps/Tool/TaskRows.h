@@ -18,8 +18,9 @@ public:
     // A listing: the rows of applications that ended are dropped, the others take their new memory,
     // and each application not shown yet is appended, ticked.
     void apply(TaskLister::Result listing);
-    // Every row goes (the refresh button lists them all anew).
-    void clear() { m_rows.clear(); }
+    // Every row goes, and the next listing takes every application in anew, also one force-quit
+    // that still runs (the refresh button).
+    void clear();
 
     // A row's box turns over; false for no such row.
     bool toggle(int row);
@@ -32,9 +33,11 @@ public:
     // The force-quit button is usable while a row is ticked.
     bool canForceQuit() const { return selectionState() != CheckBoxImage::State::None; }
 
-    // The ticked rows leave the list (for a force quit); answers them. Their processes do not come
-    // back as new rows while a listing still finds them ending.
-    std::vector<TaskManagerInfo> takeChosen();
+    // The ticked rows, in order (for a force quit).
+    std::vector<TaskManagerInfo> chosen() const;
+    // The rows of these processes leave the list (they were force-quit); their processes do not
+    // come back as new rows while a listing still finds them ending.
+    void removeQuit(const std::vector<TaskManagerInfo::Key>& quit);
 
 private:
     std::vector<TaskManagerInfo> m_rows;

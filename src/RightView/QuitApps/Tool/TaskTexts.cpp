@@ -1,7 +1,9 @@
 #include "RightView/QuitApps/Tool/TaskTexts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace TaskTexts {
 
@@ -28,6 +30,18 @@ std::optional<QString> percentText(double fraction)
 
 bool isHighLoad(double fraction) { return std::clamp(fraction, 0.0, 1.0) * 100.0 > 50.0; }
 
-QString temperatureText(int degrees) { return QString::asprintf("%d°", degrees); }
+QString temperatureText(std::optional<int> degrees)
+{
+    return degrees ? QString::asprintf("%d°", *degrees) : QStringLiteral("--");
+}
+
+QString quitFailedMessage() { return QStringLiteral("以下应用未能强制退出："); }
+
+QString quitFailedLine(const QString& name, int error)
+{
+    const QString why = error == EPERM || error == EACCES ? QStringLiteral("没有权限")
+                                                          : QStringLiteral("无法结束进程（%1）").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return shownName(name) + QStringLiteral("：") + why;
+}
 
 } // namespace TaskTexts

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-// The texts of the process manager: a row's name and size, the load figures.
+// The texts of the process manager: a row's name and size, the load figures, a failed force quit.
 namespace TaskTexts {
 
 // The name with every ".app" taken out.
@@ -14,7 +14,11 @@ QString sizeText(float mebibytes);
 std::optional<QString> percentText(double fraction);
 // Whether a load shows red (above 50 %) rather than green.
 bool isHighLoad(double fraction);
-// The disk temperature, "%d°".
-QString temperatureText(int degrees);
+// The disk temperature, "%d°"; "--" when the disk has none to tell.
+QString temperatureText(std::optional<int> degrees);
+// The alert after a force quit that did not reach every application: its message, and one line per
+// application with why ("Lumen：没有权限").
+QString quitFailedMessage();
+QString quitFailedLine(const QString& name, int error);
 
 } // namespace TaskTexts

@@ -343,8 +343,35 @@ JtLoginStartItemList StartupItemSources::shownList(const JtLoginStartItemList& l
     return shown;
 }
 
+bool StartupItemSources::isStillListed(const JtLoginStartItem& record) const
+{
+    const QByteArray path = record.listing.path.isEmpty() ? QFile::encodeName(record.path) : record.listing.path;
+    if (!m_services.files) {
+        const QFileInfo now(QFile::decodeName(path));
+        return now.exists() || now.isSymLink();
+    }
+    ListedItem now;
+    Error error;
+    if (!m_services.files->listItem(path, &now, &error))
+        return !FileOperations::isNoSuchItem(error); // one that cannot be looked at stays as listed
+    return !record.listing.identity.isKnown() || record.listing.identity.isSameEntry(now.identity);
+}
+
+void StartupItemSources::refreshSources()
+{
+    const auto prune = [this](std::mutex& lock, JtLoginStartItemList& list) {
+        std::lock_guard guard(lock);
+        list.removeIf([this](const JtLoginStartItemPtr& record) { return !isStillListed(*record); });
+    };
+    prune(m_agentsLock, m_launchAgentsList);
+    prune(m_daemonsLock, m_launchDaemonsList);
+    scanLaunchAgents();
+    scanLaunchDaemons();
+}
+
 std::optional<JtLoginStartItemList> StartupItemSources::refreshedList()
 {
+    refreshSources();
     const std::optional<JtLoginStartItemList> logins = loginItems();
     if (!logins)
         return std::nullopt;

@@ -20,10 +20,12 @@ class LoginItemList;
 // applications' login-item folders), the launch daemons and the privileged helper tools, as the
 // table of StartupSource lists them.
 //
-// Agents and daemons are scanned once, into two source lists; each list has its own lock, held by
-// its scan for the whole run and by the merge while it reads the list, never both at once. Every
-// refresh reads the login items anew and merges them with the two lists. A removed agent, daemon
-// or helper tool leaves its source list, so a refresh does not bring it back.
+// Agents and daemons are scanned into two source lists; each list has its own lock, held by its
+// scan for the whole run and by the merge while it reads the list, never both at once. Every
+// refresh lists what is on the disk now: a record whose file is gone, or is another file now,
+// leaves its list, the folders are scanned again for files not listed yet, and the login items
+// are read anew and merged with the two lists. A record still listed stays the same object (and
+// keeps its check mark). A removed agent, daemon or helper tool leaves its source list at once.
 class StartupItemSources
 {
 public:
@@ -43,13 +45,16 @@ public:
 
     explicit StartupItemSources(Services services);
 
-    // The first scan, on a worker: fills the agents' list, then the daemons' list (daemons, then
-    // helper tools). A scan adds only paths its list does not hold yet.
+    // The scans, on a worker: fill the agents' list, then the daemons' list (daemons, then helper
+    // tools). A scan adds only paths its list does not hold yet.
     void scanLaunchAgents();
     void scanLaunchDaemons();
+    // The source lists brought to what is on the disk now: records of files that are gone or were
+    // replaced leave them, then both are scanned again.
+    void refreshSources();
 
-    // The refresh, on a worker: the login items merged with the source lists; nothing when the
-    // login-item list cannot be read.
+    // The refresh, on a worker: the source lists brought up to date (refreshSources), then the
+    // login items merged with them; nothing when the login-item list cannot be read.
     std::optional<JtLoginStartItemList> refreshedList();
     // One record per login item that resolves, in the list's order; nothing when the list cannot
     // be read.
@@ -109,6 +114,8 @@ private:
     void scanPrivilegedHelperTools(const QString& folder, JtLoginStartItemList& list);
     JtLoginStartItemPtr recordForPropertyList(const QString& path, const QString& label,
                                               const StartupSource& source) const;
+    // Whether the file a record lists is still there as the scan listed it.
+    bool isStillListed(const JtLoginStartItem& record) const;
 
     Services m_services;
     mutable std::mutex m_agentsLock;

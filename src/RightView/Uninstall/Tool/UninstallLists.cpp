@@ -44,22 +44,27 @@ QString UninstallLists::switchTab(int tab)
     m_appsType = tabIndex(tab);
     m_showListArr = foundList(m_appsType);
     m_titleOfStartupScan = false;
+    m_searchText.clear();
     return tabTitle(m_appsType, m_showListArr.size());
+}
+
+YbAppItemList UninstallLists::picked(const QString& query) const
+{
+    const YbAppItemList& source = foundList(m_appsType);
+    if (query.isEmpty())
+        return source;
+    YbAppItemList rows;
+    for (const YbAppItemPtr& record : source)
+        if (record->name.toLower().contains(query))
+            rows.append(record);
+    return rows;
 }
 
 QString UninstallLists::search(const QString& text)
 {
-    const QString query = text.toLower();
     m_titleOfStartupScan = false;
-    const YbAppItemList& source = foundList(m_appsType);
-    if (query.isEmpty()) {
-        m_showListArr = source;
-    } else {
-        m_showListArr.clear();
-        for (const YbAppItemPtr& record : source)
-            if (record->name.toLower().contains(query))
-                m_showListArr.append(record);
-    }
+    m_searchText = text.toLower();
+    m_showListArr = picked(m_searchText);
     return searchTitle(m_appsType, m_showListArr.size());
 }
 
@@ -138,14 +143,16 @@ QString UninstallLists::completeUninstall(YbAppItemList handed, bool isUninstall
     }
     if (!isUninstallOne)
         chosen.clear();
-    m_showListArr = found;
+    m_showListArr = picked(m_searchText);
     return listTitle();
 }
 
 QString UninstallLists::listTitle() const
 {
-    return m_titleOfStartupScan && m_appsType == ApplicationsTab ? startupScanTitle(m_showListArr.size())
-                                                                : tabTitle(m_appsType, m_showListArr.size());
+    if (m_titleOfStartupScan && m_appsType == ApplicationsTab)
+        return startupScanTitle(m_showListArr.size());
+    return m_searchText.isEmpty() ? tabTitle(m_appsType, m_showListArr.size())
+                                  : searchTitle(m_appsType, m_showListArr.size());
 }
 
 QString UninstallLists::startupScanTitle(qsizetype count)

@@ -47,11 +47,12 @@ public:
     // is not shown.
     qsizetype appendApplication(const YbAppItemPtr& record);
 
-    // Shows every found entry of tab, in the order found, and makes it the current tab. Answers the
-    // column title.
+    // Shows every found entry of tab, in the order found, and makes it the current tab; no search
+    // text filters it. Answers the column title.
     QString switchTab(int tab);
     // Shows the entries of the current tab whose name, in lower case, contains text in lower case
-    // (all of them for an empty text). Answers the column title.
+    // (all of them for an empty text); the text goes on filtering the tab after an uninstall.
+    // Answers the column title.
     QString search(const QString& text);
 
     // A click on the column header "Size" or "appname" sorts the rows shown, in the direction of
@@ -74,13 +75,14 @@ public:
     // of a row's uninstall button, or the tab's chosen records): each one whose path is no longer
     // there (isThere answers false) leaves the current tab's found and chosen lists; a record still
     // there stays listed. After an uninstall of the chosen records the choice is emptied. The rows
-    // shown become the whole found list of the tab. Answers the column title (listTitle).
+    // shown become the found entries of the tab that the search text picks (all of them without
+    // one), in the order found. Answers the column title (listTitle).
     QString completeUninstall(YbAppItemList handed, bool isUninstallOne,
                               const std::function<bool(const QString& path)>& isThere);
 
-    // The column title of a tab's whole found list, as shown after an uninstall or a refresh: it
-    // counts the rows shown in the words the title had, those of the start-up scan until a tab
-    // switch or a search changed it, else those of a tab switch.
+    // The column title as shown after an uninstall or a refresh: it counts the rows shown in the
+    // words the title had, those of the start-up scan until a tab switch or a search changed it,
+    // those of a search while a search text filters the tab, else those of a tab switch.
     QString listTitle() const;
 
     // The column title after the start-up scan, after a tab switch, and after a search.
@@ -92,7 +94,11 @@ public:
     static bool itemExists(FileOperations& files, const QString& path);
 
 private:
+    // The current tab's found entries that query (lower case) picks.
+    YbAppItemList picked(const QString& query) const;
+
     int m_appsType = ApplicationsTab;
+    QString m_searchText; // lower case; "" when no search filters the current tab
     bool m_isSort = false;
     bool m_titleOfStartupScan = true; // no tab switch or search has set the column title yet
     YbAppItemList m_found[3];
