@@ -1,13 +1,13 @@
 #include "Platform/EraseCalls.h"
 
 #include "Platform/FileTree.h"
+#include "Platform/FolderListing.h"
 #include "Platform/OpenFolder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/aio_abi.h>
 #include <sys/stat.h>
@@ -222,23 +222,13 @@ bool LinuxEraseCalls::listFolder(const OpenFolder& folder, QByteArrayList* names
     const int fd = openReadable(folder);
     if (fd < 0)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+    FolderListing listing;
+    listing.adopt(fd);
     names->clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names->append(name);
-        errno = 0;
-    }
-    const int failed = errno;
-    ::closedir(dir);
-    errno = failed;
-    return failed == 0;
+    while (const char* name = listing.nextName())
+        names->append(QByteArray(name));
+    errno = listing.error();
+    return errno == 0;
 }
 
 bool LinuxEraseCalls::openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder)
