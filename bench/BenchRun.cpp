@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,22 @@ std::optional<double> BenchRun::field(const QByteArray& output, const char* key)
             return value;
     }
     return std::nullopt;
+}
+
+double BenchRun::cpuMs(int who)
+{
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+QByteArray BenchRun::loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return file.readAll().split(' ').mid(0, 3).join(' ');
 }
 
 void BenchRounds::add(const QString& name, Run run)

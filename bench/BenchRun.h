@@ -31,6 +31,13 @@ ProcessRun runSelf(const QStringList& arguments, const QStringList& extraEnviron
 // The number after "key " on a line of a child's output ("scan-ms 123.4"), or nothing.
 std::optional<double> field(const QByteArray& output, const char* key);
 
+// User and system time so far, in milliseconds: of this process, every thread (RUSAGE_SELF), or of
+// its children that have ended (RUSAGE_CHILDREN).
+double cpuMs(int who);
+
+// The machine's load averages over 1, 5 and 15 minutes, as uptime shows them.
+QByteArray loadAverage();
+
 // Starts program with arguments (standard output discarded), lets it run warmUpMs, and answers the
 // processor time (user and system, in milliseconds, from the kernel's accounting of the process)
 // it takes over the next windowMs of wall time; then kills it. For contenders that run until they

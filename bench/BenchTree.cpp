@@ -1,9 +1,12 @@
 #include "BenchTree.h"
 
 #include "Platform/ProcessRunner.h"
+#include "Platform/PropertyList.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QVariantMap>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,6 +37,56 @@ bool makeFiles(int dirFd, int folder, int count, int files, quint64& total)
     return true;
 }
 
+// Makes the folder name in parentFd and opens it; -1 when it cannot.
+int makeFolder(int parentFd, const char* name)
+{
+    return ::mkdirat(parentFd, name, 0755) == 0 ? ::openat(parentFd, name, DirectoryFlags) : -1;
+}
+
+// The nested folders of a cache: up to three of the first level, the rest spread over them as
+// two-hex-digit folders (up to 256 each), then as "x<n>" folders inside those. Each folder made
+// gets its share of the files; answers false when one cannot be made.
+bool makeNestedCaches(int appFd, int share, int& folderNumber, int count, int files, quint64& total)
+{
+    static const char* const firstLevel[] = {"Cache", "fsCachedData", "GPUCache"};
+    const int first = std::min(share, 3);
+    const int below = share - first;
+    for (int k = 0; k < first; ++k) {
+        const int fd = makeFolder(appFd, firstLevel[k]);
+        if (fd < 0 || !makeFiles(fd, folderNumber++, count, files, total)) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        // This first-level folder's share of the folders below.
+        const int mine = below / first + (k < below % first ? 1 : 0);
+        const int hexFolders = std::min(mine, 256);
+        const int deeper = mine - hexFolders;
+        char name[32];
+        bool ok = true;
+        for (int h = 0; h < hexFolders && ok; ++h) {
+            std::snprintf(name, sizeof name, "%02x", h);
+            const int hexFd = makeFolder(fd, name);
+            ok = hexFd >= 0 && makeFiles(hexFd, folderNumber++, count, files, total);
+            // Folders beyond 256 go one level further down, spread over the two-hex-digit ones.
+            const int inner = deeper / hexFolders + (h < deeper % hexFolders ? 1 : 0);
+            for (int d = 0; d < inner && ok; ++d) {
+                std::snprintf(name, sizeof name, "x%d", d);
+                const int innerFd = makeFolder(hexFd, name);
+                ok = innerFd >= 0 && makeFiles(innerFd, folderNumber++, count, files, total);
+                if (innerFd >= 0)
+                    ::close(innerFd);
+            }
+            if (hexFd >= 0)
+                ::close(hexFd);
+        }
+        ::close(fd);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<quint64> BenchTree::create(const QString& root, int folders, int files)
@@ -52,7 +105,7 @@ std::optional<quint64> BenchTree::create(const QString& root, int folders, int f
     bool ok = true;
     for (int t = 0; t < topLevel && ok; ++t) {
         std::snprintf(name, sizeof name, "g%03d", t);
-        const int topFd = ::mkdirat(rootFd, name, 0755) == 0 ? ::openat(rootFd, name, DirectoryFlags) : -1;
+        const int topFd = makeFolder(rootFd, name);
         if (topFd < 0) {
             ok = false;
             break;
@@ -62,12 +115,57 @@ std::optional<quint64> BenchTree::create(const QString& root, int folders, int f
         const int share = nested / topLevel + (t < nested % topLevel ? 1 : 0);
         for (int d = 0; d < share && ok; ++d) {
             std::snprintf(name, sizeof name, "d%04d", d);
-            const int fd = ::mkdirat(topFd, name, 0755) == 0 ? ::openat(topFd, name, DirectoryFlags) : -1;
+            const int fd = makeFolder(topFd, name);
             ok = fd >= 0 && makeFiles(fd, folderNumber++, folders, files, total);
             if (fd >= 0)
                 ::close(fd);
         }
         ::close(topFd);
+    }
+    ::close(rootFd);
+    if (!ok)
+        return std::nullopt;
+    return total;
+}
+
+QString BenchTree::cachesFolder(const QString& home) { return home + QStringLiteral("/Library/Caches"); }
+
+QString BenchTree::applicationsFolder(const QString& home) { return home + QStringLiteral("/Applications"); }
+
+std::optional<quint64> BenchTree::createCaches(const QString& caches, const QString& bundles, int applications,
+                                               int folders, int files)
+{
+    if (applications < 1 || folders < applications)
+        return std::nullopt;
+    if (!QDir().mkpath(caches))
+        return std::nullopt;
+    for (int a = 0; !bundles.isEmpty() && a < applications; ++a) {
+        const QString bundle = bundles + QString::asprintf("/App%03d.app", a);
+        const QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QString::asprintf("com.example.app%03d", a)},
+                               {QStringLiteral("CFBundleName"), QString::asprintf("App%03d", a)}};
+        if (!QDir().mkpath(bundle + QStringLiteral("/Contents"))
+            || !PropertyList::writeFile(bundle + QStringLiteral("/Contents/Info.plist"), info))
+            return std::nullopt;
+    }
+    const int rootFd = ::open(QFile::encodeName(caches).constData(), DirectoryFlags);
+    if (rootFd < 0)
+        return std::nullopt;
+    const int nested = folders - applications;
+    quint64 total = 0;
+    int folderNumber = 0;
+    char name[48];
+    bool ok = true;
+    for (int a = 0; a < applications && ok; ++a) {
+        std::snprintf(name, sizeof name, "com.example.app%03d", a);
+        const int appFd = makeFolder(rootFd, name);
+        if (appFd < 0) {
+            ok = false;
+            break;
+        }
+        const int share = nested / applications + (a < nested % applications ? 1 : 0);
+        ok = makeFiles(appFd, folderNumber++, folders, files, total)
+             && makeNestedCaches(appFd, share, folderNumber, folders, files, total);
+        ::close(appFd);
     }
     ::close(rootFd);
     if (!ok)
@@ -108,6 +206,21 @@ std::optional<quint64> BenchTree::createAnnounced(const QString& root, int folde
     std::printf("generating %d files in %d folders in %s\n", files, folders, qPrintable(root));
     std::fflush(stdout);
     const std::optional<quint64> made = create(root, folders, files);
+    if (!made) {
+        std::fprintf(stderr, "cannot generate the tree\n");
+        remove(cleanup);
+    }
+    return made;
+}
+
+std::optional<quint64> BenchTree::createCachesAnnounced(const QString& caches, const QString& bundles,
+                                                       int applications, int folders, int files,
+                                                       const QString& cleanup)
+{
+    std::printf("generating %d files in %d folders of %d applications' caches in %s\n", files, folders,
+                applications, qPrintable(caches));
+    std::fflush(stdout);
+    const std::optional<quint64> made = createCaches(caches, bundles, applications, folders, files);
     if (!made) {
         std::fprintf(stderr, "cannot generate the tree\n");
         remove(cleanup);

@@ -9,17 +9,20 @@
 //   keeps the default run near three minutes);
 // - the peers as whole processes, output discarded.
 //
-// Prints the medians, the ratios of our first scan to each peer with their targets, and the memory
-// the scan's tree keeps per file (heap in use after the scan, and the growth of the resident memory
-// up to its peak) beside each peer's peak resident memory per file.
+// Prints the medians, the ratios of our first scan to each peer with their targets, the CPU time
+// each took (user and system, all threads: the figure that does not move with the machine's other
+// load), the machine's load before and after, and the memory the scan's tree keeps per file (heap
+// in use after the scan, and the growth of the resident memory up to its peak) beside each peer's
+// peak resident memory per file.
 //
-//   FolderSizeScanBench [folder] [--files N]...
+//   FolderSizeScanBench [folder] [--files N]... [--rounds N]
 //       the trees are made in new folders inside folder (default: the build folder; use a tmpfs
 //       such as /dev/shm) and removed afterwards; --files picks the sizes (default: 200000 and
-//       1000000 files, one after the other)
+//       1000000 files, one after the other); --rounds how many times each contender runs
+//       (default 7)
 //   FolderSizeScanBench --scan-child <root>
-//       one scan in this process, printing "scan-ms", "tree-bytes", "peak-bytes", "nodes" and
-//       "total" lines (the fresh process the first contender runs)
+//       one scan in this process, printing "scan-ms", "scan-cpu-ms", "tree-bytes", "peak-bytes",
+//       "nodes" and "total" lines (the fresh process the first contender runs)
 
 #include "BenchRun.h"
 #include "BenchTree.h"
@@ -38,12 +41,13 @@
 #include <cstring>
 #include <map>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int Rounds = 5;
+int g_rounds = 7;
 constexpr int PublishMs = 2000;
 constexpr int FilesPerFolder = 10;
 constexpr double TargetToDu = 1.2;
@@ -52,6 +56,7 @@ constexpr int LaterScansUpTo = 200000;
 
 struct Scan {
     double ms = 0;
+    double cpuMs = 0; // user and system time of the whole process (every thread) during the scan
     quint64 total = 0;
     size_t nodes = 0;
     int publishes = 0;
@@ -107,6 +112,7 @@ Scan scanOnce(Controller& controller, const QString& root)
         controller.tree()->publish();
         ++scan.publishes;
     });
+    const double cpuBefore = BenchRun::cpuMs(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     tick.start();
@@ -118,6 +124,7 @@ Scan scanOnce(Controller& controller, const QString& root)
     eume->tree()->publish();
     ++scan.publishes;
     scan.ms = double(timer.nsecsElapsed()) / 1e6;
+    scan.cpuMs = BenchRun::cpuMs(RUSAGE_SELF) - cpuBefore;
     scan.total = eume->tree()->root()->size();
     return scan;
 }
@@ -135,6 +142,7 @@ int scanChild(const QString& root)
     const qint64 heapAfter = heapInUse();
     const qint64 residentAfter = processMemory("VmRSS");
     std::printf("scan-ms %.3f\n", scan.ms);
+    std::printf("scan-cpu-ms %.3f\n", scan.cpuMs);
     std::printf("tree-bytes %lld\n", static_cast<long long>(residentAfter - residentBefore));
     std::printf("peak-bytes %lld\n", static_cast<long long>(processMemory("VmHWM") - residentBefore));
     std::printf("heap-bytes %lld\n", static_cast<long long>(heapAfter - heapBefore));
@@ -145,6 +153,8 @@ int scanChild(const QString& root)
 }
 
 struct Measured {
+    std::vector<double> cpuMs; // the whole process's
+    std::vector<double> scanCpuMs; // ours: the scan's alone
     std::vector<double> treeBytes;
     std::vector<double> peakBytes;
     std::vector<double> processPeak;
@@ -173,7 +183,9 @@ bool benchSize(const QByteArray& base, int files)
     std::map<QString, Measured> measured;
     BenchRounds rounds;
     rounds.add(QStringLiteral("ours, first scan (fresh process)"), [&]() -> std::optional<double> {
+        const double cpuBefore = BenchRun::cpuMs(RUSAGE_CHILDREN);
         const ProcessRun run = BenchRun::runSelf({QStringLiteral("--scan-child"), root});
+        const double cpu = BenchRun::cpuMs(RUSAGE_CHILDREN) - cpuBefore;
         const std::optional<double> ms = BenchRun::field(run.output, "scan-ms");
         const std::optional<double> total = BenchRun::field(run.output, "total");
         if (!run.ok || !ms || !total || quint64(*total) != *expected) {
@@ -181,6 +193,8 @@ bool benchSize(const QByteArray& base, int files)
             return std::nullopt;
         }
         Measured& ours = measured[QStringLiteral("ours")];
+        ours.cpuMs.push_back(cpu);
+        ours.scanCpuMs.push_back(BenchRun::field(run.output, "scan-cpu-ms").value_or(0));
         ours.treeBytes.push_back(BenchRun::field(run.output, "tree-bytes").value_or(0));
         ours.peakBytes.push_back(BenchRun::field(run.output, "peak-bytes").value_or(0));
         ours.processPeak.push_back(BenchRun::field(run.output, "process-peak-bytes").value_or(0));
@@ -195,13 +209,16 @@ bool benchSize(const QByteArray& base, int files)
                 ok = false;
                 return std::nullopt;
             }
+            measured[QStringLiteral("later")].scanCpuMs.push_back(scan.cpuMs);
             return scan.ms;
         });
     const auto peer = [&](const QString& name, const QString& program, const QStringList& arguments) {
         rounds.add(name, [&measured, name, program, arguments]() -> std::optional<double> {
+            const double cpuBefore = BenchRun::cpuMs(RUSAGE_CHILDREN);
             const ProcessRun run = BenchRun::runProcess(program, arguments);
             if (!run.ok)
                 return std::nullopt;
+            measured[name].cpuMs.push_back(BenchRun::cpuMs(RUSAGE_CHILDREN) - cpuBefore);
             measured[name].processPeak.push_back(double(run.peakBytes));
             return run.ms;
         });
@@ -221,9 +238,11 @@ bool benchSize(const QByteArray& base, int files)
         controller.clearTree();
     }
 
-    std::printf("\n== %d files in %d folders, %d rounds in turn ==\n", files, folders, Rounds);
+    std::printf("\n== %d files in %d folders, %d rounds in turn ==\n", files, folders, g_rounds);
+    std::printf("load average before: %s\n", BenchRun::loadAverage().constData());
     std::fflush(stdout);
-    ok = rounds.run(Rounds) && ok;
+    ok = rounds.run(g_rounds) && ok;
+    std::printf("load average after:  %s\n", BenchRun::loadAverage().constData());
     BenchTree::remove(root);
     if (!ok) {
         std::fprintf(stderr, "a run failed or a scan did not count %llu bytes\n",
@@ -244,6 +263,14 @@ bool benchSize(const QByteArray& base, int files)
         std::printf("later scan / du -sb:                %.2f\n", laterMs / duMs);
 
     const Measured& ours = measured[QStringLiteral("ours")];
+    const auto median = [](const std::vector<double>& values) { return values.empty() ? 0 : BenchTree::median(values); };
+    std::printf("CPU time (user + system, every thread), medians: ours, first scan %.0f ms for the whole process"
+                " (%.0f ms the scan itself)",
+                median(ours.cpuMs), median(ours.scanCpuMs));
+    if (later)
+        std::printf(", later scan %.0f ms", median(measured[QStringLiteral("later")].scanCpuMs));
+    std::printf("; du %.0f ms, ncdu %.0f ms, gdu %.0f ms\n", median(measured[du].cpuMs), median(measured[ncdu].cpuMs),
+                median(measured[gdu].cpuMs));
     std::printf("memory per file, the large-file tree after the scan: %6.0f B (target: at most %.0f)\n",
                 perFile(ours.treeBytes, files), TargetBytesPerFile);
     std::printf("memory per file, the large-file tree at its peak:    %6.0f B (target: at most %.0f;"
@@ -272,10 +299,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc) {
             sizes.push_back(std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            g_rounds = std::max(std::atoi(argv[++i]), 1);
         } else if (argv[i][0] != '-') {
             base = argv[i];
         } else {
-            std::fprintf(stderr, "usage: FolderSizeScanBench [folder] [--files N]...\n");
+            std::fprintf(stderr, "usage: FolderSizeScanBench [folder] [--files N]... [--rounds N]\n");
             return 2;
         }
     }

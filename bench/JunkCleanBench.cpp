@@ -1,10 +1,12 @@
 // Times the junk page's clean as a user waits for it: from the click's collection (the page
 // worker's JunkCleaner::runClean, which notes every chosen leaf before it cleans) to the last
-// removal, beside `rm -rf` of the same tree run as a whole process. 200,000 junk files in 20,000
-// folders under a home folder's crash-report folder, warm cache; the two run in turn, round by
-// round, and the medians and their ratio are printed with the target.
+// removal, beside `rm -rf` of the same tree run as a whole process. Two trees of 200,000 junk files
+// in 20,000 folders, made afresh for every run, warm cache: the crash-report folder of a home folder
+// (system junk) and its caches folder (one folder per installed application, each with nested
+// caches: application junk). The contenders run in turn, round by round; the medians, their ratios
+// with the target, and the CPU time (user + system) of each are printed per tree.
 //
-// When BleachBit is installed, its cache cleaner empties the same tree in the ".cache" folder of a
+// When BleachBit is installed, its cache cleaner empties the same trees in the ".cache" folder of a
 // home folder of its own, run as a plain user (nobody, when the benchmark runs as root), as a whole
 // process; beside it this benchmark runs itself as a fresh process that scans, collects and cleans,
 // as a user meets the page right after launch. Both processes' peak memory is printed too
@@ -27,6 +29,7 @@
 #include "Platform/FileOperations.h"
 #include "Program/ProgramServices.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
+#include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 
 #include <QCoreApplication>
@@ -40,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -50,7 +54,9 @@ namespace {
 
 constexpr int DefaultFiles = 200000;
 constexpr int FilesPerFolder = 10;
-constexpr int Rounds = 5;
+constexpr int Applications = 200;
+constexpr int Rounds = 7;
+constexpr double CleanTarget = 1.1;
 // The user BleachBit runs as when the benchmark runs as root.
 constexpr uid_t PlainUser = 65534;
 
@@ -92,7 +98,8 @@ int childMain()
     timer.start();
     KwTreeNode::NodeList categories = scanner.beginScan().categories;
     const double scanMs = elapsedMs(timer);
-    const qint64 systemJunk = categories.empty() ? 0 : categories[0]->nodeSize();
+    // What the scan found of either tree: the one of the two that is there.
+    const qint64 junk = categories.size() > 1 ? categories[0]->nodeSize() + categories[1]->nodeSize() : 0;
     const qint64 held = JunkBenchSupport::processMemory("VmRSS");
     const qint64 scanPeak = JunkBenchSupport::processMemory("VmHWM");
     resetPeakMemory();
@@ -103,13 +110,14 @@ int childMain()
     const double cleanMs = elapsedMs(timer);
     struct rusage after {};
     ::getrusage(RUSAGE_SELF, &after);
+
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     std::printf("clean-user-ms %.1f\nclean-system-ms %.1f\n", ms(after.ru_utime) - ms(before.ru_utime),
                 ms(after.ru_stime) - ms(before.ru_stime));
     const qint64 peak = JunkBenchSupport::processMemory("VmHWM");
-    std::printf("scan-ms %.3f\nclean-ms %.3f\nsystem-junk-bytes %lld\nfreed-bytes %lld\nfailed %lld\n"
+    std::printf("scan-ms %.3f\nclean-ms %.3f\njunk-bytes %lld\nfreed-bytes %lld\nfailed %lld\n"
                 "clean-extra-peak-bytes %lld\npeak-bytes %lld\n",
-                scanMs, cleanMs, static_cast<long long>(systemJunk), static_cast<long long>(result.cleanTotalSize),
+                scanMs, cleanMs, static_cast<long long>(junk), static_cast<long long>(result.cleanTotalSize),
                 static_cast<long long>(result.cleanFailedCount), static_cast<long long>(std::max<qint64>(0, peak - held)),
                 static_cast<long long>(std::max(scanPeak, peak)));
     return 0;
@@ -209,8 +217,8 @@ public:
 
     static QString program() { return QStandardPaths::findExecutable(QStringLiteral("bleachbit")); }
 
-    // The tree it cleans.
-    QString root() const { return m_home + QStringLiteral("/.cache/DiagnosticReports"); }
+    // Its cache folder, which it empties.
+    QString cacheFolder() const { return m_home + QStringLiteral("/.cache"); }
 
     // Hands the home folder to the plain user.
     bool handOver() const
@@ -227,7 +235,7 @@ public:
     ProcessRun clean() const
     {
         const QStringList cleaner{QStringLiteral("env"), QStringLiteral("HOME=") + m_home,
-                                  QStringLiteral("XDG_CACHE_HOME=") + m_home + QStringLiteral("/.cache"),
+                                  QStringLiteral("XDG_CACHE_HOME=") + cacheFolder(),
                                   QStringLiteral("XDG_CONFIG_HOME=") + m_home + QStringLiteral("/.config"),
                                   program(), QStringLiteral("--clean"), QStringLiteral("system.cache")};
         if (::geteuid() != 0)
@@ -244,23 +252,36 @@ private:
     QString m_home;
 };
 
+// One of the two trees: where it lies in a home folder, and how it is made there.
 struct Tree {
+    QString name;
+    bool caches = false; // the caches shape, else the crash reports
     int folders = 0;
     int files = 0;
-};
 
-// Makes the tree at root (its folders first); answers its bytes, or nothing after saying why.
-std::optional<quint64> generate(const QString& root, const Tree& tree)
-{
-    if (!QDir().mkpath(root)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(root));
-        return std::nullopt;
+    // The folder the tree fills in a home folder, which rm -rf removes and a clean must leave empty.
+    QString root(const QString& home) const { return caches ? BenchTree::cachesFolder(home) : crashReports(home); }
+    // The same tree in BleachBit's cache folder.
+    QString rootIn(const BleachBit& peer) const
+    {
+        return caches ? peer.cacheFolder() : peer.cacheFolder() + QStringLiteral("/DiagnosticReports");
     }
-    const std::optional<quint64> made = BenchTree::create(root, tree.folders, tree.files);
-    if (!made)
-        std::fprintf(stderr, "cannot generate the tree in %s\n", qPrintable(root));
-    return made;
-}
+
+    // Makes the tree at root (with the applications' bundles in bundles, for the caches shape, when
+    // bundles is not empty); answers its bytes, or nothing after saying why.
+    std::optional<quint64> generate(const QString& at, const QString& bundles) const
+    {
+        if (!QDir().mkpath(at)) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(at));
+            return std::nullopt;
+        }
+        const std::optional<quint64> made = caches ? BenchTree::createCaches(at, bundles, Applications, folders, files)
+                                                   : BenchTree::create(at, folders, files);
+        if (!made)
+            std::fprintf(stderr, "cannot generate the tree in %s\n", qPrintable(at));
+        return made;
+    }
+};
 
 bool checkCleaned(const char* who, qint64 freed, qint64 failed, quint64 bytes, const QString& root)
 {
@@ -275,6 +296,23 @@ bool checkCleaned(const char* who, qint64 freed, qint64 failed, quint64 bytes, c
 
 double perFile(double bytes, const Tree& tree) { return bytes / double(tree.files); }
 
+double median(const std::vector<double>& values) { return values.empty() ? 0 : BenchTree::median(values); }
+
+// What one tree's runs gave, beside the rounds' wall times.
+struct Figures {
+    // CPU of the clean in this process and of rm -rf, all and user alone; du -s before rm.
+    std::vector<double> cleanCpu, cleanUser, cleanSystem, rmCpu, rmUser, rmSystem, duMs;
+    std::vector<double> oursPeak, cleanExtraPeak, bleachBitPeak;
+};
+
+ProcessRun runCounted(const QString& program, const QStringList& arguments, JunkBenchSupport::CpuTime* cpu)
+{
+    const JunkBenchSupport::CpuTime before = JunkBenchSupport::cpuTime(RUSAGE_CHILDREN);
+    ProcessRun run = BenchRun::runProcess(program, arguments);
+    *cpu = JunkBenchSupport::cpuTime(RUSAGE_CHILDREN) - before;
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,17 +322,17 @@ int main(int argc, char** argv)
         return childMain();
 
     const QByteArray base = BenchTree::baseFolder(argc, argv);
-    Tree tree;
-    tree.files = argc > 2 ? std::atoi(argv[2]) : DefaultFiles;
-    if (tree.files < FilesPerFolder) {
-        std::fprintf(stderr, "files must be at least %d\n", FilesPerFolder);
+    const int files = argc > 2 ? std::atoi(argv[2]) : DefaultFiles;
+    if (files < FilesPerFolder * Applications) {
+        std::fprintf(stderr, "files must be at least %d\n", FilesPerFolder * Applications);
         return 1;
     }
-    tree.folders = tree.files / FilesPerFolder;
+    Tree crash{QStringLiteral("crash reports"), false, files / FilesPerFolder, files};
+    Tree caches{QStringLiteral("caches"), true, files / FilesPerFolder, files};
+    const Tree* const trees[] = {&caches, &crash};
     const QString home = BenchTree::makeWorkFolder(base, "junkclean-bench");
     if (home.isEmpty())
         return 1;
-    const QString root = crashReports(home);
     // Before the deleter is first made: its rules take the home folder in when they are built. The
     // fresh processes inherit it.
     ::setenv("HOME", QFile::encodeName(home).constData(), 1);
@@ -320,61 +358,91 @@ int main(int argc, char** argv)
         cleanUp();
         return 1;
     }
-    std::printf("%d files in %d folders, %d rounds in turn; our home %s", tree.files, tree.folders, Rounds,
-                qPrintable(home));
+    std::printf("%d files in %d folders per tree, %d rounds in turn; our home %s", files, files / FilesPerFolder,
+                Rounds, qPrintable(home));
     if (withBleachBit)
         std::printf(", bleachbit's %s", qPrintable(bleachBitHome));
-    std::printf("\n");
+    std::printf("\nload before: %s", JunkBenchSupport::loadAverage().constData());
     std::fflush(stdout);
 
     ProgramServices program;
     JunkCleaner cleaner(JunkCleaner::Services::from(program.services()));
     FastCleanScanFile scanner(FastCleanScanFile::Services::from(program.services()));
-    FileOperations& files = *program.services().files;
+    FileOperations& fileOperations = *program.services().files;
+    std::map<const Tree*, Figures> figures;
 
-    // 1. The clean as the page runs it (the scan before it untimed) beside rm -rf.
-    BenchRounds clean;
-    clean.add(QStringLiteral("collection + clean (the page's runClean)"), [&]() -> std::optional<double> {
-        const std::optional<quint64> bytes = generate(root, tree);
+    // 1. The clean as the page runs it (the scan before it untimed) beside rm -rf, both trees.
+    const auto ourClean = [&](const Tree& tree) -> std::optional<double> {
+        const QString root = tree.root(home);
+        const std::optional<quint64> bytes = tree.generate(root, BenchTree::applicationsFolder(home));
         if (!bytes)
             return std::nullopt;
         KwTreeNode::NodeList categories = scanner.beginScan().categories;
-        if (categories.empty() || quint64(categories[0]->nodeSize()) != *bytes) {
-            std::fprintf(stderr, "the scan found %lld bytes of system junk, %llu expected\n",
-                         static_cast<long long>(categories.empty() ? 0 : categories[0]->nodeSize()),
-                         static_cast<unsigned long long>(*bytes));
+        const int category = tree.caches ? JunkCategory::ApplicationJunk : JunkCategory::SystemJunk;
+        if (categories.size() <= size_t(category) || quint64(categories[size_t(category)]->nodeSize()) != *bytes) {
+            std::fprintf(stderr, "the scan found %lld bytes of %s, %llu expected\n",
+                         static_cast<long long>(categories.size() > size_t(category) ? categories[size_t(category)]->nodeSize() : 0),
+                         qPrintable(tree.name), static_cast<unsigned long long>(*bytes));
             return std::nullopt;
         }
+        const JunkBenchSupport::CpuTime cpuBefore = JunkBenchSupport::cpuTime(RUSAGE_SELF);
         QElapsedTimer timer;
         timer.start();
-        const JunkCleaner::Result result = cleanAsThePage(cleaner, files, categories);
+        const JunkCleaner::Result result = cleanAsThePage(cleaner, fileOperations, categories);
         const double ms = elapsedMs(timer);
+        const JunkBenchSupport::CpuTime cpu = JunkBenchSupport::cpuTime(RUSAGE_SELF) - cpuBefore;
+        figures[&tree].cleanCpu.push_back(cpu.total());
+        figures[&tree].cleanUser.push_back(cpu.user);
+        figures[&tree].cleanSystem.push_back(cpu.system);
         if (!checkCleaned("the clean", result.cleanTotalSize, result.cleanFailedCount, *bytes, root))
             return std::nullopt;
         BenchTree::remove(root);
         return ms;
-    });
-    clean.add(QStringLiteral("rm -rf (whole process)"), [&]() -> std::optional<double> {
-        if (!generate(root, tree))
+    };
+    const auto rm = [&](const Tree& tree) -> std::optional<double> {
+        const QString root = tree.root(home);
+        if (!tree.generate(root, BenchTree::applicationsFolder(home)))
             return std::nullopt;
         // A warm cache, as the scan leaves it for the clean.
-        BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
-        const ProcessRun rm =
-            BenchRun::runProcess(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
-        if (!rm.ok || QFileInfo::exists(root)) {
+        const ProcessRun du = BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
+        JunkBenchSupport::CpuTime cpu;
+        const ProcessRun run = runCounted(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root}, &cpu);
+        if (!run.ok || QFileInfo::exists(root)) {
             std::fprintf(stderr, "rm -rf failed\n");
             return std::nullopt;
         }
-        return rm.ms;
-    });
-    std::printf("the clean beside rm -rf:\n");
+        figures[&tree].duMs.push_back(du.ms);
+        figures[&tree].rmCpu.push_back(cpu.total());
+        figures[&tree].rmUser.push_back(cpu.user);
+        figures[&tree].rmSystem.push_back(cpu.system);
+        return run.ms;
+    };
+    const auto ourName = [](const Tree& tree) { return QStringLiteral("collection + clean, ") + tree.name; };
+    const auto rmName = [](const Tree& tree) { return QStringLiteral("rm -rf, ") + tree.name; };
+    BenchRounds clean;
+    for (const Tree* tree : trees) {
+        clean.add(ourName(*tree), [&, tree] { return ourClean(*tree); });
+        clean.add(rmName(*tree), [&, tree] { return rm(*tree); });
+    }
+    std::printf("\nthe clean beside rm -rf (the page's runClean, timed in this process; rm -rf as a whole process):\n");
     std::fflush(stdout);
     if (!clean.run(Rounds)) {
         cleanUp();
         return 1;
     }
     clean.print();
-    std::printf("target: collection + clean / rm -rf at most 1.20\n\n");
+    for (const Tree* tree : trees) {
+        const Figures& mine = figures[tree];
+        const double ratio = clean.median(rmName(*tree)) > 0 ? clean.median(ourName(*tree)) / clean.median(rmName(*tree)) : 0;
+        std::printf("%s: collection + clean / rm -rf %.2f (target: at most %.2f); CPU (user + system) of the clean "
+                    "%.1f ms, of rm -rf %.1f ms, ratio %.2f; du -s of the tree %.1f ms\n",
+                    qPrintable(tree->name), ratio, CleanTarget, median(mine.cleanCpu), median(mine.rmCpu),
+                    median(mine.rmCpu) > 0 ? median(mine.cleanCpu) / median(mine.rmCpu) : 0.0, median(mine.duMs));
+        std::printf("  user CPU alone (the program's own work): the clean %.1f ms, rm -rf %.1f ms; system: the clean "
+                    "%.1f ms, rm -rf %.1f ms\n",
+                    median(mine.cleanUser), median(mine.rmUser), median(mine.cleanSystem), median(mine.rmSystem));
+    }
+    std::printf("load: %s\n", JunkBenchSupport::loadAverage().constData());
     std::fflush(stdout);
 
     if (!withBleachBit) {
@@ -385,12 +453,9 @@ int main(int argc, char** argv)
 
     // 2. Whole processes: ours scans, collects and cleans; BleachBit cleans its cache folder.
     const BleachBit bleachBit(bleachBitHome);
-    std::vector<double> oursPeak;
-    std::vector<double> cleanExtraPeak;
-    std::vector<double> bleachBitPeak;
-    BenchRounds processes;
-    processes.add(QStringLiteral("ours, fresh process: scan + clean"), [&]() -> std::optional<double> {
-        const std::optional<quint64> bytes = generate(root, tree);
+    const auto ourProcess = [&](const Tree& tree) -> std::optional<double> {
+        const QString root = tree.root(home);
+        const std::optional<quint64> bytes = tree.generate(root, BenchTree::applicationsFolder(home));
         if (!bytes)
             return std::nullopt;
         BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
@@ -406,24 +471,33 @@ int main(int argc, char** argv)
         if (!checkCleaned("the fresh process", qint64(*freed), qint64(*failed), *bytes, root))
             return std::nullopt;
         BenchTree::remove(root);
-        oursPeak.push_back(*peak); // its own: BenchRun's figure also holds this process's peak
-        cleanExtraPeak.push_back(*extra);
+        figures[&tree].oursPeak.push_back(*peak); // its own: BenchRun's figure also holds this process's peak
+        figures[&tree].cleanExtraPeak.push_back(*extra);
         return run.ms;
-    });
-    processes.add(QStringLiteral("bleachbit --clean system.cache"), [&]() -> std::optional<double> {
-        if (!generate(bleachBit.root(), tree) || !bleachBit.handOver()) {
+    };
+    const auto peerProcess = [&](const Tree& tree) -> std::optional<double> {
+        const QString root = tree.rootIn(bleachBit);
+        if (!tree.generate(root, QString()) || !bleachBit.handOver()) {
             std::fprintf(stderr, "cannot hand bleachbit's home to user %u\n", unsigned(PlainUser));
             return std::nullopt;
         }
-        BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), bleachBit.root()});
+        BenchRun::runProcess(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("--"), root});
         const ProcessRun run = bleachBit.clean();
-        if (!run.ok || QFileInfo::exists(bleachBit.root())) {
+        if (!run.ok || !isEmptyOrGone(root)) {
             std::fprintf(stderr, "bleachbit failed or left the tree behind\n");
             return std::nullopt;
         }
-        bleachBitPeak.push_back(double(run.peakBytes));
+        BenchTree::remove(root);
+        figures[&tree].bleachBitPeak.push_back(double(run.peakBytes));
         return run.ms;
-    });
+    };
+    const auto processName = [](const Tree& tree) { return QStringLiteral("ours, fresh process: scan + clean, ") + tree.name; };
+    const auto peerName = [](const Tree& tree) { return QStringLiteral("bleachbit --clean system.cache, ") + tree.name; };
+    BenchRounds processes;
+    for (const Tree* tree : trees) {
+        processes.add(processName(*tree), [&, tree] { return ourProcess(*tree); });
+        processes.add(peerName(*tree), [&, tree] { return peerProcess(*tree); });
+    }
     std::printf("whole processes beside bleachbit:\n");
     std::fflush(stdout);
     const bool ran = processes.run(Rounds);
@@ -431,16 +505,23 @@ int main(int argc, char** argv)
     if (!ran)
         return 1;
     processes.print();
-    std::printf("target: ours / bleachbit at most 0.50\n");
     const double mib = 1024.0 * 1024.0;
-    std::printf("peak memory, ours (scan + clean): %.1f MiB (%.0f B per file)\n", BenchTree::median(oursPeak) / mib,
-                perFile(BenchTree::median(oursPeak), tree));
-    if (BenchTree::median(bleachBitPeak) <= 0)
-        std::printf("peak memory, bleachbit: not measured (no GNU time)\n");
-    else
-        std::printf("peak memory, bleachbit: %.1f MiB (%.0f B per file)\n", BenchTree::median(bleachBitPeak) / mib,
-                    perFile(BenchTree::median(bleachBitPeak), tree));
-    std::printf("memory the collection and the clean add at their peak to the scan's trees: %.1f MiB (%.0f B per file)\n",
-                BenchTree::median(cleanExtraPeak) / mib, perFile(BenchTree::median(cleanExtraPeak), tree));
+    for (const Tree* tree : trees) {
+        const Figures& mine = figures[tree];
+        const double peer = processes.median(peerName(*tree));
+        std::printf("%s: ours / bleachbit %.2f (target: at most 0.50)\n", qPrintable(tree->name),
+                    peer > 0 ? processes.median(processName(*tree)) / peer : 0.0);
+        std::printf("  peak memory, ours (scan + clean): %.1f MiB (%.0f B per file)\n", median(mine.oursPeak) / mib,
+                    perFile(median(mine.oursPeak), *tree));
+        if (median(mine.bleachBitPeak) <= 0)
+            std::printf("  peak memory, bleachbit: not measured (no GNU time)\n");
+        else
+            std::printf("  peak memory, bleachbit: %.1f MiB (%.0f B per file)\n", median(mine.bleachBitPeak) / mib,
+                        perFile(median(mine.bleachBitPeak), *tree));
+        std::printf("  memory the collection and the clean add at their peak to the scan's trees: %.1f MiB (%.0f B "
+                    "per file)\n",
+                    median(mine.cleanExtraPeak) / mib, perFile(median(mine.cleanExtraPeak), *tree));
+    }
+    std::printf("load after: %s", JunkBenchSupport::loadAverage().constData());
     return 0;
 }

@@ -22,13 +22,16 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int DefaultRounds = 7;
 constexpr qint64 DefaultMiB = 1024;
+constexpr double TargetToShred = 0.8;
 constexpr long TmpfsMagic = 0x01021994;
 constexpr long RamfsMagic = 0x858458f6;
 
@@ -41,35 +44,44 @@ bool inMemory(const QByteArray& folder)
     return long(facts.f_type) == TmpfsMagic || long(facts.f_type) == RamfsMagic;
 }
 
-// A file of size bytes that are not zeros, flushed to the disk (not only in the cache).
-bool makeFile(const QString& path, qint64 size)
+// A file of size bytes that are not zeros, written piece bytes at a time and flushed to the disk;
+// its pages stay in the cache.
+bool makeFile(const QString& path, qint64 size, qint64 piece)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    QByteArray block(4 << 20, '\0');
+    QByteArray block(int(piece), '\0');
     for (qsizetype i = 0; i < block.size(); ++i)
         block[i] = char((i * 131) ^ 0x5a);
     for (qint64 written = 0; written < size; written += block.size()) {
         if (file.write(block.constData(), std::min<qint64>(block.size(), size - written)) <= 0)
             return false;
     }
-    return file.flush() && ::fsync(file.handle()) == 0;
+    return ::fsync(file.handle()) == 0;
 }
 
-// Makes a fresh file, then answers the milliseconds run took on it; nothing when either failed.
-// The file is gone afterwards whatever happened.
-std::optional<double> timeOne(const QString& path, qint64 size, const std::function<bool()>& run)
+struct Kind {
+    const char* what;
+    qint64 piece;
+};
+
+// Makes a fresh file, then answers the milliseconds run took on it and adds the CPU time it took to
+// *cpu; nothing when either failed. The file is gone afterwards whatever happened.
+std::optional<double> timeOne(const QString& path, qint64 size, const Kind& kind, int cpuOf,
+                              std::vector<double>* cpu, const std::function<bool()>& run)
 {
-    if (!makeFile(path, size)) {
+    if (!makeFile(path, size, kind.piece)) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
         QFile::remove(path);
         return std::nullopt;
     }
+    const double cpuBefore = BenchRun::cpuMs(cpuOf);
     QElapsedTimer timer;
     timer.start();
     const bool ok = run();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    cpu->push_back(BenchRun::cpuMs(cpuOf) - cpuBefore);
     QFile::remove(path);
     if (!ok)
         return std::nullopt;
@@ -94,6 +106,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const qint64 size = mib << 20;
+    const int rounds = argc > 3 ? std::max(std::atoi(argv[3]), 1) : DefaultRounds;
     const QString folder = BenchTree::makeWorkFolder(base, "secure-erase-bench");
     if (folder.isEmpty())
         return 1;
@@ -107,33 +120,51 @@ int main(int argc, char** argv)
         return BenchRun::runProcess(QStringLiteral("shred"), arguments).ok;
     };
 
-    std::printf("one pass over a file of %lld MiB in %s, %d rounds in turn\n", static_cast<long long>(mib),
-                qPrintable(folder), Rounds);
-    std::fflush(stdout);
-    const QString ours = QStringLiteral("securelyEraseFile, 1 pass");
-    const QString zero = QStringLiteral("shred -n 0 -z");
-    const QString pattern = QStringLiteral("shred -n 1");
-    BenchRounds rounds;
-    rounds.add(ours, [&] {
-        return timeOne(path, size, [&] { return eraser.securelyEraseFile(encoded, 1).erased(); });
-    });
-    rounds.add(zero, [&] {
-        return timeOne(path, size, [&] { return shred({QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("-z")}); });
-    });
-    rounds.add(pattern, [&] {
-        return timeOne(path, size, [&] { return shred({QStringLiteral("-n"), QStringLiteral("1")}); });
-    });
-    const bool ran = rounds.run(Rounds);
-    BenchTree::remove(folder);
-    if (!ran) {
-        std::fprintf(stderr, "a file could not be made or overwritten (is shred installed?)\n");
-        return 1;
+    const Kind kinds[] = {
+        {"written in big blocks (4 MiB), flushed", qint64(4) << 20},
+        {"written in small pieces (4 KiB), flushed and left cached, as just saved", 4096},
+    };
+    bool ok = true;
+    for (const Kind& kind : kinds) {
+        std::printf("\n== one pass over a file of %lld MiB %s, in %s, %d rounds in turn ==\n",
+                    static_cast<long long>(mib), kind.what, qPrintable(folder), rounds);
+        std::printf("load average before: %s\n", BenchRun::loadAverage().constData());
+        std::fflush(stdout);
+        const QString ours = QStringLiteral("securelyEraseFile, 1 pass");
+        const QString zero = QStringLiteral("shred -n 0 -z");
+        const QString pattern = QStringLiteral("shred -n 1");
+        std::map<QString, std::vector<double>> cpu;
+        BenchRounds series;
+        series.add(ours, [&] {
+            return timeOne(path, size, kind, RUSAGE_SELF, &cpu[ours],
+                           [&] { return eraser.securelyEraseFile(encoded, 1).erased(); });
+        });
+        series.add(zero, [&] {
+            return timeOne(path, size, kind, RUSAGE_CHILDREN, &cpu[zero], [&] {
+                return shred({QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("-z")});
+            });
+        });
+        series.add(pattern, [&] {
+            return timeOne(path, size, kind, RUSAGE_CHILDREN, &cpu[pattern],
+                           [&] { return shred({QStringLiteral("-n"), QStringLiteral("1")}); });
+        });
+        if (!series.run(rounds)) {
+            std::fprintf(stderr, "a file could not be made or overwritten (is shred installed?)\n");
+            ok = false;
+            break;
+        }
+        std::printf("load average after:  %s\n", BenchRun::loadAverage().constData());
+        series.print();
+        const double oursMs = series.median(ours);
+        std::printf("throughput: ours %.0f MiB/s, shred -n 0 -z %.0f MiB/s\n", double(mib) * 1000 / oursMs,
+                    double(mib) * 1000 / series.median(zero));
+        std::printf("CPU time (user + system), medians: ours %.0f ms, shred -n 0 -z %.0f ms, shred -n 1 %.0f ms\n",
+                    BenchTree::median(cpu[ours]), BenchTree::median(cpu[zero]), BenchTree::median(cpu[pattern]));
+        std::printf("ratio ours / shred -n 0 -z: %.2f (target: at most %.2f)\n", oursMs / series.median(zero),
+                    TargetToShred);
+        std::printf("ratio ours / shred -n 1:    %.2f\n", oursMs / series.median(pattern));
+        std::fflush(stdout);
     }
-    rounds.print();
-    const double oursMs = rounds.median(ours);
-    std::printf("throughput: ours %.0f MiB/s, shred -n 0 -z %.0f MiB/s\n", double(mib) * 1000 / oursMs,
-                double(mib) * 1000 / rounds.median(zero));
-    std::printf("ratio ours / shred -n 0 -z: %.2f (target: at most 1.10)\n", oursMs / rounds.median(zero));
-    std::printf("ratio ours / shred -n 1:    %.2f\n", oursMs / rounds.median(pattern));
-    return 0;
+    BenchTree::remove(folder);
+    return ok ? 0 : 1;
 }

@@ -1,14 +1,17 @@
 #include "Platform/EraseCalls.h"
 
 #include "Platform/FileTree.h"
+#include "Platform/FolderListing.h"
 #include "Platform/OpenFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +85,110 @@ qint64 LinuxEraseCalls::write(int fd, const char* data, qint64 length)
     }
 }
 
+qint64 LinuxEraseCalls::directAlignment(int fd)
+{
+    struct statx facts {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &facts) != 0 || !(facts.stx_mask & STATX_DIOALIGN)
+        || facts.stx_dio_offset_align == 0 || facts.stx_dio_mem_align == 0)
+        return 0;
+    return qint64(std::max(facts.stx_dio_mem_align, facts.stx_dio_offset_align));
+}
+
+qint64 LinuxEraseCalls::writeDirect(int fd, const char* data, qint64 chunk, qint64 length)
+{
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (start < 0 || flags < 0 || chunk <= 0)
+        return -1;
+    if (::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
+        return -1; // EINVAL: the file system takes no writes past the cache
+    qint64 written = 0; // without a gap from start
+    int failed = 0;
+    aio_context_t context = 0;
+    if (::syscall(SYS_io_setup, DirectWritesInFlight, &context) == 0) {
+        // The writes go in a few at a time; the first that fails (or falls short) ends what is
+        // counted, and nothing more is sent once one has.
+        struct Slot {
+            iocb block{};
+            qint64 at = 0;
+            qint64 length = 0;
+        };
+        Slot sent[DirectWritesInFlight];
+        qint64 next = 0;
+        qint64 gapAt = length;
+        int inFlight = 0;
+        const auto send = [&](Slot& slot) {
+            slot.at = next;
+            slot.length = std::min(chunk, length - next);
+            slot.block = iocb{};
+            slot.block.aio_fildes = quint32(fd);
+            slot.block.aio_lio_opcode = IOCB_CMD_PWRITE;
+            slot.block.aio_buf = quint64(reinterpret_cast<quintptr>(data));
+            slot.block.aio_nbytes = quint64(slot.length);
+            slot.block.aio_offset = start + slot.at;
+            slot.block.aio_data = quint64(reinterpret_cast<quintptr>(&slot));
+            iocb* blocks[] = {&slot.block};
+            const long submitted = ::syscall(SYS_io_submit, context, 1, blocks);
+            if (submitted != 1) {
+                failed = submitted < 0 ? errno : EAGAIN;
+                gapAt = std::min(gapAt, next);
+                return false;
+            }
+            next += slot.length;
+            ++inFlight;
+            return true;
+        };
+        for (Slot& slot : sent) {
+            if (next >= length || !send(slot))
+                break;
+        }
+        while (inFlight > 0) {
+            io_event done{};
+            const long got = ::syscall(SYS_io_getevents, context, 1, 1, &done, nullptr);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != 1) {
+                // The writes in flight cannot be told apart: none of them counts (the context's
+                // end waits for them, so the data is not let go while they read it).
+                failed = got < 0 ? errno : EIO;
+                gapAt = 0;
+                break;
+            }
+            --inFlight;
+            Slot& slot = *reinterpret_cast<Slot*>(quintptr(done.data));
+            if (done.res != slot.length) {
+                if (slot.at + std::max<qint64>(done.res, 0) < gapAt) {
+                    gapAt = slot.at + std::max<qint64>(done.res, 0);
+                    failed = done.res < 0 ? int(-done.res) : EIO;
+                }
+            } else if (gapAt == length && next < length) {
+                send(slot);
+            }
+        }
+        ::syscall(SYS_io_destroy, context);
+        written = gapAt;
+    } else {
+        // No context to be had: one write at a time.
+        while (written < length) {
+            const ssize_t n = ::pwrite(fd, data, size_t(std::min(chunk, length - written)), start + written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failed = n < 0 ? errno : EIO;
+                break;
+            }
+            written += n;
+        }
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    ::lseek(fd, start + written, SEEK_SET);
+    if (written < length) {
+        errno = failed ? failed : EIO;
+        return written > 0 ? written : -1;
+    }
+    return written;
+}
+
 bool LinuxEraseCalls::flush(int fd) { return ::fsync(fd) == 0; }
 
 bool LinuxEraseCalls::truncate(int fd) { return ::ftruncate(fd, 0) == 0; }
@@ -115,23 +222,13 @@ bool LinuxEraseCalls::listFolder(const OpenFolder& folder, QByteArrayList* names
     const int fd = openReadable(folder);
     if (fd < 0)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+    FolderListing listing;
+    listing.adopt(fd);
     names->clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names->append(name);
-        errno = 0;
-    }
-    const int failed = errno;
-    ::closedir(dir);
-    errno = failed;
-    return failed == 0;
+    while (const char* name = listing.nextName())
+        names->append(QByteArray(name));
+    errno = listing.error();
+    return errno == 0;
 }
 
 bool LinuxEraseCalls::openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder)

@@ -32,6 +32,16 @@ public:
     virtual qint64 seek(int fd, qint64 offset, int whence) = 0;
     // One write of at most length bytes; it may write fewer.
     virtual qint64 write(int fd, const char* data, qint64 length) = 0;
+    // What writes through fd that go past the page cache, straight to the device, must be aligned
+    // to (the data's address, the file offset and the length each a multiple of it); 0 when the
+    // file system takes no such writes or does not tell.
+    virtual qint64 directAlignment(int fd) = 0;
+    // Writes length bytes past the page cache (O_DIRECT) from fd's offset, data (chunk bytes, all
+    // aligned as directAlignment says) again and again, each write at most chunk bytes and a few
+    // in flight at a time; returns once none is. Answers how many bytes from the offset were
+    // written without a gap, and moves the offset past them; with errno set when that is less than
+    // length (EINVAL: the file system takes no such writes), and -1 when it is none.
+    virtual qint64 writeDirect(int fd, const char* data, qint64 chunk, qint64 length) = 0;
     // fsync.
     virtual bool flush(int fd) = 0;
     // Cuts the file to 0 bytes.
@@ -64,6 +74,8 @@ public:
     bool changeMode(int fd, mode_t mode) override;
     qint64 seek(int fd, qint64 offset, int whence) override;
     qint64 write(int fd, const char* data, qint64 length) override;
+    qint64 directAlignment(int fd) override;
+    qint64 writeDirect(int fd, const char* data, qint64 chunk, qint64 length) override;
     bool flush(int fd) override;
     bool truncate(int fd) override;
     void close(int fd) override;
@@ -71,4 +83,8 @@ public:
     bool listFolder(const OpenFolder& folder, QByteArrayList* names) override;
     bool openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder) override;
     bool syncFileSystem(const OpenFolder& folder) override;
+
+private:
+    // How many writes writeDirect keeps in flight (each at most its chunk: a few MiB in all).
+    static constexpr int DirectWritesInFlight = 8;
 };

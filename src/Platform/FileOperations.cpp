@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -363,7 +364,7 @@ void LinuxFileOperations::removeEntries(const OpenFolder& folder, const std::vec
     // fails, a name it does not show) goes one at a time, which looks at the entry itself and
     // answers as it always does.
     std::vector<size_t> byName; // the entries in the order of their names, made when first needed
-    std::vector<bool> done(entries.size(), false);
+    std::vector<char> done(entries.size(), false);
     size_t left = entries.size();
     // A folder far larger than the entries asked for is not read to its end for them.
     size_t readLeft = 64 + 16 * entries.size();
@@ -372,8 +373,11 @@ void LinuxFileOperations::removeEntries(const OpenFolder& folder, const std::vec
     // names out in the order they were listed in before: the entry after the last one found is
     // tried first.
     size_t hint = 0;
+    const auto sameName = [](const QByteArray& expected, QByteArrayView name) {
+        return expected.size() == name.size() && std::memcmp(expected.constData(), name.data(), size_t(name.size())) == 0;
+    };
     const auto entryNamed = [&](QByteArrayView name) {
-        if (hint < entries.size() && !done[hint] && QByteArrayView(entries[hint].name) == name)
+        if (hint < entries.size() && !done[hint] && sameName(entries[hint].name, name))
             return hint;
         if (byName.empty()) {
             byName.resize(entries.size());

@@ -32,9 +32,13 @@ public:
     FolderWalk& operator=(const FolderWalk&) = delete;
 
     // Opens the folder name of parent (nullptr: name is a path), never through a link as its last
-    // component. Answers false with errno set; a folder held before is closed either way.
+    // component. Answers false with errno set; a folder held before is closed either way. A walk
+    // that keeps one FolderWalk per level and opens each folder of the level in it reads every
+    // listing into the same memory.
     bool open(const FolderWalk* parent, const QByteArray& name);
     bool isOpen() const { return m_listing.isOpen(); }
+    // Lets the folder's descriptor go; the listing's memory stays for the next open.
+    void close() { m_listing.closeDescriptor(); }
 
     // The kernel's id of the mount the open folder is on; 0 when it does not tell.
     quint64 mountId() const { return m_mountId; }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -41,7 +42,11 @@ bool vanished(const Error& failure) { return failure.is(Error::PosixDomain, ENOE
 
 bool isPlainName(const QByteArray& name)
 {
-    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+    const qsizetype size = name.size();
+    const char* bytes = name.constData();
+    if (size == 0 || std::memchr(bytes, '/', size_t(size)))
+        return false;
+    return !(bytes[0] == '.' && (size == 1 || (size == 2 && bytes[1] == '.')));
 }
 
 // A status built from a listed identity: what the rules and the fallbacks read of it.
@@ -195,11 +200,16 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
         return;
     }
     // The rules depend on the folder's paths and the entry's own name: the folder's part is worked
-    // out here, each entry's from its name.
+    // out here, each entry's from its name. The folder as named and as reached are mostly one path,
+    // worked out once then.
     const QString folderS = PathStandardizer::standardize(folderText);
-    const QString folderR = PathStandardizer::standardize(QFile::decodeName(folder.path()));
+    const QString folderR = folder.path() == batch.folder.path
+                                ? folderS
+                                : PathStandardizer::standardize(QFile::decodeName(folder.path()));
+    const bool onePath = folderR == folderS;
     RuleContext context;
-    context.folderInBundle = KwPathContainsProtectedBundle(folderS) || KwPathContainsProtectedBundle(folderR);
+    context.folderInBundle =
+        KwPathContainsProtectedBundle(folderS) || (!onePath && KwPathContainsProtectedBundle(folderR));
     const QByteArray physicalFolder = folder.path() == "/" ? QByteArray() : folder.path();
     // Every name but these leaves the rules where the folder puts them: the folder is judged once,
     // and each such entry is left with the test of its own file number.
@@ -228,6 +238,9 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
     std::vector<FileOperations::EntryToRemove> waiting;
     std::vector<qsizetype> waitingIndex;
     std::vector<ItemStatus> waitingStatus;
+    waiting.reserve(batch.entries.size());
+    waitingIndex.reserve(batch.entries.size());
+    waitingStatus.reserve(batch.entries.size());
     struct Result {
         bool removed = false;
         Error failure;
@@ -334,7 +347,7 @@ QStringList GetAuthorization::namesOfRootsIn(const QString& folderS, const QStri
     };
     for (const QStringList* roots : {&m_standardWhitelist, &m_standardBlacklist, &m_standardHomeSystemFolders}) {
         for (const QString& root : *roots) {
-            if (lieDirectlyIn(root, folderS) || lieDirectlyIn(root, folderR))
+            if (lieDirectlyIn(root, folderS) || (folderR != folderS && lieDirectlyIn(root, folderR)))
                 names.append(PathStandardizer::lastComponent(root));
         }
     }
@@ -356,7 +369,7 @@ GetAuthorization::Verdict GetAuthorization::judgeFolderEntries(const OpenFolder&
     standIn.name = name;
     standIn.nameText = QString::fromLatin1(name);
     standIn.standardized = joined(folderS, standIn.nameText);
-    standIn.resolved = joined(folderR, standIn.nameText);
+    standIn.resolved = folderR == folderS ? standIn.standardized : joined(folderR, standIn.nameText);
     return judge(standIn, context);
 }
 
@@ -370,16 +383,26 @@ bool GetAuthorization::isNameJudgedAlone(const QByteArray& name, const QStringLi
     }
     const QLatin1StringView text(name.constData(), name.size());
     for (const QString& alone : namesJudgedAlone) {
-        if (alone == text)
+        if (alone.size() == text.size() && alone == text)
             return true;
     }
     // A bundle's extension, compared in lower case (which for ASCII is the comparison without case).
-    const qsizetype dot = name.lastIndexOf('.');
+    const char* dotAt = static_cast<const char*>(::memrchr(name.constData(), '.', size_t(name.size())));
+    const qsizetype dot = dotAt ? qsizetype(dotAt - name.constData()) : -1;
     if (dot <= 0)
         return false;
     const char* extension = name.constData() + dot + 1;
     const qsizetype length = name.size() - dot - 1;
     const QStringList& bundles = KwProtectedBundleExtensions();
+    // Most names end in an extension of a size no bundle's has.
+    static const quint64 bundleSizes = [&bundles] {
+        quint64 sizes = 0;
+        for (const QString& bundle : bundles)
+            sizes |= quint64(1) << std::min<qsizetype>(bundle.size(), 63);
+        return sizes;
+    }();
+    if (!(bundleSizes >> std::min<qsizetype>(length, 63) & 1))
+        return false;
     return std::any_of(bundles.cbegin(), bundles.cend(), [&](const QString& bundle) {
         if (bundle.size() != length)
             return false;

@@ -287,6 +287,34 @@ TEST_F(ApplicationJunkTreeTest, AStopBetweenTargetsKeepsWhatWasDoneSortedAndRese
     EXPECT_FALSE(scanner.measuringAllocatedSize());
 }
 
+TEST_F(ApplicationJunkTreeTest, ATargetInsideAnotherShowsOnlyWhatTheOuterWalkPassedBy)
+{
+    // A support folder and cache folders inside it are targets of their own: each file shows once,
+    // under the walk that met it first (the outer folder's, shortest first), and an inner target
+    // below a folder the outer walk passes by (an excluded name) is walked on its own. A folder whose
+    // name only begins like the outer one is no part of it.
+    home.writeFile("Library/Application Support/Tool/Cache/blob", QByteArray(100, 'b'));
+    home.writeFile("Library/Application Support/Tool/CloudKit/Cache/keep", QByteArray(7, 'k'));
+    home.writeFile("Library/Application Support/Toolbox/Cache/other", QByteArray(30, 'o'));
+
+    const quint64 total = scan({target("Library/Application Support/Tool/CloudKit/Cache", "Tool"),
+                                target("Library/Application Support/Tool/Cache", "Tool"),
+                                target("Library/Application Support/Tool", "Tool"),
+                                target("Library/Application Support/Toolbox/Cache", "Toolbox")});
+
+    EXPECT_EQ(total, 137u);
+    const KwTreeNode* tool = childTitled(category, "Tool");
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(titles(*tool), QStringList({"Tool", "Cache"}));
+    EXPECT_EQ(tool->detailChildren()[0]->nodeSize(), 100);
+    EXPECT_EQ(tool->detailChildren()[1]->path(), home.file("Library/Application Support/Tool/CloudKit/Cache"));
+    EXPECT_EQ(tool->detailChildren()[1]->nodeSize(), 7);
+    EXPECT_EQ(category.children().count(home.file("Library/Application Support/Tool/Cache/blob")), 1);
+    const KwTreeNode* toolbox = childTitled(category, "Toolbox");
+    ASSERT_NE(toolbox, nullptr);
+    EXPECT_EQ(toolbox->nodeSize(), 30);
+}
+
 TEST_F(ApplicationJunkTreeTest, ChatApplicationDataIsLeftToItsOwnCategory)
 {
     // A cache folder inside a chat application's data, and a folder holding such data: neither

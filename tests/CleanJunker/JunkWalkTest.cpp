@@ -104,6 +104,45 @@ TEST_F(JunkWalkTest, SkippedEntriesLeaveOnlyTheShowableFile)
     EXPECT_FALSE(categoryChildren.contains(root + "/Containers/com.tencent.qq/Data"));
 }
 
+TEST_F(JunkWalkTest, ChatDataIsPassedWhereverItsTextLiesInThePath)
+{
+    // The texts may lie across a folder's end and a name's beginning, in a name as a part of it,
+    // or already in the folder a walk starts from.
+    const struct {
+        const char* file;
+        bool shown;
+    } cases[] = {
+        {"root/Caches/com.alibaba.DingTalkMac/a", false},
+        {"root/Caches/com.alibaba.DingTalkMacBeta/b", false},
+        {"root/Caches/com.alibaba.DingTalk/c", true},
+        {"root/Library/Containers/com.tencent.qq/d", false},
+        {"root/Library/Containers/com.tencent.qq/Data/e", false},
+        {"root/Library/Containers/com.tencent.qqlive/f", true},
+        {"root/Containers/com.alibaba.dingtalk/g", false},
+        {"root/Caches2/com.alibaba.DingTalkMac/h", true},
+    };
+    for (const auto& c : cases)
+        home.writeFile(c.file, "x");
+
+    KwTreeNode node;
+    walk(home.file("root"), node);
+
+    const QStringList shown = leafPaths(node);
+    for (const auto& c : cases)
+        EXPECT_EQ(shown.contains(home.file(c.file)), c.shown) << c.file;
+
+    // A walk that starts in chat data, or in a caches folder, passes it as well.
+    home.writeFile("start/Containers/com.tencent.xinWeChat/Data/i", "x");
+    home.writeFile("start/Caches/com.alibaba.DingTalkMac.old/j", "x");
+    home.writeFile("start/Caches/other/k", "x");
+    KwTreeNode inChatData;
+    walk(home.file("start/Containers/com.tencent.xinWeChat"), inChatData);
+    EXPECT_TRUE(inChatData.detailChildren().empty());
+    KwTreeNode inCaches;
+    walk(home.file("start/Caches"), inCaches);
+    EXPECT_EQ(leafPaths(inCaches), QStringList{home.file("start/Caches/other/k")});
+}
+
 TEST_F(JunkWalkTest, FoldersShowOnlyWhenAFileLiesBelowAndCarryTheSumOfTheirFiles)
 {
     const QString root = home.makeDir("root");

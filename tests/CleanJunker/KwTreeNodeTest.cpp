@@ -1,6 +1,7 @@
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -82,6 +83,42 @@ TEST(KwTreeNodeTest, ALargeTreeIsReleasedWithItsCategoryNode)
     }
     EXPECT_EQ(category->detailChildren().back()->detailChildren().back()->parentNode()->parentNode(), category.get());
     category.reset();
+}
+
+// Nodes share memory blocks of some twenty thousand nodes each, made and let go on any thread: a node
+// let go frees its place for another, and no two living nodes share one.
+TEST(KwTreeNodeTest, NodesMadeAndLetGoOnTwoThreadsKeepTheirOwnValues)
+{
+    const auto make = [](int first, int count) {
+        KwTreeNode::NodeList nodes;
+        for (int i = first; i < first + count; ++i) {
+            auto node = std::make_unique<KwTreeNode>();
+            node->setNodeSize(i);
+            node->setSelectState(i % 3);
+            nodes.push_back(std::move(node));
+        }
+        return nodes;
+    };
+    KwTreeNode::NodeList kept = make(0, 50000);
+    KwTreeNode::NodeList letGo;
+    for (size_t i = 0; i < kept.size(); i += 2)
+        letGo.push_back(std::move(kept[i]));
+    std::erase(kept, nullptr);
+    // Let go on another thread while this one makes more.
+    std::thread other([&letGo] { letGo.clear(); });
+    KwTreeNode::NodeList more = make(50000, 30000);
+    other.join();
+    KwTreeNode::NodeList again = make(80000, 30000);
+
+    for (size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i]->nodeSize(), qint64(2 * i + 1));
+    for (const KwTreeNode::NodeList* list : {&more, &again}) {
+        const qint64 first = list->front()->nodeSize();
+        for (size_t i = 0; i < list->size(); ++i) {
+            ASSERT_EQ((*list)[i]->nodeSize(), first + qint64(i));
+            ASSERT_EQ((*list)[i]->selectState(), (first + qint64(i)) % 3);
+        }
+    }
 }
 
 // Title, icon and size text may be read from the path and nodeSize instead of being stored; each

@@ -1,8 +1,8 @@
 #pragma once
 
 // The descriptor-level erase calls with the overwrite recorded and scripted: files are opened,
-// looked at, renamed and listed for real, but seeks, writes, flushes and cuts go into a log and
-// answer as the test says, over a file of the size the test gives.
+// looked at, renamed and listed for real, but seeks, writes, flushes, cuts and the switch to writes
+// past the cache go into a log and answer as the test says, over a file of the size the test gives.
 
 #include "Platform/EraseCalls.h"
 
@@ -28,6 +28,10 @@ public:
     int flushErrno = EIO;
     // The answer of the n-th write asked for length bytes (default: all of them).
     std::function<qint64(int n, qint64 length)> writeAnswer;
+    // What directAlignment answers: 0, the file system takes no writes past the cache.
+    qint64 directAlign = 0;
+    // The answer of the n-th write past the cache asked for length bytes (default: all of them).
+    std::function<qint64(int n, qint64 length)> directAnswer;
 
     // Runs just before a file is opened for its overwrite (after the engine looked at its entry).
     std::function<void()> beforeOpen;
@@ -89,6 +93,16 @@ public:
         return answer;
     }
 
+    qint64 directAlignment(int) override { return directAlign; }
+
+    qint64 writeDirect(int, const char*, qint64 chunk, qint64 length) override
+    {
+        const int n = m_directWrites++;
+        const qint64 answer = directAnswer ? directAnswer(n, length) : length;
+        log << QStringLiteral("direct write %1 in %2 -> %3").arg(length).arg(chunk).arg(answer);
+        return answer;
+    }
+
     bool flush(int) override
     {
         const int n = m_flushes++;
@@ -118,4 +132,5 @@ private:
     int m_seeks = 0;
     int m_writes = 0;
     int m_flushes = 0;
+    int m_directWrites = 0;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,73 @@ TEST(SecureEraser, AShortWriteIsFollowedByTheRest)
     EXPECT_EQ(calls.log, (QStringList{"data 0", "hole 0", "set 0", "write 5 -> 3", "write 2 -> 2", "fsync", "truncate"}));
 }
 
+TEST(SecureEraser, WholeBlocksAreWrittenPastTheCacheAndTheRestThroughIt)
+{
+    struct Case {
+        qint64 size;
+        QStringList writes;
+    } cases[] = {
+        // Smaller than a block: through the cache only.
+        {100, {"write 100 -> 100"}},
+        {10000, {"direct write 8192 in 12288 -> 8192", "write 1808 -> 1808"}},
+        {3145728, {"direct write 3145728 in 1048576 -> 3145728"}},
+        {1048577, {"direct write 1048576 in 1048576 -> 1048576", "write 1 -> 1"}},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const QString file = home.writeFile("big.bin", "x");
+        RecordingEraseCalls calls;
+        calls.size = c.size;
+        calls.directAlign = 4096;
+
+        EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased()) << c.size;
+        EXPECT_EQ(calls.log.filter("write"), c.writes) << c.size;
+        EXPECT_EQ(calls.log.filter("fsync").size(), 1) << c.size;
+    }
+}
+
+TEST(SecureEraser, WhatTheFileSystemDoesNotWritePastTheCacheIsWrittenThroughItOrFailsThePass)
+{
+    const auto refused = [](qint64 answer) {
+        return [answer](int, qint64) {
+            errno = EINVAL;
+            return answer;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<qint64(int, qint64)> answer;
+        bool erased;
+        QStringList writes;
+    } cases[] = {
+        {"refused at once", refused(-1), true,
+         {"direct write 3145728 in 1048576 -> -1", "write 1048576 -> 1048576", "write 1048576 -> 1048576",
+          "write 1048576 -> 1048576", "write 1 -> 1"}},
+        {"refused after the first mebibyte", refused(1048576), true,
+         {"direct write 3145728 in 1048576 -> 1048576", "write 1048576 -> 1048576", "write 1048576 -> 1048576",
+          "write 1 -> 1"}},
+        {"failed",
+         [](int, qint64) {
+             errno = EIO;
+             return qint64(-1);
+         },
+         false, {"direct write 3145728 in 1048576 -> -1"}},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const QString file = home.writeFile("big.bin", "x");
+        RecordingEraseCalls calls;
+        calls.size = 3145729;
+        calls.directAlign = 4096;
+        calls.directAnswer = c.answer;
+
+        const SecureEraser::Result result = eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1);
+        EXPECT_EQ(result.erased(), c.erased) << c.what;
+        EXPECT_TRUE(result.removed) << c.what;
+        EXPECT_EQ(calls.log.filter("write"), c.writes) << c.what;
+    }
+}
+
 TEST(SecureEraser, AnEmptyFileIsRemovedWithoutAnyWrite)
 {
     TempHome home;
@@ -258,7 +326,7 @@ TEST(SecureEraserOnDisk, AHardLinkedFileIsLeftWhole)
     EXPECT_EQ(TempHome::readFileAt(other), QByteArray("both names"));
 }
 
-// Counts what is written through the real calls.
+// Counts what is written through the real calls, through the cache or past it.
 class CountingEraseCalls : public LinuxEraseCalls
 {
 public:
@@ -266,6 +334,13 @@ public:
     qint64 write(int fd, const char* data, qint64 length) override
     {
         const qint64 n = LinuxEraseCalls::write(fd, data, length);
+        if (n > 0)
+            written += n;
+        return n;
+    }
+    qint64 writeDirect(int fd, const char* data, qint64 chunk, qint64 length) override
+    {
+        const qint64 n = LinuxEraseCalls::writeDirect(fd, data, chunk, length);
         if (n > 0)
             written += n;
         return n;
@@ -294,6 +369,53 @@ TEST(SecureEraserOnDisk, ASparseFileIsNotFilled)
     EXPECT_FALSE(exists(file));
     EXPECT_GE(calls.written, 2 * 4096);
     EXPECT_LE(calls.written, 2 * (qint64(1) << 20)); // the data's blocks, twice; never the 256 MiB
+}
+
+// The real calls, with what the file holds read back by its path just before it is cut.
+class ReadBackEraseCalls : public LinuxEraseCalls
+{
+public:
+    QString path;
+    QByteArray beforeCut;
+    bool wentPastTheCache = false;
+    qint64 writeDirect(int fd, const char* data, qint64 chunk, qint64 length) override
+    {
+        const qint64 written = LinuxEraseCalls::writeDirect(fd, data, chunk, length);
+        wentPastTheCache = wentPastTheCache || written > 0;
+        return written;
+    }
+    bool truncate(int fd) override
+    {
+        beforeCut = TempHome::readFileAt(path);
+        return LinuxEraseCalls::truncate(fd);
+    }
+};
+
+TEST(SecureEraserOnDisk, AFileJustSavedInSmallPiecesReadsAllZerosBeforeTheCut)
+{
+    TempHome home;
+    const QString file = home.file("saved.doc");
+    const qint64 size = (qint64(12) << 20) + 1234; // more writes than are sent at a time, and a tail
+    {
+        // Written as a program saves, a few KiB at a time, and left in the page cache.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray piece(4096, '\xab');
+        for (qint64 at = 0; at < size; at += piece.size())
+            ASSERT_GT(f.write(piece.constData(), std::min<qint64>(piece.size(), size - at)), 0);
+    }
+    ReadBackEraseCalls calls;
+    calls.path = file;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const bool takesDirectWrites = calls.directAlignment(fd) > 0;
+    ::close(fd);
+
+    EXPECT_TRUE(eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 1).erased());
+
+    EXPECT_EQ(calls.beforeCut, QByteArray(size, '\0'));
+    EXPECT_EQ(calls.wentPastTheCache, takesDirectWrites);
+    EXPECT_FALSE(exists(file));
 }
 
 // Records the order in which entries are given their cleanup names.

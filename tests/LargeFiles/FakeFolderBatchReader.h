@@ -6,13 +6,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
 
 // An in-memory folder tree for the size scan: folders by path, each with its entries in a fixed
 // listing order. Records the largest batch asked for and every folder opened, and can run a hook
-// when a folder is opened or a batch is read.
+// when a folder is opened or a batch is read (on the walker's thread: several walk at once).
 class FakeFolderBatchReader : public FolderBatchReader
 {
 public:
@@ -29,7 +30,7 @@ public:
     std::function<void(const QByteArray& path)> onOpen;
     std::function<void(const QByteArray& path, int batch)> onBatch;
 
-    int largestBatch() const { return m_largest; }
+    int largestBatch() const { return m_largest.load(); }
     std::vector<QByteArray> opened() const
     {
         std::lock_guard lock(m_mutex);
@@ -68,7 +69,7 @@ public:
         }
         const qsizetype slash = path.lastIndexOf('/');
         const QByteArray parent = slash > 0 ? path.left(slash) : QByteArray("/");
-        for (const Item& item : m_folders.value(parent))
+        for (const Item& item : m_folders.value(parent)) {
             if (item.name == path.mid(slash + 1)) {
                 if (entry) {
                     entry->isDirectory = item.isDirectory;
@@ -77,6 +78,7 @@ public:
                 }
                 return true;
             }
+        }
         return false;
     }
     QByteArray resolvedPath(const QByteArray& path) override
@@ -106,11 +108,13 @@ private:
         }
         int readBatch(int max, std::vector<FolderBatchEntry>& entries) override
         {
-            m_reader->m_largest = std::max(m_reader->m_largest, max);
+            int largest = m_reader->m_largest.load();
+            while (largest < max && !m_reader->m_largest.compare_exchange_weak(largest, max)) {
+            }
             if (m_reader->onBatch)
                 m_reader->onBatch(m_path, m_batches);
             ++m_batches;
-            const std::vector<Item>& items = m_reader->m_folders[m_path];
+            const std::vector<Item>& items = *m_reader->m_folders.constFind(m_path);
             int added = 0;
             while (added < max && m_next < items.size()) {
                 const Item& item = items[m_next++];
@@ -132,7 +136,7 @@ private:
     };
 
     QHash<QByteArray, std::vector<Item>> m_folders;
-    int m_largest = 0;
+    std::atomic<int> m_largest{0};
     mutable std::mutex m_mutex;
     std::vector<QByteArray> m_opened;
 };

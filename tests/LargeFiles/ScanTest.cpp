@@ -1,5 +1,5 @@
 // The folder size scan: order and ties, progress, stop, pause, mounts, links, hard links and sparse
-// files, and system paths however the path was formed.
+// files, and system paths however the path was formed; with one walker and with several.
 #include "FakeFolderBatchReader.h"
 
 #include "RightView/LagFiles/Tool/EumeRoot.h"
@@ -9,7 +9,10 @@
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -157,6 +160,7 @@ TEST(SystemFolderTest, PathsCompareAsWholeTextsInTheirStandardForm)
 
 TEST_F(ScanTest, ProgressCountsFinishedTopLevelEntries)
 {
+    // One walker takes the top-level entries one after the other.
     reader.folder("/r", {{"a", true}, {"f", false, 3}, {"b", true}, {"c", true}});
     reader.folder("/r/a", {{"x", false, 1}});
     reader.folder("/r/b", {{"x", false, 1}});
@@ -167,12 +171,130 @@ TEST_F(ScanTest, ProgressCountsFinishedTopLevelEntries)
         if (path != "/r")
             seen.push_back(root->getProgress());
     };
-    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, 1});
     root->prepare("/r");
     EXPECT_EQ(root->getProgress(), 0.0f);
     root->run(stop, pause);
     EXPECT_EQ(seen, std::vector<float>({0.0f, 50.0f, 75.0f}));
     EXPECT_EQ(root->getProgress(), 100.0f);
+}
+
+TEST_F(ScanTest, WithSeveralWalkersATopLevelFolderCountsOnlyOnceEveryPartOfItsWalkHasEnded)
+{
+    // "a" is held in its sub-folder, whichever walker walks that, while the others finish.
+    reader.folder("/r", {{"a", true}, {"f", false, 3}, {"b", true}, {"c", true}});
+    reader.folder("/r/a", {{"sub", true}, {"x", false, 1}});
+    reader.folder("/r/a/sub", {{"y", false, 2}});
+    reader.folder("/r/b", {{"x", false, 1}});
+    reader.folder("/r/c", {{"x", false, 1}});
+    std::shared_ptr<EumeRoot> root;
+    std::vector<float> seen;
+    reader.onBatch = [&](const QByteArray& path, int batch) {
+        if (path != "/r/a/sub" || batch != 0)
+            return;
+        for (int i = 0; i < 2000 && root->getProgress() < 75.0f; ++i)
+            usleep(5000);
+        seen.push_back(root->getProgress());
+    };
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, 4});
+    root->prepare("/r");
+    const EumeRoot::Result result = root->run(stop, pause, {[this] { ++ended; }});
+    root->tree()->publish();
+    EXPECT_EQ(seen, std::vector<float>({75.0f}));
+    EXPECT_EQ(root->getProgress(), 100.0f);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(namesOf(root->tree()->root()->children()), QStringList({"f=3", "a=3", "c=1", "b=1"}));
+}
+
+TEST_F(ScanTest, AWalkerHandsSubFoldersToWalkersThatWaitAndTheFolderCountsThemAll)
+{
+    reader.folder("/r", {{"big", true}, {"t1", true}, {"t2", true}, {"t3", true}});
+    std::vector<Item> subs;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray name = "s" + QByteArray::number(i);
+        subs.push_back({name, true});
+        reader.folder("/r/big/" + name, {{"deeper", true}, {"f", false, 5}});
+        reader.folder("/r/big/" + name + "/deeper", {{"g", false, 7}});
+    }
+    reader.folder("/r/big", subs);
+    for (const char* t : {"/r/t1", "/r/t2", "/r/t3"})
+        reader.folder(t, {{"x", false, 1}});
+    std::shared_ptr<EumeRoot> root;
+    std::mutex mutex;
+    std::set<std::thread::id> walkersOfBig;
+    reader.onBatch = [&](const QByteArray& path, int batch) {
+        if (path == "/r/big" && batch == 0) {
+            // Held until the other walkers have finished their folders and wait for work.
+            for (int i = 0; i < 2000 && root->getProgress() < 75.0f; ++i)
+                usleep(5000);
+            usleep(50 * 1000);
+        } else if (path.startsWith("/r/big/") && batch == 0) {
+            {
+                std::lock_guard lock(mutex);
+                walkersOfBig.insert(std::this_thread::get_id());
+            }
+            // Slow enough for a walker woken to take what was handed over before the holder does.
+            usleep(5000);
+        }
+    };
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, 4});
+    root->prepare("/r");
+    root->run(stop, pause);
+    root->tree()->publish();
+
+    EXPECT_GT(walkersOfBig.size(), 1u);
+    const FileNodePtr big = childNamed(root->tree()->root()->children(), "big");
+    EXPECT_EQ(big->size(), 20u * 12);
+    EXPECT_EQ(big->children().size(), 20u);
+    for (const FileNodePtr& sub : big->children())
+        EXPECT_EQ(namesOf(sub->children()), QStringList({"deeper=7", "f=5"})) << sub->name().toStdString();
+    EXPECT_EQ(root->tree()->root()->size(), 20u * 12 + 3);
+    EXPECT_EQ(root->getProgress(), 100.0f);
+}
+
+// The order of rows, sizes and ties included, is the walk's in the order listed, however many walk.
+TEST_F(ScanTest, SeveralWalkersBuildTheTreeOneWalkerBuilds)
+{
+    std::vector<Item> top;
+    for (int t = 0; t < 12; ++t) {
+        const QByteArray name = "t" + QByteArray::number(t);
+        top.push_back({name, true});
+        top.push_back({name + ".bin", false, quint64(t % 3) * 10});
+        std::vector<Item> inner;
+        for (int i = 0; i < 30; ++i) {
+            const QByteArray sub = "s" + QByteArray::number(i);
+            inner.push_back({sub, true});
+            inner.push_back({sub + ".bin", false, quint64(i % 4)});
+            reader.folder("/r/" + name + "/" + sub, {{"a", false, quint64(i % 2)}, {"b", false, 1}, {"c", false, 0}});
+        }
+        reader.folder("/r/" + name, inner);
+    }
+    reader.folder("/r", top);
+    const auto shown = [](const FileNode& node) {
+        QStringList rows;
+        std::function<void(const FileNode&, const QString&)> add = [&](const FileNode& folder, const QString& indent) {
+            for (const FileNodePtr& child : folder.children()) {
+                rows << indent + child->name() + "=" + QString::number(child->shownSize());
+                add(*child, indent + " ");
+            }
+        };
+        add(node, QString());
+        return rows;
+    };
+    QStringList one;
+    for (const int walkers : {1, 4, 8}) {
+        auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, walkers});
+        root->prepare("/r");
+        root->run(stop, pause);
+        root->tree()->publish();
+        const QStringList rows = shown(*root->tree()->root());
+        EXPECT_EQ(rows.size(), 12 * (2 + 30 * 5)) << walkers;
+        if (walkers == 1)
+            one = rows;
+        else
+            EXPECT_EQ(rows, one) << walkers;
+    }
 }
 
 TEST_F(ScanTest, AnEmptyOrMissingFolderGivesNoNodesAndNoProgress)
@@ -209,7 +331,8 @@ TEST_F(ScanTest, StoppingInADeepFolderLeavesTheSizesReachedOnEveryFolderAbove)
         if (path == "/r/a/b/c" && batch == 1)
             stop.store(true);
     };
-    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
+    // One walker: nothing else is walked meanwhile.
+    root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, 1});
     root->prepare("/r");
     const EumeRoot::Result result = root->run(stop, pause, {[this] { ++ended; }});
     root->tree()->publish();
@@ -224,6 +347,66 @@ TEST_F(ScanTest, StoppingInADeepFolderLeavesTheSizesReachedOnEveryFolderAbove)
     EXPECT_EQ(b->children().size(), 1u); // "after" is never listed
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(ended, 0);
+}
+
+TEST_F(ScanTest, WithSeveralWalkersAStopEndsEveryWalkAndEachFolderKeepsWhatWasCountedBelowIt)
+{
+    std::vector<Item> deep;
+    for (int i = 0; i < 100; ++i)
+        deep.push_back({QByteArray("f") + QByteArray::number(i), false, 10});
+    std::vector<Item> top{{"a", true}};
+    for (int t = 0; t < 40; ++t) {
+        const QByteArray name = "t" + QByteArray::number(t);
+        top.push_back({name, true});
+        reader.folder("/r/" + name, {{"x", true}, {"y", false, 3}});
+        reader.folder("/r/" + name + "/x", deep);
+    }
+    reader.folder("/r", top);
+    reader.folder("/r/a", {{"b", true}});
+    reader.folder("/r/a/b", {{"c", true}, {"after", false, 1000}});
+    reader.folder("/r/a/b/c", deep);
+    std::atomic<int> batchesAfterTheStop{0};
+    std::atomic<int> othersBusy{0};
+    reader.onBatch = [&](const QByteArray& path, int batch) {
+        if (stop.load())
+            ++batchesAfterTheStop;
+        if (path == "/r/a/b/c" && batch == 1)
+            stop.store(true);
+        // The other walkers are each busy in a folder of their own until the stop comes.
+        if (path == "/r/a" && batch == 0)
+            for (int i = 0; i < 2000 && othersBusy.load() < 3; ++i)
+                usleep(5000);
+        if (path.startsWith("/r/t")) {
+            ++othersBusy;
+            for (int i = 0; i < 2000 && !stop.load(); ++i)
+                usleep(5000);
+        }
+    };
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, 4});
+    root->prepare("/r");
+    const EumeRoot::Result result = root->run(stop, pause, {[this] { ++ended; }});
+    root->tree()->publish();
+
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(root->eumeFileCount(), 4); // "a" and the three folders the others were in
+    EXPECT_EQ(root->tree()->root()->children().size(), 4u); // the rest were never taken
+    EXPECT_EQ(batchesAfterTheStop.load(), 0);
+    const FileNodePtr a = childNamed(root->tree()->root()->children(), "a");
+    const FileNodePtr b = a->children().at(0);
+    const FileNodePtr c = childNamed(b->children(), "c");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->size(), 400u); // its first batch of 40
+    EXPECT_EQ(a->size(), 400u);
+    // What was counted below a folder is on the folder, all the way up.
+    std::function<quint64(const FileNode&)> check = [&](const FileNode& folder) {
+        quint64 sum = 0;
+        for (const FileNodePtr& child : folder.children())
+            sum += child->isDirectory() ? check(*child) : child->size();
+        EXPECT_EQ(folder.size(), sum) << folder.path().toStdString();
+        return folder.size();
+    };
+    check(*root->tree()->root());
 }
 
 TEST_F(ScanTest, APauseSetBeforeTheScanHoldsItAtItsFirstEntry)

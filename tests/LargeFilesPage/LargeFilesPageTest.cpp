@@ -382,6 +382,11 @@ TEST_F(LargeFilesPageTest, PausingMakesTheBoxesAndTheDeleteButtonUsableAndContin
     screen.getRootNodeListWithPath(QStringLiteral("/r"));
     screen.showDetailPage();
     ASSERT_TRUE(spinUntil([&] { return held.load(); }));
+    // The file listed before the folder is in the tree (another walker may have added it).
+    ASSERT_TRUE(spinUntil([&] {
+        screen.reloadTreeList();
+        return screen.model()->rowCount() == 2;
+    }));
     screen.pauseButtonAction();
     EXPECT_FALSE(screen.isScan());
     EXPECT_EQ(screen.pauseImage(), "play_normal");

@@ -4,10 +4,11 @@
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/PlatformFolders.h"
+#include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
-#include "Public/KwPathSafety.h"
 #include "Public/PathStandardizer.h"
+#include "RightView/CleanJunker/Tool/CategoryWalks.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 
@@ -20,26 +21,47 @@
 
 namespace {
 
-// Reports of a scan as the relay carries them: visited paths in their order, then, when it is not
-// -1, a finished category.
+// Reports of a scan as the relay carries them: visited paths in their order, their characters one
+// after the other in one text, then, when it is not -1, a finished category.
 struct ScanReports {
-    std::vector<QString> paths;
+    std::vector<char16_t> text;
+    std::vector<size_t> ends; // where each path ends in text
     int category = -1;
 };
 
 // The paths the scan thread gathers before it hands them to the relay together: a post for every
-// path would cost the scan more than the walk of a small file.
+// path would cost the scan more than the walk of a small file. Their characters are copied, so that
+// the walk writes each path where it wrote the last one and the scan holds no string per path.
 struct GatheredPaths {
     static constexpr size_t Count = 256;
+    static constexpr size_t Room = Count * 96; // characters: most paths are shorter
     static constexpr auto Interval = std::chrono::milliseconds(10);
-    std::vector<QString> paths;
+    ScanReports gathering;
     std::chrono::steady_clock::time_point handedOver = std::chrono::steady_clock::now();
+
+    GatheredPaths() { makeRoom(); }
+
+    void makeRoom()
+    {
+        gathering.text.reserve(Room);
+        gathering.ends.reserve(Count);
+    }
+
+    // Whether the gathered paths are due to be handed over.
+    bool add(const QString& path)
+    {
+        const auto* characters = reinterpret_cast<const char16_t*>(path.constData());
+        gathering.text.insert(gathering.text.end(), characters, characters + path.size());
+        gathering.ends.push_back(gathering.text.size());
+        return gathering.ends.size() >= Count || std::chrono::steady_clock::now() - handedOver >= Interval;
+    }
 
     ScanReports take(int category)
     {
-        ScanReports reports{std::move(paths), category};
-        paths = {};
-        paths.reserve(Count);
+        ScanReports reports = std::move(gathering);
+        reports.category = category;
+        gathering = ScanReports();
+        makeRoom();
         handedOver = std::chrono::steady_clock::now();
         return reports;
     }
@@ -51,8 +73,11 @@ FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
 {
     const MainThreadRelay<ScanReports> relay([sink = std::move(sink)](const ScanReports& reports) {
         if (sink.pathVisited) {
-            for (const QString& path : reports.paths)
-                sink.pathVisited(path);
+            size_t start = 0;
+            for (const size_t end : reports.ends) {
+                sink.pathVisited(QString(reinterpret_cast<const QChar*>(reports.text.data() + start), qsizetype(end - start)));
+                start = end;
+            }
         }
         if (reports.category >= 0 && sink.categoryFinished)
             sink.categoryFinished(reports.category);
@@ -68,9 +93,7 @@ FastCleanScanFile::Sink FastCleanScanFile::onMainThread(Sink sink)
     };
     // Paths go to the relay a few hundred at a time, and at least every 10 ms while they come.
     relayed.pathVisited = [relay, gathered](const QString& path) {
-        gathered->paths.push_back(path);
-        if (gathered->paths.size() >= GatheredPaths::Count
-            || std::chrono::steady_clock::now() - gathered->handedOver >= GatheredPaths::Interval)
+        if (gathered->add(path))
             relay.post(gathered->take(-1));
     };
     return relayed;
@@ -85,30 +108,16 @@ const QStringList& protectedDataTexts()
     return texts;
 }
 
-// The root without trailing "/", as the walk joins names to it.
-QString withoutTrailingSlash(QString root)
+// The running applications as they were when a scan began.
+class RunningAtScanStart final : public RunningApplications
 {
-    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
-        root.chop(1);
-    return root;
-}
+public:
+    explicit RunningAtScanStart(RunningApplications& live) : m_applications(live.runningApplications()) {}
+    QList<RunningApplication> runningApplications() override { return m_applications; }
 
-// Whether the walk of roots[index] can come upon a path another root's walk also comes upon: one
-// of them lies inside the other, or either is not a plain absolute path (which could name the same
-// folder in another spelling).
-bool sharesPathsWithAnotherRoot(const QStringList& plainRoots, qsizetype index)
-{
-    const auto plain = [](const QString& path) { return path != QLatin1String("/") && KwStandardizePath(path) == path; };
-    const QString& root = plainRoots.at(index);
-    if (!plain(root))
-        return true;
-    for (qsizetype other = 0; other < plainRoots.size(); ++other) {
-        const QString& second = plainRoots.at(other);
-        if (other != index && (!plain(second) || KwPathIsInsideRoot(root, second) || KwPathIsInsideRoot(second, root)))
-            return true;
-    }
-    return false;
-}
+private:
+    const QList<RunningApplication> m_applications;
+};
 
 bool containsProtectedDataText(const QString& path)
 {
@@ -129,7 +138,7 @@ FastCleanScanFile::Services FastCleanScanFile::Services::from(const AppServices&
     return services;
 }
 
-FastCleanScanFile::FastCleanScanFile(Services services) : m_services(services) {}
+FastCleanScanFile::FastCleanScanFile(Services services) : m_services(services), m_paths(services.paths) {}
 
 void FastCleanScanFile::reportVisitedPath(const QString& path)
 {
@@ -150,9 +159,16 @@ FastCleanScanFile::Result FastCleanScanFile::beginScan(Sink sink)
     std::lock_guard scanLock(m_scanMutex);
     setBeStop(false);
     m_sink = std::move(sink);
+    RunningAtScanStart running(*m_services.paths.running);
+    m_paths.running = &running;
+    struct LiveAgain {
+        FindJunkerPath::Services& paths;
+        RunningApplications* live;
+        ~LiveAgain() { paths.running = live; }
+    } liveAgain{m_paths, m_services.paths.running};
 
     const ApplicationJunkTargets targets =
-        FindJunkerPath::applicationJunkTargetsForHomeDirectory(m_services.paths, PlatformFolders::homeDirectory());
+        FindJunkerPath::applicationJunkTargetsForHomeDirectory(m_paths, PlatformFolders::homeDirectory());
     QSet<QString> leftovers;
     for (const ApplicationJunkTarget& target : targets) {
         if (target.kind == ApplicationJunkTarget::Residual)
@@ -226,15 +242,12 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     std::stable_sort(roots.begin(), roots.end(),
                      [](const QString& a, const QString& b) { return a.size() < b.size(); });
 
-    QStringList plainRoots;
-    for (const QString& root : std::as_const(roots))
-        plainRoots.append(withoutTrailingSlash(root));
-
     const JunkCategory& kind = JunkCategory::at(category);
     const bool trash = kind.roots == JunkCategory::Roots::TrashFolders;
     const qint32 defaultState = kind.rootState.value_or(0);
     QStringList scannedFolders;
     QSet<QString> seenPaths;
+    const CategoryWalks walks(roots, {}, seenPaths);
     // The running applications, read once for all roots of the category.
     std::optional<QSet<QString>> running;
     quint64 total = 0;
@@ -242,7 +255,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
         const QString& root = roots.at(index);
         if (!trash) {
             if (!running)
-                running = FindJunkerPath::runningBundleIdentifiers(m_services.paths);
+                running = FindJunkerPath::runningBundleIdentifiers(m_paths);
             if (running->contains(root))
                 continue;
         }
@@ -271,12 +284,10 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
             scannedFolders.append(root);
             if (trash)
                 size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->takenPaths());
-            else if (sharesPathsWithAnotherRoot(plainRoots, index))
-                size = recursiveScanDir(root, rootNode.get(), seenPaths, FindJunkerPath::excludedUserCacheDirNames(),
-                                        defaultState, categoryNode->takenPaths(), 0, 10);
             else
-                size = recursiveScanUnsharedDir(root, rootNode.get(), FindJunkerPath::excludedUserCacheDirNames(),
-                                                defaultState, categoryNode->takenPaths(), 0, 10);
+                size = recursiveScanDir(root, rootNode.get(), walks.forRoot(index),
+                                        FindJunkerPath::excludedUserCacheDirNames(), defaultState,
+                                        categoryNode->takenPaths(), 0, 10);
         } else {
             if (seenPaths.contains(root))
                 continue;

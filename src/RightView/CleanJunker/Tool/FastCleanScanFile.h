@@ -122,6 +122,10 @@ private:
     void postProgress(int category);
 
     const Services m_services;
+    // What the walks and rules read the machine through: the services' own, but during a scan with
+    // the running applications as they were when the scan began (one look at the processes for all
+    // categories).
+    FindJunkerPath::Services m_paths;
     std::mutex m_scanMutex; // one scan at a time
     // The running scan's reports; none outside a scan, when visited paths go nowhere.
     Sink m_sink; // the running scan's

@@ -13,6 +13,7 @@
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
 #include "Public/PathStandardizer.h"
+#include "RightView/CleanJunker/Tool/CategoryWalks.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QFile>
@@ -108,7 +109,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
     QSet<QString> seenPaths(chatPaths.cbegin(), chatPaths.cend());
     ApplicationGroups groups;
     QSet<QString> runningIdentifiers;
-    for (const RunningApplication& application : m_services.paths.running->runningApplications()) {
+    for (const RunningApplication& application : m_paths.running->runningApplications()) {
         if (!application.bundleIdentifier.isEmpty())
             runningIdentifiers.insert(application.bundleIdentifier);
     }
@@ -121,9 +122,17 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
         return a.path < b.path;
     });
 
+    // A walk notes and asks for the paths it can share with another only.
+    QStringList walkedPaths;
+    walkedPaths.reserve(sorted.size());
+    for (const Target& target : std::as_const(sorted))
+        walkedPaths.append(target.path);
+    const CategoryWalks walks(walkedPaths, chatPaths, seenPaths);
+
     const QSet<QString>& excludedNames = FindJunkerPath::excludedUserCacheDirNames();
     quint64 total = 0;
-    for (const Target& target : sorted) {
+    for (qsizetype index = 0; index < sorted.size(); ++index) {
+        const Target& target = sorted.at(index);
         if (beStop())
             break;
         bool chatData = false;
@@ -161,7 +170,8 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
                 for (const QString& name : leftoverPersonalFolderNames())
                     names.insert(name);
             }
-            size = recursiveScanDir(target.path, targetNode.get(), seenPaths, names, state, node->takenPaths(), 0, 32);
+            size = recursiveScanDir(target.path, targetNode.get(), walks.forRoot(index), names, state,
+                                    node->takenPaths(), 0, 32);
             // An empty leftover folder stays as a leaf of its own, so a clean removes it too.
             if (targetNode->detailChildren().empty() && !(leftover && isEmptyPlainFolder(*m_services.paths.files, target.path)))
                 continue;

@@ -35,7 +35,7 @@ PlaceInFolder placeInParentFolder(const KwTreeNode* node)
     const KwTreeNode* parent = node->parentNode();
     if (!parent || !parent->hasPath())
         return {};
-    if (!node->nameInParentFolder().isEmpty())
+    if (!node->nameInParentFolderView().isEmpty())
         return {-1, false, true};
     if (node->hasOwnPathBytes() || parent->hasOwnPathBytes()) {
         // A name that is not valid UTF-8 on the way: the bytes decide.
@@ -132,11 +132,32 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
         }
     }
     folderOf = {};
+    // The folders of a clean mostly come as entries of one folder after another: that folder's
+    // path is made once for all of them.
+    const KwTreeNode* madeFor = nullptr;
+    QByteArray madeBytes;
+    const auto pathBytesOf = [&](const KwTreeNode* folder) {
+        const QByteArrayView name = folder->nameInParentFolderView();
+        const KwTreeNode* above = folder->parentNode();
+        if (name.isEmpty() || !above)
+            return folder->pathBytes();
+        if (above != madeFor) {
+            madeFor = above;
+            madeBytes = above->pathBytes();
+        }
+        QByteArray bytes;
+        bytes.reserve(madeBytes.size() + 1 + name.size());
+        bytes.append(madeBytes);
+        if (!bytes.isEmpty() && !bytes.endsWith('/'))
+            bytes.append('/');
+        bytes.append(name);
+        return bytes;
+    };
     ListedFolder batch;
     for (size_t f = 0; f < folders.size(); ++f) {
         const quint32 first = batchStart[f];
         const quint32 end = batchStart[f + 1];
-        batch.folder = ListedItem(folders[f]->pathBytes(), folders[f]->identity());
+        batch.folder = ListedItem(pathBytesOf(folders[f]), folders[f]->identity());
         batch.entries.clear();
         batch.entries.reserve(end - first);
         for (quint32 k = first; k < end; ++k) {
@@ -150,6 +171,21 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
         });
     }
     return outcomes;
+}
+
+// Whether the folder node is a trash folder itself. Every trash folder is named ".Trash" or lies
+// directly in a ".Trashes" folder: an entry of its folder named otherwise, whose folder is an entry
+// named otherwise too, is none, as its path's last two names tell without the path being made.
+bool isTrashFolder(const KwTreeNode* node)
+{
+    const QByteArrayView name = node->nameInParentFolderView();
+    if (!name.isEmpty() && name != ".Trash") {
+        const KwTreeNode* parent = node->parentNode();
+        const QByteArrayView parentName = parent ? parent->nameInParentFolderView() : QByteArrayView();
+        if (!parentName.isEmpty() && parentName != ".Trashes")
+            return false;
+    }
+    return FindJunkerPath::isTrashRoot(node->path());
 }
 
 // The sum below node, written into node and every inner node below it. residual: node lies in the
@@ -271,7 +307,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
     // a removed leaf leaves its parent, and an inner node that this left without children leaves
     // its own parent, its folder removed if it is empty on disk.
     KwTreeNode::NodeList& children = node->detailChildren();
-    std::vector<bool> leaving(children.size(), false);
+    std::vector<char> leaving(children.size(), false);
     std::vector<KwTreeNode*> emptied;
     for (size_t i = 0; i < children.size(); ++i) {
         KwTreeNode* child = children[i].get();
@@ -288,7 +324,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
-        if (!topLevel && child->hasPath() && !FindJunkerPath::isTrashRoot(child->path()))
+        if (!topLevel && child->hasPath() && !isTrashFolder(child))
             emptied.push_back(child);
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and
@@ -296,7 +332,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
     removeNodes(m_services.remover.get(), emptied, true);
     if (m_takenOut) {
         // Room first, so that nothing below can fail with the children half moved.
-        const size_t needed = m_takenOut->size() + size_t(std::count(leaving.begin(), leaving.end(), true));
+        const size_t needed = m_takenOut->size() + size_t(std::count(leaving.begin(), leaving.end(), char(true)));
         if (m_takenOut->capacity() < needed)
             m_takenOut->reserve(std::max(needed, 2 * m_takenOut->capacity()));
     }

@@ -29,9 +29,6 @@ public:
     // A path holds one when the fragment occurs anywhere in it (plain, case-sensitive).
     static const QStringList& chatContainerTexts();
     static bool containsChatContainerText(const QString& path);
-    // containsChatContainerText for folder + "/" + name where folderHasText tells it for the folder:
-    // only the part that can hold a text not in the folder is searched.
-    static bool containsChatContainerText(const QString& path, qsizetype folderSize, bool folderHasText);
 
     // Stop request: each walk and the trash measure stop before their next entry once it is set.
     bool beStop() const { return m_beStop.load(std::memory_order_relaxed); }
@@ -50,6 +47,26 @@ public:
     bool measuringAllocatedSize() const { return m_measuringAllocatedSize; }
     void setMeasuringAllocatedSize(bool on) { m_measuringAllocatedSize = on; }
 
+    // What one folder walk of a category does with the paths the category's walks have met: a path
+    // met once is neither measured nor shown again in the category. Only what another walk can meet
+    // matters: the walk notes in `seen` the paths that lie in keepBelow (the folders of the
+    // category's later walks), or all of them with keepEverywhere, and asks `seen` for the paths that
+    // lead to askBelow (paths met before the walks began), or for all of them with askEverywhere (an
+    // earlier walk may have met any). A walk of a folder that lies apart from the others needs none
+    // of it, and no set of its paths is made. CategoryWalks works out what each walk needs.
+    struct SharedPaths {
+        QSet<QString>* seen = nullptr;
+        QStringList keepBelow; // folders as path prefixes, each ending with "/"
+        QStringList askBelow;  // paths
+        bool keepEverywhere = false;
+        bool askEverywhere = false;
+
+        // Notes and asks for every path (a walk given a plain set).
+        static SharedPaths everything(QSet<QString>& seen);
+    };
+    // The start of the paths a walk of folder makes: folder and "/", unless it ends with one.
+    static QString entryPrefix(const QString& folder);
+
     // Walks folder into node: files become leaves, folders become nodes when something below them
     // is shown, down to maxDepth levels below depth. Skips "._" names, excludedNames, symbolic
     // links, packages, chat-application data and every path already in seenPaths (which takes in
@@ -61,13 +78,14 @@ public:
     quint64 recursiveScanDir(const QString& folder, KwTreeNode* node, QSet<QString>& seenPaths,
                              const QSet<QString>& excludedNames, qint32 defaultState, QStringList& categoryChildren,
                              qint32 depth, qint32 maxDepth);
+    // The same, with the category's seen paths noted and asked for as shared says.
+    quint64 recursiveScanDir(const QString& folder, KwTreeNode* node, const SharedPaths& shared,
+                             const QSet<QString>& excludedNames, qint32 defaultState, TakenPaths& categoryChildren,
+                             qint32 depth, qint32 maxDepth);
 
     // recursiveScanDir for a folder whose paths no other walk of the category can meet (no other
     // root of the category lies inside it or holds it). Each path then comes up once, so none is
     // recorded as seen: a walk of a large folder needs no set of all its paths.
-    quint64 recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
-                                     qint32 defaultState, TakenPaths& categoryChildren, qint32 depth,
-                                     qint32 maxDepth);
     quint64 recursiveScanUnsharedDir(const QString& folder, KwTreeNode* node, const QSet<QString>& excludedNames,
                                      qint32 defaultState, QStringList& categoryChildren, qint32 depth,
                                      qint32 maxDepth);
@@ -93,14 +111,25 @@ protected:
 
 private:
     struct WalkRules;
+    // How far the seen paths reach into a folder: not at all, into some of the folders below it (to
+    // be told folder by folder), or into all of it.
+    enum class Reach : quint8 { None, Below, All };
+    struct SeenReach {
+        Reach keep = Reach::None;
+        Reach ask = Reach::None;
+    };
     quint64 walk(const QString& folder, KwTreeNode* node, WalkRules& rules, qint32 depth);
     // The folder name of parent (nullptr: name is a path), whose path is folder and whose entry in
     // the category's paths is folderEntry. namesInParent: node stands for folder, so the nodes made
     // keep their names only. parentMountId: the mount of the folder above (0: none known); another
-    // mount is not entered.
+    // mount is not entered. above: how far the seen paths reach into the folder above. level: the
+    // folder's level below the walk's first.
     quint64 scanFolder(const FolderWalk* parent, const QByteArray& name, const QString& folder,
                        TakenPaths::Index folderEntry, bool namesInParent, KwTreeNode* node, WalkRules& rules,
-                       qint32 depth, bool linkAndPackageTested, quint64 parentMountId);
+                       qint32 depth, size_t level, bool linkAndPackageTested, quint64 parentMountId,
+                       SeenReach above);
+    // How far the seen paths reach into the folder whose entries' paths begin with entryPrefix.
+    static SeenReach seenReach(const SharedPaths& shared, SeenReach above, const QString& entryPrefix);
     quint64 measuredSize(const FolderWalk::EntryStatus& status) const;
     // The size-text style of the nodes the walks make now.
     KwTreeNode::SizeStyle sizeStyle() const;

@@ -1,10 +1,12 @@
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include "Public/CommUti.h"
+#include "RightView/CleanJunker/Tool/KwTreeNodeBlocks.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -32,6 +34,19 @@ void appendSeparator(Text& path)
 }
 
 } // namespace
+
+static_assert(sizeof(KwTreeNode) <= KwTreeNodeBlocks::SlotSize && alignof(KwTreeNode) <= KwTreeNodeBlocks::SlotAlignment,
+              "a node fits its slot");
+
+void* KwTreeNode::operator new(std::size_t size)
+{
+    Q_UNUSED(size); // the class is final: always its own size
+    if (void* slot = KwTreeNodeBlocks::take())
+        return slot;
+    throw std::bad_alloc();
+}
+
+void KwTreeNode::operator delete(void* node) { KwTreeNodeBlocks::giveBack(node); }
 
 KwTreeNode::~KwTreeNode() { releaseName(); }
 
@@ -266,11 +281,11 @@ void KwTreeNode::setNameInParentFolder(const char* name, qsizetype size)
     }
 }
 
-QByteArray KwTreeNode::nameInParentFolder() const
+QByteArrayView KwTreeNode::nameInParentFolderView() const
 {
     if (m_pathSource != PathSource::NameInParent)
         return {};
-    return QByteArray(nameData(), m_nameSize);
+    return QByteArrayView(nameData(), m_nameSize);
 }
 
 void KwTreeNode::keepWholePath()

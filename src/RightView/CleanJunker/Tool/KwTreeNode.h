@@ -4,9 +4,11 @@
 #include "RightView/CleanJunker/Tool/TakenPaths.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -20,9 +22,14 @@
 // A node a folder walk makes keeps only its name in its parent's folder, as the folder listed it;
 // its path is its parent's path and that name, built when asked. Such a node that leaves its
 // parent (removeChild, or given to another parent) keeps the path it had.
-class KwTreeNode
+//
+// Nodes live in KwTreeNodeBlocks: a scan makes one for every file it shows.
+class KwTreeNode final
 {
 public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node);
+
     // The icon beside the title. Icons are images, which exist only on the main thread, while trees
     // are built on the scan thread: the node keeps what to show and the page makes the image.
     struct Image {
@@ -88,7 +95,9 @@ public:
     void setNameInParentFolder(const char* name, qsizetype size);
     // The name given with setNameInParentFolder, while the node is that entry of its parent's
     // folder; empty otherwise.
-    QByteArray nameInParentFolder() const;
+    QByteArray nameInParentFolder() const { return nameInParentFolderView().toByteArray(); }
+    // The same without a copy, valid while the node keeps that name.
+    QByteArrayView nameInParentFolderView() const;
 
     // 0 not selected, 1 selected, 2 partly selected. A new node starts selected.
     qint32 selectState() const { return m_selectState; }

@@ -26,13 +26,12 @@ TakenPaths::Index TakenPaths::appendEntry(Index folder, const char* name, qsizet
     const Index index = Index(m_offsets.size());
     m_offsets.push_back(quint32(m_bytes.size()));
     const quint16 size = quint16(std::clamp<qsizetype>(nameSize, 0, 0xffff));
-    const qsizetype at = m_bytes.size();
-    m_bytes.resize(at + RecordHeader + size);
-    char* record = m_bytes.data() + at;
-    std::memcpy(record, &folder, sizeof folder);
-    std::memcpy(record + sizeof folder, &size, sizeof size);
+    char header[RecordHeader];
+    std::memcpy(header, &folder, sizeof folder);
+    std::memcpy(header + sizeof folder, &size, sizeof size);
+    m_bytes.insert(m_bytes.end(), header, header + RecordHeader);
     if (size > 0)
-        std::memcpy(record + RecordHeader, name, size);
+        m_bytes.insert(m_bytes.end(), name, name + size);
     return index;
 }
 
@@ -42,7 +41,7 @@ void TakenPaths::appendText(Index index, QString& out) const
         out.append(m_folders.at(qsizetype(index & ~FolderBit)));
         return;
     }
-    const char* record = m_bytes.constData() + m_offsets[index];
+    const char* record = m_bytes.data() + m_offsets[index];
     Index folder = 0;
     quint16 size = 0;
     std::memcpy(&folder, record, sizeof folder);

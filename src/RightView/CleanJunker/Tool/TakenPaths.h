@@ -42,6 +42,6 @@ private:
     // Per entry: where its record starts in m_bytes. A record is the folder's Index (4 bytes), the
     // name's size (2 bytes; 0 for a path given whole, which is its folder()), then the name.
     std::vector<quint32> m_offsets;
-    QByteArray m_bytes;
+    std::vector<char> m_bytes;
     QStringList m_folders;
 };

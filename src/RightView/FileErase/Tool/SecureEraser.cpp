@@ -11,7 +11,11 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -172,7 +176,22 @@ SecureEraser::Result SecureEraser::eraseFolderEntries(const OpenFolder& folder, 
 bool SecureEraser::overwrite(int fd, qint64 size, int passes, int* errnum) const
 {
     EraseCalls& calls = *m_services.calls;
-    const std::vector<char> zeros(size_t(std::min(size, ChunkSize)), 0);
+    // Whole blocks are written past the page cache where the file system takes it: the pages a
+    // program left cached (in small pieces, say) are neither copied into nor written back one by
+    // one. What is not a whole aligned block goes through the cache.
+    qint64 alignment = calls.directAlignment(fd);
+    if (alignment <= 0 || ChunkSize % alignment != 0)
+        alignment = 0;
+    const qint64 bufferAlignment = std::max<qint64>(alignment, qint64(alignof(std::max_align_t)));
+    const qint64 bufferSize =
+        (std::min(size, ChunkSize) + bufferAlignment - 1) / bufferAlignment * bufferAlignment;
+    const std::unique_ptr<char, decltype(&std::free)> zeros(
+        static_cast<char*>(std::aligned_alloc(size_t(bufferAlignment), size_t(bufferSize))), &std::free);
+    if (!zeros) {
+        *errnum = ENOMEM;
+        return false;
+    }
+    std::memset(zeros.get(), 0, size_t(bufferSize));
     const auto fail = [errnum](int fallback) {
         *errnum = failure(fallback);
         return false;
@@ -199,8 +218,21 @@ bool SecureEraser::overwrite(int fd, qint64 size, int passes, int* errnum) const
             if (calls.seek(fd, dataStart, SEEK_SET) != dataStart)
                 return fail(EIO);
             for (qint64 at = dataStart; at < end;) {
+                const qint64 left = end - at;
+                qint64 written = 0;
                 errno = 0;
-                const qint64 written = calls.write(fd, zeros.data(), std::min(ChunkSize, end - at));
+                if (alignment > 0 && at % alignment == 0 && left >= alignment) {
+                    const qint64 whole = left - left % alignment;
+                    written = calls.writeDirect(fd, zeros.get(), bufferSize, whole);
+                    // Refused (or refused part way): the rest goes through the cache.
+                    if (written < whole && errno == EINVAL) {
+                        alignment = 0;
+                        if (written < 0)
+                            continue;
+                    }
+                } else {
+                    written = calls.write(fd, zeros.get(), std::min(ChunkSize, left));
+                }
                 if (written <= 0)
                     return fail(ENOSPC); // a write that makes no progress cannot finish the pass
                 at += written;

@@ -23,6 +23,9 @@ class OpenFolder;
 // through opened descriptors and never into another mount, and the removal takes only the entry
 // that was opened. Only data extents are overwritten: the holes of a sparse file stay holes. A file
 // with other hard links is left as it is (overwriting it would destroy the other names' data).
+// Whole blocks are written past the page cache where the file system takes such writes (what a
+// program left cached is then neither copied into nor written back page by page); the rest of a
+// stretch, and everything on a file system that refuses them, goes through the cache.
 //
 // Overwriting in place reaches the old blocks only where the file system writes in place: on
 // copy-on-write, compressing or deduplicating storage (btrfs, zfs) and on solid-state disks the old

@@ -2,10 +2,21 @@
 
 #include "Public/AppServices.h"
 #include "RightView/LagFiles/Tool/Progress.h"
+#include "RightView/LagFiles/Tool/SubtreeQueue.h"
 
 #include <QFile>
+#include <algorithm>
+#include <system_error>
+#include <thread>
 
 EumeRoot::Services EumeRoot::Services::from(const AppServices& app) { return Services{app.folderReader}; }
+
+int EumeRoot::Services::walkerCount() const
+{
+    if (walkers > 0)
+        return walkers;
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(MaxWalkers)));
+}
 
 EumeRoot::EumeRoot(Services services) : m_services(services) {}
 
@@ -79,29 +90,59 @@ EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, c
     m_allFileCount.store(int(entries.size()));
     result.allFileCount = int(entries.size());
 
-    NodeTreeOperator walk(reader, pause, stop, m_tree);
-    bool stopped = false;
-    for (FolderBatchEntry& entry : entries) {
-        if (stop.load()) {
-            stopped = true;
-            break;
-        }
-        pause.isPause();
-        if (entry.isDirectory) {
-            FileNode* node = tree.addNode(root, entry.name, true, 0, entry.identity);
-            if (NodeTreeOperator::sameMount(entry.identity, folder->identity())) {
-                int openStatus = 0;
-                auto sub = reader.openChild(*folder, entry, node->pathBytes(), &openStatus);
-                if (sub)
-                    walk.getFileSizeWithPat(*sub, node->shared_from_this());
+    // The top-level entries keep the order listed among equal sizes, whichever walker makes them.
+    const quint64 firstSequence = tree.reserveSequences(entries.size());
+    const bool anyFolder = std::any_of(entries.begin(), entries.end(), [](const FolderBatchEntry& entry) {
+        return entry.isDirectory;
+    });
+    SubtreeQueue queue(tree, entries.size(), stop, m_eumeFileCount);
+    const auto walker = [&] {
+        NodeTreeOperator walk(reader, pause, stop, m_tree, &queue);
+        for (bool finished = false;; finished = true) {
+            SubtreeQueue::Work work = queue.next(finished);
+            if (work.kind == SubtreeQueue::Work::Kind::Done)
+                return;
+            if (work.kind == SubtreeQueue::Work::Kind::Handed) {
+                walk.walkTask(*work.folder, *work.node, work.above, false);
+                continue;
             }
-            tree.finishFolder(*node);
-        } else {
-            tree.addNode(root, entry.name, false, entry.logicalSize, entry.identity);
-            tree.addToSize(root, entry.logicalSize);
+            pause.isPause();
+            if (stop.load()) {
+                queue.skipped();
+                continue;
+            }
+            const FolderBatchEntry& entry = entries[work.index];
+            const quint64 sequence = firstSequence + work.index;
+            if (entry.isDirectory) {
+                FileNode* node = walk.builder().addNode(root, entry.name, true, 0, entry.identity, sequence);
+                std::unique_ptr<FolderBatchReader::Iterator> sub;
+                if (NodeTreeOperator::sameMount(entry.identity, folder->identity())) {
+                    int openStatus = 0;
+                    sub = reader.openChild(*folder, entry, node->pathBytes(), &openStatus);
+                }
+                if (sub)
+                    walk.walkTask(*sub, *node, nullptr, true);
+                else
+                    queue.finish(*node, nullptr, true);
+            } else {
+                walk.builder().addNode(root, entry.name, false, entry.logicalSize, entry.identity, sequence);
+                tree.addToSize(root, entry.logicalSize);
+                m_eumeFileCount.fetch_add(1);
+            }
         }
-        m_eumeFileCount.fetch_add(1);
+    };
+    std::vector<std::thread> others;
+    const int walkers = anyFolder ? m_services.walkerCount() : 1;
+    try {
+        for (int i = 1; i < walkers; ++i)
+            others.emplace_back(walker);
+    } catch (const std::system_error&) {
+        // No thread to be had: the walk goes on with the walkers there are.
     }
+    walker();
+    for (std::thread& other : others)
+        other.join();
+    const bool stopped = queue.wasStopped();
     result.stopped = stopped || stop.load();
     result.eumeFileCount = m_eumeFileCount.load();
     if (!stopped && sink.endScan)

@@ -25,8 +25,12 @@ class EumeRoot
 public:
     struct Services {
         FolderBatchReader* reader = nullptr;
+        // How many threads walk (0: as many as the machine has cores, up to MaxWalkers).
+        int walkers = 0;
 
+        static constexpr int MaxWalkers = 4;
         static Services from(const AppServices& app);
+        int walkerCount() const;
     };
 
     // Told on the running thread when the loop ran through every top-level entry (not when stopped).

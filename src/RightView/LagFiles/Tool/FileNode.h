@@ -82,6 +82,7 @@ struct FileNodeFolder {
     size_t pendingCount = 0;
     quint64 shownSize = 0; // the folder's size at the last publish (main thread)
     FileNodeStore* store = nullptr; // the root's only
+    FileNodeFolder* nextMade = nullptr; // the store's chain of every folder's lists, to destroy them
 };
 
 // What the page keeps for a few nodes only (main thread).

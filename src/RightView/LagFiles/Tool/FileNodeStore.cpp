@@ -19,8 +19,12 @@ FileNodeStore::FileNodeStore(const QByteArray& rootPath) : m_rootPath(rootPath) 
 
 FileNodeStore::~FileNodeStore()
 {
-    for (FileNodeFolder* folder : m_folders)
+    m_arena.handOver();
+    for (FileNodeFolder* folder = m_folders; folder;) {
+        FileNodeFolder* next = folder->nextMade;
         folder->~FileNodeFolder();
+        folder = next;
+    }
     for (const Block& block : m_blocks) {
         if (block.mapped)
             MemoryBlocks::release(block.memory);
@@ -48,7 +52,7 @@ void FileNodeStore::addBlock(size_t atLeast)
 
 void* FileNodeStore::carve(size_t size)
 {
-    size = (size + 7) & ~size_t(7);
+    std::lock_guard lock(m_blockLock);
     if (size > m_room)
         addBlock(size);
     char* at = m_next;
@@ -57,8 +61,38 @@ void* FileNodeStore::carve(size_t size)
     return at;
 }
 
-FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
-                                  const ItemIdentity& identity, quint64 sequence)
+void FileNodeStore::keepFolders(FileNodeFolder* first, FileNodeFolder* last)
+{
+    if (!first)
+        return;
+    std::lock_guard lock(m_blockLock);
+    last->nextMade = m_folders;
+    m_folders = first;
+}
+
+void FileNodeStore::Arena::handOver()
+{
+    m_store.keepFolders(m_firstMade, m_lastMade);
+    m_firstMade = m_lastMade = nullptr;
+}
+
+void* FileNodeStore::Arena::carve(size_t size)
+{
+    size = (size + 7) & ~size_t(7);
+    if (size > m_room) {
+        if (size > PieceSize / 4)
+            return m_store.carve(size);
+        m_next = static_cast<char*>(m_store.carve(PieceSize));
+        m_room = PieceSize;
+    }
+    char* at = m_next;
+    m_next += size;
+    m_room -= size;
+    return at;
+}
+
+FileNode* FileNodeStore::Arena::makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
+                                         const ItemIdentity& identity, quint64 sequence)
 {
     if (!holder)
         nameSize = 0; // the root's name is the store's path
@@ -69,7 +103,7 @@ FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nam
     if (m_hasLastMount && identity.device == m_lastDevice && identity.mountId == m_lastMountId) {
         mount = m_lastMount;
     } else {
-        mount = mountIndex(identity.device, identity.mountId);
+        mount = m_store.mountIndex(identity.device, identity.mountId);
         m_lastDevice = identity.device;
         m_lastMountId = identity.mountId;
         m_lastMount = mount;
@@ -79,28 +113,27 @@ FileNode* FileNodeStore::makeNode(FileNode* holder, const char* name, size_t nam
     if (isDirectory) {
         auto* lists = new (at + sizeof(FileNode)) FileNodeFolder();
         if (!holder)
-            lists->store = this;
-        m_folders.push_back(lists);
+            lists->store = &m_store;
+        if (m_lastMade)
+            m_lastMade->nextMade = lists;
+        else
+            m_firstMade = lists;
+        m_lastMade = lists;
     }
     if (nameSize > 0)
         std::memcpy(at + sizeof(FileNode) + listsSize, name, nameSize);
     return node;
 }
 
-quint32 FileNodeStore::mountIndexLocked(quint64 device, quint64 mountId)
+quint32 FileNodeStore::mountIndex(quint64 device, quint64 mountId)
 {
+    std::lock_guard lock(m_mountLock);
     const std::pair<quint64, quint64> wanted{device, mountId};
     const auto found = std::find(m_mounts.begin(), m_mounts.end(), wanted);
     if (found != m_mounts.end())
         return quint32(found - m_mounts.begin());
     m_mounts.push_back(wanted);
     return quint32(m_mounts.size() - 1);
-}
-
-quint32 FileNodeStore::mountIndex(quint64 device, quint64 mountId)
-{
-    std::lock_guard lock(m_mountLock);
-    return mountIndexLocked(device, mountId);
 }
 
 std::pair<quint64, quint64> FileNodeStore::mount(quint32 index) const

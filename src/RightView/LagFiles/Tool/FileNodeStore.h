@@ -21,8 +21,11 @@
 // plainly); the store of a tree whose nodes joined another tree (FileNodeTree::replaceContent) is
 // kept by that tree's store.
 //
-// One thread makes nodes at a time (the thread that builds the tree); the marks and adopt are the
-// main thread's; the mount table may be read from any thread.
+// Nodes are made through an Arena: each thread that makes nodes has its own, which takes the
+// blocks' memory in pieces of its own (Arena::PieceSize) and chains the folders it makes, so
+// threads that make nodes at the same time meet only once a piece. The store's own arena
+// (makeNode) serves one thread at a time. The marks and adopt are the main thread's; the mount
+// table may be read from any thread.
 class FileNodeStore : public std::enable_shared_from_this<FileNodeStore>
 {
 public:
@@ -31,15 +34,52 @@ public:
     FileNodeStore(const FileNodeStore&) = delete;
     FileNodeStore& operator=(const FileNodeStore&) = delete;
 
-    // A node with its lists (a folder) and its name. The root: no holder, and its name is the path
-    // the store was made with.
+    class Arena
+    {
+    public:
+        // The memory an arena takes at a time; a node bigger than a quarter of it is carved apart.
+        static constexpr size_t PieceSize = 64 * 1024;
+
+        explicit Arena(FileNodeStore& store) : m_store(store) {}
+        // Hands its chain of folders to the store; the rest of its piece is left unused.
+        ~Arena() { handOver(); }
+        Arena(const Arena&) = delete;
+        Arena& operator=(const Arena&) = delete;
+
+        // A node with its lists (a folder) and its name. The root: no holder, and its name is the
+        // path the store was made with.
+        FileNode* makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
+                           const ItemIdentity& identity, quint64 sequence);
+
+    private:
+        friend class FileNodeStore;
+        void* carve(size_t size);
+        // The folders made so far join the store's chain, which it destroys.
+        void handOver();
+
+        FileNodeStore& m_store;
+        char* m_next = nullptr;
+        size_t m_room = 0;
+        FileNodeFolder* m_firstMade = nullptr; // its chain of folders, until the store takes it
+        FileNodeFolder* m_lastMade = nullptr;
+        // The last device and mount asked for, and its index in the store's table.
+        quint64 m_lastDevice = 0;
+        quint64 m_lastMountId = 0;
+        quint32 m_lastMount = 0;
+        bool m_hasLastMount = false;
+    };
+
+    // A node made through the store's own arena (one thread at a time).
     FileNode* makeNode(FileNode* holder, const char* name, size_t nameSize, bool isDirectory,
-                       const ItemIdentity& identity, quint64 sequence);
+                       const ItemIdentity& identity, quint64 sequence)
+    {
+        return m_arena.makeNode(holder, name, nameSize, isDirectory, identity, sequence);
+    }
     const QByteArray& rootPath() const { return m_rootPath; }
 
     // The device and mount of an entry of this store, as makeNode was given them.
     std::pair<quint64, quint64> mount(quint32 index) const;
-    // The index of a device and mount here, added when new (any thread but the builder's cache).
+    // The index of a device and mount here, added when new (any thread).
     quint32 mountIndex(quint64 device, quint64 mountId);
 
     // A node's marks, made when first asked for (main thread).
@@ -55,29 +95,28 @@ private:
         bool mapped = false; // from MemoryBlocks, else from new[]
     };
 
-    // size bytes at an address that is a multiple of 8, from the blocks.
+    // size bytes (a multiple of 8) at an address that is a multiple of 8, from the blocks (any
+    // thread).
     void* carve(size_t size);
     void addBlock(size_t atLeast);
-    quint32 mountIndexLocked(quint64 device, quint64 mountId);
+    // A chain of folders joins the store's.
+    void keepFolders(FileNodeFolder* first, FileNodeFolder* last);
 
     // The first block is small, for the small trees (a folder measured again); then blocks of
     // MemoryBlocks::BlockSize.
     static constexpr size_t FirstBlock = 64 * 1024;
 
     QByteArray m_rootPath;
+    std::mutex m_blockLock; // the blocks, the place reached in the last one, and the chain
     std::vector<Block> m_blocks;
     char* m_next = nullptr;
     size_t m_room = 0;
-    std::vector<FileNodeFolder*> m_folders; // destroyed with the store
+    FileNodeFolder* m_folders = nullptr; // every folder's lists, destroyed with the store
 
     mutable std::mutex m_mountLock;
     std::vector<std::pair<quint64, quint64>> m_mounts;
-    // The builder's last answer, read without the lock (only the builder writes it).
-    quint64 m_lastDevice = 0;
-    quint64 m_lastMountId = 0;
-    quint32 m_lastMount = 0;
-    bool m_hasLastMount = false;
 
     std::unordered_map<const FileNode*, FileNodeMarks> m_marks;
     std::vector<std::shared_ptr<FileNodeStore>> m_adopted;
+    Arena m_arena{*this}; // last: it hands its folders over before the rest goes
 };

@@ -17,29 +17,36 @@ void FileNodeTree::noteList(FileNode* holder)
     m_noted.push_back(holder);
 }
 
-void FileNodeTree::appendPending(FileNodeFolder& list, FileNode* node)
+void FileNodeTree::link(FileNode*& first, FileNode*& last, size_t& count, FileNode* node)
 {
     node->m_nextPending = nullptr;
-    if (list.pendingLast)
-        list.pendingLast->m_nextPending = node;
+    if (last)
+        last->m_nextPending = node;
     else
-        list.pendingFirst = node;
-    list.pendingLast = node;
-    ++list.pendingCount;
+        first = node;
+    last = node;
+    ++count;
 }
+
+void FileNodeTree::attach(FileNode& holder, FileNode* node)
+{
+    FileNodeFolder* lists = holder.lists();
+    if (!lists)
+        return; // a file holds nothing: the node stays out of every list
+    std::lock_guard lock(m_mutex);
+    link(lists->pendingFirst, lists->pendingLast, lists->pendingCount, node);
+    noteList(&holder);
+}
+
+quint64 FileNodeTree::reserveSequences(quint64 count) { return m_sequence.fetch_add(count) + 1; }
 
 FileNode* FileNodeTree::addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
                                 const ItemIdentity& identity)
 {
     FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
-                                       m_sequence.fetch_add(1, std::memory_order_relaxed) + 1);
+                                       reserveSequences(1));
     node->m_size.store(size, std::memory_order_relaxed);
-    FileNodeFolder* lists = holder.lists();
-    if (!lists)
-        return node; // a file holds nothing: the node stays out of every list
-    std::lock_guard lock(m_mutex);
-    appendPending(*lists, node);
-    noteList(&holder);
+    attach(holder, node);
     return node;
 }
 
@@ -47,15 +54,33 @@ FileNode* FileNodeTree::makeNode(FileNode& holder, const QByteArray& name, bool 
                                  const ItemIdentity& identity, Chain& chain)
 {
     FileNode* node = m_store->makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
-                                       m_sequence.fetch_add(1, std::memory_order_relaxed) + 1);
+                                       reserveSequences(1));
     node->m_size.store(size, std::memory_order_relaxed);
-    node->m_nextPending = nullptr;
-    if (chain.m_last)
-        chain.m_last->m_nextPending = node;
-    else
-        chain.m_first = node;
-    chain.m_last = node;
-    ++chain.m_count;
+    link(chain.m_first, chain.m_last, chain.m_count, node);
+    return node;
+}
+
+FileNode* FileNodeTree::Builder::makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                          const ItemIdentity& identity, Chain& chain)
+{
+    if (m_nextSequence == m_sequenceEnd) {
+        m_nextSequence = m_tree.reserveSequences(SequenceRange);
+        m_sequenceEnd = m_nextSequence + SequenceRange;
+    }
+    FileNode* node = m_arena.makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity,
+                                      m_nextSequence++);
+    node->m_size.store(size, std::memory_order_relaxed);
+    link(chain.m_first, chain.m_last, chain.m_count, node);
+    return node;
+}
+
+FileNode* FileNodeTree::Builder::addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                                         const ItemIdentity& identity, quint64 sequence)
+{
+    FileNode* node =
+        m_arena.makeNode(&holder, name.constData(), size_t(name.size()), isDirectory, identity, sequence);
+    node->m_size.store(size, std::memory_order_relaxed);
+    m_tree.attach(holder, node);
     return node;
 }
 
@@ -229,7 +254,7 @@ void FileNodeTree::replaceContent(const FileNodePtr& folder, FileNodeTree& conte
         rehome(*child, *content.m_store);
         child->m_holder = folder.get();
         child->m_row = -1;
-        appendPending(lists, child);
+        link(lists.pendingFirst, lists.pendingLast, lists.pendingCount, child);
     }
     otherLists.children.clear();
     const quint64 was = folder->size();

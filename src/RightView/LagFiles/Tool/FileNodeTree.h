@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RightView/LagFiles/Tool/FileNode.h"
+#include "RightView/LagFiles/Tool/FileNodeStore.h"
 
 #include <QByteArray>
 #include <atomic>
@@ -17,9 +18,8 @@
 // shows at each refresh is the size order, and the worker never blocks on the page.
 //
 // The nodes live in the tree's store (FileNodeStore), which the tree and every FileNodePtr of it
-// share; one thread adds nodes at a time.
-class FileNodeStore;
-
+// share. The tree's own calls that make nodes serve one thread at a time; threads that make nodes
+// at the same time each make them through a Builder of their own.
 class FileNodeTree
 {
 public:
@@ -52,6 +52,35 @@ public:
                        const ItemIdentity& identity, Chain& chain);
     // The chain's nodes join holder's list (the next publish shows them); the chain is emptied.
     void join(FileNode& holder, Chain& chain);
+    // count numbers in a row for nodes whose order is known before they are made (the top-level
+    // entries, in the order listed); answers the first.
+    quint64 reserveSequences(quint64 count);
+
+    // One thread's making of nodes, beside other threads': its nodes come from an arena of its own
+    // and take their numbers from a range of its own, in the order it makes them (so the nodes it
+    // makes in one folder keep their order among equal sizes).
+    class Builder
+    {
+    public:
+        explicit Builder(FileNodeTree& tree) : m_tree(tree), m_arena(*tree.m_store) {}
+
+        // As FileNodeTree::makeNode.
+        FileNode* makeNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                           const ItemIdentity& identity, Chain& chain);
+        // A node that joins holder's list at once, with a number reserveSequences gave.
+        FileNode* addNode(FileNode& holder, const QByteArray& name, bool isDirectory, quint64 size,
+                          const ItemIdentity& identity, quint64 sequence);
+
+    private:
+        // Numbers are taken from the tree this many at a time.
+        static constexpr quint64 SequenceRange = 4096;
+
+        FileNodeTree& m_tree;
+        FileNodeStore::Arena m_arena;
+        quint64 m_nextSequence = 0;
+        quint64 m_sequenceEnd = 0;
+    };
+
     // Grows a folder's size by amount (its list is ordered again at the next publish).
     void addToSize(FileNode& folder, quint64 amount);
     // The walk of a folder has returned: it is finished, and its total joins its holder's size
@@ -84,7 +113,10 @@ private:
     };
     // Orders holder's published list, keyed through scratch.
     static void order(FileNode& holder, std::vector<Keyed>& scratch);
-    static void appendPending(FileNodeFolder& list, FileNode* node);
+    // Appends node to a list linked through the nodes (a pending list, a chain).
+    static void link(FileNode*& first, FileNode*& last, size_t& count, FileNode* node);
+    // A new node joins holder's pending list.
+    void attach(FileNode& holder, FileNode* node);
     // A node of another store, and everything below it, takes this store's mount table.
     void rehome(FileNode& node, const FileNodeStore& from);
 

@@ -2,9 +2,11 @@
 
 #include "RightView/LagFiles/Tool/Progress.h"
 
+#include <utility>
+
 NodeTreeOperator::NodeTreeOperator(FolderBatchReader& reader, Progress& pause, const std::atomic<bool>& stop,
-                                   std::shared_ptr<FileNodeTree> tree)
-    : m_reader(reader), m_pause(pause), m_stop(stop), m_tree(std::move(tree))
+                                   std::shared_ptr<FileNodeTree> tree, SubtreeQueue* queue)
+    : m_reader(reader), m_pause(pause), m_stop(stop), m_tree(std::move(tree)), m_builder(*m_tree), m_queue(queue)
 {
 }
 
@@ -23,15 +25,44 @@ quint64 NodeTreeOperator::getOneFileSizeWithPath(const QByteArray& path)
 
 void NodeTreeOperator::getFileSizeWithPat(FolderBatchReader::Iterator& folder, const FileNodePtr& node)
 {
-    walk(folder, *node, 0);
+    SubtreeQueue* const queue = std::exchange(m_queue, nullptr);
+    Frame frame{*node};
+    walk(folder, frame, 0);
+    m_queue = queue;
 }
 
-void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node, size_t depth)
+void NodeTreeOperator::walkTask(FolderBatchReader::Iterator& folder, FileNode& node, SubtreeQueue::Waiting* above,
+                                bool topLevel)
+{
+    Frame frame{node, nullptr, above, topLevel};
+    walk(folder, frame, 0);
+    if (frame.waiting)
+        m_queue->endPart(frame.waiting);
+    else
+        m_queue->finish(node, above, topLevel);
+}
+
+SubtreeQueue::Waiting* NodeTreeOperator::waitingOf(Frame& frame)
+{
+    if (!frame.waiting) {
+        SubtreeQueue::Waiting* above = frame.above;
+        if (frame.caller) {
+            // Its holder no longer finishes it when its walk returns: the holder waits for it.
+            above = waitingOf(*frame.caller);
+            SubtreeQueue::addPart(above);
+        }
+        frame.waiting = m_queue->wait(frame.node, above, frame.topLevel);
+    }
+    return frame.waiting;
+}
+
+void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, Frame& frame, size_t depth)
 {
     if (m_batches.size() <= depth)
         m_batches.emplace_back();
     std::vector<FolderBatchEntry>& batch = m_batches[depth];
     FileNodeTree& tree = *m_tree;
+    FileNode& node = frame.node;
     // The entries of a batch join the folder's list together, and their bytes its size, before the
     // walk of a sub-folder and at the end of the batch.
     FileNodeTree::Chain chain;
@@ -63,19 +94,30 @@ void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, FileNode& node,
                 return;
             }
             if (entry.isDirectory) {
-                FileNode* child = tree.makeNode(node, entry.name, true, 0, entry.identity, chain);
+                FileNode* child = m_builder.makeNode(node, entry.name, true, 0, entry.identity, chain);
                 settle();
                 if (sameMount(entry.identity, folder.identity())) {
                     int openStatus = 0;
                     std::unique_ptr<FolderBatchReader::Iterator> sub =
                         m_reader.openChild(folder, entry, child->pathBytes(), &openStatus);
                     // A folder that cannot be opened keeps size 0 and no children.
-                    if (sub)
-                        walk(*sub, *child, depth + 1);
+                    if (sub && m_queue && m_queue->wanted()) {
+                        // Another walker waits: it walks this one.
+                        m_queue->handOver(*child, std::move(sub), waitingOf(frame));
+                        continue;
+                    }
+                    if (sub) {
+                        Frame inner{*child, &frame};
+                        walk(*sub, inner, depth + 1);
+                        if (inner.waiting) {
+                            m_queue->endPart(inner.waiting);
+                            continue;
+                        }
+                    }
                 }
                 tree.finishFolder(*child);
             } else {
-                tree.makeNode(node, entry.name, false, entry.logicalSize, entry.identity, chain);
+                m_builder.makeNode(node, entry.name, false, entry.logicalSize, entry.identity, chain);
                 bytes += entry.logicalSize;
             }
         }
