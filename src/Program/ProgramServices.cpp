@@ -60,7 +60,7 @@ ProgramServices::ProgramServices()
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
-    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(*s.files));
+    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(*s.files, *s.mounts, s.alerts, *s.defaults));
     s.door = m_deleter.get();
     s.requestAdministratorRight = [deleter = m_deleter.get()](const QString& prompt) {
         return deleter->requestAuthorizationWithPrompt(prompt);

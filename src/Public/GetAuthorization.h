@@ -21,7 +21,10 @@
 #include <optional>
 
 class AdministratorScript;
+class AlertPresenter;
 class BookmarkService;
+class MountedVolumes;
+class UserDefaults;
 
 // The platform services the deleter works through. ProgramServices builds the program's deleter
 // over forFiles(); tests build an instance of their own with fakes.
@@ -29,13 +32,17 @@ struct GetAuthorizationServices {
     FileOperations* files = nullptr;
     AuthorizationService* authorization = nullptr;
     BookmarkService* bookmarks = nullptr;
+    MountedVolumes* mounts = nullptr;  // the mounted volumes, whose trash folders the rules know
+    AlertPresenter* alerts = nullptr;  // shows the confirmation alert; none: every alert declines
+    UserDefaults* defaults = nullptr;  // where the bookmarks are kept; none: nothing is kept
     // Makes the administrator script (once per cleanup session, or per removal outside one).
     std::function<std::unique_ptr<AdministratorScript>()> makeAdministratorScript;
     // Whether running as administrator could do more than the process's own rights.
     std::function<bool()> canRaisePrivileges;
 
-    // The platform's authorization, bookmarks and administrator script, over files.
-    static GetAuthorizationServices forFiles(FileOperations& files);
+    // The platform's authorization, bookmarks and administrator script, over the services given.
+    static GetAuthorizationServices forFiles(FileOperations& files, MountedVolumes& mounts, AlertPresenter* alerts,
+                                             UserDefaults& defaults);
 };
 
 // The guarded deleter: the one object through which the pages delete files and folders. Every
@@ -198,6 +205,9 @@ private:
     bool isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const;
     PathFacts examinePath(const QByteArray& path, const QString& text);
     void completeResolvedPath(PathFacts& facts);
+    // The trash folders (KwTrashRoots) of the home folder given, standardized or as built.
+    QStringList trashRoots(const QString& home) const;
+    QStringList standardizedTrashRoots() const;
     Verdict judge(const PathFacts& facts, RuleContext& context) const;
     // A batch's folder judged once: the names of the roots the rules compare with that lie directly
     // in the folder (an entry of that name is the root itself), and the verdict on every entry

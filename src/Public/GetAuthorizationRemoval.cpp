@@ -18,14 +18,6 @@
 
 namespace {
 
-QStringList standardizedTrashRoots()
-{
-    QStringList roots;
-    for (const QString& root : KwTrashRoots())
-        roots.append(PathStandardizer::standardize(root));
-    return roots;
-}
-
 QString deviceAndInode(quint64 device, quint64 inode)
 {
     // Both unsigned 64-bit on Linux: formatted as they are, never sign-extended.
@@ -114,6 +106,19 @@ RemovalOutcome GetAuthorization::removeEntryIn(const OpenFolder& folder, const Q
     const RemovalOutcome outcome = removeUnruled(folder, name, expected, mode, error).outcome;
     counted(outcome);
     return outcome;
+}
+
+QStringList GetAuthorization::trashRoots(const QString& home) const
+{
+    return m_services.mounts ? KwTrashRoots(home, *m_services.mounts) : KwTrashRoots(home, {});
+}
+
+QStringList GetAuthorization::standardizedTrashRoots() const
+{
+    QStringList roots;
+    for (const QString& root : trashRoots(PlatformFolders::homeDirectory()))
+        roots.append(PathStandardizer::standardize(root));
+    return roots;
 }
 
 bool GetAuthorization::hasPathRules(RemovalMode mode)

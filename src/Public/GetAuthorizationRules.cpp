@@ -230,7 +230,7 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
 
     if (S.contains(QLatin1String(".Trash"))) {
         if (!context.trashRoots)
-            context.trashRoots = KwTrashRoots(homeFolder());
+            context.trashRoots = trashRoots(homeFolder());
         if (KwIsTrashItem(S, R, *context.trashRoots))
             return fileNumberVerdict();
     }
@@ -297,5 +297,5 @@ bool GetAuthorization::requestUserConfirmationForPath(const QString& path)
     request.style = AlertRequest::Style::Warning;
     request.icon = AlertRequest::Icon::GenericFile;
     request.iconSize = 64;
-    return runAlert(request) == 0;
+    return runAlert(m_services.alerts, request) == 0;
 }

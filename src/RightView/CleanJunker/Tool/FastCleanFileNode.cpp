@@ -29,14 +29,14 @@ Error trashRootRefusal(const QString& path)
 
 } // namespace
 
-FastCleanFileNode::FastCleanFileNode(RemovalDoor* door, RightRequest requestRight)
-    : m_door(door), m_requestRight(std::move(requestRight))
+FastCleanFileNode::FastCleanFileNode(RemovalDoor* door, MountedVolumes* mounts, RightRequest requestRight)
+    : m_door(door), m_mounts(mounts), m_requestRight(std::move(requestRight))
 {
 }
 
 bool FastCleanFileNode::deleteItem(const QString& path, Error* error)
 {
-    if (FindJunkerPath::isTrashRoot(path)) {
+    if (FindJunkerPath::isTrashRoot(path, m_mounts)) {
         setError(error, trashRootRefusal(path));
         return false;
     }
@@ -112,7 +112,7 @@ RemovalOutcome FastCleanFileNode::removeListed(const QByteArray& path, const Ite
         return RemovalOutcome::Failed;
     Error error;
     RemovalOutcome outcome = RemovalOutcome::Failed;
-    if (FindJunkerPath::isTrashRoot(text))
+    if (FindJunkerPath::isTrashRoot(text, m_mounts))
         error = trashRootRefusal(text);
     else if (onlyIfEmpty)
         outcome = m_door->remove(item, RemovalMode::EmptyFolder, &error);
@@ -131,7 +131,7 @@ bool FastCleanFileNode::removeEmptyFolder(const QString& path)
         return false;
     Error error;
     const bool removed = [&] {
-        if (FindJunkerPath::isTrashRoot(path)) {
+        if (FindJunkerPath::isTrashRoot(path, m_mounts)) {
             error = trashRootRefusal(path);
             return false;
         }

@@ -9,6 +9,7 @@
 class Error;
 enum class RemovalOutcome;
 struct ListedFolder;
+class MountedVolumes;
 class RemovalDoor;
 
 // The junk cleaner's one point of deletion: the clean hands it each selected item, and each
@@ -21,9 +22,10 @@ public:
     // Asks for the administrator right with the prompt given; YES when it is held.
     using RightRequest = std::function<bool(const QString& prompt)>;
 
-    // An instance removing through the door, which is not owned and must outlive it, and asking for
-    // the administrator right through requestRight (none: the right counts as refused).
-    explicit FastCleanFileNode(RemovalDoor* door, RightRequest requestRight = {});
+    // An instance removing through the door, knowing the volumes' trash folders from mounts (none:
+    // the home's alone), and asking for the administrator right through requestRight (none: the
+    // right counts as refused). Door and mounts are not owned and must outlive it.
+    FastCleanFileNode(RemovalDoor* door, MountedVolumes* mounts, RightRequest requestRight = {});
     FastCleanFileNode(const FastCleanFileNode&) = delete;
     FastCleanFileNode& operator=(const FastCleanFileNode&) = delete;
 
@@ -66,5 +68,6 @@ private:
     bool deleteItem(const QString& path, Error* error);
 
     RemovalDoor* const m_door;
+    MountedVolumes* const m_mounts;
     const RightRequest m_requestRight;
 };

@@ -13,6 +13,7 @@ class ApplicationRegistry;
 class CodeSigning;
 class FileOperations;
 class KwDiskVolums;
+class MountedVolumes;
 class RunningApplications;
 class ScanFileSystem;
 
@@ -60,7 +61,7 @@ public:
     // Whether path is a trash folder itself (not something inside one): one of KwTrashRoots, which
     // holds every folder trashPaths can list. Emptying the trash removes what lies inside these
     // folders, never the folders.
-    static bool isTrashRoot(const QString& path);
+    static bool isTrashRoot(const QString& path, MountedVolumes* mounts);
 
     // Appends the developer-tool roots: the IDE's folders under "/Users/<login name>", then the
     // caches of package managers and build tools under the home folder.

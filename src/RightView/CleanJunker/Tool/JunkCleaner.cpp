@@ -176,7 +176,7 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
 // Whether the folder node is a trash folder itself. Every trash folder is named ".Trash" or lies
 // directly in a ".Trashes" folder: an entry of its folder named otherwise, whose folder is an entry
 // named otherwise too, is none, as its path's last two names tell without the path being made.
-bool isTrashFolder(const KwTreeNode* node)
+bool isTrashFolder(const KwTreeNode* node, MountedVolumes* mounts)
 {
     const QByteArrayView name = node->nameInParentFolderView();
     if (!name.isEmpty() && name != ".Trash") {
@@ -185,7 +185,7 @@ bool isTrashFolder(const KwTreeNode* node)
         if (!parentName.isEmpty() && parentName != ".Trashes")
             return false;
     }
-    return FindJunkerPath::isTrashRoot(node->path());
+    return FindJunkerPath::isTrashRoot(node->path(), mounts);
 }
 
 // The sum below node, written into node and every inner node below it. residual: node lies in the
@@ -210,8 +210,9 @@ qint64 sumIntoNode(KwTreeNode* node, bool residual)
 JunkCleaner::Services JunkCleaner::Services::from(const AppServices& app)
 {
     Services services;
-    services.remover = std::make_shared<FastCleanFileNode>(app.door, app.requestAdministratorRight);
+    services.remover = std::make_shared<FastCleanFileNode>(app.door, app.mounts, app.requestAdministratorRight);
     services.door = app.door;
+    services.mounts = app.mounts;
     return services;
 }
 
@@ -324,7 +325,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
-        if (!topLevel && child->hasPath() && !isTrashFolder(child))
+        if (!topLevel && child->hasPath() && !isTrashFolder(child, m_services.mounts))
             emptied.push_back(child);
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and

@@ -10,6 +10,7 @@ class FastCleanFileNode;
 class FileOperations;
 class RemovalDoor;
 class KwTreeNode;
+class MountedVolumes;
 enum class RemovalOutcome;
 
 // The clean of the junk cleaner: deletes the selected leaves of the category trees, counts what was
@@ -23,6 +24,7 @@ public:
     struct Services {
         std::shared_ptr<FastCleanFileNode> remover; // deletes each item, through door
         RemovalDoor* door = nullptr;                // the door whose cleanup session is open during clean()
+        MountedVolumes* mounts = nullptr;           // the volumes, whose trash folders stay when emptied
 
         // The program's own: a remover over the program's door.
         static Services from(const AppServices& app);
