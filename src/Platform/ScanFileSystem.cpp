@@ -331,7 +331,7 @@ std::unique_ptr<ScanReader> LinuxScanFileSystem::openFile(const QByteArray& path
 
 QString LinuxScanFileSystem::fileSystemType(const QByteArray& path)
 {
-    return PathFileSystem::shared().fileSystemOfPath(QFile::decodeName(path)).type;
+    return linuxFileSystemOfPath(QFile::decodeName(path)).type;
 }
 
 bool ScanFileSystem::isPseudoFileSystemType(const QString& type) { return ::isPseudoFileSystemType(type); }
