@@ -1,5 +1,6 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
+#include "Platform/BundleInfo.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
@@ -31,6 +32,10 @@ FindJunkerPath::Services FindJunkerPath::Services::from(const AppServices& app)
     services.applications = app.applications;
     services.codeSigning = app.codeSigning;
     services.volumes = app.volumes;
+    for (const QString& name : {BundleInfo::bundleIdentifier(), BundleInfo::bundleName()}) {
+        if (!name.isEmpty())
+            services.ownNames.insert(name);
+    }
     return services;
 }
 

@@ -39,6 +39,9 @@ public:
         ApplicationRegistry* applications = nullptr; // the installed applications
         CodeSigning* codeSigning = nullptr;         // the entitlements of a bundle
         KwDiskVolums* volumes = nullptr;            // the mounted volumes, for their trash folders
+        // The program's own names among the caches and support folders (its bundle identifier and
+        // name): never application junk.
+        QSet<QString> ownNames;
 
         // The program's own, from its services.
         static Services from(const AppServices& app);
@@ -79,15 +82,18 @@ public:
 
     // ---- Application junk ----
 
-    // Identifiers and names whose folders are never application junk (system services whose data
-    // must stay, and this program itself and its own folders). Built once, shared, never changed.
+    // Identifiers and names whose folders are never application junk, whichever program asks:
+    // system services whose data must stay, and the usage counters' folder. Fixed.
     static const QSet<QString>& excludedUserCacheDirNames();
+    // Those and the program's own names (Services::ownNames).
+    static QSet<QString> excludedNames(const Services& services);
 
     // Whether an identifier looks like the bundle identifier of an application that is gone: it
     // has the shape of a bundle identifier (three labels or more), is neither the system's nor an
     // application group's, is not excluded, and neither equals an installed identifier nor is one's
     // parent or child along its dots.
-    static bool isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs);
+    static bool isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs,
+                                           const QSet<QString>& excluded = excludedUserCacheDirNames());
 
     // The identifier of the sandbox container at path, from its metadata file; fallback when the
     // file is missing, not a regular file, unreadable or names no identifier.
