@@ -142,8 +142,8 @@ bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     const Removal removal =
         removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
-    // The administrator removal's report of success is the answer here, as the rights it ran with
-    // may see what this process cannot; remove answers only what this process saw.
+    // YES also on the administrator removal's report of success alone, as this operation has always
+    // answered; the door's remove answers only what this process saw go.
     return removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone
            || removal.reportedByAdministrator;
 }
