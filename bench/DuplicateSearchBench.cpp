@@ -29,7 +29,7 @@
 #include "BenchRun.h"
 #include "BenchTree.h"
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
 #include "RightView/Duplicate/Tool/duplicateFind.h"

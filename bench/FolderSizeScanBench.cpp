@@ -28,7 +28,7 @@
 #include "BenchTree.h"
 
 #include "Platform/BackgroundWork.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 

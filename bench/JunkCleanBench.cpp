@@ -27,7 +27,7 @@
 #include "JunkBenchSupport.h"
 
 #include "Platform/FileOperations.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"

@@ -29,7 +29,7 @@
 #include "JunkBenchSupport.h"
 
 #include "Platform/BackgroundWork.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 

@@ -17,7 +17,7 @@
 //                                                      2000 sleeping processes
 #include "BenchRun.h"
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/QuitApps/TaskManagerViewController.h"
 
 #include <QApplication>

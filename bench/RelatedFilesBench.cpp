@@ -19,7 +19,7 @@
 #include "BenchTree.h"
 
 #include "Platform/PropertyList.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 
 #include <QCoreApplication>

@@ -15,8 +15,8 @@
 #include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 #include "Platform/ListedFolder.h"
+#include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
-#include "Public/ProgramServices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "BenchRun.h"
 #include "BenchTree.h"
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/FileErase/Tool/SecureEraser.h"
 
 #include <QCoreApplication>

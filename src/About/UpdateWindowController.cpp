@@ -1,6 +1,5 @@
 #include "About/UpdateWindowController.h"
 
-#include "Platform/Dispatch.h"
 #include "Platform/HttpClient.h"
 #include "Platform/Log.h"
 #include "Platform/PlatformFolders.h"
@@ -29,7 +28,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 // The update window: its own close button and a close request by other means (Escape) go to the
 // controller, which decides how the window goes.
@@ -105,16 +103,9 @@ QWidget* makeStateView(QWidget* window)
 
 TextImageButton* makeCloseButton(QWidget* view, bool primary)
 {
-    auto* button = new TextImageButton(QRect(kWindowWidth - 30 - 110, kWindowHeight - 26 - 32, 110, 32), view);
-    button->setButtonEnabled(true);
-    if (primary)
-        button->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    else
-        button->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                           QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    button->setTextWithName(QStringLiteral("关闭"));
-    return button;
+    return new TextImageButton(QRect(kWindowWidth - 30 - 110, kWindowHeight - 26 - 32, 110, 32),
+                               primary ? TextImageButton::Face::Primary : TextImageButton::Face::Secondary,
+                               QStringLiteral("关闭"), view);
 }
 
 QLabel* makeMessage(QWidget* view, const QString& text)
@@ -127,7 +118,7 @@ QLabel* makeMessage(QWidget* view, const QString& text)
 
 } // namespace
 
-UpdateWindowController::UpdateWindowController() : m_lifeToken(std::make_shared<int>(0)) {}
+UpdateWindowController::UpdateWindowController() = default;
 
 UpdateWindowController::~UpdateWindowController()
 {
@@ -235,21 +226,24 @@ void UpdateWindowController::showOnly(QWidget* view)
 
 void UpdateWindowController::getVersionChange()
 {
-    std::weak_ptr<int> alive = m_lifeToken;
-    std::thread([this, alive] {
-        if (!CommUti::isCanBeUseNetWork()) {
-            dispatchAsyncMain([this, alive] {
-                if (alive.lock())
-                    showOnly(m_noNetworkView);
-            });
-            return;
-        }
-        std::optional<QVariantMap> fetched = fetchReleaseList();
-        dispatchSyncMain([&] {
-            if (alive.lock())
-                whatIsNewVersionDiff(fetched);
+    struct Check {
+        bool reachable = false;
+        std::optional<QVariantMap> fetched;
+    };
+    m_life.runInBackground(
+        [] {
+            Check check;
+            check.reachable = CommUti::isCanBeUseNetWork();
+            if (check.reachable)
+                check.fetched = fetchReleaseList();
+            return check;
+        },
+        [this](Check check) {
+            if (check.reachable)
+                whatIsNewVersionDiff(std::move(check.fetched));
+            else
+                showOnly(m_noNetworkView);
         });
-    }).detach();
 }
 
 bool UpdateWindowController::isAcceptableReleaseListUrl(const QUrl& url)

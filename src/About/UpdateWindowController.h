@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/BackgroundWork.h"
+
 #include <QFont>
 #include <QPointer>
 #include <QString>
@@ -38,7 +40,8 @@ public:
     // Centres the window, shows it fully opaque and runs it application-modally.
     int runModal();
 
-    // Starts the check on a thread of its own; its result comes back to the main thread.
+    // Starts the check on the program's queue; its result comes back to the main thread while the
+    // controller lives.
     void getVersionChange();
 
     // Compares the fetched list (nothing when the fetch failed) with the installed version and
@@ -100,6 +103,5 @@ private:
     TextImageButton* m_noNetClose = nullptr;
     TextImageButton* m_noUpdateClose = nullptr;
     TextImageButton* m_haveClose = nullptr;
-    // The check's thread hands its result back only while the controller lives.
-    std::shared_ptr<int> m_lifeToken;
+    LifeToken m_life; // last: the check's result is dropped once the controller is gone
 };

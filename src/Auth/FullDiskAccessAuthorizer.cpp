@@ -1,11 +1,13 @@
 #include "Auth/FullDiskAccessAuthorizer.h"
 
+#include "Platform/FolderListing.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/PrivacyProtection.h"
 #include "Platform/Workspace.h"
 
+#include <QFile>
 #include <cerrno>
-#include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 
 namespace {
@@ -76,17 +78,14 @@ int FullDiskAccessAuthorizer::statusForHome(const QString& home, const Lister& l
 
 FullDiskAccessAuthorizer::Listing FullDiskAccessAuthorizer::listDirectory(const QString& path)
 {
-    const QByteArray encoded = path.toLocal8Bit();
-    DIR* dir = opendir(encoded.constData());
-    if (!dir)
+    // The folder as its path names it, a final link followed as any listing of the folder would.
+    FolderListing listing;
+    if (!listing.open(AT_FDCWD, QFile::encodeName(path).constData(), FolderListing::FinalLink::Followed))
         return {false, Error::posix(errno, path)};
-    errno = 0;
-    while (readdir(dir)) {
+    while (listing.nextName()) {
     }
-    const int readError = errno;
-    closedir(dir);
-    if (readError != 0)
-        return {false, Error::posix(readError, path)};
+    if (listing.error() != 0)
+        return {false, Error::posix(listing.error(), path)};
     return {true, std::nullopt};
 }
 

@@ -66,6 +66,20 @@ bool ProcessHandle::sendSignal(int signal, int* error) const
     return result == 0;
 }
 
+int ProcessHandle::sendThroughHandle(const ProcessHandle& process, int signal)
+{
+    int error = 0;
+    process.sendSignal(signal, &error);
+    return error;
+}
+
+int ProcessHandle::signalWhileRunning(const ProcessSignalSender& send, const ProcessHandle& process, int signal)
+{
+    if (!process.isRunning())
+        return ESRCH;
+    return send ? send(process, signal) : ENOSYS;
+}
+
 bool ProcessHandle::isRunning() const
 {
     if (m_fd < 0)

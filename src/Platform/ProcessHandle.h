@@ -1,6 +1,15 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
+
+class ProcessHandle;
+
+// How an engine signals a process it pinned, given to it in its services: answers 0 when the signal
+// was sent, else why not (an errno value: ESRCH for a process that is gone, EPERM for one that may
+// not be signalled). The program's is ProcessHandle::sendThroughHandle; tests record instead where
+// a real signal would reach what is not theirs.
+using ProcessSignalSender = std::function<int(const ProcessHandle& process, int signal)>;
 
 // A running process, pinned when it was found so that a signal reaches that process and never a
 // later one that was given the same id (a pidfd). Ids 1 and below and this process itself are never
@@ -29,6 +38,13 @@ public:
     // Sends the signal to the pinned process. False for an empty handle (EBADF) or a process that
     // is gone (ESRCH) or may not be signalled (EPERM); error, when given, gets why.
     bool sendSignal(int signal, int* error = nullptr) const;
+
+    // The program's sender: sendSignal, answering the errno.
+    static int sendThroughHandle(const ProcessHandle& process, int signal);
+    // The one way an engine signals a pinned process: through send, and only while the process
+    // still runs. Answers 0 when the signal was sent, ESRCH when the process ended already (it
+    // needs no signal), ENOSYS without a sender, else the sender's answer.
+    static int signalWhileRunning(const ProcessSignalSender& send, const ProcessHandle& process, int signal);
 
     // Whether the pinned process has not ended yet (a process that ended and was not yet reaped by
     // its parent counts as ended). An empty handle is not running.

@@ -11,6 +11,18 @@ CheckedTableModel::CheckedTableModel(int rowHeight, QObject* parent)
 {
 }
 
+std::vector<CheckedTableModel::TableColumn> CheckedTableModel::columnsWithBox(int count, int boxColumn,
+                                                                             QString (*identifierOf)(int column))
+{
+    std::vector<TableColumn> columns(static_cast<size_t>(count));
+    for (int column = 0; column < count; ++column)
+        columns[size_t(column)].identifier = identifierOf(column);
+    TableColumn& box = columns[size_t(boxColumn)];
+    box.width = 56;
+    box.isCheckBox = true;
+    return columns;
+}
+
 void CheckedTableModel::setColumns(std::vector<TableColumn> columns) { m_columns = std::move(columns); }
 
 QString CheckedTableModel::identifierAt(int column) const

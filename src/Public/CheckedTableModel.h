@@ -90,6 +90,9 @@ signals:
     void choiceChanged();
 
 protected:
+    // The column table of a list of count columns, each with its identifier (identifierOf(column))
+    // and the rows' boxes in boxColumn, 56 wide; the user fills in the rest.
+    static std::vector<TableColumn> columnsWithBox(int count, int boxColumn, QString (*identifierOf)(int column));
     // The column table, in column order; set once, by the user's constructor.
     void setColumns(std::vector<TableColumn> columns);
 

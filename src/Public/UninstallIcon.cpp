@@ -6,6 +6,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -50,4 +51,28 @@ QPixmap UninstallIcon::fileIcon(const QString& path)
     const QPixmap made = icon.pixmap(fileIconSide, fileIconSide);
     icons.insert(key, made);
     return made;
+}
+
+QIcon UninstallIcon::forName(const QString& name, bool isFolder)
+{
+    if (isFolder)
+        return folderIcon();
+    static QHash<QString, QIcon> icons;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    auto found = icons.constFind(type.name());
+    if (found != icons.constEnd())
+        return *found;
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (icon.isNull()) {
+        static const QFileIconProvider provider;
+        icon = provider.icon(QFileIconProvider::File);
+    }
+    icons.insert(type.name(), icon);
+    return icon;
+}
+
+QIcon UninstallIcon::folderIcon()
+{
+    static const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
+    return folder;
 }

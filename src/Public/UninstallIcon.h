@@ -4,7 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
-// The icons the lists show for the paths they hold. Main thread only.
+// The icons the lists show for the paths they hold: the one cache of the program's file icons.
+// Main thread only.
 class UninstallIcon
 {
 public:
@@ -19,4 +20,11 @@ public:
     // file, and its suffix), never by path, so that a tree of hundreds of thousands of files shares
     // a handful of icons (the junk outline, the shredder's list).
     static QPixmap fileIcon(const QString& path);
+
+    // The desktop's icon for a file of the type its name tells (by the name alone, as the type
+    // database matches names), or the folder icon for a folder (the duplicate and large-file
+    // lists). Kept by type, so a list of many files shares a few icons.
+    static QIcon forName(const QString& name, bool isFolder);
+    // The desktop's folder icon.
+    static QIcon folderIcon();
 };

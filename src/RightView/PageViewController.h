@@ -19,6 +19,13 @@ public:
     PageViewController(const PageViewController&) = delete;
     PageViewController& operator=(const PageViewController&) = delete;
 
+    // Every page's size: the main window beside the navigation pane; the band along its top, under
+    // the window's title bar, and the bar of buttons along its bottom that the list pages keep.
+    static constexpr int kPageWidth = 800;
+    static constexpr int kPageHeight = 640;
+    static constexpr int kTopBarHeight = 56;
+    static constexpr int kBottomBarHeight = 72;
+
     QWidget* getView() override;
 
     // Whether the view has been built (and the page set up).

@@ -4,11 +4,11 @@
 // rights than its user has.
 
 #include "Platform/BlockDevices.h"
-#include "Platform/MountedVolumes.h"
 #include "Platform/Log.h"
-#include "Platform/UDisks2Service.h"
+#include "Platform/MountedVolumes.h"
 #include "Platform/VolumeCapacity.h"
 #include "diskutil/DiskUtilCompat.h"
+#include "diskutil/UDisks2Service.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "glowset/GlowsetMain.h"
 
-#include "Platform/BlueLightClient.h"
+#include "glowset/BlueLightClient.h"
 
 #include <cstdlib>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "Platform/GnomeNightLightClient.h"
+#include "glowset/GnomeNightLightClient.h"
 #include "glowset/GlowsetMain.h"
 
 // The GNOME backend probes for its desktop on first use and does nothing where there is none, so

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
 
 using namespace BrowserFixtures;
 
@@ -178,6 +179,7 @@ TEST(InternetViewControllerTest, RunningBrowsersAreAskedToCloseBeforeAScan)
     QProcess chrome;
     chrome.start("sleep", {"30"});
     ASSERT_TRUE(chrome.waitForStarted());
+    const qint64 chromePid = chrome.processId();
     harness.browsers.running.setApplications(
         {RunningApplication("com.google.Chrome", "/Applications/Google Chrome.app", "Google Chrome", chrome.processId(),
                             ProcessHandle::startTimeOf(chrome.processId())),
@@ -193,6 +195,7 @@ TEST(InternetViewControllerTest, RunningBrowsersAreAskedToCloseBeforeAScan)
     harness.chooseClose = true;
     click(page.scanButton());
     EXPECT_TRUE(chrome.waitForFinished(3000));
+    EXPECT_EQ(harness.browsers.signalsSent, (QList<QPair<qint64, int>>{{chromePid, SIGTERM}}));
     EXPECT_TRUE(spinUntil([&] { return page.subBroScrollView()->isVisibleTo(page.getView()); }));
     EXPECT_EQ(harness.dialogRuns, 2);
 }

@@ -33,23 +33,25 @@ public:
 
     explicit RowsModel(std::vector<Row>* rows) : CheckedTableModel(40), m_rows(rows)
     {
-        std::vector<TableColumn> columns(ColumnCount);
-        columns[BoxColumn] = {QStringLiteral("box"), QString(), 56, true, {}, {}, {}, {}, {}};
+        std::vector<TableColumn> columns = columnsWithBox(ColumnCount, BoxColumn, &identifierOf);
         TableColumn& name = columns[NameColumn];
-        name.identifier = QStringLiteral("name");
         name.title = QStringLiteral("名称");
         name.display = [this](int row) { return QVariant(m_rows->at(size_t(row)).name); };
         name.toolTipPath = [this](int row) { return m_rows->at(size_t(row)).path; };
         TableColumn& kind = columns[KindColumn];
-        kind.identifier = QStringLiteral("kind");
         kind.title = QStringLiteral("类型");
         kind.width = 90;
         kind.display = [this](int row) { return QVariant(m_rows->at(size_t(row)).kind); };
         TableColumn& button = columns[ButtonColumn];
-        button.identifier = QStringLiteral("button");
         button.width = 64;
         button.toolTip = [](int) { return QVariant(QStringLiteral("<b>移除</b>")); };
         setColumns(std::move(columns));
+    }
+
+    static QString identifierOf(int column)
+    {
+        static const char* const identifiers[] = {"box", "name", "kind", "button"};
+        return QString::fromLatin1(identifiers[column]);
     }
 
 protected:

@@ -4,8 +4,8 @@
 #include "Platform/BlockDevices.h"
 #include "Platform/MountedVolumes.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UDisks2Service.h"
 #include "diskutil/DiskUtilCompat.h"
+#include "diskutil/UDisks2Service.h"
 #include "support/QtPrinters.h"
 
 #include "DiskManger/LinuxMachines.h"

@@ -3,6 +3,9 @@
 #include "LargeFiles/FakeFolderBatchReader.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/GetAuthorization.h"
+#include "Public/UninstallIcon.h"
+#include "RightView/Duplicate/DuplicateOutlineModel.h"
+#include "RightView/Duplicate/Tool/SimpleNodeData.h"
 #include "RightView/LagFiles/LagFileViewController.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "support/DeleterHarness.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -135,6 +139,30 @@ TEST_F(LargeFilesPageTest, ScansTheChosenFolderAndShowsItLargestFirst)
     EXPECT_EQ(LagFileOutlineModel::getFileColor(3ULL << 30), QColor(255, 165, 0));
     EXPECT_EQ(model->index(0, LagFileOutlineModel::CheckBox).data(Qt::DecorationRole).isNull(), false);
     EXPECT_FALSE(screen->deleteButton()->isEnabled());
+}
+
+TEST_F(LargeFilesPageTest, ItsIconsAreTheOnesTheDuplicateListShowsFromOneCache)
+{
+    const QString root = harness.home.makeDir("Icons");
+    harness.home.writeFile("Icons/notes.txt", "hello");
+    harness.home.writeFile("Icons/Drafts/old.txt", "old");
+    LagFileViewController page(services());
+    page.getView();
+    scanAndWait(page, root);
+    ListFileViewController* screen = page.listFileVC();
+    const auto iconOf = [&](const QString& path) {
+        return rowOf(screen, path).siblingAtColumn(LagFileOutlineModel::Name).data(Qt::DecorationRole).value<QIcon>();
+    };
+    const QIcon text = iconOf(root + "/notes.txt");
+    const QIcon folder = iconOf(root + "/Drafts");
+    ASSERT_FALSE(text.isNull());
+    ASSERT_FALSE(folder.isNull());
+
+    // One cache: the same kind of item shows the very same icon in each list.
+    EXPECT_EQ(DuplicateOutlineModel::iconFor(NodeIcon{root + "/notes.txt", QString()}).cacheKey(), text.cacheKey());
+    EXPECT_EQ(DuplicateOutlineModel::iconFor(NodeIcon{QString(), QStringLiteral("txt")}).cacheKey(), text.cacheKey());
+    EXPECT_EQ(DuplicateOutlineModel::iconFor(NodeIcon{root + "/Drafts", QString()}).cacheKey(), folder.cacheKey());
+    EXPECT_EQ(UninstallIcon::folderIcon().cacheKey(), folder.cacheKey());
 }
 
 TEST_F(LargeFilesPageTest, APauseBeforeTheScanHoldsItStopShowsItsOwnCountAndBackEndsAPausedScan)

@@ -4,7 +4,7 @@
 #include "RightView/QuitApps/TaskManagerViewController.h"
 
 #include "Platform/ProcessTable.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "Public/PzFeatureTracker.h"
 #include "RightView/QuitApps/Tool/TaskTexts.h"
 #include "support/ApplicationChildren.h"

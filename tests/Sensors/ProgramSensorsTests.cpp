@@ -3,7 +3,7 @@
 #include "support/TempHome.h"
 
 #include "Platform/NotificationCenter.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "Tab/LiSd/CSMARTAttribute.h"
 #include "Tab/LiSd/TemperatureReader.h"
 

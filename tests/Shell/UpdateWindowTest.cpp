@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -126,6 +127,25 @@ TEST_F(UpdateWindowTest, WithoutNetworkNothingIsFetchedAndTheCloseButtonEndsTheM
     QTimer::singleShot(0, [&] { controller.noNetClose()->click(); });
     controller.runModal();
     EXPECT_FALSE(controller.window()->isVisible());
+}
+
+TEST_F(UpdateWindowTest, TheCheckWaitsOnTheProgramsQueueAndItsAnswerComesBackThere)
+{
+    // A release list that does not come: the check waits for it as work of the program's queue,
+    // which the program waits for before it ends.
+    auto silent = std::make_unique<LoopbackHttpServer>(LoopbackHttpServer::Mode::NeverAnswer);
+    writeResourceTable({{QStringLiteral("IniURL"), silent->baseUrl() + QStringLiteral("/release.plist")}});
+    UpdateWindowController controller;
+    controller.window();
+    ASSERT_TRUE(silent->waitForRequests(1, 5000));
+    EXPECT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    EXPECT_TRUE(controller.noUpdateView()->isHidden());
+
+    silent.reset(); // the connection closes without a list
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.noUpdateView()->isHidden());
+    EXPECT_TRUE(controller.checkProgressView()->isHidden());
 }
 
 TEST_F(UpdateWindowTest, ReleaseListOnlyFromHttpsOrThisMachine)

@@ -3,7 +3,7 @@
 // panel, and the refreshes.
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "Public/PzFeatureTracker.h"
 #include "Public/StartItemImageAndTextCell.h"
 #include "StartupItems/StartupItemsFixture.h"

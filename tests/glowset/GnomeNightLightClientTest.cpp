@@ -1,4 +1,4 @@
-#include "Platform/GnomeNightLightClient.h"
+#include "glowset/GnomeNightLightClient.h"
 
 #include <QFile>
 #include <QTemporaryDir>

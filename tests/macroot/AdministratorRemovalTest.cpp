@@ -8,8 +8,8 @@
 #include "Platform/AuthorizationService.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
+#include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
-#include "Public/ProgramServices.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/WorkerThread.h"
 

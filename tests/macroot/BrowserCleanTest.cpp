@@ -4,8 +4,8 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
+#include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
-#include "Public/ProgramServices.h"
 #include "RightView/Brower/Tool/BrowserCleaner.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"
 #include "support/BrowserHarness.h"

@@ -1,7 +1,7 @@
 // The duplicate finder on a Mac-shaped disk, as the user "demo": the search of a folder and the
 // removal of copies through the guarded deleter.
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "support/FakeAlertPresenter.h"

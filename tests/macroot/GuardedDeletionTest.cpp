@@ -2,8 +2,8 @@
 // and what it refuses whatever the user's own rights would allow.
 
 #include "Platform/PhysicalPath.h"
+#include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
-#include "Public/ProgramServices.h"
 #include "Public/PathStandardizer.h"
 #include "support/FakeAlertPresenter.h"
 

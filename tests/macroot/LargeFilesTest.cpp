@@ -3,8 +3,8 @@
 // scan whose select-all and deletion leave the home's Library whole.
 
 #include "Platform/PlatformFolders.h"
+#include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
-#include "Public/ProgramServices.h"
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "support/FakeAlertPresenter.h"

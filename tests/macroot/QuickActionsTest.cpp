@@ -4,7 +4,7 @@
 
 #include "Platform/PreferenceDomains.h"
 #include "Platform/PropertyList.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/QuickLink/Tool/QuickActionSwitches.h"
 
 #include <QDir>

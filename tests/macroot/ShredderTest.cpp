@@ -5,7 +5,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/ScanFileSystem.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"

@@ -2,7 +2,7 @@
 // items tests/macroot/root.txt lays out, what removing each kind leaves on disk and in the
 // desktop's autostart entries, and adding a login item.
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/StarupItems/Tool/StartupItemRemover.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 #include "support/MacRootDisk.h"

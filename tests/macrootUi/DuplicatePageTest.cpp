@@ -1,7 +1,7 @@
 // The duplicate finder's page on a Mac-shaped disk, as the user "demo" would use it: choose a
 // folder, select all, delete, and find one copy left. The disk is tests/macroot/root.txt.
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/Duplicate/DuplicateViewController.h"
 
 #include "support/FakeAlertPresenter.h"

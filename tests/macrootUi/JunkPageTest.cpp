@@ -2,7 +2,7 @@
 // six categories, change the selection in a category's detail, clean, and read the result. The
 // disk is tests/macroot/root.txt.
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/CleanJunker/CleanJunkerViewController.h"
 
 #include "LeftView/ViewMan.h"

@@ -2,7 +2,7 @@
 // disk's items, the counts behind the header box and the remove button, a refresh after a click in
 // the navigation pane, and the "移除" button. The disk is tests/macroot/root.txt.
 
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "RightView/StarupItems/StartupItemsViewController.h"
 
 #include "LeftView/LeftCellItem.h"

@@ -123,6 +123,9 @@ struct BrowserHarness {
     int fullDiskAccessAnswer = 0;
     int fullDiskAccessPrompts = 0;
     bool writable = true;
+    // Every signal the clean sent, by process id, in order; each is sent on through the handle, as
+    // the program sends it.
+    QList<QPair<qint64, int>> signalsSent;
 
     // allowEverything: every kind of browser data allowed beforehand; answers: the questions'.
     explicit BrowserHarness(bool allowEverything = true, QList<int> answers = {}) : alerts(std::move(answers))
@@ -155,6 +158,10 @@ struct BrowserHarness {
         services.files = &deleter.files;
         services.deleter = door.get();
         services.running = runningList;
+        services.sendSignal = [this](const ProcessHandle& process, int signal) {
+            signalsSent.append({process.pid(), signal});
+            return ProcessHandle::sendThroughHandle(process, signal);
+        };
         services.isWritable = [this](const QString&) { return writable; };
         services.askFullDiskAccess = [this] {
             ++fullDiskAccessPrompts;

@@ -6,8 +6,8 @@
 // machine is read as the real one is, and every verb is answered by the same code.
 
 #include "Platform/Log.h"
-#include "Platform/UDisks2Service.h"
 #include "diskutil/DiskUtilCompat.h"
+#include "diskutil/UDisks2Service.h"
 
 #include <QCoreApplication>
 #include <QFile>

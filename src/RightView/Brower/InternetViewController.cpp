@@ -24,14 +24,14 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kHeaderHeight = 56;
 constexpr int kFooterHeight = 88;
 constexpr int kLeftWidth = 300;
 
 // Frames as the layout gives them, from the bottom left of the page, turned into Qt's top-left ones.
-QRect flipped(int x, int y, int width, int height) { return QRect(x, kPageHeight - y - height, width, height); }
+QRect flipped(int x, int y, int width, int height)
+{
+    return QRect(x, PageViewController::kPageHeight - y - height, width, height);
+}
 
 QLabel* makeLabel(QWidget* parent, const QRect& frame, int pixelSize, QFont::Weight weight, Qt::Alignment alignment,
                   const QColor& color)
@@ -152,15 +152,15 @@ void InternetViewController::loadView(QWidget* view)
     });
 
     // The result: a header with the selected entry's name, the two lists, the clean button.
-    m_detailBGView = makeView(view, QRect(0, 0, kPageWidth, kHeaderHeight), true);
+    m_detailBGView = makeView(view, QRect(0, 0, kPageWidth, kTopBarHeight), true);
     m_backHomeButton = new OnlyImageButton(m_detailBGView);
     m_backHomeButton->setGeometry(12, 16, 24, 24);
     m_backHomeButton->setToolTip(QStringLiteral("返回首页"));
     m_nameLabel = makeLabel(m_detailBGView, QRect(48, 12, 620, 32), 16, QFont::DemiBold,
                             Qt::AlignLeft | Qt::AlignVCenter, getColor(51, 51, 51, 1));
 
-    m_subBroScrollView = makeView(view, QRect(0, kHeaderHeight, kPageWidth, kPageHeight - kHeaderHeight), true);
-    const int listHeight = kPageHeight - kHeaderHeight - kFooterHeight;
+    m_subBroScrollView = makeView(view, QRect(0, kTopBarHeight, kPageWidth, kPageHeight - kTopBarHeight), true);
+    const int listHeight = kPageHeight - kTopBarHeight - kFooterHeight;
     m_leftTableView = new BroTableView(m_subBroScrollView);
     m_leftTableView->setGeometry(0, 0, kLeftWidth, listHeight);
     m_rightTableView = new BroTableView(m_subBroScrollView);
@@ -213,8 +213,7 @@ void InternetViewController::viewDidLoad()
     m_rightCheckCell->setDelegate(this);
 
     const auto scanLook = [](TextImageButton* button, const QString& title) {
-        button->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                           QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+        button->setFace(TextImageButton::Face::PageAction);
         button->setTextWithName(title);
         button->setEnabled(true);
         button->setButtonEnabled(true);
@@ -309,7 +308,7 @@ void InternetViewController::checkOpenBrower()
     }
     if (!askToClose(m_allOpenId))
         return;
-    BrowserCleaner::doAction(m_allOpenId);
+    BrowserCleaner(m_services.engine).doAction(m_allOpenId);
     m_isScanning = true;
     QTimer::singleShot(m_services.scanDelayMs, m_scanNodeView, [this] {
         m_isScanning = false;

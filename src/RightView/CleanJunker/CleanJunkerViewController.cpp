@@ -127,7 +127,7 @@ CleanJunkerViewController::~CleanJunkerViewController()
         m_checkBoxCell->setDelegate(nullptr);
 }
 
-int CleanJunkerViewController::getViewID() { return 0; }
+int CleanJunkerViewController::getViewID() { return PageId::CleanJunker; }
 
 bool CleanJunkerViewController::isCanClick() { return m_isCanClick; }
 

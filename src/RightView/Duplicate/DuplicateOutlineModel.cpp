@@ -3,12 +3,11 @@
 #include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
+#include "Public/UninstallIcon.h"
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
 
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMimeDatabase>
 #include <QSize>
 
 DuplicateOutlineModel::DuplicateOutlineModel(DuplicateResult* result, QObject* parent)
@@ -66,20 +65,11 @@ QString DuplicateOutlineModel::columnIdentifier(int column)
 
 QIcon DuplicateOutlineModel::iconFor(const NodeIcon& icon)
 {
-    static QFileIconProvider provider;
-    if (!icon.path.isEmpty()) {
-        const QFileInfo info(icon.path);
-        if (info.isDir())
-            return provider.icon(QFileIconProvider::Folder);
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        const QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-        return themed.isNull() ? provider.icon(QFileIconProvider::File) : themed;
-    }
+    if (!icon.path.isEmpty())
+        return UninstallIcon::forName(icon.path, QFileInfo(icon.path).isDir());
     if (icon.type.compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0)
         return QIcon(imageNamed(QStringLiteral("AppIcon")));
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + icon.type, QMimeDatabase::MatchExtension);
-    const QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    return themed.isNull() ? provider.icon(QFileIconProvider::File) : themed;
+    return UninstallIcon::forName(QStringLiteral("x.") + icon.type, false);
 }
 
 QModelIndex DuplicateOutlineModel::index(int row, int column, const QModelIndex& parent) const

@@ -17,7 +17,7 @@ bool DuplicateViewController::isCanClick() { return m_isCanClick; }
 
 void DuplicateViewController::loadView(QWidget* view)
 {
-    view->resize(800, 640);
+    view->resize(kPageWidth, kPageHeight);
     m_sameFileDeleteVC = std::make_unique<SameFileDeleteViewController>(m_services);
     m_sameFileDeleteVC->setDelegate(this);
     m_sameFileDeleteVC->loadViews(view);

@@ -18,6 +18,7 @@
 #include "RightView/Duplicate/DuplicationLeftCell.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "RightView/Duplicate/SameFileDeleteViewControllerDelegate.h"
+#include "RightView/PageViewController.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -25,11 +26,10 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kTopBar = 56;
+// The screen fills its page and lays out its bars as the pages do.
+using Page = PageViewController;
+
 constexpr int kLeftWidth = 198;
-constexpr int kBottomBar = 72;
 
 } // namespace
 
@@ -87,20 +87,19 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     // The start view.
     m_fristView = new QWidget(parent);
     m_fristView->setObjectName(QStringLiteral("fristView"));
-    m_fristView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_fristView->setGeometry(0, 0, Page::kPageWidth, Page::kPageHeight);
     m_dragView = new DragOneFileView(m_fristView);
     m_dragView->setGeometry(200, 110, 400, 260);
     m_dragView->setDelegate(this);
     m_addFileBut = new TextImageButton(QRect(340, 400, 120, 32), m_fristView);
-    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut->setFace(TextImageButton::Face::PageAction);
     m_addFileBut->setTextWithName(QStringLiteral("添加"));
     QObject::connect(m_addFileBut, &TextImageButton::clicked, m_addFileBut, [this] { clickScanBtn(); });
 
     // The progress view.
     m_progressageView = new QWidget(parent);
     m_progressageView->setObjectName(QStringLiteral("progressageView"));
-    m_progressageView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_progressageView->setGeometry(0, 0, Page::kPageWidth, Page::kPageHeight);
     m_progressageView->hide();
     m_imageView = new QLabel(m_progressageView);
     m_imageView->setGeometry(340, 110, 120, 120);
@@ -122,7 +121,7 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     // The detail view.
     m_detailView = new QWidget(parent);
     m_detailView->setObjectName(QStringLiteral("detailView"));
-    m_detailView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_detailView->setGeometry(0, 0, Page::kPageWidth, Page::kPageHeight);
     m_detailView->hide();
     m_backToHome = new OnlyImageButton(m_detailView);
     m_backToHome->setGeometry(16, 14, 28, 28);
@@ -130,15 +129,16 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
                                              QStringLiteral("btn_detail_back_hover"), QStringLiteral("btn_detail_back_disable"));
     QObject::connect(m_backToHome, &QAbstractButton::clicked, m_backToHome, [this] { backButtonAction(); });
     m_titleLabel = new QLabel(m_detailView);
-    m_titleLabel->setGeometry(60, 14, kPageWidth - 120, 28);
+    m_titleLabel->setGeometry(60, 14, Page::kPageWidth - 120, 28);
     m_titleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_titleLabel->setTextFormat(Qt::RichText);
     m_titleLabel->setText(m_searchPath.toHtmlEscaped());
 
     for (int segment = 0; segment < DuplicateResult::segmentCount; ++segment) {
         const QString icon = segment == 0 ? QStringLiteral("Folder") : QStringLiteral("MultipleDocuments");
-        auto* cell = new DuplicationLeftCell(QRect(0, kTopBar + 8 + segment * 39, kLeftWidth, 39), imageNamed(icon),
-                                             m_result.segmentName(segment), QStringLiteral("0.0KB"), segment, m_detailView);
+        auto* cell = new DuplicationLeftCell(QRect(0, Page::kTopBarHeight + 8 + segment * 39, kLeftWidth, 39),
+                                             imageNamed(icon), m_result.segmentName(segment), QStringLiteral("0.0KB"),
+                                             segment, m_detailView);
         m_allViewArr << cell;
     }
     m_refViewToken = NotificationCenter::defaultCenter().addObserver(
@@ -149,7 +149,8 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
         });
 
     m_outline = new NewOutlineView(m_detailView);
-    m_outline->setGeometry(kLeftWidth + 2, kTopBar, kPageWidth - kLeftWidth - 2, kPageHeight - kTopBar - kBottomBar);
+    m_outline->setGeometry(kLeftWidth + 2, Page::kTopBarHeight, Page::kPageWidth - kLeftWidth - 2,
+                           Page::kPageHeight - Page::kTopBarHeight - Page::kBottomBarHeight);
     m_model = new DuplicateOutlineModel(&m_result, m_outline);
     m_outline->setModel(m_model);
     m_outline->setADelegate(this);
@@ -180,13 +181,13 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_headerBox = headerBox;
 
     m_deleteImage = new QLabel(m_detailView);
-    m_deleteImage->setGeometry(kLeftWidth + 16, kPageHeight - kBottomBar + 20, 32, 32);
+    m_deleteImage->setGeometry(kLeftWidth + 16, Page::kPageHeight - Page::kBottomBarHeight + 20, 32, 32);
     m_deleteName = new QLabel(m_detailView);
-    m_deleteName->setGeometry(kLeftWidth + 56, kPageHeight - kBottomBar + 20, 380, 32);
+    m_deleteName->setGeometry(kLeftWidth + 56, Page::kPageHeight - Page::kBottomBarHeight + 20, 380, 32);
     m_deleteName->setTextFormat(Qt::PlainText);
-    m_removeButton = new TextImageButton(QRect(kPageWidth - 150, kPageHeight - kBottomBar + 20, 120, 32), m_detailView);
-    m_removeButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                               QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_removeButton = new TextImageButton(
+        QRect(Page::kPageWidth - 150, Page::kPageHeight - Page::kBottomBarHeight + 20, 120, 32), m_detailView);
+    m_removeButton->setFace(TextImageButton::Face::PageAction);
     m_removeButton->setTextWithName(QStringLiteral("删除"));
     m_removeButton->setEnabled(false);
     QObject::connect(m_removeButton, &TextImageButton::clicked, m_removeButton, [this] { removeBtnClicked(); });

@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kTopBar = 56;
-constexpr int kBottomBar = 72;
-
 QLabel* newLabel(const QString& text, const QRect& frame, QWidget* parent, const QString& style)
 {
     auto* label = new QLabel(text, parent);
@@ -139,10 +134,10 @@ void FileShareController::loadView(QWidget* view)
     newLabel(QStringLiteral("文件擦除"), QRect(60, 14, 300, 28), m_listView,
              QStringLiteral("color: rgb(34, 39, 47); font-size: 16px; font-weight: 600;"));
     m_listDragView = new DragView(m_listView);
-    m_listDragView->setGeometry(0, kTopBar, kPageWidth, kPageHeight - kTopBar - kBottomBar);
+    m_listDragView->setGeometry(0, kTopBarHeight, kPageWidth, kPageHeight - kTopBarHeight - kBottomBarHeight);
 
     m_valueTableView = new CustomTableView(m_listDragView);
-    m_valueTableView->setGeometry(0, 0, kPageWidth, kPageHeight - kTopBar - kBottomBar);
+    m_valueTableView->setGeometry(0, 0, kPageWidth, kPageHeight - kTopBarHeight - kBottomBarHeight);
     m_valueTableView->setFrameShape(QFrame::NoFrame);
     m_valueTableView->setShowGrid(false);
     m_valueTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,8 +184,7 @@ void FileShareController::viewDidLoad()
     m_listDragView->setDelegate(this);
     setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::All));
 
-    m_wipeFileButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                                 QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_wipeFileButton->setFace(TextImageButton::Face::PageAction);
     m_wipeFileButton->setTextWithName(QStringLiteral("擦除"));
     m_wipeFileButton->setButtonEnabled(true);
     m_wipeFileButton->setEnabled(true);
@@ -212,8 +206,7 @@ void FileShareController::viewDidLoad()
         QObject::connect(each.button, &QAbstractButton::clicked, each.button, each.action);
     }
 
-    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut->setFace(TextImageButton::Face::PageAction);
     m_addFileBut->setTextWithName(QStringLiteral("添加"));
     m_addFileBut->setButtonEnabled(true);
     QObject::connect(m_addFileBut, &QAbstractButton::clicked, m_addFileBut, [this] { selectFileButtonAction(); });

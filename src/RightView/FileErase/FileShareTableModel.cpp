@@ -4,7 +4,6 @@
 #include "Public/ImageTextCell.h"
 #include "Public/UninstallIcon.h"
 
-#include <QFileIconProvider>
 #include <QIcon>
 #include <QSize>
 #include <algorithm>
@@ -15,10 +14,7 @@ namespace {
 // item's kind (a file of its extension when the desktop has no icon for the item itself).
 QPixmap iconFor(const FileObj& record)
 {
-    if (!record.isDir)
-        return UninstallIcon::fileIcon(record.url);
-    static const QFileIconProvider provider;
-    return provider.icon(QFileIconProvider::Folder).pixmap(QSize(32, 32));
+    return record.isDir ? UninstallIcon::folderIcon().pixmap(QSize(32, 32)) : UninstallIcon::fileIcon(record.url);
 }
 
 } // namespace
@@ -26,13 +22,7 @@ QPixmap iconFor(const FileObj& record)
 FileShareTableModel::FileShareTableModel(const std::vector<FileObjPtr>* rows, QObject* parent)
     : CheckedTableModel(kRowHeight, parent), m_rows(rows)
 {
-    std::vector<TableColumn> columns(ColumnCount);
-    for (int column = 0; column < ColumnCount; ++column)
-        columns[size_t(column)].identifier = columnIdentifier(column);
-
-    TableColumn& box = columns[CheckBoxColumn];
-    box.width = 56;
-    box.isCheckBox = true;
+    std::vector<TableColumn> columns = columnsWithBox(ColumnCount, CheckBoxColumn, &columnIdentifier);
 
     TableColumn& name = columns[NameColumn];
     name.title = QStringLiteral("名称");

@@ -4,9 +4,7 @@
 #include "Public/PathToolTip.h"
 #include "Public/CommUti.h"
 #include "Public/TemplateImage.h"
-
-#include <QFileIconProvider>
-#include <QMimeDatabase>
+#include "Public/UninstallIcon.h"
 
 LagFileOutlineModel::LagFileOutlineModel(QObject* parent) : QAbstractItemModel(parent) {}
 
@@ -201,14 +199,8 @@ QVariant LagFileOutlineModel::data(const QModelIndex& index, int role) const
             return pathToolTip(node->removalNote().isEmpty() ? node->path() : node->removalNote());
         if (role == Qt::ForegroundRole && !node->removalNote().isEmpty())
             return QColor(Qt::red);
-        if (role == Qt::DecorationRole) {
-            static QFileIconProvider provider;
-            if (node->isDirectory())
-                return provider.icon(QFileIconProvider::Folder);
-            const QMimeType type = QMimeDatabase().mimeTypeForFile(node->displayName(), QMimeDatabase::MatchExtension);
-            const QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-            return themed.isNull() ? provider.icon(QFileIconProvider::File) : themed;
-        }
+        if (role == Qt::DecorationRole)
+            return UninstallIcon::forName(node->displayName(), node->isDirectory());
         return {};
     case Size:
         if (role == Qt::DisplayRole)

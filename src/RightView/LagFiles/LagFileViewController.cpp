@@ -17,7 +17,7 @@ bool LagFileViewController::isCanClick() { return true; }
 
 void LagFileViewController::loadView(QWidget* view)
 {
-    view->resize(800, 640);
+    view->resize(kPageWidth, kPageHeight);
     m_listFileVC = std::make_unique<ListFileViewController>(m_services);
     m_listFileVC->setDetagate(this);
     m_listFileVC->loadView(view);

@@ -10,6 +10,7 @@
 #include "Public/DragOneFileView.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
+#include "RightView/PageViewController.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -17,10 +18,8 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kTopBar = 56;
-constexpr int kBottomBar = 72;
+// The screen fills its page and lays out its bars as the pages do.
+using Page = PageViewController;
 
 // Whether listing the folder gives at least one entry.
 bool hasEntries(const QString& path)
@@ -90,20 +89,19 @@ void ListFileViewController::loadView(QWidget* parent)
     // The start view.
     m_aLoadView = new QWidget(parent);
     m_aLoadView->setObjectName(QStringLiteral("aLoadView"));
-    m_aLoadView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_aLoadView->setGeometry(0, 0, Page::kPageWidth, Page::kPageHeight);
     m_dragView = new DragOneFileView(m_aLoadView);
     m_dragView->setGeometry(200, 110, 400, 260);
     m_dragView->setDelegate(this);
-    m_addFileBut = new TextImageButton(QRect(310, kPageHeight - 164 - 32, 120, 32), m_aLoadView);
-    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut = new TextImageButton(QRect(310, Page::kPageHeight - 164 - 32, 120, 32), m_aLoadView);
+    m_addFileBut->setFace(TextImageButton::Face::PageAction);
     m_addFileBut->setTextWithName(QStringLiteral("添加"));
     QObject::connect(m_addFileBut, &TextImageButton::clicked, m_addFileBut, [this] { selectFileButtonAction(); });
 
     // The list view.
     m_listView = new QWidget(parent);
     m_listView->setObjectName(QStringLiteral("listView"));
-    m_listView->setGeometry(0, 0, kPageWidth, kPageHeight);
+    m_listView->setGeometry(0, 0, Page::kPageWidth, Page::kPageHeight);
     m_listView->hide();
     m_backButton = new OnlyImageButton(m_listView);
     m_backButton->setGeometry(16, 14, 28, 28);
@@ -111,11 +109,12 @@ void ListFileViewController::loadView(QWidget* parent)
                                              QStringLiteral("btn_detail_back_hover"), QStringLiteral("btn_detail_back_disable"));
     QObject::connect(m_backButton, &QAbstractButton::clicked, m_backButton, [this] { backButtonAction(); });
     m_titleLabel = new QLabel(m_listView);
-    m_titleLabel->setGeometry(60, 14, kPageWidth - 80, 28);
+    m_titleLabel->setGeometry(60, 14, Page::kPageWidth - 80, 28);
     m_titleLabel->setTextFormat(Qt::PlainText);
 
     m_outline = new NewOutlineView(m_listView);
-    m_outline->setGeometry(0, kTopBar, kPageWidth, kPageHeight - kTopBar - kBottomBar);
+    m_outline->setGeometry(0, Page::kTopBarHeight, Page::kPageWidth,
+                           Page::kPageHeight - Page::kTopBarHeight - Page::kBottomBarHeight);
     m_model = new LagFileOutlineModel(m_outline);
     m_outline->setModel(m_model);
     // The tree's branches are drawn in the name column, so the check boxes stay in one column.
@@ -159,7 +158,7 @@ void ListFileViewController::loadView(QWidget* parent)
     });
 
     // The progress strip while the scan runs, and the selection strip after it: one place.
-    const QRect strip(0, kPageHeight - kBottomBar, kPageWidth, kBottomBar);
+    const QRect strip(0, Page::kPageHeight - Page::kBottomBarHeight, Page::kPageWidth, Page::kBottomBarHeight);
     m_progressBgView = new junkView(m_listView);
     m_progressBgView->setGeometry(strip);
     m_aProgressView = new CProgressView(m_progressBgView);
@@ -168,11 +167,11 @@ void ListFileViewController::loadView(QWidget* parent)
     m_progressLabel = new QLabel(QStringLiteral("0%"), m_progressBgView);
     m_progressLabel->setGeometry(560, 20, 80, 32);
     m_pauseButton = new OnlyImageButton(m_progressBgView);
-    m_pauseButton->setGeometry(kPageWidth - 140, 22, 28, 28);
+    m_pauseButton->setGeometry(Page::kPageWidth - 140, 22, 28, 28);
     m_pauseButton->setImageFromFileNormalName(m_pauseImage, m_pauseImage, m_pauseImage, m_pauseImage);
     QObject::connect(m_pauseButton, &QAbstractButton::clicked, m_pauseButton, [this] { pauseButtonAction(); });
     auto* stop = new QPushButton(QStringLiteral("停止"), m_progressBgView);
-    stop->setGeometry(kPageWidth - 100, 20, 80, 32);
+    stop->setGeometry(Page::kPageWidth - 100, 20, 80, 32);
     QObject::connect(stop, &QPushButton::clicked, stop, [this] { stopScanButtonAction(); });
     m_stopScanButton = stop;
 
@@ -181,9 +180,8 @@ void ListFileViewController::loadView(QWidget* parent)
     m_selectLabelView->hide();
     m_selectCountLabel = new QLabel(QStringLiteral("已选择:0项"), m_selectLabelView);
     m_selectCountLabel->setGeometry(24, 20, 300, 32);
-    m_deleteButton = new TextImageButton(QRect(kPageWidth - 150, 20, 120, 32), m_selectLabelView);
-    m_deleteButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                               QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_deleteButton = new TextImageButton(QRect(Page::kPageWidth - 150, 20, 120, 32), m_selectLabelView);
+    m_deleteButton->setFace(TextImageButton::Face::PageAction);
     m_deleteButton->setTextWithName(QStringLiteral("删除"));
     m_deleteButton->setEnabled(false);
     QObject::connect(m_deleteButton, &TextImageButton::clicked, m_deleteButton, [this] { deleteFiles(); });

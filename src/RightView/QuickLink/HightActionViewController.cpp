@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kTop = 56; // below the window's title bar
 constexpr int kTileWidth = 224;
 constexpr int kTileHeight = 148;
 constexpr int kTilePadding = 22;
@@ -118,7 +115,7 @@ void HightActionViewController::loadView(QWidget* view)
     background->setGeometry(0, 0, kPageWidth, kPageHeight);
 
     auto* grid = new QGridLayout(view);
-    grid->setContentsMargins(0, kTop, 0, 24);
+    grid->setContentsMargins(0, kTopBarHeight, 0, 24);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(24);
     grid->setAlignment(Qt::AlignCenter);

@@ -9,13 +9,7 @@ TaskManagerTableModel::TaskManagerTableModel(TaskRows* rows, QObject* parent)
     : CheckedTableModel(kRowHeight, parent), m_rows(rows)
 {
     const auto record = [this](int row) { return m_rows->rowAt(row); };
-    std::vector<TableColumn> columns(ColumnCount);
-    for (int column = 0; column < ColumnCount; ++column)
-        columns[size_t(column)].identifier = columnIdentifier(column);
-
-    TableColumn& box = columns[CheckBoxColumn];
-    box.width = 56;
-    box.isCheckBox = true;
+    std::vector<TableColumn> columns = columnsWithBox(ColumnCount, CheckBoxColumn, &columnIdentifier);
 
     TableColumn& name = columns[NameColumn];
     name.title = QStringLiteral("名称");

@@ -21,20 +21,16 @@
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kFiguresTop = 56; // below the window's title bar
 constexpr int kTableTop = 104;
-constexpr int kBottomBarHeight = 72;
 
 QLabel* figureLabel(QWidget* parent, const QString& caption, int x, const QString& text)
 {
     auto* title = new QLabel(caption, parent);
     title->setTextFormat(Qt::PlainText);
-    title->setGeometry(x, kFiguresTop + 8, 64, 32);
+    title->setGeometry(x, PageViewController::kTopBarHeight + 8, 64, 32);
     auto* value = new QLabel(text, parent);
     value->setTextFormat(Qt::PlainText);
-    value->setGeometry(x + 64, kFiguresTop + 8, 120, 32);
+    value->setGeometry(x + 64, PageViewController::kTopBarHeight + 8, 120, 32);
     QFont font = value->font();
     font.setPointSize(16);
     value->setFont(font);
@@ -158,8 +154,7 @@ void TaskManagerViewController::loadView(QWidget* view)
 
 void TaskManagerViewController::viewDidLoad()
 {
-    m_closeBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                           QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_closeBut->setFace(TextImageButton::Face::PageAction);
     m_closeBut->setTextWithName(QStringLiteral("加速"));
     m_closeBut->setButtonEnabled(false);
     QObject::connect(m_closeBut, &QAbstractButton::clicked, m_closeBut, [this] { closeButtonAction(); });

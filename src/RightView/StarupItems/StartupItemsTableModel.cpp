@@ -11,13 +11,7 @@ StartupItemsTableModel::StartupItemsTableModel(StartupItemLists* lists, QObject*
     : CheckedTableModel(kRowHeight, parent), m_lists(lists)
 {
     const auto record = [this](int row) { return m_lists->recordAt(row); };
-    std::vector<TableColumn> columns(ColumnCount);
-    for (int column = 0; column < ColumnCount; ++column)
-        columns[size_t(column)].identifier = columnIdentifier(column);
-
-    TableColumn& box = columns[HideColumn];
-    box.width = 56;
-    box.isCheckBox = true;
+    std::vector<TableColumn> columns = columnsWithBox(ColumnCount, HideColumn, &columnIdentifier);
 
     TableColumn& name = columns[NameColumn];
     name.title = QStringLiteral("名称");

@@ -15,15 +15,6 @@
 
 #include <QHeaderView>
 
-namespace {
-
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 640;
-constexpr int kTableTop = 56; // below the window's title bar
-constexpr int kBottomBarHeight = 72;
-
-} // namespace
-
 StartupItemsViewController::Services StartupItemsViewController::Services::from(const AppServices& app)
 {
     Services services;
@@ -78,7 +69,7 @@ void StartupItemsViewController::loadView(QWidget* view)
     background->setGeometry(0, 0, kPageWidth, kPageHeight);
 
     m_listTableView = new BgTableView(view);
-    m_listTableView->setGeometry(0, kTableTop, kPageWidth, kPageHeight - kTableTop - kBottomBarHeight);
+    m_listTableView->setGeometry(0, kTopBarHeight, kPageWidth, kPageHeight - kTopBarHeight - kBottomBarHeight);
     m_listTableView->setFrameShape(QFrame::NoFrame);
     m_listTableView->setShowGrid(false);
     m_listTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -129,8 +120,7 @@ void StartupItemsViewController::loadView(QWidget* view)
 
 void StartupItemsViewController::viewDidLoad()
 {
-    m_removeBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                            QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_removeBut->setFace(TextImageButton::Face::PageAction);
     m_removeBut->setTextWithName(QStringLiteral("移除"));
     m_removeBut->setButtonEnabled(false);
     QObject::connect(m_removeBut, &QAbstractButton::clicked, m_removeBut, [this] { removeButtonActoion(); });

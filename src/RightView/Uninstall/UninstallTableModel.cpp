@@ -8,13 +8,7 @@ UninstallTableModel::UninstallTableModel(UninstallLists* lists, QObject* parent)
     : CheckedTableModel(kRowHeight, parent), m_lists(lists)
 {
     const auto record = [this](int row) { return m_lists->recordAt(row); };
-    std::vector<TableColumn> columns(ColumnCount);
-    for (int column = 0; column < ColumnCount; ++column)
-        columns[size_t(column)].identifier = columnIdentifier(column);
-
-    TableColumn& box = columns[CheckBoxColumn];
-    box.width = 56;
-    box.isCheckBox = true;
+    std::vector<TableColumn> columns = columnsWithBox(ColumnCount, CheckBoxColumn, &columnIdentifier);
 
     TableColumn& name = columns[NameColumn];
     name.display = [record](int row) { return QVariant(record(row)->name); };

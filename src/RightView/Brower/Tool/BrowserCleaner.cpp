@@ -75,10 +75,10 @@ QList<BrowserProcess> BrowserCleaner::browsersToClose(const BrowerObjList& brows
     return processes;
 }
 
-void BrowserCleaner::doAction(const QList<BrowserProcess>& processes)
+void BrowserCleaner::doAction(const QList<BrowserProcess>& processes) const
 {
     for (const BrowserProcess& browser : processes)
-        browser.process->sendSignal(SIGTERM);
+        ProcessHandle::signalWhileRunning(m_services.sendSignal, *browser.process, SIGTERM);
 }
 
 bool BrowserCleaner::waitForPidsToExitWithTimeout(const QList<BrowserProcess>& processes, int timeoutMs) const
@@ -102,10 +102,8 @@ QList<BrowserProcess> BrowserCleaner::closeBrowsers(const QList<BrowserProcess>&
         return {};
     doAction(processes);
     if (!waitForPidsToExitWithTimeout(processes, firstWaitMs)) {
-        for (const BrowserProcess& browser : processes) {
-            if (browser.process->isRunning())
-                browser.process->sendSignal(SIGKILL);
-        }
+        for (const BrowserProcess& browser : processes)
+            ProcessHandle::signalWhileRunning(m_services.sendSignal, *browser.process, SIGKILL);
         waitForPidsToExitWithTimeout(processes, secondWaitMs);
     }
     QList<BrowserProcess> running;

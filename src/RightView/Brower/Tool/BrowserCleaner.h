@@ -32,8 +32,8 @@ public:
     // partly), each once, with its process pinned now.
     QList<BrowserProcess> browsersToClose(const BrowerObjList& browserArr) const;
 
-    // SIGTERM to each process.
-    static void doAction(const QList<BrowserProcess>& processes);
+    // SIGTERM to each process that still runs, through the services' sender.
+    void doAction(const QList<BrowserProcess>& processes) const;
     // Whether none of the processes runs any more, waiting for them up to timeoutMs.
     bool waitForPidsToExitWithTimeout(const QList<BrowserProcess>& processes, int timeoutMs) const;
     // SIGTERM, a wait of up to firstWaitMs, SIGKILL to those left, a wait of up to secondWaitMs.

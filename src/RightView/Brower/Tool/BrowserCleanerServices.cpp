@@ -21,6 +21,7 @@ BrowserCleanerServices BrowserCleanerServices::from(const AppServices& app)
     services.files = app.files;
     services.deleter = app.deleter;
     services.running = app.running;
+    services.sendSignal = &ProcessHandle::sendThroughHandle;
     services.isWritable = [](const QString& folder) {
         const QFileInfo info(folder);
         return info.isDir() && info.isWritable();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ProcessHandle.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +28,9 @@ struct BrowserCleanerServices {
     FileOperations* files = nullptr;
     GetAuthorization* deleter = nullptr; // every removal of the clean goes through it
     RunningApplications* running = nullptr;
+    // Signals a browser's pinned process when the clean closes it (the program's: through the
+    // handle); none sent while empty.
+    ProcessSignalSender sendSignal;
 
     // Whether the process may write into the folder (a missing folder is not writable).
     std::function<bool(const QString& folder)> isWritable;
@@ -38,6 +43,7 @@ struct BrowserCleanerServices {
     std::function<void(int ms)> runMainLoop;
 
     // The program's own, from its services: the real folders, a database worker over the
-    // program's defaults and file operations, the program's deleter and running applications.
+    // program's defaults and file operations, the program's deleter, running applications and
+    // signal sender.
     static BrowserCleanerServices from(const AppServices& app);
 };

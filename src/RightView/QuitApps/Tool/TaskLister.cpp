@@ -13,11 +13,7 @@ TaskLister::Services TaskLister::Services::from(const AppServices& app)
     Services services;
     services.processes = app.processes;
     services.windows = app.windowOwners;
-    services.sendSignal = [](const ProcessHandle& process, int signal) {
-        int error = 0;
-        process.sendSignal(signal, &error);
-        return error;
-    };
+    services.sendSignal = &ProcessHandle::sendThroughHandle;
     services.ownPid = QCoreApplication::applicationPid();
     return services;
 }
@@ -60,7 +56,7 @@ TaskLister::QuitResult TaskLister::forceQuit(const std::vector<TaskManagerInfo>&
             continue;
         }
         // A process that ended by itself needs no signal; its row goes all the same.
-        const int error = !process->isRunning() ? ESRCH : m_services.sendSignal ? m_services.sendSignal(*process, SIGKILL) : ENOSYS;
+        const int error = ProcessHandle::signalWhileRunning(m_services.sendSignal, *process, SIGKILL);
         if (error == 0 || error == ESRCH)
             result.quit.push_back(row.key());
         else

@@ -20,11 +20,8 @@ public:
         ProcessTable* processes = nullptr;
         // The processes that own a window, listed as applications too; none when null.
         WindowOwners* windows = nullptr;
-        // Sends a signal to a pinned process; answers 0 when it was sent, else why not (an errno
-        // value: ESRCH for a process that is gone, EPERM for one that may not be signalled). The
-        // program's sends it through the handle; tests record instead where a real signal would
-        // reach what is not theirs.
-        std::function<int(const ProcessHandle& process, int signal)> sendSignal;
+        // Sends a signal to a pinned process (the program's: through the handle).
+        ProcessSignalSender sendSignal;
         // This program's own process, never listed nor signalled.
         qint64 ownPid = 0;
 

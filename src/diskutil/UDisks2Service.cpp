@@ -1,4 +1,4 @@
-#include "Platform/UDisks2Service.h"
+#include "diskutil/UDisks2Service.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/BlueLightClient.h"
+#include "glowset/BlueLightClient.h"
 
 #include <string>
 #include <vector>

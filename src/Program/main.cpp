@@ -4,7 +4,7 @@
 #include "Platform/Ui/X11ClientList.h"
 #include "Platform/SingleInstanceGuard.h"
 #include "Platform/TerminationSignals.h"
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 #include "QtTranslations.h"
 
 #include <QApplication>

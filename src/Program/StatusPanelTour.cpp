@@ -3,9 +3,9 @@
 // volume, and ends after the given seconds (8 by default).
 #include "Platform/MountedVolumes.h"
 #include "Platform/PlatformFolders.h"
+#include "Program/ProgramServices.h"
 #include "Public/CommUti.h"
 #include "Public/KwDiskVolums.h"
-#include "Public/ProgramServices.h"
 #include "Tab/StatusBarView.h"
 
 #include <QApplication>

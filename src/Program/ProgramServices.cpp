@@ -1,4 +1,4 @@
-#include "Public/ProgramServices.h"
+#include "Program/ProgramServices.h"
 
 #include "Auth/FullDiskAccessAuthorizer.h"
 #include "Platform/AlertPresenter.h"
