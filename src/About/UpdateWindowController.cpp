@@ -103,16 +103,9 @@ QWidget* makeStateView(QWidget* window)
 
 TextImageButton* makeCloseButton(QWidget* view, bool primary)
 {
-    auto* button = new TextImageButton(QRect(kWindowWidth - 30 - 110, kWindowHeight - 26 - 32, 110, 32), view);
-    button->setButtonEnabled(true);
-    if (primary)
-        button->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    else
-        button->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                           QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    button->setTextWithName(QStringLiteral("关闭"));
-    return button;
+    return new TextImageButton(QRect(kWindowWidth - 30 - 110, kWindowHeight - 26 - 32, 110, 32),
+                               primary ? TextImageButton::Face::Primary : TextImageButton::Face::Secondary,
+                               QStringLiteral("关闭"), view);
 }
 
 QLabel* makeMessage(QWidget* view, const QString& text)

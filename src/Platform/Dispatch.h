@@ -24,6 +24,10 @@ void dispatchAsyncGlobal(std::function<void()> block);
 // Runs block on the main thread after delayMs milliseconds.
 void dispatchAfter(int delayMs, std::function<void()> block);
 
+// Something that runs a block later, as dispatchAfter does (the program's own); tests give one that
+// keeps the blocks until they run them.
+using Scheduler = std::function<void(int delayMs, std::function<void()> block)>;
+
 // A serial queue: blocks run one at a time, in the order they were submitted. sync() runs the block
 // on the caller's thread once everything submitted before it has run, so a synchronous block may
 // itself hop to the main thread without deadlocking when the caller is the main thread.

@@ -15,18 +15,12 @@ MarkSureDeleteWC::MarkSureDeleteWC(QWidget* parent) : QDialog(parent)
     message->setGeometry(24, 30, 312, 40);
     message->setAlignment(Qt::AlignCenter);
 
-    m_cancelButton = new TextImageButton(QRect(60, 100, 110, 32), this);
-    m_cancelButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                               QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_cancelButton->setTextWithName(QStringLiteral("取消"));
-    m_cancelButton->setButtonEnabled(true);
+    m_cancelButton = new TextImageButton(QRect(60, 100, 110, 32),
+                                         TextImageButton::Face::Secondary, QStringLiteral("取消"), this);
     connect(m_cancelButton, &TextImageButton::clicked, this, [this] { cancelButtonAction(); });
 
-    m_okButton = new TextImageButton(QRect(190, 100, 110, 32), this);
-    m_okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_okButton->setTextWithName(QStringLiteral("删除"));
-    m_okButton->setButtonEnabled(true);
+    m_okButton = new TextImageButton(QRect(190, 100, 110, 32),
+                                     TextImageButton::Face::Primary, QStringLiteral("删除"), this);
     connect(m_okButton, &TextImageButton::clicked, this, [this] { okButtonAction(); });
 }
 

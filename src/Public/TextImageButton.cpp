@@ -28,6 +28,22 @@ TextImageButton::TextImageButton(const QRect& frame, QWidget* parent) : TextImag
     m_isDisabled = true;
 }
 
+TextImageButton::TextImageButton(const QRect& frame, Face face, const QString& title, QWidget* parent)
+    : TextImageButton(frame, parent)
+{
+    setFace(face);
+    setTextWithName(title);
+}
+
+void TextImageButton::setFace(Face face)
+{
+    const QString name = face == Face::Primary     ? QStringLiteral("btn_pri")
+                         : face == Face::Secondary ? QStringLiteral("btn_sec")
+                                                   : QStringLiteral("new_btn_scan");
+    const QString pressed = name + QStringLiteral("_press");
+    setImageFromFileNormalName(name, pressed, pressed, name + QStringLiteral("_disable"));
+}
+
 void TextImageButton::setImageFromFileNormalName(const QString& normalName, const QString& activeName,
                                                  const QString& hoverName, const QString& disableName)
 {

@@ -28,6 +28,11 @@ class TextImageButton : public StateImageButton
 public:
     enum class Style { Primary, Secondary, Image };
 
+    // The faces the program's buttons wear, each from its set of images (its name, the name with
+    // "_press" for pressed and hover, the name with "_disable"): "btn_pri" (a dialog's main
+    // button), "btn_sec" (a dialog's other buttons) and "new_btn_scan" (a page's main action).
+    enum class Face { Primary, Secondary, PageAction };
+
     // What one paint shows. Platform: Qt's own push-button face (no normal image). Image: the state
     // image `image`. Drawn: a rounded face in `fill` edged with `stroke`. `title` is the title's
     // colour in every kind.
@@ -45,12 +50,16 @@ public:
     explicit TextImageButton(QWidget* parent = nullptr);
     // A button made in code at a frame: usable from the start.
     explicit TextImageButton(const QRect& frame, QWidget* parent = nullptr);
+    // A dialog's button made in code at a frame: wearing face, with its title, usable.
+    TextImageButton(const QRect& frame, Face face, const QString& title, QWidget* parent);
 
     // Loads the four state images by name (a name without an image gives no image) and keeps the
     // normal image's name for choosing the face. Images are drawn at the normal image's size from the
     // top-left corner.
     void setImageFromFileNormalName(const QString& normalName, const QString& activeName,
                                     const QString& hoverName, const QString& disableName);
+    // Loads the four state images of one of the program's faces.
+    void setFace(Face face);
     // Shows the title: 14-point semibold, centred, 17 high at y = (height - 20) / 2, over the whole
     // width. Call it once the button has its final size; the label does not follow later resizing.
     void setTextWithName(const QString& title);

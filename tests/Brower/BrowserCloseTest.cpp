@@ -40,6 +40,25 @@ RunningApplication runningAs(const QProcess& process, const QString& name, const
     return RunningApplication("", bundle, name, process.processId(), ProcessHandle::startTimeOf(process.processId()));
 }
 
+// Two browsers running as the harness lists them: a Firefox that ends on SIGTERM and a Chrome that
+// lets it pass; entries() are their rows, both chosen.
+struct TwoBrowsers {
+    TwoBrowsers()
+    {
+        harness.running.setApplications({runningAs(*polite, "Firefox", "/Applications/Firefox.app"),
+                                         runningAs(*stubborn, "Google Chrome", "/Applications/Google Chrome.app")});
+    }
+    static BrowerObjList entries()
+    {
+        return {entry("Firefox", "/Applications/Firefox.app", "", 1),
+                entry("Google Chrome", "/Applications/Google Chrome.app", "", 1)};
+    }
+
+    BrowserHarness harness;
+    const std::unique_ptr<QProcess> polite = startHelper(false);
+    const std::unique_ptr<QProcess> stubborn = startHelper(true);
+};
+
 } // namespace
 
 TEST(BrowserCloseTest, ABrowserIsMatchedByItsBundleOrIdentifierAndByItsNameOnlyWhenNeitherIsKnown)
@@ -103,12 +122,10 @@ TEST(BrowserCloseTest, TheScanAsksToCloseBrowsersByTheirNames)
 
 TEST(BrowserCloseTest, ABrowserThatIgnoresTheRequestIsKilledAfterTheWait)
 {
-    BrowserHarness harness;
-    const std::unique_ptr<QProcess> polite = startHelper(false);
-    const std::unique_ptr<QProcess> stubborn = startHelper(true);
-    harness.running.setApplications({runningAs(*polite, "Firefox", "/Applications/Firefox.app"),
-                                     runningAs(*stubborn, "Google Chrome", "/Applications/Google Chrome.app")});
-    BrowserCleanerServices services = harness.services();
+    TwoBrowsers browsers;
+    const std::unique_ptr<QProcess>& polite = browsers.polite;
+    const std::unique_ptr<QProcess>& stubborn = browsers.stubborn;
+    BrowserCleanerServices services = browsers.harness.services();
     int slices = 0;
     services.runMainLoop = [&](int ms) {
         ++slices;
@@ -116,9 +133,7 @@ TEST(BrowserCloseTest, ABrowserThatIgnoresTheRequestIsKilledAfterTheWait)
         QThread::msleep(ulong(ms));
     };
     BrowserCleaner cleaner(services);
-    const BrowerObjList entries{entry("Firefox", "/Applications/Firefox.app", "", 1),
-                                entry("Google Chrome", "/Applications/Google Chrome.app", "", 1)};
-    const QList<BrowserProcess> toClose = cleaner.browsersToClose(entries);
+    const QList<BrowserProcess> toClose = cleaner.browsersToClose(TwoBrowsers::entries());
     ASSERT_EQ(toClose.size(), 2);
 
     QElapsedTimer timer;
@@ -137,20 +152,17 @@ TEST(BrowserCloseTest, ABrowserThatIgnoresTheRequestIsKilledAfterTheWait)
 
 TEST(BrowserCloseTest, EverySignalGoesThroughTheEnginesSender)
 {
-    BrowserHarness harness;
-    const std::unique_ptr<QProcess> polite = startHelper(false);
-    const std::unique_ptr<QProcess> stubborn = startHelper(true);
-    harness.running.setApplications({runningAs(*polite, "Firefox", "/Applications/Firefox.app"),
-                                     runningAs(*stubborn, "Google Chrome", "/Applications/Google Chrome.app")});
-    BrowserCleanerServices services = harness.services();
+    TwoBrowsers browsers;
+    const std::unique_ptr<QProcess>& polite = browsers.polite;
+    const std::unique_ptr<QProcess>& stubborn = browsers.stubborn;
+    BrowserCleanerServices services = browsers.harness.services();
     QList<QPair<qint64, int>> asked;
     services.sendSignal = [&](const ProcessHandle& process, int signal) {
         asked.append({process.pid(), signal});
         return EPERM; // the sender refuses: nothing may reach the browsers another way
     };
     BrowserCleaner cleaner(services);
-    const QList<BrowserProcess> toClose = cleaner.browsersToClose(
-        {entry("Firefox", "/Applications/Firefox.app", "", 1), entry("Google Chrome", "/Applications/Google Chrome.app", "", 1)});
+    const QList<BrowserProcess> toClose = cleaner.browsersToClose(TwoBrowsers::entries());
     ASSERT_EQ(toClose.size(), 2);
 
     const QList<BrowserProcess> left = cleaner.closeBrowsers(toClose, 200, 200);

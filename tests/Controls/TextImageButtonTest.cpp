@@ -146,6 +146,39 @@ TEST(TextImageButton, ButtonMadeAtAFrameIsUsableAtOnce)
     EXPECT_EQ(clicked.count(), 1);
 }
 
+TEST(TextImageButton, DialogButtonsWearTheirFaceWithTitleAndAreUsable)
+{
+    struct Case {
+        TextImageButton::Face face;
+        const char* image;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {TextImageButton::Face::Primary, "btn_pri", kPrimaryNormal},
+        {TextImageButton::Face::Secondary, "btn_sec", kSecondaryNormal},
+        {TextImageButton::Face::PageAction, "new_btn_scan", kPrimaryNormal},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        TextImageButton button(QRect(10, 20, 116, 32), c.face, QStringLiteral("好的"), &window);
+        ClickCounter clicked(&button);
+        EXPECT_EQ(button.normalImageName(), QString::fromLatin1(c.image));
+        EXPECT_EQ(button.geometry(), QRect(10, 20, 116, 32)) << c.image;
+        EXPECT_EQ(button.textField()->text(), QStringLiteral("好的")) << c.image;
+        EXPECT_TRUE(showsFill(button, c.fill)) << c.image;
+        probe::click(&button);
+        EXPECT_EQ(clicked.count(), 1) << c.image;
+    }
+
+    // A face put on a page's own button keeps the page's click flag as it was.
+    TextImageButton pageButton;
+    pageButton.resize(120, 32);
+    pageButton.setFace(TextImageButton::Face::PageAction);
+    pageButton.setTextWithName(QStringLiteral("卸载"));
+    EXPECT_FALSE(pageButton.isUsable());
+    EXPECT_TRUE(showsFill(pageButton, kNotUsable));
+}
+
 TEST(TextImageButton, HoverAndPressLooks)
 {
     TextImageButton button(QRect(0, 0, 120, 32));

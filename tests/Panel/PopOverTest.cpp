@@ -203,7 +203,9 @@ TEST(StatusView, PopOversOpenReplaceAndGoWhenThePointerLeaves)
     EXPECT_FALSE(view.volumBgView());
     EXPECT_FALSE(view.lightBgView());
     ASSERT_TRUE(spinUntil([&] { return view.sonderButImage() == QStringLiteral("ic_volume_disable"); }, 5000));
-    EXPECT_TRUE(machine.ranSoFar().contains(QStringLiteral("/app/Resources/brightness -l")));
+    // The brightness pop-over reads the level on its own worker: it has asked by now or soon.
+    EXPECT_TRUE(spinUntil([&] { return machine.ranSoFar().contains(QStringLiteral("/app/Resources/brightness -l")); },
+                          5000));
 }
 
 // Each pop-over stands 4 points above the panel's lower edge, 32 × 130, at x 36 (brightness) or 73

@@ -130,6 +130,26 @@ TEST_F(FullDiskAccessTest, RealFoldersUnderTheHomeFolder)
     EXPECT_EQ(workspace.opened(), QList<QUrl>{QUrl(Authorizer::settingsPaneUrl)});
 }
 
+TEST_F(FullDiskAccessTest, AProtectedFolderReachedThroughALinkIsListedWhereItLeads)
+{
+    PrivacyProtection::setOverride(true);
+    const QString elsewhere = home.makeDir(QStringLiteral("Elsewhere/Safari"));
+    home.writeFile(QStringLiteral("Elsewhere/Safari/History.db"));
+    home.makeDir(QStringLiteral("Library"));
+    ASSERT_TRUE(QFile::link(elsewhere, home.file(QStringLiteral("Library/Safari"))));
+    EXPECT_EQ(Authorizer::listDirectory(home.file(QStringLiteral("Library/Safari"))).listed, true);
+    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::Granted);
+
+    // A link that leads nowhere is a missing folder, which tells nothing.
+    QFile::remove(home.file(QStringLiteral("Library/Safari")));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("Nowhere")), home.file(QStringLiteral("Library/Safari"))));
+    const Authorizer::Listing dangling = Authorizer::listDirectory(home.file(QStringLiteral("Library/Safari")));
+    EXPECT_FALSE(dangling.listed);
+    ASSERT_TRUE(dangling.error.has_value());
+    EXPECT_EQ(Authorizer::classifyListingError(&*dangling.error), Authorizer::Failure::NoSuchFolder);
+    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::NotDetermined);
+}
+
 TEST_F(FullDiskAccessTest, PromptAnswersHowTheUserLeftIt)
 {
     PrivacyProtection::setOverride(true);

@@ -37,11 +37,8 @@ APFSScanWindowController::APFSScanWindowController(QWidget* parent) : QDialog(pa
     m_actuButton = new HandButton(this);
     m_actuButton->hide();
 
-    m_okButton = new TextImageButton(QRect(kWidth - 30 - 120, kHeight - 24 - 32, 120, 32), this);
-    m_okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_okButton->setTextWithName(QStringLiteral("OK"));
-    m_okButton->setButtonEnabled(true);
+    m_okButton = new TextImageButton(QRect(kWidth - 30 - 120, kHeight - 24 - 32, 120, 32),
+                                     TextImageButton::Face::Primary, QStringLiteral("OK"), this);
     connect(m_okButton, &QAbstractButton::clicked, this, &APFSScanWindowController::okButtonAction);
 }
 

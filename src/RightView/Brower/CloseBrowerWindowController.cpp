@@ -37,18 +37,12 @@ CloseBrowerWindowController::CloseBrowerWindowController(QWidget* parent) : QDia
     notePalette.setColor(QPalette::WindowText, getColor(51, 51, 51, 1));
     m_noteLabel->setPalette(notePalette);
 
-    m_cancelButton = new TextImageButton(QRect(kWidth - 30 - 240 - 12, kHeight - 30 - 32, 120, 32), this);
-    m_cancelButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                               QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_cancelButton->setTextWithName(QStringLiteral("取消"));
-    m_cancelButton->setButtonEnabled(true);
+    m_cancelButton = new TextImageButton(QRect(kWidth - 30 - 240 - 12, kHeight - 30 - 32, 120, 32),
+                                         TextImageButton::Face::Secondary, QStringLiteral("取消"), this);
     connect(m_cancelButton, &QAbstractButton::clicked, this, &CloseBrowerWindowController::cancelButtonAction);
 
-    m_closeButton = new TextImageButton(QRect(kWidth - 30 - 120, kHeight - 30 - 32, 120, 32), this);
-    m_closeButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                              QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_closeButton->setTextWithName(QStringLiteral("关闭"));
-    m_closeButton->setButtonEnabled(true);
+    m_closeButton = new TextImageButton(QRect(kWidth - 30 - 120, kHeight - 30 - 32, 120, 32),
+                                        TextImageButton::Face::Primary, QStringLiteral("关闭"), this);
     connect(m_closeButton, &QAbstractButton::clicked, this, &CloseBrowerWindowController::closeButtonAction);
 
     MovableByBackground::install(this);

@@ -213,8 +213,7 @@ void InternetViewController::viewDidLoad()
     m_rightCheckCell->setDelegate(this);
 
     const auto scanLook = [](TextImageButton* button, const QString& title) {
-        button->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                           QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+        button->setFace(TextImageButton::Face::PageAction);
         button->setTextWithName(title);
         button->setEnabled(true);
         button->setButtonEnabled(true);

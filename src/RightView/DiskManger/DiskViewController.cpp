@@ -60,20 +60,14 @@ DiskViewController::Services DiskViewController::Services::from(const AppService
     services.workspace = app.workspace;
     services.usage = app.usage;
     services.alerts = app.alerts;
-    services.scheduleAfter = [](int delayMs, std::function<void()> block) { dispatchAfter(delayMs, std::move(block)); };
     return services;
 }
 
 DiskViewController::DiskViewController(const AppServices& app) : DiskViewController(Services::from(app)) {}
 
 DiskViewController::DiskViewController(Services services)
-    : m_services(std::move(services)),
-      m_scan(m_services.scheduleAfter ? m_services.scheduleAfter
-                                      : [](int delayMs, std::function<void()> block) { dispatchAfter(delayMs, std::move(block)); },
-             [this] { startScan(); })
+    : m_services(std::move(services)), m_scan(m_services.scheduleAfter, [this] { startScan(); })
 {
-    if (!m_services.scheduleAfter)
-        m_services.scheduleAfter = [](int delayMs, std::function<void()> block) { dispatchAfter(delayMs, std::move(block)); };
     if (m_services.volumeEvents) {
         m_watchMu = std::make_unique<WatchMountUnmount>(*m_services.volumeEvents, m_center);
         for (const QString& name : {XrVolumeMountNotification, XrVolumeUnmountNotification})

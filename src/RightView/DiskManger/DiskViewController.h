@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/BackgroundWork.h"
+#include "Platform/Dispatch.h"
 #include "Platform/NotificationCenter.h"
 #include "Public/AppServices.h"
 #include "RightView/DiskManger/FormatEndViewController.h"
@@ -52,8 +53,8 @@ public:
         Workspace* workspace = nullptr;            // opens a volume in the file manager
         PzFeatureTracker* usage = nullptr;         // the buttons' usage counters
         AlertPresenter* alerts = nullptr;          // tells why a command was refused or failed
-        // Runs a block later on the main thread (the 2 s scan throttle, the 1 s pauses).
-        std::function<void(int delayMs, std::function<void()> block)> scheduleAfter;
+        // Runs a block later on the main thread (the 2 s scan throttle, the 1 s pauses); never empty.
+        Scheduler scheduleAfter = dispatchAfter;
 
         static Services from(const AppServices& app);
     };

@@ -14,11 +14,8 @@ FormatEndViewController::FormatEndViewController(const QString& message, QWidget
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setGeometry(24, 24, 312, 60);
-    m_closeButton = new TextImageButton(QRect(130, 100, 100, 32), this);
-    m_closeButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                              QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_closeButton->setTextWithName(QStringLiteral("好的"));
-    m_closeButton->setButtonEnabled(true);
+    m_closeButton = new TextImageButton(QRect(130, 100, 100, 32),
+                                        TextImageButton::Face::Secondary, QStringLiteral("好的"), this);
     connect(m_closeButton, &TextImageButton::clicked, this, [this] { closeWindow(); });
 }
 

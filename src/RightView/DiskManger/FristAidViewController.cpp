@@ -17,20 +17,14 @@ FristAidViewController::FristAidViewController(QWidget* parent) : QDialog(parent
     m_topLabel->setWordWrap(true);
     m_topLabel->setGeometry(24, 24, 352, 50);
 
-    auto* cancelBut = new TextImageButton(QRect(56, 100, 100, 32), this);
-    cancelBut->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                          QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    cancelBut->setTextWithName(QStringLiteral("取消"));
-    cancelBut->setButtonEnabled(true);
+    auto* cancelBut = new TextImageButton(QRect(56, 100, 100, 32),
+                                          TextImageButton::Face::Secondary, QStringLiteral("取消"), this);
     connect(cancelBut, &TextImageButton::clicked, this, [this] { closeWindow(); });
     auto* checkBut = new QPushButton(QStringLiteral("检查"), this);
     checkBut->setGeometry(166, 100, 100, 32);
     connect(checkBut, &QPushButton::clicked, this, [this] { checkButAction(); });
-    auto* repairBut = new TextImageButton(QRect(276, 100, 100, 32), this);
-    repairBut->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                          QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    repairBut->setTextWithName(QStringLiteral("运行"));
-    repairBut->setButtonEnabled(true);
+    auto* repairBut = new TextImageButton(QRect(276, 100, 100, 32),
+                                          TextImageButton::Face::Primary, QStringLiteral("运行"), this);
     connect(repairBut, &TextImageButton::clicked, this, [this] { repaireButAction(); });
 }
 

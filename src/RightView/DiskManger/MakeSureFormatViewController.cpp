@@ -53,17 +53,11 @@ MakeSureFormatViewController::MakeSureFormatViewController(QWidget* parent) : QD
     m_typeSelectBut->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     connect(m_typeSelectBut, &QPushButton::clicked, this, [this] { openMenuAction(); });
 
-    m_noButton = new TextImageButton(QRect(190, 172, 100, 32), m_makeSureView);
-    m_noButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                           QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_noButton->setTextWithName(QStringLiteral("取消"));
-    m_noButton->setButtonEnabled(true);
+    m_noButton = new TextImageButton(QRect(190, 172, 100, 32),
+                                     TextImageButton::Face::Secondary, QStringLiteral("取消"), m_makeSureView);
     connect(m_noButton, &TextImageButton::clicked, this, [this] { noButtonAction(); });
-    m_okButton = new TextImageButton(QRect(300, 172, 100, 32), m_makeSureView);
-    m_okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_okButton->setTextWithName(QStringLiteral("格式化"));
-    m_okButton->setButtonEnabled(true);
+    m_okButton = new TextImageButton(QRect(300, 172, 100, 32),
+                                     TextImageButton::Face::Primary, QStringLiteral("格式化"), m_makeSureView);
     connect(m_okButton, &TextImageButton::clicked, this, [this] { okButtonAction(); });
 
     m_formatView = new QWidget(this);

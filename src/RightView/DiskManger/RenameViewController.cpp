@@ -17,17 +17,11 @@ RenameViewController::RenameViewController(const QString& name, QWidget* parent)
     m_inputName = new QLineEdit(name, this);
     m_inputName->setGeometry(100, 30, 236, 28);
 
-    auto* noButton = new TextImageButton(QRect(126, 100, 100, 32), this);
-    noButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                         QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    noButton->setTextWithName(QStringLiteral("取消"));
-    noButton->setButtonEnabled(true);
+    auto* noButton = new TextImageButton(QRect(126, 100, 100, 32),
+                                         TextImageButton::Face::Secondary, QStringLiteral("取消"), this);
     connect(noButton, &TextImageButton::clicked, this, [this] { noButtonAction(); });
-    auto* okButton = new TextImageButton(QRect(236, 100, 100, 32), this);
-    okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                         QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    okButton->setTextWithName(QStringLiteral("继续"));
-    okButton->setButtonEnabled(true);
+    auto* okButton = new TextImageButton(QRect(236, 100, 100, 32),
+                                         TextImageButton::Face::Primary, QStringLiteral("继续"), this);
     connect(okButton, &TextImageButton::clicked, this, [this] { okButtonAction(); });
 }
 

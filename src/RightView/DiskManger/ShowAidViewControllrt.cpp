@@ -25,8 +25,7 @@ ShowAidViewControllrt::ShowAidViewControllrt(QWidget* parent) : QDialog(parent)
     m_progress = new CProgressView(this);
     m_progress->setGeometry(20, 294, 460, 10);
     m_completeBut = new TextImageButton(QRect(380, 326, 100, 32), this);
-    m_completeBut->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                              QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
+    m_completeBut->setFace(TextImageButton::Face::Primary);
     m_completeBut->setTextWithName(QStringLiteral("完成"));
     m_completeBut->setButtonEnabled(false);
     connect(m_completeBut, &TextImageButton::clicked, this, [this] { completeButAction(); });

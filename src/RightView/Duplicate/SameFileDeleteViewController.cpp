@@ -93,8 +93,7 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_dragView->setGeometry(200, 110, 400, 260);
     m_dragView->setDelegate(this);
     m_addFileBut = new TextImageButton(QRect(340, 400, 120, 32), m_fristView);
-    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut->setFace(TextImageButton::Face::PageAction);
     m_addFileBut->setTextWithName(QStringLiteral("添加"));
     QObject::connect(m_addFileBut, &TextImageButton::clicked, m_addFileBut, [this] { clickScanBtn(); });
 
@@ -189,8 +188,7 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
     m_deleteName->setTextFormat(Qt::PlainText);
     m_removeButton = new TextImageButton(
         QRect(Page::kPageWidth - 150, Page::kPageHeight - Page::kBottomBarHeight + 20, 120, 32), m_detailView);
-    m_removeButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                               QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_removeButton->setFace(TextImageButton::Face::PageAction);
     m_removeButton->setTextWithName(QStringLiteral("删除"));
     m_removeButton->setEnabled(false);
     QObject::connect(m_removeButton, &TextImageButton::clicked, m_removeButton, [this] { removeBtnClicked(); });

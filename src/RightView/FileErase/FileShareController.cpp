@@ -184,8 +184,7 @@ void FileShareController::viewDidLoad()
     m_listDragView->setDelegate(this);
     setSelectAllImage(CheckBoxImage::forState(CheckBoxImage::State::All));
 
-    m_wipeFileButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                                 QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_wipeFileButton->setFace(TextImageButton::Face::PageAction);
     m_wipeFileButton->setTextWithName(QStringLiteral("擦除"));
     m_wipeFileButton->setButtonEnabled(true);
     m_wipeFileButton->setEnabled(true);
@@ -207,8 +206,7 @@ void FileShareController::viewDidLoad()
         QObject::connect(each.button, &QAbstractButton::clicked, each.button, each.action);
     }
 
-    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut->setFace(TextImageButton::Face::PageAction);
     m_addFileBut->setTextWithName(QStringLiteral("添加"));
     m_addFileBut->setButtonEnabled(true);
     QObject::connect(m_addFileBut, &QAbstractButton::clicked, m_addFileBut, [this] { selectFileButtonAction(); });

@@ -34,11 +34,8 @@ NTFSWindowController::NTFSWindowController(Workspace& workspace, QWidget* parent
     m_supportTeamLink->setStyleSheet(QStringLiteral("color: rgb(74, 72, 245); text-decoration: underline;"));
     QObject::connect(m_supportTeamLink, &QPushButton::clicked, this, [this] { supportTeamLinkAction(); });
 
-    m_yesButton = new TextImageButton(QRect((kWidth - 116) / 2, kHeight - 56, 116, 32), this);
-    m_yesButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                            QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_yesButton->setButtonEnabled(true);
-    m_yesButton->setTextWithName(QStringLiteral("好的"));
+    m_yesButton = new TextImageButton(QRect((kWidth - 116) / 2, kHeight - 56, 116, 32),
+                                      TextImageButton::Face::Secondary, QStringLiteral("好的"), this);
     QObject::connect(m_yesButton, &TextImageButton::clicked, this, [this] { okButtonAction(); });
 }
 

@@ -41,12 +41,6 @@ QWidget* newView(QWidget* parent)
     return view;
 }
 
-void setSecondaryImages(TextImageButton* button)
-{
-    button->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                       QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-}
-
 } // namespace
 
 ShredProgressWindowController::ShredProgressWindowController(UserDefaults& defaults, QWidget* parent)
@@ -115,10 +109,7 @@ void ShredProgressWindowController::addOkButton()
     const QRect frame((kWidth - 116) / 2, kHeight - 40 - 52, 116, 32);
     for (QPointer<TextImageButton>* slot : {&m_successOkButton, &m_FailOkButton}) {
         QWidget* view = slot == &m_successOkButton ? m_successBlowView.data() : m_failBlowView.data();
-        auto* button = new TextImageButton(frame, view);
-        setSecondaryImages(button);
-        button->setTextWithName(QStringLiteral("好的"));
-        button->setButtonEnabled(true);
+        auto* button = new TextImageButton(frame, TextImageButton::Face::Secondary, QStringLiteral("好的"), view);
         QObject::connect(button, &TextImageButton::clicked, this, [this] { okButtonAction(); });
         *slot = button;
     }
@@ -126,17 +117,12 @@ void ShredProgressWindowController::addOkButton()
 
 void ShredProgressWindowController::addMakeSureView()
 {
-    m_cancelButton = new TextImageButton(QRect(kWidth - 24 - 232 - 12, kHeight - 40 - 52, 116, 32), m_makeSureView);
-    setSecondaryImages(m_cancelButton);
-    m_cancelButton->setTextWithName(QStringLiteral("取消"));
-    m_cancelButton->setButtonEnabled(true);
+    m_cancelButton = new TextImageButton(QRect(kWidth - 24 - 232 - 12, kHeight - 40 - 52, 116, 32),
+                                         TextImageButton::Face::Secondary, QStringLiteral("取消"), m_makeSureView);
     QObject::connect(m_cancelButton, &TextImageButton::clicked, this, [this] { cancelButtonAction(); });
 
-    m_yesButton = new TextImageButton(QRect(kWidth - 24 - 116, kHeight - 40 - 52, 116, 32), m_makeSureView);
-    m_yesButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                            QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_yesButton->setTextWithName(QStringLiteral("继续"));
-    m_yesButton->setButtonEnabled(true);
+    m_yesButton = new TextImageButton(QRect(kWidth - 24 - 116, kHeight - 40 - 52, 116, 32),
+                                      TextImageButton::Face::Primary, QStringLiteral("继续"), m_makeSureView);
     QObject::connect(m_yesButton, &TextImageButton::clicked, this, [this] { beginToDelete(); });
 }
 
@@ -151,10 +137,8 @@ void ShredProgressWindowController::addProGressBlowView()
     m_shredNodeLabel->show();
     m_pathLabel->show();
 
-    m_stopButton = new TextImageButton(QRect((kWidth - 116) / 2, kHeight - 40 - 52, 116, 32), m_progressBlowView);
-    setSecondaryImages(m_stopButton);
-    m_stopButton->setTextWithName(QStringLiteral("停止"));
-    m_stopButton->setButtonEnabled(true);
+    m_stopButton = new TextImageButton(QRect((kWidth - 116) / 2, kHeight - 40 - 52, 116, 32),
+                                       TextImageButton::Face::Secondary, QStringLiteral("停止"), m_progressBlowView);
     QObject::connect(m_stopButton, &TextImageButton::clicked, this, [this] { stopButtonAction(); });
 }
 

@@ -94,8 +94,7 @@ void ListFileViewController::loadView(QWidget* parent)
     m_dragView->setGeometry(200, 110, 400, 260);
     m_dragView->setDelegate(this);
     m_addFileBut = new TextImageButton(QRect(310, Page::kPageHeight - 164 - 32, 120, 32), m_aLoadView);
-    m_addFileBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                             QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_addFileBut->setFace(TextImageButton::Face::PageAction);
     m_addFileBut->setTextWithName(QStringLiteral("添加"));
     QObject::connect(m_addFileBut, &TextImageButton::clicked, m_addFileBut, [this] { selectFileButtonAction(); });
 
@@ -182,8 +181,7 @@ void ListFileViewController::loadView(QWidget* parent)
     m_selectCountLabel = new QLabel(QStringLiteral("已选择:0项"), m_selectLabelView);
     m_selectCountLabel->setGeometry(24, 20, 300, 32);
     m_deleteButton = new TextImageButton(QRect(Page::kPageWidth - 150, 20, 120, 32), m_selectLabelView);
-    m_deleteButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                               QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_deleteButton->setFace(TextImageButton::Face::PageAction);
     m_deleteButton->setTextWithName(QStringLiteral("删除"));
     m_deleteButton->setEnabled(false);
     QObject::connect(m_deleteButton, &TextImageButton::clicked, m_deleteButton, [this] { deleteFiles(); });

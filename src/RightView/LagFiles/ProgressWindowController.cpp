@@ -26,11 +26,8 @@ ProgressWindowController::ProgressWindowController(QWidget* parent) : QDialog(pa
     m_progressView = new CProgressView(this);
     m_progressView->setGeometry(24, 118, kWindowWidth - 48, 4);
     m_progressView->changeProgressValue(0);
-    m_stopButton = new TextImageButton(QRect((kWindowWidth - 116) / 2, kWindowHeight - 60, 116, 36), this);
-    m_stopButton->setButtonEnabled(true);
-    m_stopButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                             QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_stopButton->setTextWithName(QStringLiteral("停止"));
+    m_stopButton = new TextImageButton(QRect((kWindowWidth - 116) / 2, kWindowHeight - 60, 116, 36),
+                                       TextImageButton::Face::Secondary, QStringLiteral("停止"), this);
     QObject::connect(m_stopButton, &QAbstractButton::clicked, this, [this] { stopButtonAction(); });
 }
 

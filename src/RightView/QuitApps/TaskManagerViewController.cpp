@@ -154,8 +154,7 @@ void TaskManagerViewController::loadView(QWidget* view)
 
 void TaskManagerViewController::viewDidLoad()
 {
-    m_closeBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                           QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_closeBut->setFace(TextImageButton::Face::PageAction);
     m_closeBut->setTextWithName(QStringLiteral("加速"));
     m_closeBut->setButtonEnabled(false);
     QObject::connect(m_closeBut, &QAbstractButton::clicked, m_closeBut, [this] { closeButtonAction(); });

@@ -120,8 +120,7 @@ void StartupItemsViewController::loadView(QWidget* view)
 
 void StartupItemsViewController::viewDidLoad()
 {
-    m_removeBut->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                            QStringLiteral("new_btn_scan_press"), QStringLiteral("new_btn_scan_disable"));
+    m_removeBut->setFace(TextImageButton::Face::PageAction);
     m_removeBut->setTextWithName(QStringLiteral("移除"));
     m_removeBut->setButtonEnabled(false);
     QObject::connect(m_removeBut, &QAbstractButton::clicked, m_removeBut, [this] { removeButtonActoion(); });

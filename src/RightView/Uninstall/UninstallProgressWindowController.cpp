@@ -45,11 +45,8 @@ UninstallProgressWindowController::UninstallProgressWindowController(QWidget* pa
     m_messageLabel->setTextFormat(Qt::RichText);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); font-size: 14px;"));
-    m_okButton = new TextImageButton(QRect((kWindowWidth - 116) / 2, kWindowHeight - 60, 116, 36), m_endView);
-    m_okButton->setButtonEnabled(true);
-    m_okButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                           QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_okButton->setTextWithName(QStringLiteral("好的"));
+    m_okButton = new TextImageButton(QRect((kWindowWidth - 116) / 2, kWindowHeight - 60, 116, 36),
+                                     TextImageButton::Face::Primary, QStringLiteral("好的"), m_endView);
     QObject::connect(m_okButton, &QAbstractButton::clicked, this, [this] { okButtonAction(); });
     m_endView->hide();
 }

@@ -198,9 +198,7 @@ void UninstallViewController::viewDidLoad()
 {
     m_refButton->setImageFromFileNormalName(QStringLiteral("btn_refresh"), QStringLiteral("btn_refresh_press"),
                                             QStringLiteral("btn_refresh_hover"), QStringLiteral("btn_refresh_disable"));
-    m_uninstallButton->setImageFromFileNormalName(QStringLiteral("new_btn_scan"), QStringLiteral("new_btn_scan_press"),
-                                                  QStringLiteral("new_btn_scan_press"),
-                                                  QStringLiteral("new_btn_scan_disable"));
+    m_uninstallButton->setFace(TextImageButton::Face::PageAction);
     m_uninstallButton->setTextWithName(QStringLiteral("卸载"));
     m_uninstallButton->setButtonEnabled(false);
     QObject::connect(m_uninstallButton, &QAbstractButton::clicked, m_uninstallButton,

@@ -56,18 +56,12 @@ YbRelatedFilesWindowController::YbRelatedFilesWindowController(QList<YbAppItemLi
         m_outlineView->setRowNum(m_outlineView->rowForIndex(index));
     });
 
-    m_cancelButton = new TextImageButton(QRect(kWindowWidth - 264, kWindowHeight - 54, 116, 36), this);
-    m_cancelButton->setImageFromFileNormalName(QStringLiteral("btn_sec"), QStringLiteral("btn_sec_press"),
-                                               QStringLiteral("btn_sec_press"), QStringLiteral("btn_sec_disable"));
-    m_cancelButton->setTextWithName(QStringLiteral("取消"));
-    m_cancelButton->setButtonEnabled(true);
+    m_cancelButton = new TextImageButton(QRect(kWindowWidth - 264, kWindowHeight - 54, 116, 36),
+                                         TextImageButton::Face::Secondary, QStringLiteral("取消"), this);
     QObject::connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { clickedCancelBtn(); });
 
-    m_uninstallButton = new TextImageButton(QRect(kWindowWidth - 136, kWindowHeight - 54, 116, 36), this);
-    m_uninstallButton->setImageFromFileNormalName(QStringLiteral("btn_pri"), QStringLiteral("btn_pri_press"),
-                                                  QStringLiteral("btn_pri_press"), QStringLiteral("btn_pri_disable"));
-    m_uninstallButton->setTextWithName(QStringLiteral("卸载"));
-    m_uninstallButton->setButtonEnabled(true);
+    m_uninstallButton = new TextImageButton(QRect(kWindowWidth - 136, kWindowHeight - 54, 116, 36),
+                                            TextImageButton::Face::Primary, QStringLiteral("卸载"), this);
     QObject::connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { clickedDeleteBtn(); });
 
     reload();

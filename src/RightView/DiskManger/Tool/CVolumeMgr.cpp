@@ -89,7 +89,7 @@ CVolumeMgr::Services CVolumeMgr::Services::from(const AppServices&)
     Services services;
     services.diskUtility = kDiskUtility;
     services.reentryFlag = &programReentryFlag;
-    services.scheduleAfter = [](int delayMs, std::function<void()> block) { dispatchAfter(delayMs, std::move(block)); };
+    services.scheduleAfter = dispatchAfter;
     services.queryTimeoutMs = CVolumeMgr::queryTimeLimitMs;
     return services;
 }

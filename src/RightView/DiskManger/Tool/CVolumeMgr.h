@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Dispatch.h"
 #include "RightView/DiskManger/Tool/ExecDiskUtilCommandWithArgs.h"
 
 #include <QList>
@@ -42,7 +43,7 @@ public:
         std::atomic<bool>* reentryFlag = nullptr;
         // Runs block delayMs later (the program's: on the main run loop). Clears the re-entry flag.
         // When empty, the flag is cleared as the enumeration returns.
-        std::function<void(int delayMs, std::function<void()> block)> scheduleAfter;
+        Scheduler scheduleAfter;
         // How long a run that only reads (list, info, listFilesystems) may take before it is killed
         // and counts as no answer; negative waits for ever. The commands that change a volume take
         // the time they need.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Dispatch.h"
+
 #include <functional>
 #include <memory>
 
@@ -12,7 +14,7 @@
 class DiskScanState
 {
 public:
-    using Scheduler = std::function<void(int delayMs, std::function<void()> block)>;
+    using Scheduler = ::Scheduler;
 
     static constexpr int throttleMs = 2000;
     static constexpr int retryMs = 1000;
