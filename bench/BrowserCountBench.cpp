@@ -127,7 +127,7 @@ struct Page {
         services.userFolder = root;
         services.loginName = QStringLiteral("bench");
         services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
-        services.database = std::make_shared<ToGetDB>(defaults, FileOperations::shared());
+        services.database = std::make_shared<ToGetDB>(defaults, FileOperations::shared(), ToGetDB::Ask());
         services.files = &FileOperations::shared();
         scanner = std::make_unique<BrowserScanner>(services);
     }

@@ -3,7 +3,7 @@
 // and prints the medians and their ratios to rm -rf:
 //   - FileOperations::removeItem, the recursive removal of one item (openat/unlinkat, never
 //     following links, a bounded number of open folders, one mount);
-//   - GetAuthorization::deleteListedEntries, a folder at a time as a clean of listed entries does
+//   - GetAuthorization::removeListedEntries, a folder at a time as a clean of listed entries does
 //     it: each folder judged, checked and opened once, its listed files removed when they are still
 //     the ones listed, its emptied folders removed with rmdir, the deepest folders first.
 //
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const QByteArray home = QFile::encodeName(homePath);
     ::setenv("HOME", home.constData(), 1); // before the deleter is made: its rules take the home in
     ProgramServices program;
-    GetAuthorization* deleter = program.services().deleter;
+    GetAuthorization* deleter = &program.deleter();
     FileOperations& files = FileOperations::shared();
 
     double rmMs = 0;
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const auto removeBatches = [&](const QString&) {
         bool all = true;
         for (const ListedFolder& batch : batches) {
-            deleter->deleteListedEntries(batch, [&](qsizetype, RemovalOutcome outcome, const Error&) {
+            deleter->removeListedEntries(batch, [&](qsizetype, RemovalOutcome outcome, const Error&) {
                 all = all && outcome == RemovalOutcome::Removed;
             });
         }
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
 
     BenchRounds rounds;
     const QString removeItemName = QStringLiteral("removeItem");
-    const QString batchName = QStringLiteral("deleteListedEntries (a folder at a time)");
+    const QString batchName = QStringLiteral("removeListedEntries (a folder at a time)");
     const QString rmName = QStringLiteral("rm -rf (whole process)");
     rounds.add(removeItemName, contender(nullptr, removeItem));
     rounds.add(batchName, contender(listBatches, removeBatches));

@@ -12,12 +12,11 @@ AlertPresenter* AlertPresenter::shared() { return installed.load(); }
 
 void AlertPresenter::setShared(AlertPresenter* presenter) { installed.store(presenter); }
 
-int runAlert(const AlertRequest& request)
+int runAlert(AlertPresenter* presenter, const AlertRequest& request)
 {
     int answer = -1;
-    dispatchSyncMain([&] {
-        if (AlertPresenter* presenter = AlertPresenter::shared())
-            answer = presenter->runModal(request);
-    });
+    if (!presenter)
+        return answer;
+    dispatchSyncMain([&] { answer = presenter->runModal(request); });
     return answer;
 }

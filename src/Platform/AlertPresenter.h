@@ -30,6 +30,7 @@ public:
     static void setShared(AlertPresenter* presenter);
 };
 
-// Runs the alert on the main thread (directly there, else by a synchronous hop) and answers the
-// chosen button's index, or -1. Two workers asking at once are answered one after the other.
-int runAlert(const AlertRequest& request);
+// Runs the alert through presenter on the main thread (directly there, else by a synchronous hop)
+// and answers the chosen button's index, or -1 (also with no presenter). Two workers asking at once
+// are answered one after the other.
+int runAlert(AlertPresenter* presenter, const AlertRequest& request);

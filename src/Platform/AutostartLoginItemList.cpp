@@ -1,6 +1,7 @@
 #include "Platform/AutostartLoginItemList.h"
 
 #include "Platform/DirectoryEnumerator.h"
+#include "Platform/OpenFolder.h"
 #include "Platform/OwnFile.h"
 #include "Platform/PathNames.h"
 #include "Platform/PlatformFolders.h"
@@ -305,16 +306,28 @@ std::optional<QList<LoginItemList::Item>> AutostartLoginItemList::snapshot()
     return items;
 }
 
-bool AutostartLoginItemList::removeItem(const Item& item)
+bool AutostartLoginItemList::removeItem(const Item& item, const EntryRemover& removeEntry)
 {
-    if (!isEntryName(item.id) || item.url.isEmpty())
+    if (!isEntryName(item.id) || item.url.isEmpty() || !removeEntry)
         return false;
-    const QString path = PathNames::join(folder(), item.id);
-    const std::optional<QByteArray> text = OwnFile::readOwnFile(path, kMaxEntryBytes);
+    const QString autostart = folder();
+    OpenFolder open;
+    if (autostart.isEmpty() || !m_files.openFolder(QFile::encodeName(autostart), &open, nullptr))
+        return false;
+    // The file as it is before and after it is read: what was checked is the entry that goes.
+    const QByteArray name = QFile::encodeName(item.id);
+    ItemStatus before;
+    ItemStatus after;
+    if (!m_files.entryStatus(open, name, &before, nullptr) || !S_ISREG(before.mode))
+        return false;
+    const std::optional<QByteArray> text =
+        OwnFile::readOwnFile(QFile::decodeName(open.path() + '/' + name), kMaxEntryBytes);
     const std::optional<Entry> entry = text ? parseEntry(*text) : std::nullopt;
     if (!entry || entry->hidden || itemOfEntry(*entry) != item.url)
         return false;
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    if (!m_files.entryStatus(open, name, &after, nullptr) || !before.identity().isSameEntry(after.identity()))
+        return false;
+    return removeEntry(open, name, before.identity());
 }
 
 bool AutostartLoginItemList::insertItemLast(const QUrl& url)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FileOperations.h"
 #include "Platform/LoginItemList.h"
 
 #include <QByteArray>
@@ -18,8 +19,9 @@ class QFileSystemWatcher;
 // - The list has no order of its own on disk: entries come in the order of their file names.
 // - An entry is read only as a regular file of bounded size; a link there is left out.
 // - Adding writes a new entry (never over an existing one) that starts an executable file itself
-//   and opens anything else with "xdg-open". Removing deletes the entry's file, and only while it
-//   still opens the item it was listed with.
+//   and opens anything else with "xdg-open". Removing hands the entry's file, in the folder opened
+//   without following a link, to the remover it is given, only while the file still opens the item
+//   it was listed with, and with the identity the file had when it was read.
 // - The change observer watches the folder (or, while it does not exist, the folder above it).
 class AutostartLoginItemList : public LoginItemList
 {
@@ -29,7 +31,7 @@ public:
     ~AutostartLoginItemList() override;
 
     std::optional<QList<Item>> snapshot() override;
-    bool removeItem(const Item& item) override;
+    bool removeItem(const Item& item, const EntryRemover& removeEntry) override;
     bool insertItemLast(const QUrl& url) override;
     int addObserver(std::function<void()> observer) override;
     void removeObserver(int token) override;
@@ -60,6 +62,7 @@ private:
     void notifyObservers();
 
     QString m_folder;
+    LinuxFileOperations m_files; // opens the folder and looks at an entry, never following a link
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     std::map<int, std::function<void()>> m_observers;
     int m_nextToken = 1;

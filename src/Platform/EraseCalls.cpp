@@ -16,8 +16,6 @@
 
 namespace {
 
-std::atomic<EraseCalls*> installedCalls{nullptr};
-
 // A descriptor of the folder itself that can be read and synced (an open folder's own descriptor
 // only names it).
 int openReadable(const OpenFolder& folder)
@@ -34,13 +32,9 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
 
 EraseCalls& EraseCalls::shared()
 {
-    if (EraseCalls* installed = installedCalls.load())
-        return *installed;
     static LinuxEraseCalls calls;
     return calls;
 }
-
-void EraseCalls::setShared(EraseCalls* calls) { installedCalls.store(calls); }
 
 int LinuxEraseCalls::openForWriting(const OpenFolder& folder, const QByteArray& name)
 {

@@ -60,9 +60,8 @@ public:
     // Flushes the file system that holds folder (only that one).
     virtual bool syncFileSystem(const OpenFolder& folder) = 0;
 
-    // The process-wide instance (the Linux calls unless a test installed others).
+    // The Linux calls, for the program's services; tests hand their own to what they build.
     static EraseCalls& shared();
-    static void setShared(EraseCalls* calls); // nullptr restores the Linux calls
 };
 
 class LinuxEraseCalls : public EraseCalls

@@ -27,8 +27,6 @@ ItemIdentity ItemStatus::identity() const { return ItemIdentity{device, inode, m
 
 namespace {
 
-std::atomic<FileOperations*> installedOperations{nullptr};
-
 constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // Closes a descriptor when it goes out of scope.
@@ -99,13 +97,9 @@ int openForFlags(const OpenFolder& folder, const QByteArray& name, const ItemSta
 
 FileOperations& FileOperations::shared()
 {
-    if (FileOperations* installed = installedOperations.load())
-        return *installed;
     static LinuxFileOperations operations;
     return operations;
 }
-
-void FileOperations::setShared(FileOperations* operations) { installedOperations.store(operations); }
 
 bool FileOperations::isNoSuchItem(const Error& error)
 {

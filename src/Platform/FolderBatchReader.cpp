@@ -12,8 +12,6 @@
 
 namespace {
 
-std::atomic<FolderBatchReader*> g_shared{nullptr};
-
 bool describe(int folder, const char* name, int flags, FolderBatchEntry* entry)
 {
     FolderEntryStatus seen;
@@ -133,11 +131,8 @@ int FolderBatchReader::Iterator::readBatchInto(int max, std::vector<FolderBatchE
 FolderBatchReader& FolderBatchReader::shared()
 {
     static LinuxFolderBatchReader linux;
-    FolderBatchReader* installed = g_shared.load();
-    return installed ? *installed : linux;
+    return linux;
 }
-
-void FolderBatchReader::setShared(FolderBatchReader* reader) { g_shared.store(reader); }
 
 std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openFolder(const QByteArray& path, int* status)
 {

@@ -59,8 +59,8 @@ public:
     // The path with every link and "." or ".." resolved; empty when it cannot be resolved.
     virtual QByteArray resolvedPath(const QByteArray& path) = 0;
 
+    // The Linux backend, for the program's services; tests hand their own to what they build.
     static FolderBatchReader& shared();
-    static void setShared(FolderBatchReader* reader); // nullptr restores the Linux backend
 };
 
 // Linux: each folder is a FolderListing (opened with O_NOFOLLOW, getdents64 a 32 KiB chunk at a time),

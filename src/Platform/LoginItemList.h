@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Platform/ItemIdentity.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
+
+class OpenFolder;
 
 // The session's login items: what the desktop opens when the user logs in. The Linux backend is
 // the desktop's autostart list (AutostartLoginItemList); tests install a fake.
@@ -22,8 +27,14 @@ public:
     // The entries in the list's order; nothing when the list cannot be read. Any thread.
     virtual std::optional<QList<Item>> snapshot() = 0;
 
-    // Takes the entry out of the list. Answers whether it went.
-    virtual bool removeItem(const Item& item) = 0;
+    // Removes the entry's file, once it was checked, in its open folder, only while it is the entry
+    // with that identity; answers whether it went. The program's removes it through the door.
+    using EntryRemover =
+        std::function<bool(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& identity)>;
+
+    // Takes the entry out of the list, through removeEntry where the entry is a file (nothing goes
+    // without one). Answers whether it went.
+    virtual bool removeItem(const Item& item, const EntryRemover& removeEntry) = 0;
 
     // Adds an entry for url (a local file or folder) at the end of the list. Answers whether it was
     // added.

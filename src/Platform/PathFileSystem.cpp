@@ -1,6 +1,6 @@
 #include "Platform/PathFileSystem.h"
 
-#include "Platform/ScanFileSystem.h"
+#include "Platform/FolderListing.h"
 
 #include <QFile>
 #include <QSet>
@@ -38,35 +38,22 @@ QByteArray readSystemFile(const char* path)
     return text;
 }
 
+// What udev found on the block device at source ("" when source is no block device).
+QString blockDeviceType(const QString& source)
+{
+    struct stat st {};
+    if (!source.startsWith(QLatin1String("/dev/")) || ::stat(QFile::encodeName(source).constData(), &st) != 0
+        || !S_ISBLK(st.st_mode))
+        return QString();
+    const QByteArray record = "/run/udev/data/b" + QByteArray::number(major(st.st_rdev)) + ':'
+                              + QByteArray::number(minor(st.st_rdev));
+    return udevFileSystemType(readSystemFile(record.constData()));
+}
+
 class LinuxPathFileSystem : public PathFileSystem
 {
 public:
-    FileSystemFacts fileSystemOfPath(const QString& path) override
-    {
-        const ScanStatus status = ScanFileSystem::shared().status(QFile::encodeName(path), true);
-        if (!status.exists())
-            return {};
-        const dev_t device = dev_t(status.device);
-        const QString deviceNumber = QString::number(major(device)) + QLatin1Char(':') + QString::number(minor(device));
-        FileSystemFacts facts = fileSystemInTable(parseMountInfo(readSystemFile("/proc/self/mountinfo")),
-                                                  status.mountId, deviceNumber);
-        if (facts.type == QLatin1String("fuseblk"))
-            facts.deviceType = blockDeviceType(facts.source);
-        return facts;
-    }
-
-private:
-    // What udev found on the block device at source ("" when source is no block device).
-    static QString blockDeviceType(const QString& source)
-    {
-        struct stat st {};
-        if (!source.startsWith(QLatin1String("/dev/")) || ::stat(QFile::encodeName(source).constData(), &st) != 0
-            || !S_ISBLK(st.st_mode))
-            return QString();
-        const QByteArray record = "/run/udev/data/b" + QByteArray::number(major(st.st_rdev)) + ':'
-                                  + QByteArray::number(minor(st.st_rdev));
-        return udevFileSystemType(readSystemFile(record.constData()));
-    }
+    FileSystemFacts fileSystemOfPath(const QString& path) override { return linuxFileSystemOfPath(path); }
 };
 
 FileSystemFacts factsOf(const MountInfoEntry& entry)
@@ -90,6 +77,22 @@ PathFileSystem& PathFileSystem::shared()
 }
 
 void PathFileSystem::setShared(PathFileSystem* fileSystem) { installedFileSystem.store(fileSystem); }
+
+FileSystemFacts linuxFileSystemOfPath(const QString& path)
+{
+    // The item itself, a final link followed: its device and the kernel's mount id.
+    FolderEntryStatus status;
+    if (!FolderListing::statusAt(AT_FDCWD, QFile::encodeName(path).constData(), AT_STATX_SYNC_AS_STAT,
+                                 STATX_BASIC_STATS | STATX_MNT_ID, &status))
+        return {};
+    const dev_t device = dev_t(status.device);
+    const QString deviceNumber = QString::number(major(device)) + QLatin1Char(':') + QString::number(minor(device));
+    FileSystemFacts facts =
+        fileSystemInTable(parseMountInfo(readSystemFile("/proc/self/mountinfo")), status.mountId, deviceNumber);
+    if (facts.type == QLatin1String("fuseblk"))
+        facts.deviceType = blockDeviceType(facts.source);
+    return facts;
+}
 
 QString udevFileSystemType(const QByteArray& record)
 {

@@ -32,6 +32,11 @@ public:
     static void setShared(PathFileSystem* fileSystem); // nullptr restores the Linux backend
 };
 
+// The Linux backend's answer, for the other platform backends that need a path's file system
+// (the scan file system's type of a folder): the item looked at with a final link followed, its
+// mount found in /proc/self/mountinfo.
+FileSystemFacts linuxFileSystemOfPath(const QString& path);
+
 // Whether a file system of this type holds no files of the user's: one the kernel makes up from its
 // own state (proc, sysfs, devtmpfs, cgroup, debugfs and the like) or a mirror of files kept
 // elsewhere (the document portal). Walks never enter one. tmpfs, autofs and gvfs are not among

@@ -15,8 +15,6 @@ const QString PreferenceDomains::globalDomain = QStringLiteral("Apple Global Dom
 
 namespace {
 
-std::atomic<PreferenceDomains*> installed{nullptr};
-
 QString fileStem(const QString& domain)
 {
     return domain == PreferenceDomains::globalDomain ? QStringLiteral(".GlobalPreferences") : domain;
@@ -50,11 +48,8 @@ QVariant PreferenceDomains::value(const QString& domain, const QString& key, Hos
 PreferenceDomains& PreferenceDomains::shared()
 {
     static LinuxPreferenceDomains backend;
-    PreferenceDomains* domains = installed.load();
-    return domains ? *domains : backend;
+    return backend;
 }
-
-void PreferenceDomains::setShared(PreferenceDomains* domains) { installed.store(domains); }
 
 LinuxPreferenceDomains::LinuxPreferenceDomains(QString preferencesFolder, std::optional<QString> hostId,
                                                std::optional<bool> systemReads)

@@ -25,8 +25,6 @@
 
 namespace {
 
-std::atomic<ScanFileSystem*> g_shared{nullptr};
-
 // How many of a file's pages are in the page cache, in one call and without mapping it (Linux 6.5).
 #ifndef __NR_cachestat
 #define __NR_cachestat 451
@@ -253,11 +251,8 @@ bool ScanStatus::isUnchanged(const ScanStatus& now) const
 ScanFileSystem& ScanFileSystem::shared()
 {
     static LinuxScanFileSystem linux;
-    ScanFileSystem* installed = g_shared.load();
-    return installed ? *installed : linux;
+    return linux;
 }
-
-void ScanFileSystem::setShared(ScanFileSystem* fileSystem) { g_shared.store(fileSystem); }
 
 bool LinuxScanFileSystem::listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode)
 {
@@ -331,7 +326,7 @@ std::unique_ptr<ScanReader> LinuxScanFileSystem::openFile(const QByteArray& path
 
 QString LinuxScanFileSystem::fileSystemType(const QByteArray& path)
 {
-    return PathFileSystem::shared().fileSystemOfPath(QFile::decodeName(path)).type;
+    return linuxFileSystemOfPath(QFile::decodeName(path)).type;
 }
 
 bool ScanFileSystem::isPseudoFileSystemType(const QString& type) { return ::isPseudoFileSystemType(type); }

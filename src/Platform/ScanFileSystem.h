@@ -90,8 +90,8 @@ public:
     // mirrors of files kept elsewhere (the document portal). A search never enters one.
     static bool isPseudoFileSystemType(const QString& type);
 
+    // The Linux backend, for the program's services; tests hand their own to what they build.
     static ScanFileSystem& shared();
-    static void setShared(ScanFileSystem* fileSystem); // nullptr restores the Linux backend
 };
 
 class LinuxScanFileSystem : public ScanFileSystem

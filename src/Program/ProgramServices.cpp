@@ -60,8 +60,11 @@ ProgramServices::ProgramServices()
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
 
-    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(*s.files));
-    s.deleter = m_deleter.get();
+    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(*s.files, *s.mounts, s.alerts, *s.defaults));
+    s.door = m_deleter.get();
+    s.requestAdministratorRight = [deleter = m_deleter.get()](const QString& prompt) {
+        return deleter->requestAuthorizationWithPrompt(prompt);
+    };
     m_volumes = std::make_unique<KwDiskVolums>(*s.mounts);
     s.volumes = m_volumes.get();
     m_temperatures = std::make_unique<TemperatureReader>(SmcTransport::shared(), SmcDescriptions::defaultLibraryPath());

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class GetAuthorization;
+
 // Builds the program's AppServices from the platform's services as they are installed when it is
 // made (the Linux backends in the program, the fakes a test has installed), and owns the services
 // it builds itself (the guarded deleter, the volume list, the CPU and memory samplers). main makes one and keeps it for the
@@ -17,6 +19,8 @@ public:
     ProgramServices& operator=(const ProgramServices&) = delete;
 
     const AppServices& services() const { return m_services; }
+    // The guarded deleter whole; the pages and engines get its face (AppServices::door) alone.
+    GetAuthorization& deleter() const { return *m_deleter; }
 
 private:
     std::unique_ptr<GetAuthorization> m_deleter;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 class AlertPresenter;
 class ApplicationRegistry;
 class CodeSigning;
@@ -7,7 +10,6 @@ class EraseCalls;
 class FileOperations;
 class FolderBatchReader;
 class FullDiskAccessAuthorizer;
-class GetAuthorization;
 class HqCpuMonitor;
 class HqMemoryMonitor;
 class HttpClient;
@@ -20,6 +22,7 @@ class PathFileSystem;
 class PreferenceDomains;
 class ProcessTable;
 class PzFeatureTracker;
+class RemovalDoor;
 class RunningApplications;
 class ScanFileSystem;
 class SmartPlatform;
@@ -35,7 +38,8 @@ class Workspace;
 // it; an engine gets what it uses through its constructor, never by looking up a process-wide
 // instance. Tests build one from fakes.
 //
-// Plain pointers to objects that live for the whole run; copying the struct copies the pointers.
+// Plain pointers to objects that live for the whole run (and one function over one of them);
+// copying the struct copies the pointers.
 struct AppServices {
     // The platform's services.
     FileOperations* files = nullptr;
@@ -63,7 +67,10 @@ struct AppServices {
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
-    GetAuthorization* deleter = nullptr; // the guarded deleter: the one door for every removal
+    RemovalDoor* door = nullptr;         // the guarded deleter's face: the one door for every removal
+    // Asks for the administrator right with the prompt given (the guarded deleter's rights request);
+    // YES when it is held.
+    std::function<bool(const QString& prompt)> requestAdministratorRight;
     KwDiskVolums* volumes = nullptr;     // the mounted volumes, for every page and the status item
     PzFeatureTracker* usage = nullptr;   // the feature-use counters
     TemperatureReader* temperatures = nullptr; // the controller's temperature sensors, for the status panel

@@ -8,10 +8,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
-const QString GetAuthorization::errorDomain = QStringLiteral("GetAuthorizationError");
 const QString GetAuthorization::authorizationErrorDomain = QStringLiteral("OvAuthorizationError");
 const QString GetAuthorization::appleScriptErrorKey = QStringLiteral("AppleScriptError");
-const QString GetAuthorization::failureReasonKey = QStringLiteral("NSLocalizedFailureReason");
 
 namespace {
 
@@ -36,7 +34,8 @@ QString fileTypeName(mode_t mode)
 
 } // namespace
 
-GetAuthorizationServices GetAuthorizationServices::forFiles(FileOperations& files)
+GetAuthorizationServices GetAuthorizationServices::forFiles(FileOperations& files, MountedVolumes& mounts,
+                                                            AlertPresenter* alerts, UserDefaults& defaults)
 {
     static PolkitAuthorizationService authorization(PkexecAdministratorScript::removalActionId);
     static LinuxBookmarkService bookmarks;
@@ -44,6 +43,9 @@ GetAuthorizationServices GetAuthorizationServices::forFiles(FileOperations& file
     services.files = &files;
     services.authorization = &authorization;
     services.bookmarks = &bookmarks;
+    services.mounts = &mounts;
+    services.alerts = alerts;
+    services.defaults = &defaults;
     services.makeAdministratorScript = [] {
         return std::make_unique<PkexecAdministratorScript>(PkexecAdministratorScript::pkexecPath,
                                                            PkexecAdministratorScript::removalProgram());

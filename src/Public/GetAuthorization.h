@@ -7,6 +7,7 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/OpenFolder.h"
+#include "Public/RemovalDoor.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -20,7 +21,10 @@
 #include <optional>
 
 class AdministratorScript;
+class AlertPresenter;
 class BookmarkService;
+class MountedVolumes;
+class UserDefaults;
 
 // The platform services the deleter works through. ProgramServices builds the program's deleter
 // over forFiles(); tests build an instance of their own with fakes.
@@ -28,47 +32,17 @@ struct GetAuthorizationServices {
     FileOperations* files = nullptr;
     AuthorizationService* authorization = nullptr;
     BookmarkService* bookmarks = nullptr;
+    MountedVolumes* mounts = nullptr;  // the mounted volumes, whose trash folders the rules know
+    AlertPresenter* alerts = nullptr;  // shows the confirmation alert; none: every alert declines
+    UserDefaults* defaults = nullptr;  // where the bookmarks are kept; none: nothing is kept
     // Makes the administrator script (once per cleanup session, or per removal outside one).
     std::function<std::unique_ptr<AdministratorScript>()> makeAdministratorScript;
     // Whether running as administrator could do more than the process's own rights.
     std::function<bool()> canRaisePrivileges;
 
-    // The platform's authorization, bookmarks and administrator script, over files.
-    static GetAuthorizationServices forFiles(FileOperations& files);
-};
-
-// What became of one item handed to the guarded deleter.
-enum class RemovalOutcome {
-    Removed, // removed now: nothing is left under its name
-    WasGone, // nothing was there when its removal started, so this removal freed nothing
-    Changed, // no longer the entry that was listed, or a folder on its path is now a link: kept
-    Failed,  // refused by the rules, or the removal failed: the error tells why
-};
-
-// How one removal goes. Each mode has its own refusals; all of them reach the entry without
-// following a link on its way, act only while it is still the entry expected (when that is known),
-// never take a link's target and never go into another mount.
-enum class RemovalMode {
-    Ordinary,    // the path-safety rules (asking the user where they say so), then the removal with
-                 // its fallbacks: the entry's owner bits widened, then the administrator removal
-    Quick,       // the rules, the plain removal, and once more after the entry's locks and owner bits
-                 // were lifted (put back when it still fails)
-    Plain,       // the rules, then the plain removal alone
-    EmptyFolder, // the rules, then the folder only while it is empty; anything else is refused
-    Overwritten, // the final removal of what the shredder overwrote: no path rules (its list refused
-                 // the roots when it was made), the entry whole, no fallback
-    ErasedFolder, // a folder whose entries the shredder erased: no path rules, only while empty
-    Bundle,      // the uninstaller's application bundle: no path rules, the bundle whole, no fallback
-};
-
-// What a removal would do, answered without doing it (GetAuthorization::check).
-struct RemovalCheck {
-    // The outcome the removal would give: Removed when it would go ahead (after asking, when asks).
-    // A failure of the disk operation itself (missing rights, a folder that gains an entry) is
-    // known only by trying.
-    RemovalOutcome outcome = RemovalOutcome::Failed;
-    bool asks = false; // the rules would ask the user first
-    Error error;       // the refusal, as the removal would give it
+    // The platform's authorization, bookmarks and administrator script, over the services given.
+    static GetAuthorizationServices forFiles(FileOperations& files, MountedVolumes& mounts, AlertPresenter* alerts,
+                                             UserDefaults& defaults);
 };
 
 // The guarded deleter: the one object through which the pages delete files and folders. Every
@@ -80,17 +54,19 @@ struct RemovalCheck {
 // folders, and acts on the entry in the folder it opened that way: a folder replaced by a link is
 // never followed, and a path is never removed in its resolved form. A listed entry goes only while
 // it is still the entry that was listed.
-class GetAuthorization
+//
+// The engines see only its face (RemovalDoor: the modes, the listed batch, the cleanup session);
+// the operations below under their own names are the rest of the deleter, and forwards to the modes.
+class GetAuthorization : public RemovalDoor
 {
 public:
-    static const QString errorDomain;              // "GetAuthorizationError"
+    // errorDomain ("GetAuthorizationError") and failureReasonKey are the face's.
     static const QString authorizationErrorDomain; // "OvAuthorizationError"
     static const QString appleScriptErrorKey;      // "AppleScriptError"
     static const QString bookmarkKeyPrefix;        // "Bookmark_"
-    static const QString failureReasonKey;         // "NSLocalizedFailureReason": a refusal's rule, for the user
 
     explicit GetAuthorization(GetAuthorizationServices services);
-    ~GetAuthorization();
+    ~GetAuthorization() override;
     GetAuthorization(const GetAuthorization&) = delete;
     GetAuthorization& operator=(const GetAuthorization&) = delete;
 
@@ -107,72 +83,32 @@ public:
     const QStringList& systemBlacklistPaths() const { return m_systemBlacklistPaths; }
     const QStringList& userWhitelistPaths() const { return m_userWhitelistPaths; }
     QByteArray authForm() const;
-    // How many removals through the door have taken something so far (any thread). A page that
-    // shows sizes of what other pages may remove measures them again once this has moved.
-    quint64 removalCount() const { return m_removalCount.load(); }
+    quint64 removalCount() const override { return m_removalCount.load(); }
 
     // Path-safety rules.
-    // Whether an error is a refusal by the rules (code 1002): nothing was tried. Its failure reason
-    // (failureReasonKey) names the rule in the user's words.
-    static bool isRefusalByRules(const Error& error);
-    // What to tell the user of a refusal by the rules: its failure reason (its message when it has
-    // none); "" for any other error.
-    static QString refusalReason(const Error& error);
+    // isRefusalByRules and refusalReason are the face's.
     bool isPathSafeToDelete(const QString& path);
     bool requestUserConfirmationForPath(const QString& path);
     // The path as the alert shows it: control and text-reordering characters as "\uXXXX".
     static QString displayPathForAlert(const QString& path);
     void setupWhitelistPaths();
 
-    // Deletion.
-    bool deleteItemAtPath(const QString& path, Error* error = nullptr);
-    // The same; *seenGone tells whether a YES rests on this process's own look at the disk (it
-    // removed the entry, or found nothing there) rather than on the administrator removal's report.
-    bool deleteItemAtPath(const QString& path, Error* error, bool* seenGone);
-
-    // The door itself: the item, only while it is still the entry listed (when its identity is
-    // known), as the mode says. The entry points below are the modes under their own names.
-    RemovalOutcome remove(const ListedItem& item, RemovalMode mode, Error* error = nullptr);
-    // What remove would answer for the item in that mode now, without removing, widening or asking.
-    RemovalCheck check(const ListedItem& item, RemovalMode mode);
-    // The same removal for an engine that holds the entry's folder open already (the shredder after
-    // its rename, the uninstaller's bundle): only the modes without path rules (Overwritten,
-    // ErasedFolder, Bundle); the others are refused (EINVAL). The error is the file operation's.
+    // The door's face (RemovalDoor).
+    RemovalOutcome remove(const ListedItem& item, RemovalMode mode, Error* error = nullptr) override;
+    RemovalCheck check(const ListedItem& item, RemovalMode mode) override;
     RemovalOutcome removeEntryIn(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                                 RemovalMode mode, Error* error = nullptr);
+                                 RemovalMode mode, Error* error = nullptr) override;
+    void removeListedEntries(const ListedFolder& batch, const EntryReport& report) override;
 
-    // Removes an entry listed earlier, only while it is still the entry listed (when its identity
-    // is known): deleteItemAtPath's rules, fallbacks and prompts, on the path's bytes. Removed only
-    // when nothing is left under its name (the administrator removal's report is checked); WasGone
-    // when nothing was there to begin with; Changed (error 1007, "changed since the scan") when
-    // another entry is there now or a folder on its path has become a link.
-    RemovalOutcome deleteListedItem(const ListedItem& item, Error* error = nullptr);
-
-    // Removes entries of one listed folder, reporting each in order. The folder is judged, checked
-    // against its listed identity and opened once; each entry is judged by the rules from the
-    // folder's judgement and its own name and identity, and removed relative to the open folder
-    // when it is still the entry listed (an entry with onlyIfEmpty only while it is an empty
-    // folder). What differs from its folder is judged alone, as deleteListedItem does: a link (the
-    // rules judge it by its target), an entry the rules would ask about, and a removal refused for
-    // rights (the widening and administrator fallbacks).
-    using EntryReport = std::function<void(qsizetype index, RemovalOutcome outcome, const Error& error)>;
-    void deleteListedEntries(const ListedFolder& batch, const EntryReport& report);
-
-    // Removes the folder at path only while it is empty, after the rules (1001, 1002 as
-    // deleteItemAtPath): YES when it was removed or nothing was there. A folder that has gained an
-    // entry stays (ENOTEMPTY), and anything that is no folder is refused (ENOTDIR).
-    bool deleteEmptyFolderAtPath(const QString& path, Error* error = nullptr);
-    // The same for a folder listed earlier, only while it is still the folder listed.
-    RemovalOutcome deleteEmptyListedFolder(const ListedItem& folder, Error* error = nullptr);
+    // Deletion under its own names: the Ordinary mode on a path. YES when the item is gone (also
+    // when it did not exist, and when the administrator removal reported it gone).
+    bool deleteItemAtPath(const QString& path, Error* error = nullptr);
 
     // The administrator removal of a whole item lying directly in a real trash folder.
     bool deleteTrashItemAsAdministrator(const QString& path, Error* error = nullptr);
     // The rules, then the plain removal; only when that fails, the entry's locks and owner bits
     // are lifted for one more try (and put back when it fails too).
     bool synFastRemovePath(const QString& path);
-    // The same quick removal for an entry listed earlier, only while it is still the entry listed
-    // (outcomes as deleteListedItem's).
-    RemovalOutcome fastRemoveListedItem(const ListedItem& item, Error* error = nullptr);
     // The rules (1002), then the plain removal alone, with no fallback; its error handed back.
     bool deleteFileWithSecureMethod(const QString& path, Error* error = nullptr);
     bool deleteItemsAtPaths(const QStringList& paths, const std::function<void(qint64, qint64)>& progress,
@@ -208,6 +144,11 @@ public:
     void resetAllAuthorizations();
 
     QString description() const;
+
+protected:
+    // The face's cleanup session: the two above.
+    void beginCleanupSession() override { beginCleanupAuthorizationSession(); }
+    void endCleanupSession() override { endCleanupAuthorizationSession(); }
 
 private:
     // What the rules and the removal need to know of one path, worked out once per call.
@@ -264,6 +205,9 @@ private:
     bool isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const;
     PathFacts examinePath(const QByteArray& path, const QString& text);
     void completeResolvedPath(PathFacts& facts);
+    // The trash folders (KwTrashRoots) of the home folder given, standardized or as built.
+    QStringList trashRoots(const QString& home) const;
+    QStringList standardizedTrashRoots() const;
     Verdict judge(const PathFacts& facts, RuleContext& context) const;
     // A batch's folder judged once: the names of the roots the rules compare with that lie directly
     // in the folder (an entry of that name is the root itself), and the verdict on every entry

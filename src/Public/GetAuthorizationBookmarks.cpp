@@ -57,9 +57,10 @@ bool GetAuthorization::saveSecurityBookmarkForPath(const QString& path, Error* e
         std::lock_guard lock(m_bookmarkLock);
         m_securityBookmarks.insert(path, *data);
     }
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    defaults.setObject(bookmarkKey(path), *data);
-    defaults.synchronize();
+    if (UserDefaults* defaults = m_services.defaults) {
+        defaults->setObject(bookmarkKey(path), *data);
+        defaults->synchronize();
+    }
     // A bookmark made this moment that already reads as stale is not renewed again: that would
     // never end.
     return resolveSecurityBookmark(path, *data, false);
@@ -91,7 +92,9 @@ bool GetAuthorization::resolveSecurityBookmark(const QString& path, const QByteA
 
 void GetAuthorization::restoreSecurityBookmarks()
 {
-    const QVariantMap stored = UserDefaults::standardUserDefaults().dictionaryRepresentation();
+    if (!m_services.defaults)
+        return;
+    const QVariantMap stored = m_services.defaults->dictionaryRepresentation();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
         if (!it.key().startsWith(bookmarkKeyPrefix) || it.value().typeId() != QMetaType::QByteArray)
             continue;
@@ -167,13 +170,15 @@ void GetAuthorization::cleanupAllSecurityBookmarks()
 
 void GetAuthorization::clearPersistedAuthorizations()
 {
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QVariantMap stored = defaults.dictionaryRepresentation();
+    UserDefaults* defaults = m_services.defaults;
+    if (!defaults)
+        return;
+    const QVariantMap stored = defaults->dictionaryRepresentation();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
         if (it.key().startsWith(bookmarkKeyPrefix))
-            defaults.removeObject(it.key());
+            defaults->removeObject(it.key());
     }
-    defaults.synchronize();
+    defaults->synchronize();
 }
 
 void GetAuthorization::cleanupAllAuthorizations()

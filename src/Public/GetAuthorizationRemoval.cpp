@@ -18,14 +18,6 @@
 
 namespace {
 
-QStringList standardizedTrashRoots()
-{
-    QStringList roots;
-    for (const QString& root : KwTrashRoots())
-        roots.append(PathStandardizer::standardize(root));
-    return roots;
-}
-
 QString deviceAndInode(quint64 device, quint64 inode)
 {
     // Both unsigned 64-bit on Linux: formatted as they are, never sign-extended.
@@ -84,12 +76,6 @@ void GetAuthorization::counted(RemovalOutcome outcome, bool reportedByAdministra
         m_removalCount.fetch_add(1);
 }
 
-bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
-{
-    bool seenGone = false;
-    return deleteItemAtPath(path, error, &seenGone);
-}
-
 RemovalOutcome GetAuthorization::remove(const ListedItem& item, RemovalMode mode, Error* error)
 {
     return removeItem(item.path, item.displayPath(), item.identity, mode, error).outcome;
@@ -122,12 +108,26 @@ RemovalOutcome GetAuthorization::removeEntryIn(const OpenFolder& folder, const Q
     return outcome;
 }
 
+QStringList GetAuthorization::trashRoots(const QString& home) const
+{
+    return m_services.mounts ? KwTrashRoots(home, *m_services.mounts) : KwTrashRoots(home, {});
+}
+
+QStringList GetAuthorization::standardizedTrashRoots() const
+{
+    QStringList roots;
+    for (const QString& root : trashRoots(PlatformFolders::homeDirectory()))
+        roots.append(PathStandardizer::standardize(root));
+    return roots;
+}
+
 bool GetAuthorization::hasPathRules(RemovalMode mode)
 {
     switch (mode) {
     case RemovalMode::Overwritten:
     case RemovalMode::ErasedFolder:
     case RemovalMode::Bundle:
+    case RemovalMode::LoginItem:
         return false;
     case RemovalMode::Ordinary:
     case RemovalMode::Quick:
@@ -138,30 +138,14 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
     return true;
 }
 
-bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error, bool* seenGone)
+bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     const Removal removal =
         removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
-    *seenGone = removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone;
-    return *seenGone || removal.reportedByAdministrator;
-}
-
-RemovalOutcome GetAuthorization::deleteListedItem(const ListedItem& item, Error* error)
-{
-    return remove(item, RemovalMode::Ordinary, error);
-}
-
-bool GetAuthorization::deleteEmptyFolderAtPath(const QString& path, Error* error)
-{
-    const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::EmptyFolder, error)
-            .outcome;
-    return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
-}
-
-RemovalOutcome GetAuthorization::deleteEmptyListedFolder(const ListedItem& folder, Error* error)
-{
-    return remove(folder, RemovalMode::EmptyFolder, error);
+    // YES also on the administrator removal's report of success alone, as this operation has always
+    // answered; the door's remove answers only what this process saw go.
+    return removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone
+           || removal.reportedByAdministrator;
 }
 
 bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* error)
@@ -188,12 +172,7 @@ bool GetAuthorization::synFastRemovePath(const QString& path)
            == RemovalOutcome::Removed;
 }
 
-RemovalOutcome GetAuthorization::fastRemoveListedItem(const ListedItem& item, Error* error)
-{
-    return remove(item, RemovalMode::Quick, error);
-}
-
-void GetAuthorization::deleteListedEntries(const ListedFolder& batch, const EntryReport& reportTo)
+void GetAuthorization::removeListedEntries(const ListedFolder& batch, const EntryReport& reportTo)
 {
     FileOperations& files = *m_services.files;
     const auto report = [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
@@ -522,7 +501,8 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
         return removeWithFallbacks(facts, expected, text, error);
     case RemovalMode::Overwritten:
     case RemovalMode::ErasedFolder:
-    case RemovalMode::Bundle: {
+    case RemovalMode::Bundle:
+    case RemovalMode::LoginItem: {
         const Removal removal = removeUnruled(folder, facts.name, expected, mode, error);
         if (removal.outcome == RemovalOutcome::Changed)
             setError(error, changedError(text));

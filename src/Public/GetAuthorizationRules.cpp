@@ -111,16 +111,6 @@ bool GetAuthorization::isHomeSystemFolderEntry(const OpenFolder& folder, const Q
 
 bool GetAuthorization::isRefusal(Verdict verdict) { return verdict != Verdict::Safe && verdict != Verdict::Ask; }
 
-bool GetAuthorization::isRefusalByRules(const Error& error) { return error.is(errorDomain, 1002); }
-
-QString GetAuthorization::refusalReason(const Error& error)
-{
-    if (!isRefusalByRules(error))
-        return QString();
-    const QString reason = error.userInfo().value(failureReasonKey).toString();
-    return reason.isEmpty() ? error.localizedDescription() : reason;
-}
-
 Error GetAuthorization::refusalError(Verdict verdict, const QString& text)
 {
     QString reason;
@@ -240,7 +230,7 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
 
     if (S.contains(QLatin1String(".Trash"))) {
         if (!context.trashRoots)
-            context.trashRoots = KwTrashRoots(homeFolder());
+            context.trashRoots = trashRoots(homeFolder());
         if (KwIsTrashItem(S, R, *context.trashRoots))
             return fileNumberVerdict();
     }
@@ -307,5 +297,5 @@ bool GetAuthorization::requestUserConfirmationForPath(const QString& path)
     request.style = AlertRequest::Style::Warning;
     request.icon = AlertRequest::Icon::GenericFile;
     request.iconSize = 64;
-    return runAlert(request) == 0;
+    return runAlert(m_services.alerts, request) == 0;
 }

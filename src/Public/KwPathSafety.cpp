@@ -110,15 +110,18 @@ bool KwPathIsInsideRoot(const QString& path, const QString& root)
     return path.startsWith(root) && (path.size() == root.size() || path.at(root.size()) == QLatin1Char('/'));
 }
 
-QStringList KwTrashRoots() { return KwTrashRoots(PlatformFolders::homeDirectory()); }
+QStringList KwTrashRoots(const QString& home, MountedVolumes& mounts)
+{
+    return KwTrashRoots(home, mounts.mountedVolumePaths());
+}
 
-QStringList KwTrashRoots(const QString& home)
+QStringList KwTrashRoots(const QString& home, const QStringList& volumePaths)
 {
     QStringList roots{home + QStringLiteral("/.Trash"), home + QStringLiteral("/Library/Mobile Documents/.Trash")};
     const QString uid = QString::number(PlatformFolders::realUserId());
     // Every volume whose trash the junk scan lists ("/Volumes" as the plain start of the path, as the
     // scan takes it), so that what the scan shows as a trash folder is one here too.
-    for (const QString& volume : MountedVolumes::shared().mountedVolumePaths()) {
+    for (const QString& volume : volumePaths) {
         if (volume.startsWith(QLatin1String("/Volumes")))
             roots.append(volume + QStringLiteral("/.Trashes/") + uid);
     }

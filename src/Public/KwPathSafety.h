@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class MountedVolumes;
+
 // Path tests shared by the guarded deleter's safety rules and its administrator removal of trash
 // items. Paths are compared as plain, case-sensitive strings after standardization.
 
@@ -22,12 +24,12 @@ QString KwParentPath(const QString& standardizedPath);
 bool KwPathIsInsideRoot(const QString& path, const QString& root);
 
 // The trash folders, as built (not standardized, not checked for existence): the home folder's
-// ".Trash", its "Library/Mobile Documents/.Trash", then ".Trashes/<real uid>" of every mounted
-// volume whose path begins with "/Volumes" (the volumes whose trash the junk scan lists). Cheap
+// ".Trash", its "Library/Mobile Documents/.Trash", then ".Trashes/<real uid>" of every volume of
+// mounts whose path begins with "/Volumes" (the volumes whose trash the junk scan lists). Cheap
 // enough to ask per deleted item: the mount list is kept until the system reports a change.
-QStringList KwTrashRoots();
-// The same for a home folder the caller already looked up.
-QStringList KwTrashRoots(const QString& home);
+QStringList KwTrashRoots(const QString& home, MountedVolumes& mounts);
+// The same for volumes already listed.
+QStringList KwTrashRoots(const QString& home, const QStringList& volumePaths);
 
 // YES when both paths lie strictly inside one of the roots, each root in the rules' standard form
 // (PathStandardizer). A root reached through a symbolic link (its standardized and resolved forms

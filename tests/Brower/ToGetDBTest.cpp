@@ -29,7 +29,7 @@ QByteArray digest(const QString& path)
 TEST(ToGetDBTest, EachDeleteEmptiesItsTablesAndNoOther)
 {
     BrowserHarness harness;
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     using Delete = std::function<bool(const QString&)>;
     const struct {
         const char* name;
@@ -72,7 +72,7 @@ TEST(ToGetDBTest, EachDeleteEmptiesItsTablesAndNoOther)
 TEST(ToGetDBTest, EachCountReadsItsTable)
 {
     BrowserHarness harness;
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     const QString history = harness.file("db/History");
     const QString cookies = harness.file("db/Cookies");
     const QString logins = harness.file("db/Login Data");
@@ -109,7 +109,7 @@ TEST(ToGetDBTest, EachCountReadsItsTable)
 TEST(ToGetDBTest, CountsOfAKindTheUserDidNotAllowAreZeroWithoutReading)
 {
     BrowserHarness harness(false);
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     const QString history = harness.file("db/History");
     makeDatabase(history, chromeHistory);
     harness.deleter.defaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), false);
@@ -126,7 +126,7 @@ TEST(ToGetDBTest, TheAnswersAreThoseOfTheDefaultsItWasMadeWith)
     harness.deleter.defaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), false);
     UserDefaults programDefaults(harness.file("Library/Preferences/program-defaults.plist"));
     programDefaults.setObject(ToGetDB::authKeyForDataType(ToGetDB::History), true);
-    ToGetDB db(programDefaults, harness.deleter.files);
+    ToGetDB db(programDefaults, harness.deleter.files, harness.ask());
     const QString history = harness.file("db/History");
     makeDatabase(history, chromeHistory);
 
@@ -138,7 +138,7 @@ TEST(ToGetDBTest, TheAnswersAreThoseOfTheDefaultsItWasMadeWith)
 TEST(ToGetDBTest, DatabasesAreOpenedOnlyAsExistingFilesAndNeverWritten)
 {
     BrowserHarness harness;
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     // A missing database is neither counted nor made, by a count or a delete.
     const QString profile = harness.home().makeDir("Profile");
     EXPECT_EQ(db.getGoogleCookiesItems(profile + "/Cookies"), 0);
@@ -197,7 +197,7 @@ TEST(ToGetDBTest, ACountLeavesADatabaseWithAHotJournalAsItWas)
     const QByteArray database = digest(history);
     const QByteArray journal = digest(history + "-journal");
 
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     db.getGoogleHistoryItems(history);
     db.getGoogleDownloadItems(history);
     EXPECT_EQ(namesIn(harness.file("Profile")), (QStringList{"History", "History-journal"}));
@@ -211,7 +211,7 @@ TEST(ToGetDBTest, ADeleteOnADatabaseWithoutTheTablesChangesNothing)
     const QString cookies = harness.file("db/Cookies");
     makeDatabase(cookies, chromeCookies);
     const QByteArray bytes = digest(cookies);
-    EXPECT_FALSE(ToGetDB(harness.deleter.defaults, harness.deleter.files).toDeleteHistoryWith(cookies));
+    EXPECT_FALSE(ToGetDB(harness.deleter.defaults, harness.deleter.files, harness.ask()).toDeleteHistoryWith(cookies));
     EXPECT_EQ(digest(cookies), bytes);
     EXPECT_EQ(namesIn(harness.file("db")), QStringList{"Cookies"});
 }
@@ -219,7 +219,7 @@ TEST(ToGetDBTest, ADeleteOnADatabaseWithoutTheTablesChangesNothing)
 TEST(ToGetDBTest, TheSafariCountSumsVisitsOfExistingItemsOnAPrivateCopy)
 {
     BrowserHarness harness;
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     const QString folder = harness.home().makeDir("Library/Safari");
     const QString history = folder + "/History.db";
     makeDatabase(history, safariHistory);
@@ -250,7 +250,7 @@ TEST(ToGetDBTest, ACopyCarriesTheDatabasesOwnLog)
     ASSERT_EQ(sqlite3_open(QFile::encodeName(places).constData(), &writer), SQLITE_OK);
     sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0; INSERT INTO moz_historyvisits (place_id) VALUES (2), (2);", nullptr,
                  nullptr, nullptr);
-    EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files).getFirefoxHistoryItems(places), 5);
+    EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files, harness.ask()).getFirefoxHistoryItems(places), 5);
     sqlite3_close(writer);
 }
 
@@ -273,7 +273,7 @@ TEST(ToGetDBTest, ACopyIsMadeInAPrivateFolderThatGoesWithIt)
         EXPECT_EQ(folder.st_mode & 0777, 0700u);
     }
     // A count through a copy, as every clean of this browser starts with.
-    EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files).getFirefoxHistoryItems(places), 3);
+    EXPECT_EQ(ToGetDB(harness.deleter.defaults, harness.deleter.files, harness.ask()).getFirefoxHistoryItems(places), 3);
     // Nothing of either is left in the user's temporary folder.
     EXPECT_EQ(namesIn(temporary), QStringList());
     qputenv("TMPDIR", savedTemporary);
@@ -306,7 +306,7 @@ TEST(ToGetDBTest, AnAnswerIsRememberedForItsKind)
 {
     BrowserHarness harness(false, {0, 1});
     UserDefaults& defaults = harness.deleter.defaults;
-    ToGetDB db(defaults, harness.deleter.files);
+    ToGetDB db(defaults, harness.deleter.files, harness.ask());
 
     EXPECT_TRUE(db.requestUserAuthorizationIfNeededForDataType(2, "Cookies", "Google Chrome"));
     EXPECT_EQ(defaults.objectForKey("BrowserPrivacyAuth_2"), QVariant(true));
@@ -328,7 +328,7 @@ TEST(ToGetDBTest, AnAnswerIsRememberedForItsKind)
 TEST(ToGetDBTest, AWorkerWaitsForTheQuestionOnTheMainThread)
 {
     BrowserHarness harness(false, {0});
-    ToGetDB db(harness.deleter.defaults, harness.deleter.files);
+    ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     bool allowed = false;
     onWorker([&] { allowed = db.requestUserAuthorizationIfNeededForDataType(1, "History", "Safari"); });
     EXPECT_TRUE(allowed);

@@ -16,7 +16,7 @@ TEST(AdministratorRemovalLog, TheFailureLineCarriesTheScriptsError)
     setLogSink([&](const QString& line) { logLines.append(line); });
     DeleterHarness harness;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    FastCleanFileNode cleaner{deleter.get(), &harness.files};
+    FastCleanFileNode cleaner{deleter.get(), &harness.volumes};
 
     // A trash item the process cannot remove goes to the administrator removal, whose password
     // prompt the user cancels.

@@ -40,7 +40,9 @@ protected:
     TempHome& home = harness.home;
     FakeAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    FastCleanFileNode cleaner{deleter.get(), &harness.files};
+    FastCleanFileNode cleaner{deleter.get(), &harness.volumes, [door = deleter.get()](const QString& prompt) {
+                                    return door->requestAuthorizationWithPrompt(prompt);
+                                }};
     QStringList logLines;
     QStringList locked;
 };

@@ -142,7 +142,7 @@ TEST_F(FindJunkerPathTest, OnlyTheTrashFoldersThemselvesAreTrashRoots)
     QStringList listed;
     FindJunkerPath::trashPaths(services.paths(), listed);
     for (const QString& root : listed)
-        EXPECT_TRUE(FindJunkerPath::isTrashRoot(root)) << root.toStdString();
+        EXPECT_TRUE(FindJunkerPath::isTrashRoot(root, &volumes)) << root.toStdString();
 
     const struct {
         QString path;
@@ -164,7 +164,7 @@ TEST_F(FindJunkerPathTest, OnlyTheTrashFoldersThemselvesAreTrashRoots)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindJunkerPath::isTrashRoot(c.path), c.root) << c.path.toStdString();
+        EXPECT_EQ(FindJunkerPath::isTrashRoot(c.path, &volumes), c.root) << c.path.toStdString();
 }
 
 TEST_F(FindJunkerPathTest, TheChatTableKeepsItsOrderAndTitlesLeadEachArray)

@@ -85,8 +85,8 @@ protected:
     TempHome& home = harness.home;
     FakeAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.files);
-    JunkCleaner cleaner{{remover, deleter.get()}};
+    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.volumes);
+    JunkCleaner cleaner{{remover, deleter.get(), &harness.volumes}};
     QStringList logLines;   // everything logged
     QStringList cleanLines; // the clean's own lines
     QStringList locked;
@@ -265,7 +265,7 @@ TEST_F(JunkCleanerTest, ACleanThatBreaksOffIsReadFromTheDiskForEveryLeafChosenAt
     const QString left = home.writeFile(".gradle/caches/x", "333");
     add(&developer, "x", left, 3);
     add(&developer, "not chosen", home.writeFile(".gradle/caches/y", "4444"), 4, 0);
-    BreaksOffAfterTheFirstCategory breaking({remover, deleter.get()});
+    BreaksOffAfterTheFirstCategory breaking({remover, deleter.get(), &harness.volumes});
 
     const JunkCleaner::Result result = breaking.runClean({&system, &developer}, harness.files);
 

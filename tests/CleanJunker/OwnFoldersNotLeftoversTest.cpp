@@ -21,3 +21,25 @@ TEST(OwnFoldersNotLeftovers, TheUsageCounterFolderIsNotALeftover)
         paths.append(target.path);
     EXPECT_EQ(paths, QStringList{home.file("Library/Application Support/com.gone.app")});
 }
+
+TEST(OwnFoldersNotLeftovers, TheProgramsOwnNamesAreTheOnesItsServicesGive)
+{
+    ApplicationJunkHome home;
+    home.makeDir("Library/Application Support/com.example.mine");
+    home.makeDir("Library/Application Support/com.gone.app");
+    JunkServices junk;
+    FindJunkerPath::Services services = junk.paths();
+    const auto leftovers = [&] {
+        QStringList paths;
+        for (const ApplicationJunkTarget& target : FindJunkerPath::applicationJunkTargetsForHomeDirectory(services, home.path()))
+            paths.append(target.path);
+        paths.sort();
+        return paths;
+    };
+
+    services.ownNames = {QStringLiteral("com.example.mine")};
+    EXPECT_EQ(leftovers(), QStringList{home.file("Library/Application Support/com.gone.app")});
+    services.ownNames.clear();
+    EXPECT_EQ(leftovers(), (QStringList{home.file("Library/Application Support/com.example.mine"),
+                                        home.file("Library/Application Support/com.gone.app")}));
+}

@@ -70,8 +70,12 @@ TEST(ResidualBundleIdentifierTest, FollowsShapeSystemExclusionAndDottedRelations
         {"Com.Example.App", setOf({"com.example.app"}), true},          // case-sensitive
         {"com.example.app.helper", setOf({"com.example"}), false},
     };
+    FindJunkerPath::Services program;
+    program.ownNames = {QStringLiteral("com.velmora.Pomvex")};
+    const QSet<QString> excluded = FindJunkerPath::excludedNames(program);
     for (const Case& c : cases)
-        EXPECT_EQ(FindJunkerPath::isResidualBundleIdentifier(QString::fromUtf8(c.identifier), c.installed), c.residual)
+        EXPECT_EQ(FindJunkerPath::isResidualBundleIdentifier(QString::fromUtf8(c.identifier), c.installed, excluded),
+                  c.residual)
             << c.identifier;
 }
 

@@ -87,8 +87,8 @@ protected:
     DeleterHarness harness;
     TempHome& home = harness.home;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
-    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.files);
-    JunkCleaner cleaner{{remover, deleter.get()}};
+    std::shared_ptr<FastCleanFileNode> remover = std::make_shared<FastCleanFileNode>(deleter.get(), &harness.volumes);
+    JunkCleaner cleaner{{remover, deleter.get(), &harness.volumes}};
     JunkWalk walk;
     KwTreeNode category;
     QSet<QString> seen;

@@ -243,7 +243,7 @@ TEST(DuplicateDeletionThroughTheDeleter, RemovesACopyOnlyWhileItIsOnTheMountItWa
     const DuplicateCopy keptCopy = listed(kept);
     const DuplicateCopy removedCopy = listed(removed);
     const DuplicateCopy keeperCopy = listed(keeper);
-    DuplicateDeletion run(DuplicateDeletion::Services::throughDeleter(&ScanFileSystem::shared(), deleter.get()));
+    DuplicateDeletion run(DuplicateDeletion::Services::throughDoor(&ScanFileSystem::shared(), deleter.get()));
 
     // The folder mounted over itself after the scan: the same file numbers, on another mount.
     const QByteArray folder = QFile::encodeName(harness.home.file("Documents/Copies"));

@@ -66,6 +66,7 @@ protected:
     {
         SameFileDeleteViewController::Services s;
         s.homeFolder = home.path();
+        s.alerts = &alerts;
         s.makeFrontEnd = [this] { return std::make_shared<DuplicateFilesOpt>(duplicateFind::Services::from(program.services())); };
         s.deletionServices = [this] {
             DuplicateDeletion::Services d;
@@ -99,6 +100,7 @@ protected:
 
     TempHome home;
     ProgramServices program;
+    InstalledAlertPresenter alerts; // the test's FakeAlertPresenter answers
     QString chosenFolder;
     bool confirmDeletion = true;
     int confirmations = 0;

@@ -249,7 +249,7 @@ TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
     ASSERT_TRUE(QFile::link(harness.home.file("Documents"), harness.home.file("Movies/scan/folder/docs")));
     harness.home.writeFile("Movies/scan/replaced.iso", QByteArray(2000, 'c'));
 
-    Controller::Services services = Controller::Services::throughDeleter(deleter.get());
+    Controller::Services services = Controller::Services::throughDoor(deleter.get());
     services.scan.reader = &FolderBatchReader::shared();
     Controller controller(services);
     scan(controller, root);

@@ -37,7 +37,7 @@ protected:
     ListFileViewController::Services services()
     {
         ListFileViewController::Services s;
-        s.controller = Controller::Services::throughDeleter(deleter.get());
+        s.controller = Controller::Services::throughDoor(deleter.get());
         s.controller.scan = EumeRoot::Services{&FolderBatchReader::shared()};
         // The presenter the test installed before it made the page, if any.
         s.alerts = AlertPresenter::shared();

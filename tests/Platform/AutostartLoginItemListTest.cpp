@@ -2,6 +2,9 @@
 // entries this program writes, removal and the change observer.
 #include "Platform/AutostartLoginItemList.h"
 
+#include "Public/RemovalDoor.h"
+
+#include "support/DeleterHarness.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
@@ -12,6 +15,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <memory>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -30,6 +34,14 @@ QStringList pathsOf(const QList<Item>& items)
     for (const Item& item : items)
         paths.append(item.url.toLocalFile());
     return paths;
+}
+
+// The program's way of removing an entry's file: through the door, in its login-item mode.
+LoginItemList::EntryRemover throughDoor(RemovalDoor& door)
+{
+    return [&door](const OpenFolder& folder, const QByteArray& name, const ItemIdentity& identity) {
+        return door.removeEntryIn(folder, name, identity, RemovalMode::LoginItem) == RemovalOutcome::Removed;
+    };
 }
 
 bool spinUntil(const std::function<bool()>& done)
@@ -148,6 +160,7 @@ TEST(AutostartLoginItems, AddedItemsAreListedAndRemovedWithOddNamesIntact)
     const QString ideographic = home.writeFile("Documents/notes\u3000", "notes");
     const QString formFeed = home.writeFile("Documents/notes\f", "notes");
     AutostartLoginItemList list(home.file(".config/autostart"));
+    PlainDoor door;
     ASSERT_FALSE(QFileInfo::exists(list.folder()));
 
     for (const QString& path : {app, script, odd, twoLines, app, spaced, ideographic, formFeed})
@@ -172,7 +185,7 @@ TEST(AutostartLoginItems, AddedItemsAreListedAndRemovedWithOddNamesIntact)
     }
 
     for (const Item& item : items)
-        EXPECT_TRUE(list.removeItem(item)) << item.id.toStdString();
+        EXPECT_TRUE(list.removeItem(item, throughDoor(*door.door))) << item.id.toStdString();
     EXPECT_EQ(list.snapshot()->size(), 0);
     for (const QString& path : {app, script, odd, twoLines, spaced, ideographic, formFeed})
         EXPECT_TRUE(exists(path));
@@ -191,6 +204,7 @@ TEST(AutostartLoginItems, OthersEntriesAreListedAsTheyStandAndRemovedOnlyAsListe
     home.writeFile("autostart/readme.txt", "not an entry");
     ASSERT_TRUE(QFile::link(folder + "/a-tray.desktop", folder + "/d-link.desktop"));
     AutostartLoginItemList list(folder);
+    PlainDoor door;
 
     const QList<Item> items = *list.snapshot();
     ASSERT_EQ(items.size(), 3);
@@ -201,14 +215,44 @@ TEST(AutostartLoginItems, OthersEntriesAreListedAsTheyStandAndRemovedOnlyAsListe
     EXPECT_TRUE(items.at(1).url.isEmpty());
     EXPECT_EQ(items.at(2).id, QStringLiteral("d-link.desktop"));
     EXPECT_TRUE(items.at(2).url.isEmpty());
-    EXPECT_FALSE(list.removeItem(items.at(2)));
+    EXPECT_FALSE(list.removeItem(items.at(2), throughDoor(*door.door)));
     EXPECT_TRUE(exists(folder + "/d-link.desktop"));
 
     // The entry now opens something else: it stays.
     home.writeFile("autostart/a-tray.desktop", "[Desktop Entry]\nExec=/bin/sh\n");
-    EXPECT_FALSE(list.removeItem(items.at(0)));
+    EXPECT_FALSE(list.removeItem(items.at(0), throughDoor(*door.door)));
     EXPECT_TRUE(exists(folder + "/a-tray.desktop"));
-    EXPECT_FALSE(list.removeItem(Item{"../bin/tray", QUrl::fromLocalFile(tool)}));
+    EXPECT_FALSE(list.removeItem(Item{"../bin/tray", QUrl::fromLocalFile(tool)}, throughDoor(*door.door)));
+    EXPECT_TRUE(exists(tool));
+}
+
+TEST(AutostartLoginItems, TheEntryGoesThroughTheDoorOnlyAsTheFileThatWasChecked)
+{
+    TempHome home;
+    const QString folder = home.makeDir("autostart");
+    const QString tool = home.writeFile("bin/tray", "#!/bin/sh\n");
+    const QByteArray entry = "[Desktop Entry]\nExec=" + tool.toUtf8() + "\n";
+    home.writeFile("autostart/tray.desktop", entry);
+    AutostartLoginItemList list(folder);
+    PlainDoor door;
+    const Item item = list.snapshot()->first();
+
+    // The file is put back in another's place after the list read it: the door keeps the new one.
+    const LoginItemList::EntryRemover swapFirst = [&](const OpenFolder& open, const QByteArray& name,
+                                                      const ItemIdentity& identity) {
+        // Written beside it first, so that it cannot take the old file's number.
+        home.writeFile("autostart/tray.new", entry + "X-Put-Back=true\n");
+        EXPECT_EQ(::rename(QFile::encodeName(folder + "/tray.new"), QFile::encodeName(folder + "/tray.desktop")), 0);
+        return throughDoor(*door.door)(open, name, identity);
+    };
+    EXPECT_FALSE(list.removeItem(item, swapFirst));
+    EXPECT_EQ(TempHome::readFileAt(folder + "/tray.desktop"), entry + "X-Put-Back=true\n");
+
+    // Without a remover nothing goes; with the door's, the file the list checked goes.
+    EXPECT_FALSE(list.removeItem(item, {}));
+    EXPECT_TRUE(exists(folder + "/tray.desktop"));
+    EXPECT_TRUE(list.removeItem(item, throughDoor(*door.door)));
+    EXPECT_FALSE(exists(folder + "/tray.desktop"));
     EXPECT_TRUE(exists(tool));
 }
 

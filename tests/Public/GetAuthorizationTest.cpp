@@ -97,7 +97,8 @@ TEST_F(GetAuthorizationTest, EveryRemovalPassesTheRules)
     EXPECT_FALSE(deleter->deleteWithPOSIXAPI(tool));
     EXPECT_FALSE(deleter->deleteItemWithSecurityScope(tool, &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
-    EXPECT_FALSE(deleter->deleteEmptyFolderAtPath(home.file("Applications/Tool"), &error));
+    EXPECT_EQ(deleter->remove(ListedItem::fromPath(home.file("Applications/Tool")), RemovalMode::EmptyFolder, &error),
+              RemovalOutcome::Failed);
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
     EXPECT_TRUE(exists(tool));
 

@@ -86,7 +86,7 @@ protected:
     QStringList removeBatch(const ListedFolder& batch)
     {
         QStringList results;
-        deleter->deleteListedEntries(batch, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+        deleter->removeListedEntries(batch, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
             EXPECT_EQ(index, results.size());
             results.append(QString::fromLatin1(outcomeName(outcome))
                            + (error.isNull() ? QString() : QLatin1Char(' ') + QString::number(error.code())));
@@ -109,19 +109,19 @@ TEST_F(ListedRemovalTest, RemovesAListedEntryOnlyWhileItIsTheOneListed)
     ASSERT_TRUE(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
 
     Error error;
-    EXPECT_EQ(deleter->deleteListedItem(before, &error), RemovalOutcome::Changed);
+    EXPECT_EQ(deleter->remove(before, RemovalMode::Ordinary, &error), RemovalOutcome::Changed);
     EXPECT_TRUE(error.is("GetAuthorizationError", 1007));
     EXPECT_EQ(error.localizedDescription(), "changed since the scan: " + path);
     EXPECT_EQ(TempHome::readFileAt(path), "written since");
 
     const ListedItem now = listed(path);
-    EXPECT_EQ(deleter->deleteListedItem(now, &error), RemovalOutcome::Removed);
+    EXPECT_EQ(deleter->remove(now, RemovalMode::Ordinary, &error), RemovalOutcome::Removed);
     EXPECT_FALSE(exists(path));
     // Gone before its removal: nothing was freed, and that is no failure.
     Error none;
-    EXPECT_EQ(deleter->deleteListedItem(now, &none), RemovalOutcome::WasGone);
+    EXPECT_EQ(deleter->remove(now, RemovalMode::Ordinary, &none), RemovalOutcome::WasGone);
     EXPECT_TRUE(none.isNull());
-    EXPECT_EQ(deleter->deleteListedItem(ListedItem::fromPath(home.file("Library/Caches/never-was")), &none),
+    EXPECT_EQ(deleter->remove(ListedItem::fromPath(home.file("Library/Caches/never-was")), RemovalMode::Ordinary, &none),
               RemovalOutcome::WasGone);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ListedRemovalTest, AnEntryGoneWhenItsRemovalStartsIsGoneWhateverTheRulesS
     for (const ListedItem& item : {inner, other, cache, ListedItem::fromPath(inner.displayPath())}) {
         SCOPED_TRACE(item.displayPath().toStdString());
         Error error;
-        EXPECT_EQ(outcomeName(deleter->deleteListedItem(item, &error)), std::string("WasGone"));
+        EXPECT_EQ(outcomeName(deleter->remove(item, RemovalMode::Ordinary, &error)), std::string("WasGone"));
         EXPECT_TRUE(error.isNull());
     }
     EXPECT_TRUE(deleter->deleteItemAtPath(inner.displayPath()));
@@ -152,7 +152,7 @@ TEST_F(ListedRemovalTest, AnEntryGoneWhenItsRemovalStartsIsGoneWhateverTheRulesS
     // What is still there stays refused.
     const QString kept = home.writeFile("Applications/Other.app/Contents/MacOS/Tool", "x");
     Error error;
-    EXPECT_EQ(outcomeName(deleter->deleteListedItem(listed(kept), &error)), std::string("Failed"));
+    EXPECT_EQ(outcomeName(deleter->remove(listed(kept), RemovalMode::Ordinary, &error)), std::string("Failed"));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
     EXPECT_TRUE(exists(kept));
 }
@@ -166,7 +166,7 @@ TEST_F(ListedRemovalTest, AListedEntryBehindAFolderNowALinkIsKept)
     ASSERT_TRUE(QFile::link(home.file("Documents/Keep"), home.file("Library/Caches/com.example")));
 
     Error error;
-    EXPECT_EQ(deleter->deleteListedItem(item, &error), RemovalOutcome::Changed);
+    EXPECT_EQ(deleter->remove(item, RemovalMode::Ordinary, &error), RemovalOutcome::Changed);
     EXPECT_EQ(error.localizedDescription(), "changed since the scan: " + cache);
     EXPECT_EQ(TempHome::readFileAt(kept), "document");
 }
@@ -182,12 +182,12 @@ TEST_F(ListedRemovalTest, RemovesNamesThatAreNotUtf8)
 
     // The text of such a name names nothing on disk: nothing was there to remove, and nothing went.
     Error error;
-    EXPECT_EQ(deleter->deleteListedItem(ListedItem::fromPath(QFile::decodeName(file)), &error), RemovalOutcome::WasGone);
+    EXPECT_EQ(deleter->remove(ListedItem::fromPath(QFile::decodeName(file)), RemovalMode::Ordinary, &error), RemovalOutcome::WasGone);
     EXPECT_TRUE(entryExists(file));
 
     // Its bytes do.
     for (const QByteArray& path : {file, trashItem}) {
-        EXPECT_EQ(deleter->deleteListedItem(listed(path), &error), RemovalOutcome::Removed) << path.constData();
+        EXPECT_EQ(deleter->remove(listed(path), RemovalMode::Ordinary, &error), RemovalOutcome::Removed) << path.constData();
         EXPECT_FALSE(entryExists(path));
     }
     EXPECT_TRUE(exists(home.file(".Trash")));
@@ -294,15 +294,15 @@ TEST_F(ListedRemovalTest, RemovesAListedFolderOnlyWhileItIsEmptyAndTheOneListed)
     home.writeFile("Library/Caches/com.example/replaced/new.db", "written since");
 
     Error error;
-    EXPECT_EQ(deleter->deleteEmptyListedFolder(replacedItem, &error), RemovalOutcome::Changed);
+    EXPECT_EQ(deleter->remove(replacedItem, RemovalMode::EmptyFolder, &error), RemovalOutcome::Changed);
     EXPECT_TRUE(exists(replaced + "/new.db"));
     home.writeFile("Library/Caches/com.example/emptied/new.db", "written since");
-    EXPECT_EQ(deleter->deleteEmptyListedFolder(emptiedItem, &error), RemovalOutcome::Failed);
+    EXPECT_EQ(deleter->remove(emptiedItem, RemovalMode::EmptyFolder, &error), RemovalOutcome::Failed);
     EXPECT_TRUE(error.is(Error::PosixDomain, ENOTEMPTY));
     QFile::remove(emptied + "/new.db");
-    EXPECT_EQ(deleter->deleteEmptyListedFolder(emptiedItem, &error), RemovalOutcome::Removed);
+    EXPECT_EQ(deleter->remove(emptiedItem, RemovalMode::EmptyFolder, &error), RemovalOutcome::Removed);
     EXPECT_FALSE(exists(emptied));
-    EXPECT_EQ(deleter->deleteEmptyListedFolder(emptiedItem, &error), RemovalOutcome::WasGone);
+    EXPECT_EQ(deleter->remove(emptiedItem, RemovalMode::EmptyFolder, &error), RemovalOutcome::WasGone);
 }
 
 TEST_F(ListedRemovalTest, AFolderSwappedDuringTheRemovalIsNotFollowed)
@@ -318,7 +318,7 @@ TEST_F(ListedRemovalTest, AFolderSwappedDuringTheRemovalIsNotFollowed)
         QFile::link(home.file("Documents/Keep"), folderPath);
     };
 
-    EXPECT_EQ(deleter->deleteListedItem(item), RemovalOutcome::Removed);
+    EXPECT_EQ(deleter->remove(item, RemovalMode::Ordinary), RemovalOutcome::Removed);
     EXPECT_FALSE(exists(home.file("Library/Caches/moved/a.db")));
     EXPECT_EQ(TempHome::readFileAt(kept), "document");
 }
@@ -354,15 +354,14 @@ TEST_F(ListedRemovalTest, AnAdministratorRemovalIsBelievedOnlyWhenTheEntryIsGone
 
     Error error;
     for (const QString& path : {cache, trashItem}) {
-        EXPECT_EQ(deleter->deleteListedItem(listed(path), &error), RemovalOutcome::Failed) << qPrintable(path);
+        EXPECT_EQ(deleter->remove(listed(path), RemovalMode::Ordinary, &error), RemovalOutcome::Failed) << qPrintable(path);
         EXPECT_TRUE(error.is(Error::PosixDomain, EEXIST)) << qPrintable(path);
     }
     const QByteArray folder = QFile::encodeName(home.file("Library/Caches/com.example"));
     EXPECT_EQ(removeBatch(ListedFolder{listed(folder), {entry(folder, "locked.db")}}), QStringList{"Failed 17"});
-    // The path removal answers as the administrator did, but says it did not see the entry go.
-    bool seenGone = true;
-    EXPECT_TRUE(deleter->deleteItemAtPath(cache, &error, &seenGone));
-    EXPECT_FALSE(seenGone);
+    // The path removal answers as the administrator did (the door's own answer, above, says it did
+    // not see the entry go).
+    EXPECT_TRUE(deleter->deleteItemAtPath(cache, &error));
 
     EXPECT_EQ(harness.scripts.runs().size(), 4);
     EXPECT_TRUE(exists(cache));
@@ -377,7 +376,7 @@ TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAny
     const QString cache = home.writeFile("Library/Caches/com.example/a.db", "cache");
     const RemovalMode modes[] = {RemovalMode::Ordinary,    RemovalMode::Quick,        RemovalMode::Plain,
                                  RemovalMode::EmptyFolder, RemovalMode::Overwritten, RemovalMode::ErasedFolder,
-                                 RemovalMode::Bundle};
+                                 RemovalMode::Bundle,      RemovalMode::LoginItem};
     const QString refusal = QStringLiteral("系统文件夹不能整个删除，可删除其中的项目");
     for (const QString& folder : {home.path(), home.file("Library")}) {
         for (const RemovalMode mode : modes) {
@@ -396,14 +395,15 @@ TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAny
             const RemovalOutcome handed = deleter->removeEntryIn(parent, QFile::encodeName(QFileInfo(folder).fileName()),
                                                                  listed(folder).identity, mode, &inFolder);
             EXPECT_EQ(handed, RemovalOutcome::Failed);
-            if (mode == RemovalMode::Overwritten || mode == RemovalMode::ErasedFolder || mode == RemovalMode::Bundle) {
+            if (mode == RemovalMode::Overwritten || mode == RemovalMode::ErasedFolder || mode == RemovalMode::Bundle
+                || mode == RemovalMode::LoginItem) {
                 EXPECT_EQ(GetAuthorization::refusalReason(inFolder), refusal);
             }
         }
         // By path, and however the path is written.
         EXPECT_FALSE(deleter->deleteItemAtPath(folder + "/"));
         EXPECT_FALSE(deleter->synFastRemovePath(folder + "/./"));
-        EXPECT_FALSE(deleter->deleteEmptyFolderAtPath(folder));
+        EXPECT_EQ(deleter->remove(ListedItem::fromPath(folder), RemovalMode::EmptyFolder), RemovalOutcome::Failed);
     }
     // The Library handed over under another name, as the shredder renames what it is about to
     // remove: the folder is told by what it is (a deleter made while the Library was there).

@@ -165,7 +165,7 @@ TEST_F(PathSafetyTest, BuildsTheRootLists)
                            "/private", "/dev", "/cores", "/home", h + "/Library/Caches/com.velmora.Pomvex",
                            h + "/Library/Application Support/com.velmora.Pomvex",
                            h + "/Library/Application Support/Pomvex"}));
-    EXPECT_EQ(KwTrashRoots(), (QStringList{h + "/.Trash", h + "/Library/Mobile Documents/.Trash",
+    EXPECT_EQ(KwTrashRoots(h, harness.volumes), (QStringList{h + "/.Trash", h + "/Library/Mobile Documents/.Trash",
                                            "/Volumes/Disk/.Trashes/" + QString::number(::getuid())}));
 }
 

@@ -205,7 +205,7 @@ TEST_F(StartupItemsPageTest, ARowsRemoveButtonRemovesTheItemShownInThatRow)
 {
     openPage();
     // The list changes elsewhere: the refresh moves every row up by one.
-    f.loginItems.removeItem(f.loginItems.snapshot()->first());
+    f.loginItems.removeItem(f.loginItems.snapshot()->first(), {});
     f.loginItems.notifyChanged();
     ASSERT_TRUE(spinUntil([this] { return rows().size() == 4 && !page->isScan(); }));
     // Another row is the selected one; the click is on row 0's button.
@@ -294,7 +294,7 @@ TEST_F(StartupItemsPageTest, AChosenLoginItemStaysChosenAcrossARefreshWhileItIsL
     EXPECT_EQ(page->selectAllImageName(), QStringLiteral("checkbox-halfchecked"));
 
     // Gone from the list: nothing of it is chosen any more.
-    f.loginItems.removeItem(f.loginItems.snapshot()->first());
+    f.loginItems.removeItem(f.loginItems.snapshot()->first(), {});
     navigate();
     EXPECT_EQ(marks(), QStringLiteral("-x--"));
     clickCell(1, Column::HideColumn);
@@ -398,7 +398,7 @@ TEST_F(StartupItemsPageTest, APageOverTheProgramsServicesListsTheLoginItemsOfIts
     ProgramServices program;
     AppServices app = program.services();
     app.loginItems = &f.loginItems;
-    app.deleter = f.deleter.get();
+    app.door = f.deleter.get();
     page = std::make_unique<StartupItemsViewController>(app);
     page->getView()->show();
     ASSERT_TRUE(spinUntil([this] { return rowOf(notes) >= 0 && !page->isScan(); }));

@@ -5,9 +5,12 @@
 // tells it, and what it grants runs as root. The logs are root's, in tests/macroot/root.txt.
 
 #include "Platform/AdministratorScript.h"
+#include "Platform/AlertPresenter.h"
 #include "Platform/AuthorizationService.h"
 #include "Platform/PlatformFolders.h"
+#include "Platform/MountedVolumes.h"
 #include "Platform/ProcessRunner.h"
+#include "Platform/UserDefaults.h"
 #include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
@@ -28,8 +31,7 @@ namespace {
 // The program's deleter, as main builds it: made once per test process, inside the test's root.
 GetAuthorization* programDeleter()
 {
-    static ProgramServices* const program = new ProgramServices;
-    return program->services().deleter;
+    return &programWithInstalledAlerts<ProgramServices>().deleter();
 }
 
 const QString installer = QStringLiteral("/Library/Logs/Installer/");
@@ -264,7 +266,9 @@ TEST_F(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheComma
     };
 
     std::function<void()> swap;
-    GetAuthorizationServices services = GetAuthorizationServices::forFiles(FileOperations::shared());
+    GetAuthorizationServices services = GetAuthorizationServices::forFiles(FileOperations::shared(), MountedVolumes::shared(),
+                                                                                 AlertPresenter::shared(),
+                                                                                 UserDefaults::standardUserDefaults());
     services.makeAdministratorScript = [&] { return std::make_unique<MeddledScript>(swap); };
     GetAuthorization deleter(services);
     for (const auto& c : cases) {

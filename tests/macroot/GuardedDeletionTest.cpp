@@ -19,8 +19,7 @@ namespace {
 // The program's deleter, as main builds it: made once per test process, inside the test's root.
 GetAuthorization* programDeleter()
 {
-    static ProgramServices* const program = new ProgramServices;
-    return program->services().deleter;
+    return &programWithInstalledAlerts<ProgramServices>().deleter();
 }
 
 bool entryExists(const QString& path)

@@ -128,6 +128,12 @@ struct BrowserHarness {
     QList<QPair<qint64, int>> signalsSent;
 
     // allowEverything: every kind of browser data allowed beforehand; answers: the questions'.
+    // The access question as the program asks it, answered by alerts.
+    ToGetDB::Ask ask()
+    {
+        return [this](const AlertRequest& request) { return runAlert(&alerts, request); };
+    }
+
     explicit BrowserHarness(bool allowEverything = true, QList<int> answers = {}) : alerts(std::move(answers))
     {
         if (allowEverything) {
@@ -154,9 +160,9 @@ struct BrowserHarness {
         services.userFolder = home().path();
         services.loginName = QStringLiteral("alice");
         services.historyTempPath = historyTemp;
-        services.database = std::make_shared<ToGetDB>(deleter.defaults, deleter.files);
+        services.database = std::make_shared<ToGetDB>(deleter.defaults, deleter.files, ask());
         services.files = &deleter.files;
-        services.deleter = door.get();
+        services.door = door.get();
         services.running = runningList;
         services.sendSignal = [this](const ProcessHandle& process, int signal) {
             signalsSent.append({process.pid(), signal});

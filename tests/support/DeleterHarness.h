@@ -5,6 +5,7 @@
 #include "Platform/UserDefaults.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAdministratorScript.h"
+#include "support/FakeAlertPresenter.h"
 #include "support/FakeAuthorizationService.h"
 #include "support/FakeBookmarkService.h"
 #include "support/FakeMountedVolumes.h"
@@ -90,6 +91,7 @@ struct DeleterHarness {
     FakeAuthorizationService authorization;
     FakeBookmarkService bookmarks;
     FakeAdministratorScripts scripts;
+    InstalledAlertPresenter alerts; // the test's FakeAlertPresenter answers
     std::atomic<bool> canRaisePrivileges{false};
 
     DeleterHarness() { UserDefaults::setStandardUserDefaults(&defaults); }
@@ -101,6 +103,9 @@ struct DeleterHarness {
         services.files = &files;
         services.authorization = &authorization;
         services.bookmarks = &bookmarks;
+        services.mounts = &volumes;
+        services.alerts = &alerts;
+        services.defaults = &defaults;
         services.makeAdministratorScript = scripts.factory();
         services.canRaisePrivileges = [this] { return canRaisePrivileges.load(); };
         return std::make_unique<GetAuthorization>(services);
@@ -116,19 +121,21 @@ struct PlainDoor {
     FakeAuthorizationService authorization;
     FakeBookmarkService bookmarks;
     FakeAdministratorScripts scripts;
+    InstalledAlertPresenter alerts;
     std::unique_ptr<GetAuthorization> door;
 
     PlainDoor()
     {
-        UserDefaults::setStandardUserDefaults(&defaults);
         GetAuthorizationServices services;
         services.files = &FileOperations::shared();
         services.authorization = &authorization;
         services.bookmarks = &bookmarks;
+        services.mounts = &MountedVolumes::shared();
+        services.alerts = &alerts;
+        services.defaults = &defaults;
         services.makeAdministratorScript = scripts.factory();
         services.canRaisePrivileges = [] { return false; };
         door = std::make_unique<GetAuthorization>(services);
-        UserDefaults::setStandardUserDefaults(nullptr);
     }
     PlainDoor(const PlainDoor&) = delete;
     PlainDoor& operator=(const PlainDoor&) = delete;

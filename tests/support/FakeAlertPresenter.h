@@ -48,3 +48,30 @@ private:
     QList<AlertRequest> m_requests;
     QList<bool> m_shownOnMainThread;
 };
+
+// Hands each alert to the FakeAlertPresenter installed at that moment (none: -1): for services a
+// test makes before it installs the answers they are to get.
+class InstalledAlertPresenter : public AlertPresenter
+{
+public:
+    int runModal(const AlertRequest& request) override
+    {
+        AlertPresenter* installed = AlertPresenter::shared();
+        return installed && installed != this ? installed->runModal(request) : -1;
+    }
+};
+
+// The program's services as main builds them, made once per test process, with their alerts
+// answered by the FakeAlertPresenter a test installs at the time.
+template <class Program>
+Program& programWithInstalledAlerts()
+{
+    static Program* const program = [] {
+        static InstalledAlertPresenter alerts;
+        AlertPresenter::setShared(&alerts);
+        Program* made = new Program;
+        AlertPresenter::setShared(nullptr);
+        return made;
+    }();
+    return *program;
+}

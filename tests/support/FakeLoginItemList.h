@@ -54,7 +54,7 @@ public:
             return std::nullopt;
         return m_items;
     }
-    bool removeItem(const Item& item) override
+    bool removeItem(const Item& item, const EntryRemover&) override
     {
         std::lock_guard lock(m_mutex);
         if (m_removalFails)

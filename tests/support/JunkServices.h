@@ -27,6 +27,7 @@ struct JunkServices {
         services.applications = &ApplicationRegistry::shared();
         services.codeSigning = &CodeSigning::shared();
         services.volumes = &volumes;
+        services.ownNames = {QStringLiteral("com.velmora.Pomvex"), QStringLiteral("Pomvex")}; // the program's
         return services;
     }
 

@@ -43,6 +43,7 @@ SameFileDeleteViewController::Services SameFileDeleteViewController::Services::f
     services.deletionServices = [deletion = DuplicateDeletion::Services::from(app)] { return deletion; };
     services.workspace = app.workspace;
     services.usage = app.usage;
+    services.alerts = app.alerts;
     services.chooseFolder = &DragOneFileView::chooseFolder;
     services.confirmDelete = &MarkSureDeleteWC::runModal;
     return services;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+class AlertPresenter;
 struct AppServices;
 class PzFeatureTracker;
 class SameFileDeleteViewControllerDelegate;
@@ -72,6 +73,9 @@ public:
         Workspace* workspace = nullptr;
         // Counts the uses of the deletion; nothing is counted when null.
         PzFeatureTracker* usage = nullptr;
+        // Asks before the last copy of a group is chosen and tells what stayed after a deletion;
+        // with none, every alert declines.
+        AlertPresenter* alerts = nullptr;
 
         static Services from(const AppServices& app);
     };

@@ -158,7 +158,7 @@ void SameFileDeleteViewController::clickButtonAction(CheckButtonCell*, const QMo
             request.messageText = QStringLiteral("您确定要删除所有重复文件吗？");
             request.informativeText = QStringLiteral(" ");
             request.buttons = {QStringLiteral("好的"), QStringLiteral("取消")};
-            if (runAlert(request) == 0)
+            if (runAlert(m_services.alerts, request) == 0)
                 m_result.confirmCheckLastCopy(node);
         }
     } else {
@@ -333,7 +333,7 @@ void SameFileDeleteViewController::deleteFinished()
                                                              : QStringLiteral("某些需要管理员权限的文件无法删除！");
         request.informativeText = m_keptReport.join(QLatin1Char('\n'));
         request.buttons = {QStringLiteral("好的")};
-        runAlert(request);
+        runAlert(m_services.alerts, request);
     }
     changeAllSelectCheckBoxState();
     m_result.updateCheckBox();

@@ -4,7 +4,7 @@
 #include "Platform/AlertPresenter.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "Public/TemplateImage.h"
 #include "Public/junkView.h"
 #include "Public/DragOneFileView.h"

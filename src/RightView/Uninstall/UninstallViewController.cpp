@@ -4,7 +4,7 @@
 #include "RightView/Uninstall/UninstallDeletion.h"
 
 #include "LeftView/PageIds.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "Public/TemplateImage.h"
 #include "Platform/Dispatch.h"
 #include "Platform/FileOperations.h"
@@ -62,7 +62,7 @@ UninstallPageServices UninstallPageServices::from(const AppServices& app)
     };
     services.isThere = [files](const QString& path) { return UninstallLists::itemExists(*files, path); };
     services.runWindow = [](YbRelatedFilesWindowController& window) { window.exec(); };
-    services.removals = [deleter = app.deleter] { return deleter ? deleter->removalCount() : 0; };
+    services.removals = [door = app.door] { return door ? door->removalCount() : 0; };
     services.makeDeletion = [executor = YvbDeleteExecutorServices::from(app)] {
         return std::make_shared<UninstallDeletion>(std::make_shared<YvbDeleteExecutor>(executor));
     };

@@ -3,7 +3,8 @@
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/GetAuthorization.h"
+#include "Public/KwPathSafety.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 
 namespace {
@@ -70,7 +71,7 @@ QList<QVariantMap> BaseBrowerManager::getPrivacyItemArrayByPath(FileOperations& 
     return items;
 }
 
-bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, GetAuthorization& door,
+bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, RemovalDoor& door,
                                               FileOperations& files)
 {
     bool noneFailed = true;
@@ -78,7 +79,7 @@ bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, G
         const QString path = item.value(QStringLiteral("path")).toString();
         if (path.isEmpty() || !files.isDeletableFile(path))
             continue;
-        if (!door.synFastRemovePath(path))
+        if (door.remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::Quick) != RemovalOutcome::Removed)
             noneFailed = false;
     }
     return noneFailed;

@@ -8,7 +8,7 @@
 
 class BrowserDatabase;
 class FileOperations;
-class GetAuthorization;
+class RemovalDoor;
 
 // Where a Chromium-family browser keeps the data of its default profile, and generic operations on
 // such data: opening a database (from a private copy while the browser runs), listing a folder's
@@ -55,7 +55,7 @@ public:
     // or deletable by the user.
     static QList<QVariantMap> getPrivacyItemArrayByPath(FileOperations& files, const QString& path, qint64 fileLevel,
                                                         bool scanApp, bool includeDirectory);
-    // Removes each record's path that the user may delete (as files tells), through the deleter.
+    // Removes each record's path that the user may delete (as files tells), through the door (its Quick mode).
     // Answers whether no removal failed; skipped paths are no failures.
-    static bool cleanPrivacyFileArray(const QList<QVariantMap>& items, GetAuthorization& deleter, FileOperations& files);
+    static bool cleanPrivacyFileArray(const QList<QVariantMap>& items, RemovalDoor& door, FileOperations& files);
 };

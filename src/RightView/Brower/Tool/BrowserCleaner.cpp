@@ -2,7 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/PathNames.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/Brower/Tool/BrowserCounter.h"
 #include "RightView/Brower/Tool/BrowserTable.h"
 #include "RightView/Brower/Tool/ToGetDB.h"
@@ -189,7 +189,7 @@ bool BrowserCleaner::deleteFileWithPath(const BrowserListedItem& item, const QSt
     // while it is still the entry the scan listed: a link on the way, another entry or another
     // mount there now, and it stays. Nothing there any more is nothing left to clean.
     const ListedItem listed(QFile::encodeName(path), item.isKnown() ? item.identity() : ItemIdentity());
-    switch (m_services.deleter->fastRemoveListedItem(listed)) {
+    switch (m_services.door->remove(listed, RemovalMode::Quick)) {
     case RemovalOutcome::Removed:
     case RemovalOutcome::WasGone:
         return true;

@@ -17,9 +17,12 @@ BrowserCleanerServices BrowserCleanerServices::from(const AppServices& app)
     services.loginName = CommUti::userName();
     services.userFolder = PlatformFolders::usersRoot() + QLatin1Char('/') + services.loginName;
     services.historyTempPath = PlatformFolders::resourcePath(QStringLiteral("HistoryTemp.plist"));
-    services.database = std::make_shared<ToGetDB>(*app.defaults, *app.files);
+    services.database = std::make_shared<ToGetDB>(*app.defaults, *app.files,
+                                                  [alerts = app.alerts](const AlertRequest& request) {
+                                                      return runAlert(alerts, request);
+                                                  });
     services.files = app.files;
-    services.deleter = app.deleter;
+    services.door = app.door;
     services.running = app.running;
     services.sendSignal = &ProcessHandle::sendThroughHandle;
     services.isWritable = [](const QString& folder) {

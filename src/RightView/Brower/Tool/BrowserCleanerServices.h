@@ -9,12 +9,12 @@
 
 struct AppServices;
 class FileOperations;
-class GetAuthorization;
+class RemovalDoor;
 class RunningApplications;
 class ToGetDB;
 
 // What the browser cleaner's engines work with. from() gives the program's own; tests give fixture
-// folders, a deleter of their own and stand-ins for what would show a window.
+// folders, a door of their own and stand-ins for what would show a window.
 struct BrowserCleanerServices {
     // The folders searched for browsers, in order.
     QStringList applicationPaths;
@@ -26,7 +26,7 @@ struct BrowserCleanerServices {
 
     std::shared_ptr<ToGetDB> database; // the cleaner's own, shared by the copies of these services
     FileOperations* files = nullptr;
-    GetAuthorization* deleter = nullptr; // every removal of the clean goes through it
+    RemovalDoor* door = nullptr; // every removal of the clean goes through it
     RunningApplications* running = nullptr;
     // Signals a browser's pinned process when the clean closes it (the program's: through the
     // handle); none sent while empty.

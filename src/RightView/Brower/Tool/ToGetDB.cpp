@@ -19,7 +19,10 @@ const QString historyCountOfSafari = QStringLiteral(
 
 } // namespace
 
-ToGetDB::ToGetDB(UserDefaults& defaults, FileOperations& files) : m_defaults(defaults), m_files(files) {}
+ToGetDB::ToGetDB(UserDefaults& defaults, FileOperations& files, Ask ask)
+    : m_defaults(defaults), m_files(files), m_ask(std::move(ask))
+{
+}
 
 // ---- The access question ----
 
@@ -83,7 +86,7 @@ bool ToGetDB::requestUserAuthorizationIfNeededForDataType(quint64 type, const QS
     const std::optional<AlertRequest> request = authorizationAlert(type, dataName, browser);
     if (!request)
         return false;
-    const bool allowed = runAlert(*request) == 0;
+    const bool allowed = m_ask && m_ask(*request) == 0;
     defaults.setObject(authKeyForDataType(type), allowed);
     return allowed;
 }

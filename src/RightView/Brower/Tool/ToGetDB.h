@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 class FileOperations;
@@ -20,9 +21,14 @@ class ToGetDB
 public:
     enum DataType : quint64 { Passwords = 0, History = 1, Cookies = 2, Downloads = 3 };
 
+    // Shows the access question and answers the chosen button's index (0: allow), or -1; the
+    // program's runs it on the main thread while the caller waits.
+    using Ask = std::function<int(const AlertRequest& request)>;
+
     // The database work over files (whether a database file is there), with the access answers
-    // kept in defaults; neither is owned and both must outlive it.
-    ToGetDB(UserDefaults& defaults, FileOperations& files);
+    // kept in defaults and the question asked through ask (none: every question answers no);
+    // defaults and files are not owned and must outlive it.
+    ToGetDB(UserDefaults& defaults, FileOperations& files, Ask ask);
 
     // ---- The access question (any thread) ----
     // "BrowserPrivacyAuth_" + the type.
@@ -106,4 +112,5 @@ public:
 private:
     UserDefaults& m_defaults;
     FileOperations& m_files;
+    Ask m_ask;
 };

@@ -1,12 +1,11 @@
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 
 #include "Platform/Error.h"
-#include "Platform/FileOperations.h"
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/Log.h"
-#include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QStringList>
@@ -23,50 +22,29 @@ void logFailure(const QString& path, const Error& error)
 
 Error trashRootRefusal(const QString& path)
 {
-    return Error(GetAuthorization::errorDomain, 1002,
+    return Error(RemovalDoor::errorDomain, 1002,
                  {{Error::LocalizedDescriptionKey, QStringLiteral("废纸篓文件夹本身不删除: ") + path},
                   {Error::FilePathKey, path}});
 }
 
-// Whether an entry is still at path: a link counts as itself, never followed. Only "no such entry"
-// (ENOENT, ENOTDIR) counts as gone, as for the deleter.
-bool entryIsThere(FileOperations& files, const QString& path, Error* error)
-{
-    Error failure;
-    if (files.itemStatus(KwStandardizePath(path), nullptr, &failure)) {
-        setError(error, Error::posix(EEXIST, path));
-        return true;
-    }
-    if (FileOperations::isNoSuchItem(failure))
-        return false;
-    setError(error, failure);
-    return true;
-}
-
 } // namespace
 
-FastCleanFileNode::FastCleanFileNode(GetAuthorization* deleter, FileOperations* files)
-    : m_deleter(deleter), m_files(files)
+FastCleanFileNode::FastCleanFileNode(RemovalDoor* door, MountedVolumes* mounts, RightRequest requestRight)
+    : m_door(door), m_mounts(mounts), m_requestRight(std::move(requestRight))
 {
-}
-
-GetAuthorization* FastCleanFileNode::deleter() const
-{
-    return m_deleter;
 }
 
 bool FastCleanFileNode::deleteItem(const QString& path, Error* error)
 {
-    if (FindJunkerPath::isTrashRoot(path)) {
+    if (FindJunkerPath::isTrashRoot(path, m_mounts)) {
         setError(error, trashRootRefusal(path));
         return false;
     }
-    bool seenGone = false;
-    if (!deleter()->deleteItemAtPath(path, error, &seenGone))
-        return false;
-    // "Cleaned" must mean the item is gone. The deleter saw that for itself when it removed the
-    // item or found nothing there; the administrator removal's report is not taken on trust.
-    return seenGone || !entryIsThere(*m_files, path, error);
+    // "Cleaned" must mean the item is gone: the door answers Removed or WasGone only when it saw
+    // that for itself, never on the administrator removal's report alone.
+    const RemovalOutcome outcome =
+        m_door->remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::Ordinary, error);
+    return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
 }
 
 bool FastCleanFileNode::removeFile(const QString& path)
@@ -112,7 +90,7 @@ void FastCleanFileNode::removeListedEntries(const ListedFolder& batch, const Ent
     }
     if (together->entries.empty())
         return;
-    deleter()->deleteListedEntries(*together, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
+    m_door->removeListedEntries(*together, [&](qsizetype index, RemovalOutcome outcome, const Error& error) {
         const ListedFolder::Entry& entry = together->entries[size_t(index)];
         const bool stays = entry.onlyIfEmpty && error.is(Error::PosixDomain, ENOTEMPTY);
         if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone && !stays)
@@ -134,12 +112,12 @@ RemovalOutcome FastCleanFileNode::removeListed(const QByteArray& path, const Ite
         return RemovalOutcome::Failed;
     Error error;
     RemovalOutcome outcome = RemovalOutcome::Failed;
-    if (FindJunkerPath::isTrashRoot(text))
+    if (FindJunkerPath::isTrashRoot(text, m_mounts))
         error = trashRootRefusal(text);
     else if (onlyIfEmpty)
-        outcome = deleter()->deleteEmptyListedFolder(item, &error);
+        outcome = m_door->remove(item, RemovalMode::EmptyFolder, &error);
     else
-        outcome = deleter()->deleteListedItem(item, &error);
+        outcome = m_door->remove(item, RemovalMode::Ordinary, &error);
     // A folder still holding entries (ones the scan did not show, or new ones) rightly stays.
     const bool stays = onlyIfEmpty && error.is(Error::PosixDomain, ENOTEMPTY);
     if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::WasGone && !stays)
@@ -153,12 +131,14 @@ bool FastCleanFileNode::removeEmptyFolder(const QString& path)
         return false;
     Error error;
     const bool removed = [&] {
-        if (FindJunkerPath::isTrashRoot(path)) {
+        if (FindJunkerPath::isTrashRoot(path, m_mounts)) {
             error = trashRootRefusal(path);
             return false;
         }
-        // The deleter's own removal, after its rules: rmdir, so a file written meanwhile stays.
-        return deleter()->deleteEmptyFolderAtPath(path, &error);
+        // The door's own removal, after its rules: rmdir, so a file written meanwhile stays.
+        const RemovalOutcome outcome =
+            m_door->remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::EmptyFolder, &error);
+        return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
     }();
     if (!removed)
         logFailure(path, error);
@@ -167,7 +147,7 @@ bool FastCleanFileNode::removeEmptyFolder(const QString& path)
 
 bool FastCleanFileNode::deleteWithAuthorization(const QString& path)
 {
-    if (!deleter()->requestAuthorizationWithPrompt(QStringLiteral("需要授权删除缓存文件"))) {
+    if (!m_requestRight || !m_requestRight(QStringLiteral("需要授权删除缓存文件"))) {
         writeLog(QStringLiteral("用户拒绝授权"));
         return false;
     }

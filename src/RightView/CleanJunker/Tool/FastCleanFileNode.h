@@ -7,21 +7,25 @@
 #include <functional>
 
 class Error;
-class FileOperations;
 enum class RemovalOutcome;
 struct ListedFolder;
-class GetAuthorization;
+class MountedVolumes;
+class RemovalDoor;
 
 // The junk cleaner's one point of deletion: the clean hands it each selected item, and each
-// folder the clean has emptied, one at a time on its worker. Deletion goes through the guarded
-// deleter with its path-safety rules; this adds the argument check, the log line of a failure and
+// folder the clean has emptied, one at a time on its worker. Deletion goes through the door with
+// its path-safety rules; this adds the argument check, the log line of a failure and
 // the promise that a success means the item is no longer there. No state between calls.
 class FastCleanFileNode
 {
 public:
-    // An instance working through deleter, and asking files whether an item is still there;
-    // neither is owned and both must outlive it (tests build one over fakes).
-    FastCleanFileNode(GetAuthorization* deleter, FileOperations* files);
+    // Asks for the administrator right with the prompt given; YES when it is held.
+    using RightRequest = std::function<bool(const QString& prompt)>;
+
+    // An instance removing through the door, knowing the volumes' trash folders from mounts (none:
+    // the home's alone), and asking for the administrator right through requestRight (none: the
+    // right counts as refused). Door and mounts are not owned and must outlive it.
+    FastCleanFileNode(RemovalDoor* door, MountedVolumes* mounts, RightRequest requestRight = {});
     FastCleanFileNode(const FastCleanFileNode&) = delete;
     FastCleanFileNode& operator=(const FastCleanFileNode&) = delete;
 
@@ -60,10 +64,10 @@ public:
 private:
     // removeListedItem or removeListedEmptyFolder: the trash roots refused, failures logged.
     RemovalOutcome removeListed(const QByteArray& path, const ItemIdentity& identity, bool onlyIfEmpty);
-    GetAuthorization* deleter() const;
     // The deletion shared by removeFile and deleteWithAuthorization.
     bool deleteItem(const QString& path, Error* error);
 
-    GetAuthorization* const m_deleter;
-    FileOperations* const m_files;
+    RemovalDoor* const m_door;
+    MountedVolumes* const m_mounts;
+    const RightRequest m_requestRight;
 };

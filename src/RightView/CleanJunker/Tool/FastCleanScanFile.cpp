@@ -250,6 +250,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
     const CategoryWalks walks(roots, {}, seenPaths);
     // The running applications, read once for all roots of the category.
     std::optional<QSet<QString>> running;
+    const QSet<QString> excludedNames = FindJunkerPath::excludedNames(m_paths);
     quint64 total = 0;
     for (qsizetype index = 0; index < roots.size(); ++index) {
         const QString& root = roots.at(index);
@@ -286,7 +287,7 @@ quint64 FastCleanScanFile::scanCategoryRoots(int category, const QStringList& gi
                 size = scanTrashDirectory(root, rootNode.get(), seenPaths, categoryNode->takenPaths());
             else
                 size = recursiveScanDir(root, rootNode.get(), walks.forRoot(index),
-                                        FindJunkerPath::excludedUserCacheDirNames(), defaultState,
+                                        excludedNames, defaultState,
                                         categoryNode->takenPaths(), 0, 10);
         } else {
             if (seenPaths.contains(root))

@@ -129,7 +129,7 @@ quint64 FastCleanScanFile::scanApplicationTargets(const ApplicationJunkTargets& 
         walkedPaths.append(target.path);
     const CategoryWalks walks(walkedPaths, chatPaths, seenPaths);
 
-    const QSet<QString>& excludedNames = FindJunkerPath::excludedUserCacheDirNames();
+    const QSet<QString> excludedNames = FindJunkerPath::excludedNames(m_paths);
     quint64 total = 0;
     for (qsizetype index = 0; index < sorted.size(); ++index) {
         const Target& target = sorted.at(index);

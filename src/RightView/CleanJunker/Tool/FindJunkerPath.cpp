@@ -1,5 +1,6 @@
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
+#include "Platform/BundleInfo.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
@@ -31,6 +32,10 @@ FindJunkerPath::Services FindJunkerPath::Services::from(const AppServices& app)
     services.applications = app.applications;
     services.codeSigning = app.codeSigning;
     services.volumes = app.volumes;
+    for (const QString& name : {BundleInfo::bundleIdentifier(), BundleInfo::bundleName()}) {
+        if (!name.isEmpty())
+            services.ownNames.insert(name);
+    }
     return services;
 }
 
@@ -98,7 +103,7 @@ void FindJunkerPath::trashPaths(const Services& services, QStringList& array)
     array.append(home + QStringLiteral("/Library/Mobile Documents/.Trash"));
 }
 
-bool FindJunkerPath::isTrashRoot(const QString& path)
+bool FindJunkerPath::isTrashRoot(const QString& path, MountedVolumes* mounts)
 {
     const QString standardized = KwStandardizePath(path);
     if (standardized.isEmpty())
@@ -111,7 +116,8 @@ bool FindJunkerPath::isTrashRoot(const QString& path)
     // The deleter's trash folders take in every volume trash the scan can list (any mounted volume,
     // whether its capacity could be read or not), and they come from the kept mount table: no
     // volume enumeration per deleted file.
-    for (const QString& root : KwTrashRoots()) {
+    const QString home = PlatformFolders::homeDirectory();
+    for (const QString& root : mounts ? KwTrashRoots(home, *mounts) : KwTrashRoots(home, QStringList())) {
         if (KwStandardizePath(root) == standardized)
             return true;
     }

@@ -13,6 +13,7 @@ class ApplicationRegistry;
 class CodeSigning;
 class FileOperations;
 class KwDiskVolums;
+class MountedVolumes;
 class RunningApplications;
 class ScanFileSystem;
 
@@ -38,6 +39,9 @@ public:
         ApplicationRegistry* applications = nullptr; // the installed applications
         CodeSigning* codeSigning = nullptr;         // the entitlements of a bundle
         KwDiskVolums* volumes = nullptr;            // the mounted volumes, for their trash folders
+        // The program's own names among the caches and support folders (its bundle identifier and
+        // name): never application junk.
+        QSet<QString> ownNames;
 
         // The program's own, from its services.
         static Services from(const AppServices& app);
@@ -60,7 +64,7 @@ public:
     // Whether path is a trash folder itself (not something inside one): one of KwTrashRoots, which
     // holds every folder trashPaths can list. Emptying the trash removes what lies inside these
     // folders, never the folders.
-    static bool isTrashRoot(const QString& path);
+    static bool isTrashRoot(const QString& path, MountedVolumes* mounts);
 
     // Appends the developer-tool roots: the IDE's folders under "/Users/<login name>", then the
     // caches of package managers and build tools under the home folder.
@@ -78,15 +82,18 @@ public:
 
     // ---- Application junk ----
 
-    // Identifiers and names whose folders are never application junk (system services whose data
-    // must stay, and this program itself and its own folders). Built once, shared, never changed.
+    // Identifiers and names whose folders are never application junk, whichever program asks:
+    // system services whose data must stay, and the usage counters' folder. Fixed.
     static const QSet<QString>& excludedUserCacheDirNames();
+    // Those and the program's own names (Services::ownNames).
+    static QSet<QString> excludedNames(const Services& services);
 
     // Whether an identifier looks like the bundle identifier of an application that is gone: it
     // has the shape of a bundle identifier (three labels or more), is neither the system's nor an
     // application group's, is not excluded, and neither equals an installed identifier nor is one's
     // parent or child along its dots.
-    static bool isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs);
+    static bool isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs,
+                                           const QSet<QString>& excluded = excludedUserCacheDirNames());
 
     // The identifier of the sandbox container at path, from its metadata file; fallback when the
     // file is missing, not a regular file, unreadable or names no identifier.

@@ -2,7 +2,6 @@
 #include "Platform/ScanFileSystem.h"
 
 #include "Platform/ApplicationRegistry.h"
-#include "Platform/BundleInfo.h"
 #include "Platform/BundleInfoReader.h"
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
@@ -93,7 +92,7 @@ class CandidateCollector
 {
 public:
     CandidateCollector(const FindJunkerPath::Services& services, const QString& home)
-        : m_home(home), m_types(*services.files)
+        : m_home(home), m_excluded(FindJunkerPath::excludedNames(services)), m_types(*services.files)
     {
     }
 
@@ -101,7 +100,7 @@ public:
     {
         // Chat data belongs to the chat category alone, so it never becomes a leftover here as well.
         if (ChatOwners::contains(identifier) ||
-            !FindJunkerPath::isResidualBundleIdentifier(identifier, QSet<QString>()))
+            !FindJunkerPath::isResidualBundleIdentifier(identifier, QSet<QString>(), m_excluded))
             return;
         const QString full = PathStandardizer::standardize(join(m_home, relative));
         if (!full.startsWith(m_home + QLatin1Char('/')) || m_added.contains(full))
@@ -125,6 +124,7 @@ public:
 
 private:
     QString m_home;
+    QSet<QString> m_excluded;
     QSet<QString> m_added;
     ItemTypes m_types;
     ApplicationJunkTargets m_targets;
@@ -202,7 +202,8 @@ class TargetCollector
 {
 public:
     TargetCollector(const FindJunkerPath::Services& services, const QString& home)
-        : m_services(services), m_home(home), m_types(*services.files)
+        : m_services(services), m_home(home), m_excluded(FindJunkerPath::excludedNames(services)),
+          m_types(*services.files)
     {
     }
 
@@ -212,7 +213,7 @@ public:
     {
         const QString full = PathStandardizer::standardize(join(m_home, relative));
         const QString owner = ownerForKey(key);
-        if (ChatOwners::contains(owner) || FindJunkerPath::excludedUserCacheDirNames().contains(owner))
+        if (ChatOwners::contains(owner) || m_excluded.contains(owner))
             return;
         bool isDirectory = false;
         if (!existsFollowingLinks(*m_services.scanFiles, full, &isDirectory) || !isDirectory || m_taken.contains(full))
@@ -234,7 +235,7 @@ public:
         if (m_taken.contains(entry.path))
             return;
         const QString owner = ownerForKey(entry.name);
-        if (FindJunkerPath::excludedUserCacheDirNames().contains(owner))
+        if (m_excluded.contains(owner))
             return;
         const auto row = applicationTable().constFind(owner);
         const bool known = row != applicationTable().cend();
@@ -258,6 +259,7 @@ private:
 
     const FindJunkerPath::Services& m_services;
     QString m_home;
+    QSet<QString> m_excluded;
     QSet<QString> m_taken;
     ItemTypes m_types;
     ApplicationJunkTargets m_targets;
@@ -506,10 +508,6 @@ const QSet<QString>& FindJunkerPath::excludedUserCacheDirNames()
             QStringLiteral("com.apple.MobileBackup"),
             QStringLiteral("com.apple.Keychain"),
         };
-        if (!BundleInfo::bundleIdentifier().isEmpty())
-            set.insert(BundleInfo::bundleIdentifier());
-        if (!BundleInfo::bundleName().isEmpty())
-            set.insert(BundleInfo::bundleName());
         // The program's own usage counters: never a leftover of some removed application.
         set.insert(PzFeatureTracker::folderName);
         return set;
@@ -517,7 +515,13 @@ const QSet<QString>& FindJunkerPath::excludedUserCacheDirNames()
     return names;
 }
 
-bool FindJunkerPath::isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs)
+QSet<QString> FindJunkerPath::excludedNames(const Services& services)
+{
+    return excludedUserCacheDirNames() + services.ownNames;
+}
+
+bool FindJunkerPath::isResidualBundleIdentifier(const QString& identifier, const QSet<QString>& installedBundleIDs,
+                                                const QSet<QString>& excluded)
 {
     static const QRegularExpression shape(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9-]*(\\.[A-Za-z0-9_-]+){2,}")));
@@ -525,7 +529,7 @@ bool FindJunkerPath::isResidualBundleIdentifier(const QString& identifier, const
         return false;
     if (identifier.startsWith(QLatin1String("com.apple.")) || identifier.startsWith(QLatin1String("group.")))
         return false;
-    if (excludedUserCacheDirNames().contains(identifier))
+    if (excluded.contains(identifier))
         return false;
     if (installedBundleIDs.contains(identifier))
         return false;
@@ -619,6 +623,7 @@ void FindJunkerPath::markResidualTargets(const Services& services, ApplicationJu
 {
     QvJunkApplicationIndex index(*services.codeSigning);
     QSet<QString>& installed = index.identifiers();
+    const QSet<QString> excluded = excludedNames(services);
     RegisteredApplications registered(*services.applications);
     // The registry is read afresh for every scan, as the index is, so applications installed or
     // removed in between are seen. Besides the application folders it takes in the applications
@@ -707,7 +712,7 @@ void FindJunkerPath::markResidualTargets(const Services& services, ApplicationJu
         if (target.kind == Target::DeveloperCache) {
             target.owner = Target::DeveloperToolCachesOwner;
             target.name = Target::DeveloperToolCachesName;
-        } else if (isResidualBundleIdentifier(target.owner, installed)) {
+        } else if (isResidualBundleIdentifier(target.owner, installed, excluded)) {
             target.residualType = target.kind == Target::Logs ? Target::LogsType : Target::CacheType;
             target.kind = Target::Residual;
         } else if (target.owner.startsWith(QLatin1String("com.apple.")) && !hasApplication) {
@@ -721,7 +726,7 @@ void FindJunkerPath::markResidualTargets(const Services& services, ApplicationJu
     }
 
     for (const Target& candidate : candidates) {
-        if (takenPaths.contains(candidate.path) || !isResidualBundleIdentifier(candidate.owner, installed))
+        if (takenPaths.contains(candidate.path) || !isResidualBundleIdentifier(candidate.owner, installed, excluded))
             continue;
         targets.append(candidate);
         takenPaths.insert(candidate.path);

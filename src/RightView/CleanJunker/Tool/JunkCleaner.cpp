@@ -4,8 +4,8 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/Log.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
 #include "Public/KwPathSafety.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
@@ -20,23 +20,6 @@
 #include <utility>
 
 namespace {
-
-// Keeps the deleter's cleanup session open for as long as it lives, so that the session is closed
-// on every way out of a clean, an exception included.
-class CleanupSession
-{
-public:
-    explicit CleanupSession(GetAuthorization* deleter) : m_deleter(deleter)
-    {
-        m_deleter->beginCleanupAuthorizationSession();
-    }
-    ~CleanupSession() { m_deleter->endCleanupAuthorizationSession(); }
-    CleanupSession(const CleanupSession&) = delete;
-    CleanupSession& operator=(const CleanupSession&) = delete;
-
-private:
-    GetAuthorization* m_deleter;
-};
 
 // Where a node's name begins in its path, when the node lies directly in the folder its parent
 // node stands for: it then goes as an entry of that folder.
@@ -193,7 +176,7 @@ std::vector<RemovalOutcome> removeNodes(FastCleanFileNode* remover, const std::v
 // Whether the folder node is a trash folder itself. Every trash folder is named ".Trash" or lies
 // directly in a ".Trashes" folder: an entry of its folder named otherwise, whose folder is an entry
 // named otherwise too, is none, as its path's last two names tell without the path being made.
-bool isTrashFolder(const KwTreeNode* node)
+bool isTrashFolder(const KwTreeNode* node, MountedVolumes* mounts)
 {
     const QByteArrayView name = node->nameInParentFolderView();
     if (!name.isEmpty() && name != ".Trash") {
@@ -202,7 +185,7 @@ bool isTrashFolder(const KwTreeNode* node)
         if (!parentName.isEmpty() && parentName != ".Trashes")
             return false;
     }
-    return FindJunkerPath::isTrashRoot(node->path());
+    return FindJunkerPath::isTrashRoot(node->path(), mounts);
 }
 
 // The sum below node, written into node and every inner node below it. residual: node lies in the
@@ -227,8 +210,9 @@ qint64 sumIntoNode(KwTreeNode* node, bool residual)
 JunkCleaner::Services JunkCleaner::Services::from(const AppServices& app)
 {
     Services services;
-    services.remover = std::make_shared<FastCleanFileNode>(app.deleter, app.files);
-    services.deleter = app.deleter;
+    services.remover = std::make_shared<FastCleanFileNode>(app.door, app.mounts, app.requestAdministratorRight);
+    services.door = app.door;
+    services.mounts = app.mounts;
     return services;
 }
 
@@ -270,7 +254,7 @@ JunkCleaner::Result JunkCleaner::runClean(const std::vector<KwTreeNode*>& catego
 
 JunkCleaner::Result JunkCleaner::clean(const std::vector<KwTreeNode*>& categories)
 {
-    const CleanupSession session(m_services.deleter);
+    const RemovalDoor::CleanupSession session(*m_services.door);
     Result result;
     for (KwTreeNode* root : categories) {
         if (root)
@@ -341,7 +325,7 @@ bool JunkCleaner::pruneRemovedLeaves(KwTreeNode* node, const std::vector<KwTreeN
         leaving[i] = true;
         // The category's top-level entries are the folders the scan was given: the trash folders,
         // the caches and logs folders and their kin. Emptying them keeps them.
-        if (!topLevel && child->hasPath() && !isTrashFolder(child))
+        if (!topLevel && child->hasPath() && !isTrashFolder(child, m_services.mounts))
             emptied.push_back(child);
     }
     // rmdir, not a recursive removal: a file written into a folder since it was listed stays, and

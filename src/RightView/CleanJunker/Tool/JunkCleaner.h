@@ -8,8 +8,9 @@
 struct AppServices;
 class FastCleanFileNode;
 class FileOperations;
-class GetAuthorization;
+class RemovalDoor;
 class KwTreeNode;
+class MountedVolumes;
 enum class RemovalOutcome;
 
 // The clean of the junk cleaner: deletes the selected leaves of the category trees, counts what was
@@ -19,12 +20,13 @@ enum class RemovalOutcome;
 class JunkCleaner
 {
 public:
-    // What the cleaner works with. The deleter is not owned and must outlive the cleaner.
+    // What the cleaner works with. The door is not owned and must outlive the cleaner.
     struct Services {
-        std::shared_ptr<FastCleanFileNode> remover; // deletes each item, through deleter
-        GetAuthorization* deleter = nullptr;        // the guarded deleter whose cleanup session is open during clean()
+        std::shared_ptr<FastCleanFileNode> remover; // deletes each item, through door
+        RemovalDoor* door = nullptr;                // the door whose cleanup session is open during clean()
+        MountedVolumes* mounts = nullptr;           // the volumes, whose trash folders stay when emptied
 
-        // The program's own: a remover over the program's deleter and file operations.
+        // The program's own: a remover over the program's door.
         static Services from(const AppServices& app);
     };
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
 
@@ -16,15 +16,16 @@ constexpr qint64 compareChunk = 1 << 20;
 
 DuplicateDeletion::Services DuplicateDeletion::Services::from(const AppServices& app)
 {
-    return throughDeleter(app.scanFiles, app.deleter);
+    return throughDoor(app.scanFiles, app.door);
 }
 
-DuplicateDeletion::Services DuplicateDeletion::Services::throughDeleter(ScanFileSystem* fileSystem,
-                                                                         GetAuthorization* deleter)
+DuplicateDeletion::Services DuplicateDeletion::Services::throughDoor(ScanFileSystem* fileSystem, RemovalDoor* door)
 {
     Services services;
     services.fileSystem = fileSystem;
-    services.remove = [deleter](const ListedItem& item, Error* error) { return deleter->deleteListedItem(item, error); };
+    services.remove = [door](const ListedItem& item, Error* error) {
+        return door->remove(item, RemovalMode::Ordinary, error);
+    };
     return services;
 }
 
@@ -127,10 +128,10 @@ DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item, QStrin
         case RemovalOutcome::Changed:
             return Outcome::Changed;
         case RemovalOutcome::Failed:
-            if (!GetAuthorization::isRefusalByRules(error))
+            if (!RemovalDoor::isRefusalByRules(error))
                 return Outcome::Failed;
             if (reason)
-                *reason = GetAuthorization::refusalReason(error);
+                *reason = RemovalDoor::refusalReason(error);
             return Outcome::Refused;
         }
         return Outcome::Failed;

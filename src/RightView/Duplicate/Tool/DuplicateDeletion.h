@@ -14,7 +14,7 @@
 #include <vector>
 
 struct AppServices;
-class GetAuthorization;
+class RemovalDoor;
 enum class RemovalOutcome;
 
 // One copy of a duplicate group as the scan listed it: a file or a bundle.
@@ -57,8 +57,8 @@ public:
         std::function<RemovalOutcome(const ListedItem& item, Error* error)> remove;
 
         static Services from(const AppServices& app);
-        // Checks through the given file system and removes through the given deleter.
-        static Services throughDeleter(ScanFileSystem* fileSystem, GetAuthorization* deleter);
+        // Checks through the given file system and removes through the given door.
+        static Services throughDoor(ScanFileSystem* fileSystem, RemovalDoor* door);
     };
 
     // Told of each item's outcome, in order, on the deletion's thread; reason: for a refused item,

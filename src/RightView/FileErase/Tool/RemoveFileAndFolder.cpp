@@ -6,7 +6,7 @@
 #include "Platform/PhysicalPath.h"
 #include "Platform/UserDefaults.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 
 #include <QFile>
 #include <cerrno>
@@ -50,7 +50,7 @@ RemoveFileAndFolder::Services RemoveFileAndFolder::Services::from(const AppServi
                     [eraser = SecureEraser(SecureEraser::Services::from(app))](const ListedItem& item, int passes) {
                         return eraser.securelyEraseFile(item, passes);
                     },
-                    app.defaults, app.deleter};
+                    app.defaults, app.door};
 }
 
 RemoveFileAndFolder::RemoveFileAndFolder(Services services) : m_services(std::move(services)) {}

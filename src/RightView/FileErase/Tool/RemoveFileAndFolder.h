@@ -38,7 +38,7 @@ public:
         UserDefaults* defaults = nullptr; // "WipeTimes"
         // Removes what is not overwritten (a link, a node, an empty file, a bundle, an emptied
         // folder) in the door's overwrite-then-remove modes.
-        GetAuthorization* door = nullptr;
+        RemovalDoor* door = nullptr;
 
         static Services from(const AppServices& app);
     };

@@ -5,7 +5,7 @@
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 
 #include <QByteArrayList>
 #include <QDateTime>
@@ -39,7 +39,7 @@ int failure(int fallback = EIO) { return errno ? errno : fallback; }
 
 SecureEraser::Services SecureEraser::Services::from(const AppServices& app)
 {
-    return Services{app.files, app.eraseCalls, [] { return QDateTime::currentMSecsSinceEpoch(); }, app.deleter};
+    return Services{app.files, app.eraseCalls, [] { return QDateTime::currentMSecsSinceEpoch(); }, app.door};
 }
 
 SecureEraser::SecureEraser(Services services) : m_services(std::move(services)) {}

@@ -9,7 +9,7 @@
 struct AppServices;
 class EraseCalls;
 class FileOperations;
-class GetAuthorization;
+class RemovalDoor;
 class OpenFolder;
 
 // The shredder's overwrite of one item: every byte of data a file holds is overwritten with zeros
@@ -39,7 +39,7 @@ public:
         FileOperations* files = nullptr; // opens folders, looks at entries
         EraseCalls* calls = nullptr;     // the descriptor-level calls of the overwrite
         std::function<qint64()> nowMs;   // the current time, milliseconds since 1970
-        GetAuthorization* door = nullptr; // the final removal, in its overwrite-then-remove mode
+        RemovalDoor* door = nullptr; // the final removal, in its overwrite-then-remove mode
 
         static Services from(const AppServices& app);
     };

@@ -2,21 +2,23 @@
 
 #include "Platform/Workspace.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
 
 Controller::Services Controller::Services::from(const AppServices& app)
 {
-    Services services = throughDeleter(app.deleter);
+    Services services = throughDoor(app.door);
     services.scan = EumeRoot::Services::from(app);
     services.workspace = app.workspace;
     return services;
 }
 
-Controller::Services Controller::Services::throughDeleter(GetAuthorization* deleter)
+Controller::Services Controller::Services::throughDoor(RemovalDoor* door)
 {
     Services services;
-    services.remove = [deleter](const ListedItem& item, Error* error) { return deleter->deleteListedItem(item, error); };
+    services.remove = [door](const ListedItem& item, Error* error) {
+        return door->remove(item, RemovalMode::Ordinary, error);
+    };
     return services;
 }
 

@@ -13,7 +13,7 @@
 
 struct AppServices;
 class ControllerDelegate;
-class GetAuthorization;
+class RemovalDoor;
 class Workspace;
 enum class RemovalOutcome;
 
@@ -40,8 +40,8 @@ public:
         Workspace* workspace = nullptr;
 
         static Services from(const AppServices& app);
-        // Removals through deleter; nothing else is set.
-        static Services throughDeleter(GetAuthorization* deleter);
+        // Removals through the door; nothing else is set.
+        static Services throughDoor(RemovalDoor* door);
     };
 
     // Told on the deletion's worker, in order. note: why a kept item stayed (keptNote); left: a

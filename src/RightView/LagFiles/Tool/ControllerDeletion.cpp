@@ -3,7 +3,7 @@
 #include "RightView/LagFiles/Tool/Controller.h"
 
 #include "Platform/Log.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 
@@ -87,7 +87,7 @@ Controller::DeletionResult Controller::removeSelectFiles(const std::vector<Liste
             writeLog(QStringLiteral("--delete file error ---::%1 (%2)").arg(path, note));
             // A folder the deleter could not take whole may have lost part of its content; one its
             // rules refused was never touched.
-            if (outcome == RemovalOutcome::Failed && !GetAuthorization::isRefusalByRules(error) && services.scan.reader)
+            if (outcome == RemovalOutcome::Failed && !RemovalDoor::isRefusalByRules(error) && services.scan.reader)
                 left = measureAgain(*services.scan.reader, items[i]);
         }
         if (sink.itemDone)
@@ -120,7 +120,7 @@ QString Controller::keptNote(RemovalOutcome outcome, const Error& error)
     case RemovalOutcome::Changed:
         return QStringLiteral("扫描后已更改");
     case RemovalOutcome::Failed:
-        return GetAuthorization::isRefusalByRules(error) ? GetAuthorization::refusalReason(error)
+        return RemovalDoor::isRefusalByRules(error) ? RemovalDoor::refusalReason(error)
                                                          : QStringLiteral("无法删除");
     default:
         return QString();

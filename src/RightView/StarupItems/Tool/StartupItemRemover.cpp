@@ -2,14 +2,14 @@
 
 #include "Platform/LoginItemList.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 
 StartupItemRemover::Services StartupItemRemover::Services::from(const AppServices& app)
 {
     Services services;
     services.loginItems = app.loginItems;
-    services.deleter = app.deleter;
+    services.door = app.door;
     return services;
 }
 
@@ -42,11 +42,17 @@ bool StartupItemRemover::removeListEntries(const JtLoginStartItem& record)
     const std::optional<QList<LoginItemList::Item>> snapshot = list ? list->snapshot() : std::nullopt;
     if (!snapshot)
         return false;
+    // An entry's file goes through the door, only while it is the file the list checked.
+    RemovalDoor* door = m_services.door;
+    const LoginItemList::EntryRemover removeEntry = [door](const OpenFolder& folder, const QByteArray& name,
+                                                           const ItemIdentity& identity) {
+        return door && door->removeEntryIn(folder, name, identity, RemovalMode::LoginItem) == RemovalOutcome::Removed;
+    };
     bool removed = false;
     for (const LoginItemList::Item& item : *snapshot) {
         if (item.url.isEmpty() || StartupItemSources::loginItemPath(item.url) != record.path)
             continue;
-        if (list->removeItem(item))
+        if (list->removeItem(item, removeEntry))
             removed = true;
     }
     return removed;
@@ -54,12 +60,12 @@ bool StartupItemRemover::removeListEntries(const JtLoginStartItem& record)
 
 bool StartupItemRemover::removeListedFile(const JtLoginStartItem& record)
 {
-    if (!m_services.deleter)
+    if (!m_services.door)
         return false;
     // The deleter removes the entry only while it is the one the scan listed; an entry already
     // gone leaves nothing to remove.
     const ListedItem item = record.listing.path.isEmpty() ? ListedItem::fromPath(record.path) : record.listing;
-    switch (m_services.deleter->deleteListedItem(item)) {
+    switch (m_services.door->remove(item, RemovalMode::Ordinary)) {
     case RemovalOutcome::Removed:
     case RemovalOutcome::WasGone:
         return true;

@@ -3,7 +3,7 @@
 #include "RightView/StarupItems/Tool/JtLoginStartItem.h"
 
 struct AppServices;
-class GetAuthorization;
+class RemovalDoor;
 class LoginItemList;
 class StartupItemSources;
 
@@ -23,7 +23,7 @@ public:
     // to the engine whose lists the records came from.
     struct Services {
         LoginItemList* loginItems = nullptr;  // the session's login items
-        GetAuthorization* deleter = nullptr;  // the one door through which listed files go
+        RemovalDoor* door = nullptr;  // the one door through which listed files go
         StartupItemSources* sources = nullptr; // where a removed agent, daemon or tool is forgotten
 
         static Services from(const AppServices& app);

@@ -5,7 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/OpenFolder.h"
 #include "Public/AppServices.h"
-#include "Public/GetAuthorization.h"
+#include "Public/RemovalDoor.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ ListedItem listedEntryOf(const YbAppItem& item)
 
 YvbDeleteExecutorServices YvbDeleteExecutorServices::from(const AppServices& app)
 {
-    return {app.deleter, app.files};
+    return {app.door, app.files};
 }
 
 YvbDeleteExecutor::YvbDeleteExecutor(YvbDeleteExecutorServices services) : m_services(services) {}
@@ -60,7 +60,7 @@ YvbDeleteExecutor::ItemResult YvbDeleteExecutor::removeItem(const YbAppItem& ite
     if (item.isApplicationBundle && removeBundlePlainly(item, &result))
         return result;
 
-    switch (m_services.deleter->deleteListedItem(listedEntryOf(item), &result.error)) {
+    switch (m_services.door->remove(listedEntryOf(item), RemovalMode::Ordinary, &result.error)) {
     case RemovalOutcome::Removed:
         result.deleted = true;
         result.existedAtStart = true;
@@ -95,7 +95,7 @@ bool YvbDeleteExecutor::removeBundlePlainly(const YbAppItem& item, ItemResult* r
     if (listed.identity.isKnown() && !listed.identity.isSameEntry(status.identity()))
         return false; // another entry is there now: the guarded deleter keeps it and says so
     result->existedAtStart = true;
-    if (m_services.deleter->removeEntryIn(folder, name, listed.identity, RemovalMode::Bundle, &result->error)
+    if (m_services.door->removeEntryIn(folder, name, listed.identity, RemovalMode::Bundle, &result->error)
         == RemovalOutcome::Removed) {
         result->deleted = true;
         result->error = Error();

@@ -8,15 +8,15 @@
 
 struct AppServices;
 class FileOperations;
-class GetAuthorization;
+class RemovalDoor;
 
-// What the delete executor works through: the guarded deleter, which removes, and the file
-// operations it looks at a bundle with.
+// What the delete executor works through: the door, which removes, and the file operations it
+// looks at a bundle with.
 struct YvbDeleteExecutorServices {
-    GetAuthorization* deleter = nullptr;
+    RemovalDoor* door = nullptr;
     FileOperations* files = nullptr;
 
-    // The program's guarded deleter and file operations.
+    // The program's door and file operations.
     static YvbDeleteExecutorServices from(const AppServices& app);
 };
 

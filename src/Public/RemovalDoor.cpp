@@ -1,0 +1,14 @@
+#include "Public/RemovalDoor.h"
+
+const QString RemovalDoor::errorDomain = QStringLiteral("GetAuthorizationError");
+const QString RemovalDoor::failureReasonKey = QStringLiteral("NSLocalizedFailureReason");
+
+bool RemovalDoor::isRefusalByRules(const Error& error) { return error.is(errorDomain, 1002); }
+
+QString RemovalDoor::refusalReason(const Error& error)
+{
+    if (!isRefusalByRules(error))
+        return QString();
+    const QString reason = error.userInfo().value(failureReasonKey).toString();
+    return reason.isEmpty() ? error.localizedDescription() : reason;
+}
