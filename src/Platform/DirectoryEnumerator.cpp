@@ -107,6 +107,14 @@ bool DirectoryEnumerator::isEmptyDirectory(const QString& path)
     return folder.nextName() == nullptr;
 }
 
+bool DirectoryEnumerator::hasEntries(const QString& path)
+{
+    FolderListing folder;
+    if (path.isEmpty() || !folder.open(AT_FDCWD, QFile::encodeName(path).constData(), FolderListing::FinalLink::Followed))
+        return false;
+    return folder.nextName() != nullptr;
+}
+
 QStringList DirectoryEnumerator::namesInDirectory(const QString& path)
 {
     QStringList names;

@@ -59,6 +59,10 @@ public:
     // entry at this moment.
     static bool isEmptyDirectory(const QString& path);
 
+    // Whether the folder (given as a symbolic link: listed through the link) can be listed and
+    // holds at least one entry at this moment.
+    static bool hasEntries(const QString& path);
+
     // The names of a folder's entries as contentsOfDirectory lists them (hidden ones included, "."
     // and ".." never, a folder given as a symbolic link listed through the link), without looking
     // at any entry: for a caller that only compares names. None when the folder cannot be listed.

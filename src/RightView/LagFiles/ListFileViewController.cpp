@@ -2,6 +2,7 @@
 
 #include "Public/CheckBoxImage.h"
 #include "Platform/AlertPresenter.h"
+#include "Platform/DirectoryEnumerator.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/AppServices.h"
 #include "Public/RemovalDoor.h"
@@ -12,7 +13,6 @@
 #include "RightView/LagFiles/ListFileViewControllerDelagate.h"
 #include "RightView/PageViewController.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -20,14 +20,6 @@ namespace {
 
 // The screen fills its page and lays out its bars as the pages do.
 using Page = PageViewController;
-
-// Whether listing the folder gives at least one entry.
-bool hasEntries(const QString& path)
-{
-    QDir folder(path);
-    return folder.exists()
-        && !folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
-}
 
 } // namespace
 
@@ -203,7 +195,7 @@ void ListFileViewController::viewDragAction(const QString& path) { takeFolder(pa
 void ListFileViewController::takeFolder(const QString& path)
 {
     // An empty folder, or one that cannot be listed, is not scanned.
-    if (m_deleting || !hasEntries(path))
+    if (m_deleting || !DirectoryEnumerator::hasEntries(path))
         return;
     getRootNodeListWithPath(path);
     showDetailPage();
