@@ -3,6 +3,7 @@
 
 #include "support/BrowserHarness.h"
 
+#include "Platform/PlatformFolders.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 #include "RightView/Brower/Tool/ToGetDB.h"
 #include "support/WorkerThread.h"
@@ -10,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <functional>
 #include <sys/stat.h>
 
@@ -219,6 +221,10 @@ TEST(ToGetDBTest, ADeleteOnADatabaseWithoutTheTablesChangesNothing)
 TEST(ToGetDBTest, TheSafariCountSumsVisitsOfExistingItemsOnAPrivateCopy)
 {
     BrowserHarness harness;
+    // A temporary folder of the test's own: other tests running beside it make their copies in the
+    // shared one.
+    PlatformFolders::setPerUserTemporaryDirectory(harness.home().makeDir("tmp/T") + QLatin1Char('/'));
+    const auto restore = qScopeGuard([] { PlatformFolders::setPerUserTemporaryDirectory(QString()); });
     ToGetDB db(harness.deleter.defaults, harness.deleter.files, harness.ask());
     const QString folder = harness.home().makeDir("Library/Safari");
     const QString history = folder + "/History.db";
