@@ -31,12 +31,13 @@ int main(int argc, char** argv)
 
     // Under X11 the windows' owners are read from the window manager's client list; other sessions
     // have none. Kept to the end, as the services that read it.
+    PlatformServices platform = PlatformServices::system();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        WindowOwners::setShared(new X11ClientList);
+        platform.windowOwners = new X11ClientList;
 
     // The program's services, built once from the platform's and handed to every page. They are
     // never taken down: work a page started may still hold them while the program ends.
-    static const ProgramServices* const services = new ProgramServices;
+    static const ProgramServices* const services = new ProgramServices(platform);
 
     AppDelegate delegate(services->services());
     QObject::connect(&instance, &SingleInstanceGuard::reopenRequested, &delegate,
