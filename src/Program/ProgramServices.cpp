@@ -1,7 +1,6 @@
 #include "Program/ProgramServices.h"
 
 #include "Auth/FullDiskAccessAuthorizer.h"
-#include "Platform/AlertPresenter.h"
 #include "Platform/EraseCalls.h"
 #include "Platform/FileOperations.h"
 #include "Platform/FolderBatchReader.h"
@@ -37,7 +36,7 @@ ProgramServices::ProgramServices(const PlatformServices& platform)
     s.loginItems = platform.loginItems;
     s.workspace = &Workspace::shared();
     s.http = &HttpClient::shared();
-    s.alerts = AlertPresenter::shared();
+    s.alerts = platform.alerts;
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
     s.volumeEvents = platform.volumeEvents;
     s.smart = platform.smart;

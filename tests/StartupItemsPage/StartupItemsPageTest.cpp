@@ -396,7 +396,7 @@ TEST_F(StartupItemsPageTest, APageOverTheProgramsServicesListsTheLoginItemsOfIts
     FakeLoginItemList installed;
     const QString other = f.home.writeFile("Documents/other.txt", "other");
     installed.addPath(other);
-    ProgramServices program(platformWith({.loginItems = &installed}));
+    ProgramServices program(platformWith({.loginItems = &installed, .alerts = &alerts}));
     AppServices app = program.services();
     app.loginItems = &f.loginItems;
     app.door = f.deleter.get();
