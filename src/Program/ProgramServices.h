@@ -15,7 +15,7 @@ class ProgramServices
 {
 public:
     ProgramServices(); // over the system's backends
-    explicit ProgramServices(const PlatformServices& platform); // every one given
+    explicit ProgramServices(const PlatformServices& platform); // each one given (the alerts may be none)
     ~ProgramServices();
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
