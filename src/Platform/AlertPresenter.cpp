@@ -2,16 +2,6 @@
 
 #include "Platform/Dispatch.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<AlertPresenter*> installed{nullptr};
-}
-
-AlertPresenter* AlertPresenter::shared() { return installed.load(); }
-
-void AlertPresenter::setShared(AlertPresenter* presenter) { installed.store(presenter); }
-
 int runAlert(AlertPresenter* presenter, const AlertRequest& request)
 {
     int answer = -1;

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// A modal alert as the program asks for one. Logic builds the request; the UI target installs a
-// presenter that shows a real dialog, tests install one that answers as scripted.
+// A modal alert as the program asks for one. Logic builds the request; the application hands the
+// program's services a presenter that shows a real dialog, tests one that answers as scripted.
 struct AlertRequest {
     enum class Style { Warning, Informational, Critical };
     enum class Icon { None, GenericFile };
@@ -24,10 +24,6 @@ public:
     // Shows the alert modally on the main thread and answers the index of the chosen button, or -1
     // when the alert ended any other way.
     virtual int runModal(const AlertRequest& request) = 0;
-
-    // The installed presenter, or nullptr: with none installed every alert answers -1.
-    static AlertPresenter* shared();
-    static void setShared(AlertPresenter* presenter);
 };
 
 // Runs the alert through presenter on the main thread (directly there, else by a synchronous hop)

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <atomic>
 #include <mutex>
 
 namespace {
@@ -87,19 +86,13 @@ private:
     QHash<QString, QString> m_applications;
 };
 
-std::atomic<ApplicationRegistry*> installedRegistry{nullptr};
-
 } // namespace
 
 ApplicationRegistry& ApplicationRegistry::shared()
 {
-    if (ApplicationRegistry* installed = installedRegistry.load())
-        return *installed;
     static LinuxApplicationRegistry linuxRegistry;
     return linuxRegistry;
 }
-
-void ApplicationRegistry::setShared(ApplicationRegistry* registry) { installedRegistry.store(registry); }
 
 QStringList ApplicationRegistry::applicationFolders(const QString& homeDirectory)
 {

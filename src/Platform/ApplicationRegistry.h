@@ -19,8 +19,8 @@ public:
     // Reads the application folders again, so applications installed or removed since are seen.
     virtual void reload() = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static ApplicationRegistry& shared();
-    static void setShared(ApplicationRegistry* registry); // nullptr restores the Linux backend
 
     // The folders installed applications live in, in search order: "/Applications", the home
     // folder's "Applications", "/System/Applications" and "/System/Library/CoreServices".

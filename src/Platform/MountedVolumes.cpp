@@ -19,8 +19,6 @@
 
 namespace {
 
-std::atomic<MountedVolumes*> installedVolumes{nullptr};
-
 // One line of the mount table that names a user-visible volume.
 struct VisibleMount {
     MountInfoEntry entry;
@@ -316,13 +314,9 @@ QString decodeMountField(const QByteArray& field)
 
 MountedVolumes& MountedVolumes::shared()
 {
-    if (MountedVolumes* installed = installedVolumes.load())
-        return *installed;
     static LinuxMountedVolumes linuxVolumes;
     return linuxVolumes;
 }
-
-void MountedVolumes::setShared(MountedVolumes* volumes) { installedVolumes.store(volumes); }
 
 QList<MountInfoEntry> parseMountInfo(const QByteArray& text)
 {

@@ -41,8 +41,8 @@ public:
     // the main thread.
     virtual QList<MountedVolume> mountedVolumes() = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static MountedVolumes& shared();
-    static void setShared(MountedVolumes* volumes); // nullptr restores the Linux backend
 };
 
 // A line of /proc/self/mountinfo, with its octal escapes ("\040" and kin) decoded.

@@ -4,11 +4,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <atomic>
 
 namespace {
 
-std::atomic<OutputVolume*> g_shared{nullptr};
 constexpr int kClientTimeoutMs = 2000;
 // A client's answer is a line; one that writes more is stopped.
 constexpr qint64 kClientOutputBytes = 4096;
@@ -45,11 +43,8 @@ bool succeeded(const ProcessResult& result) { return result.started && !result.t
 OutputVolume& OutputVolume::shared()
 {
     static LinuxOutputVolume backend;
-    OutputVolume* installed = g_shared.load();
-    return installed ? *installed : backend;
+    return backend;
 }
-
-void OutputVolume::setShared(OutputVolume* volume) { g_shared.store(volume); }
 
 LinuxOutputVolume::LinuxOutputVolume(QStringList clientFolders) : m_clientFolders(std::move(clientFolders)) {}
 

@@ -21,8 +21,8 @@ public:
     virtual bool setDefaultDeviceVolume(float volume) = 0;
     virtual bool setDefaultDeviceMute(bool mute) = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static OutputVolume& shared();
-    static void setShared(OutputVolume* volume); // nullptr restores the Linux backend
 };
 
 class LinuxOutputVolume : public OutputVolume

@@ -2,8 +2,6 @@
 
 #include "Platform/LinuxProcessTable.h"
 
-#include <atomic>
-
 namespace {
 
 QString desktopEntryValue(const QByteArray& entry, const QByteArray& key)
@@ -24,8 +22,6 @@ QString desktopEntryValue(const QByteArray& entry, const QByteArray& key)
     return QString();
 }
 
-std::atomic<ProcessTable*> installedTable{nullptr};
-
 } // namespace
 
 QString ProcessTable::desktopEntryName(const QByteArray& entry) { return desktopEntryValue(entry, "Name"); }
@@ -34,10 +30,6 @@ QString ProcessTable::desktopEntryIcon(const QByteArray& entry) { return desktop
 
 ProcessTable& ProcessTable::shared()
 {
-    if (ProcessTable* installed = installedTable.load())
-        return *installed;
     static LinuxProcessTable linuxTable;
     return linuxTable;
 }
-
-void ProcessTable::setShared(ProcessTable* table) { installedTable.store(table); }

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <atomic>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,19 +42,13 @@ public:
     }
 };
 
-std::atomic<RunningApplications*> installedApplications{nullptr};
-
 } // namespace
 
 RunningApplications& RunningApplications::shared()
 {
-    if (RunningApplications* installed = installedApplications.load())
-        return *installed;
     static LinuxRunningApplications linuxApplications;
     return linuxApplications;
 }
-
-void RunningApplications::setShared(RunningApplications* applications) { installedApplications.store(applications); }
 
 QString RunningApplications::enclosingApplicationBundle(const QString& executablePath)
 {

@@ -34,8 +34,8 @@ public:
     // Each bundle once, in the order its first process was met.
     virtual QList<RunningApplication> runningApplications() = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static RunningApplications& shared();
-    static void setShared(RunningApplications* applications); // nullptr restores the Linux backend
 
     // The application bundle a program file belongs to: the path up to and including the innermost
     // "<name>.app" that is followed by "/Contents/MacOS/"; "" when there is none.

@@ -6,13 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 
 namespace {
-
-std::atomic<SmartPlatform*> installedPlatform{nullptr};
 
 QByteArray readSmallFile(const QString& path, qint64 limit = 4096)
 {
@@ -147,10 +144,6 @@ std::shared_ptr<SmartInterface> SysfsSmartPlatform::smartInterface(const Entry& 
 
 SmartPlatform& SmartPlatform::shared()
 {
-    if (SmartPlatform* installed = installedPlatform.load())
-        return *installed;
     static SysfsSmartPlatform linuxPlatform(QStringLiteral("/sys"), QStringLiteral("/proc/self/mountinfo"));
     return linuxPlatform;
 }
-
-void SmartPlatform::setShared(SmartPlatform* platform) { installedPlatform.store(platform); }

@@ -53,8 +53,8 @@ public:
     // The SMART interface of a capable entry (the plug-in and its query), or null.
     virtual std::shared_ptr<SmartInterface> smartInterface(const Entry& entry) = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static SmartPlatform& shared();
-    static void setShared(SmartPlatform* platform); // nullptr restores the Linux backend
 };
 
 // The Linux backend over the sysfs tree at sysRoot and the mount table file at mountInfoPath

@@ -4,15 +4,12 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 namespace {
-
-std::atomic<SmcTransport*> installedTransport{nullptr};
 
 // The parameter block's fields this backend reads and writes (native order is little-endian).
 constexpr int kKeyOffset = 0;
@@ -183,10 +180,6 @@ uint32_t HwmonSmcTransport::call(uint32_t selector, const uint8_t* in, uint8_t* 
 
 SmcTransport& SmcTransport::shared()
 {
-    if (SmcTransport* installed = installedTransport.load())
-        return *installed;
     static HwmonSmcTransport linuxTransport(QStringLiteral("/sys"));
     return linuxTransport;
 }
-
-void SmcTransport::setShared(SmcTransport* transport) { installedTransport.store(transport); }

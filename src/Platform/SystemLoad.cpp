@@ -1,13 +1,10 @@
 #include "Platform/SystemLoad.h"
 
 #include <QFile>
-#include <atomic>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
-
-std::atomic<SystemLoad*> g_shared{nullptr};
 
 // The /proc files are small and have no size: read them to their end, within a bound.
 std::optional<QByteArray> readProcFile(const char* path)
@@ -38,11 +35,8 @@ QByteArray valueBytes(quint64 value)
 SystemLoad& SystemLoad::shared()
 {
     static LinuxSystemLoad backend;
-    SystemLoad* installed = g_shared.load();
-    return installed ? *installed : backend;
+    return backend;
 }
-
-void SystemLoad::setShared(SystemLoad* load) { g_shared.store(load); }
 
 std::optional<QByteArray> LinuxSystemLoad::processorTicks() { return readProcFile("/proc/stat"); }
 

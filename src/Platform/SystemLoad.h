@@ -26,8 +26,8 @@ public:
     // value is unknown or cannot be read.
     virtual std::optional<QByteArray> systemValue(const char* name) = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static SystemLoad& shared();
-    static void setShared(SystemLoad* load); // nullptr restores the Linux backend
 };
 
 class LinuxSystemLoad : public SystemLoad

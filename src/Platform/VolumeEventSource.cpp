@@ -3,14 +3,11 @@
 #include <QFile>
 #include <QSet>
 #include <QSocketNotifier>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-std::atomic<VolumeEventSource*> installedSource{nullptr};
 
 bool isVolume(const MountInfoEntry& entry)
 {
@@ -23,13 +20,9 @@ QVariantMap userInfoFor(const QString& mountPoint) { return {{QStringLiteral("NS
 
 VolumeEventSource& VolumeEventSource::shared()
 {
-    if (VolumeEventSource* installed = installedSource.load())
-        return *installed;
     static LinuxVolumeEventSource backend;
     return backend;
 }
-
-void VolumeEventSource::setShared(VolumeEventSource* source) { installedSource.store(source); }
 
 QList<VolumeMountChange> mountTableChanges(const QList<MountInfoEntry>& before, const QList<MountInfoEntry>& after)
 {

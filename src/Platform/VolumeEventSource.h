@@ -27,8 +27,8 @@ public:
     virtual int addObserver(Handler mounted, Handler unmounted) = 0;
     virtual void removeObserver(int token) = 0;
 
+    // The system\'s backend, made on first use; ProgramServices is built over it.
     static VolumeEventSource& shared();
-    static void setShared(VolumeEventSource* source); // nullptr restores the Linux backend
 };
 
 // One change of the mount table.

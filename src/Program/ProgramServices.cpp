@@ -1,28 +1,15 @@
 #include "Program/ProgramServices.h"
 
 #include "Auth/FullDiskAccessAuthorizer.h"
-#include "Platform/AlertPresenter.h"
-#include "Platform/ApplicationRegistry.h"
-#include "Platform/CodeSigning.h"
 #include "Platform/EraseCalls.h"
 #include "Platform/FileOperations.h"
 #include "Platform/FolderBatchReader.h"
 #include "Platform/HttpClient.h"
-#include "Platform/LoginItemList.h"
-#include "Platform/MountedVolumes.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/OutputVolume.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/PreferenceDomains.h"
-#include "Platform/ProcessTable.h"
-#include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
-#include "Platform/SmartPlatform.h"
-#include "Platform/SmcTransport.h"
-#include "Platform/SystemLoad.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/VolumeEventSource.h"
-#include "Platform/WindowOwners.h"
 #include "Platform/Workspace.h"
 #include "Public/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
@@ -32,7 +19,9 @@
 #include "Tab/Monitor/HqCpuMonitor.h"
 #include "Tab/Monitor/HqMemoryMonitor.h"
 
-ProgramServices::ProgramServices()
+ProgramServices::ProgramServices() : ProgramServices(PlatformServices::system()) {}
+
+ProgramServices::ProgramServices(const PlatformServices& platform)
 {
     AppServices& s = m_services;
     s.files = &FileOperations::shared();
@@ -40,22 +29,22 @@ ProgramServices::ProgramServices()
     s.folderReader = &FolderBatchReader::shared();
     s.eraseCalls = &EraseCalls::shared();
     s.pathFileSystem = &PathFileSystem::shared();
-    s.mounts = &MountedVolumes::shared();
-    s.running = &RunningApplications::shared();
-    s.applications = &ApplicationRegistry::shared();
-    s.codeSigning = &CodeSigning::shared();
-    s.loginItems = &LoginItemList::shared();
+    s.mounts = platform.mounts;
+    s.running = platform.running;
+    s.applications = platform.applications;
+    s.codeSigning = platform.codeSigning;
+    s.loginItems = platform.loginItems;
     s.workspace = &Workspace::shared();
     s.http = &HttpClient::shared();
-    s.alerts = AlertPresenter::shared();
+    s.alerts = platform.alerts;
     s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
-    s.volumeEvents = &VolumeEventSource::shared();
-    s.smart = &SmartPlatform::shared();
+    s.volumeEvents = platform.volumeEvents;
+    s.smart = platform.smart;
     s.preferences = &PreferenceDomains::shared();
-    s.processes = &ProcessTable::shared();
-    s.windowOwners = &WindowOwners::shared();
-    s.systemLoad = &SystemLoad::shared();
-    s.outputVolume = &OutputVolume::shared();
+    s.processes = platform.processes;
+    s.windowOwners = platform.windowOwners;
+    s.systemLoad = platform.systemLoad;
+    s.outputVolume = platform.outputVolume;
     s.notifications = &NotificationCenter::defaultCenter();
     s.defaults = &UserDefaults::standardUserDefaults();
     s.usage = PzFeatureTracker::sharedTracker();
@@ -67,7 +56,7 @@ ProgramServices::ProgramServices()
     };
     m_volumes = std::make_unique<KwDiskVolums>(*s.mounts);
     s.volumes = m_volumes.get();
-    m_temperatures = std::make_unique<TemperatureReader>(SmcTransport::shared(), SmcDescriptions::defaultLibraryPath());
+    m_temperatures = std::make_unique<TemperatureReader>(*platform.smc, SmcDescriptions::defaultLibraryPath());
     s.temperatures = m_temperatures.get();
     m_cpuMonitor = std::make_unique<HqCpuMonitor>(*s.systemLoad);
     s.cpuMonitor = m_cpuMonitor.get();

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "Program/PlatformServices.h"
 #include "Public/AppServices.h"
 
 #include <memory>
 
 class GetAuthorization;
 
-// Builds the program's AppServices from the platform's services as they are installed when it is
-// made (the Linux backends in the program, the fakes a test has installed), and owns the services
-// it builds itself (the guarded deleter, the volume list, the CPU and memory samplers). main makes one and keeps it for the
-// whole run; no engine or page makes one.
+// Builds the program's AppServices from the platform's services it is given (the system's backends
+// in the program, a test's fakes in a test), and owns the services it builds itself (the guarded
+// deleter, the volume list, the temperatures, the CPU and memory samplers). main makes one and
+// keeps it for the whole run; no engine or page makes one.
 class ProgramServices
 {
 public:
-    ProgramServices();
+    ProgramServices(); // over the system's backends
+    explicit ProgramServices(const PlatformServices& platform); // each one given (the alerts may be none)
     ~ProgramServices();
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;

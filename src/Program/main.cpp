@@ -22,21 +22,23 @@ int main(int argc, char** argv)
         return 0;
 
     QtAlertPresenter alerts;
-    AlertPresenter::setShared(&alerts);
 
     // Closing the main window leaves the program running with its status item, where the desktop
     // shows one (the delegate quits otherwise).
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
 
-    // Under X11 the windows' owners are read from the window manager's client list; other sessions
-    // have none. Kept to the end, as the services that read it.
+    // The system's services, with the program's alerts shown as dialogs. Under X11 the windows'
+    // owners are read from the window manager's client list; other sessions have none. Kept to the
+    // end, as the services that read it.
+    PlatformServices platform = PlatformServices::system();
+    platform.alerts = &alerts;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        WindowOwners::setShared(new X11ClientList);
+        platform.windowOwners = new X11ClientList;
 
     // The program's services, built once from the platform's and handed to every page. They are
     // never taken down: work a page started may still hold them while the program ends.
-    static const ProgramServices* const services = new ProgramServices;
+    static const ProgramServices* const services = new ProgramServices(platform);
 
     AppDelegate delegate(services->services());
     QObject::connect(&instance, &SingleInstanceGuard::reopenRequested, &delegate,
@@ -49,7 +51,5 @@ int main(int argc, char** argv)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         delegate.window()->move(screen->availableGeometry().center() - delegate.window()->rect().center());
     delegate.window()->show();
-    const int status = app.exec();
-    AlertPresenter::setShared(nullptr);
-    return status;
+    return app.exec();
 }

@@ -158,7 +158,7 @@ TEST(ApplicationJunkTargetsTest, BuilderRulesOnOneFolderHomes)
         ASSERT_TRUE(temporary.isValid()) << "needs a writable /var/folders";
         c.setUp(home, temporary.cacheFolder());
         const QString perUserRoot = QFileInfo(temporary.cacheFolder()).path();
-        QList<Row> rows = rowsOf(FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path()), home.path());
+        QList<Row> rows = rowsOf(FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path()), home.path());
         for (Row& row : rows)
             if (row.path.startsWith(perUserRoot + "/"))
                 row.path = row.path.mid(perUserRoot.size() + 1);
@@ -171,7 +171,7 @@ TEST(ApplicationJunkTargetsTest, PerUserCacheFolderOnlyUnderVarFolders)
     ApplicationJunkHome home; // its temporary folder is <home>/tmp/T/
     home.registry.setDefaultApplication(home.makeDir("Registered.app"));
     home.makeDir("tmp/C/com.example.cache");
-    EXPECT_TRUE(FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path()).isEmpty());
+    EXPECT_TRUE(FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path()).isEmpty());
 }
 
 TEST(ApplicationJunkTargetsTest, ResolvesAnApplicationNameToItsInstalledBundle)
@@ -179,7 +179,7 @@ TEST(ApplicationJunkTargetsTest, ResolvesAnApplicationNameToItsInstalledBundle)
     ApplicationJunkHome home;
     writeBundle(home.file("Applications/Figma.app"), "com.figma.Desktop", "Figma");
     home.makeDir("Library/Application Support/Figma/Cache");
-    const ApplicationJunkTargets targets = FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path());
+    const ApplicationJunkTargets targets = FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path());
     ASSERT_EQ(targets.size(), 1);
     EXPECT_EQ(targets[0].owner, "com.figma.Desktop");
     EXPECT_EQ(targets[0].name, "Figma");
@@ -211,7 +211,7 @@ TEST(ApplicationJunkTargetsTest, SourcesInOrderAndEachFolderOnce)
     home.makeDir("Library/Application Support/Adobe/Common/Media Cache");
     home.makeDir("Dropbox/.dropbox.cache");
 
-    QList<Row> rows = rowsOf(FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path()), home.path());
+    QList<Row> rows = rowsOf(FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path()), home.path());
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows[0].path, temporary.cacheFolder() + "/com.google.Chrome");
     rows.removeFirst();
@@ -243,7 +243,7 @@ TEST(ApplicationJunkTargetsTest, RemovedApplicationsCachesBecomeLeftoversOnce)
     ApplicationJunkHome home;
     home.makeDir("Library/Containers/com.gone.app/Data/Library/Caches");
     home.makeDir("Library/Containers/com.gone.app/Data/Library/Preferences");
-    const ApplicationJunkTargets targets = FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path());
+    const ApplicationJunkTargets targets = FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path());
     ASSERT_EQ(targets.size(), 2);
     EXPECT_EQ(targets[0].path, home.file("Library/Containers/com.gone.app/Data/Library/Caches"));
     EXPECT_EQ(targets[0].kind, Target::Residual);

@@ -85,7 +85,7 @@ protected:
     }
 
     ApplicationJunkHome home;
-    JunkServices services;
+    JunkServices services{home.platform()};
     StoppingScanner scanner{services.scanner()};
     KwTreeNode category;
 };

@@ -118,7 +118,7 @@ protected:
 
     ApplicationJunkHome home;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    JunkServices services;
+    JunkServices services{home.platform()};
     StoppingScanner scanner{services.scanner()};
     KwTreeNode categoryNode;
 };

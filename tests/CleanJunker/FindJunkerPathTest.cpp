@@ -20,7 +20,7 @@ protected:
 
     TempHome home;
     FakeMountedVolumes volumes{{FakeMountedVolumes::volume("/"), FakeMountedVolumes::volume("/Volumes/Data")}};
-    JunkServices services; // over the fake volumes
+    JunkServices services{{.mounts = &volumes}};
 };
 
 TEST_F(FindJunkerPathTest, TheFilterDropsPathsUnderExcludedSystemRootsByPlainPrefixAndKeepsOthersAsGiven)
@@ -187,10 +187,12 @@ TEST_F(FindJunkerPathTest, ARunningApplicationIsMatchedByItsExactIdentifierOnly)
 {
     FakeRunningApplications running({{"com.apple.finder", "/System/Library/CoreServices/Finder.app"},
                                        {"", "/Applications/NoIdentifier.app"}});
-    EXPECT_TRUE(FindJunkerPath::isBelongRunningApp(services.paths(), "com.apple.finder"));
-    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(services.paths(), "com.apple.Finder"));
-    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(services.paths(), "/System/Library/CoreServices/Finder.app"));
-    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(services.paths(), ""));
+    FindJunkerPath::Services paths = services.paths();
+    paths.running = &running;
+    EXPECT_TRUE(FindJunkerPath::isBelongRunningApp(paths, "com.apple.finder"));
+    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(paths, "com.apple.Finder"));
+    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(paths, "/System/Library/CoreServices/Finder.app"));
+    EXPECT_FALSE(FindJunkerPath::isBelongRunningApp(paths, ""));
 }
 
 } // namespace

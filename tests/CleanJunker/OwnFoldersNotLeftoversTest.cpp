@@ -17,7 +17,7 @@ TEST(OwnFoldersNotLeftovers, TheUsageCounterFolderIsNotALeftover)
     home.makeDir("Library/Application Support/com.gone.app");
 
     QStringList paths;
-    for (const ApplicationJunkTarget& target : FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices().paths(), home.path()))
+    for (const ApplicationJunkTarget& target : FindJunkerPath::applicationJunkTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path()))
         paths.append(target.path);
     EXPECT_EQ(paths, QStringList{home.file("Library/Application Support/com.gone.app")});
 }
@@ -27,7 +27,7 @@ TEST(OwnFoldersNotLeftovers, TheProgramsOwnNamesAreTheOnesItsServicesGive)
     ApplicationJunkHome home;
     home.makeDir("Library/Application Support/com.example.mine");
     home.makeDir("Library/Application Support/com.gone.app");
-    JunkServices junk;
+    JunkServices junk{home.platform()};
     FindJunkerPath::Services services = junk.paths();
     const auto leftovers = [&] {
         QStringList paths;

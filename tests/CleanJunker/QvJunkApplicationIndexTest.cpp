@@ -151,7 +151,7 @@ TEST(QvJunkApplicationIndexTest, IndexesEmbeddedBundlesWithTheirHostAndSkipsLink
     writeBundle(apps + "/Other.app", QStringLiteral("com.example.other"), QStringLiteral("Host"));
     writeBundle(apps + "/Solo.app", QStringLiteral("com.example.solo"), QStringLiteral("Solo"));
 
-    QvJunkApplicationIndex index(CodeSigning::shared());
+    QvJunkApplicationIndex index(home.signing);
     index.addBundleAtURL(apps + "/Launcher.app");
     index.addBundleAtURL(host);
     index.addBundleAtURL(apps + "/Other.app");
@@ -213,7 +213,7 @@ TEST(ResidualCandidatesTest, FindsLeftoversOutsideLinksAndLeavesChatDataToItsCat
         residual("Library/Preferences/com.gone.app.plist", "com.gone.app", Target::PreferencesType),
         residual("Library/Saved Application State/com.gone.app.savedState", "com.gone.app", Target::CacheType),
     };
-    EXPECT_EQ(relativeSorted(FindJunkerPath::residualCandidateTargetsForHomeDirectory(JunkServices().paths(), home.path()), home.path()),
+    EXPECT_EQ(relativeSorted(FindJunkerPath::residualCandidateTargetsForHomeDirectory(JunkServices(home.platform()).paths(), home.path()), home.path()),
               expected);
 }
 
@@ -264,7 +264,7 @@ TEST(MarkResidualTargetsTest, ResolvesOwnersThenClassifiesAndAppendsLeftovers)
         target("Library/Caches/TEAM.com.example.shared", "TEAM.com.example.shared", Target::Cache),
         target("Library/Caches/com.example.running", "com.example.running", Target::Cache),
     };
-    FindJunkerPath::markResidualTargets(JunkServices().paths(), targets, home.path());
+    FindJunkerPath::markResidualTargets(JunkServices(home.platform()).paths(), targets, home.path());
 
     struct Expected {
         const char* owner;

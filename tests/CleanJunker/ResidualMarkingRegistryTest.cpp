@@ -34,7 +34,7 @@ TEST(ResidualMarkingRegistryTest, ApplicationsOnTheDesktopAndInDownloadsAreInsta
     };
     ApplicationJunkTargets targets{target("com.example.dropped"), target("com.example.fetched"),
                                    target("com.example.nested")};
-    FindJunkerPath::markResidualTargets(JunkServices().paths(), targets, home.path());
+    FindJunkerPath::markResidualTargets(JunkServices({.running = &running}).paths(), targets, home.path());
 
     EXPECT_EQ(targets[0].kind, Target::Cache);
     EXPECT_EQ(targets[0].owner, "com.example.dropped");

@@ -39,8 +39,8 @@ protected:
         ListFileViewController::Services s;
         s.controller = Controller::Services::throughDoor(deleter.get());
         s.controller.scan = EumeRoot::Services{&FolderBatchReader::shared()};
-        // The presenter the test installed before it made the page, if any.
-        s.alerts = AlertPresenter::shared();
+        // The fake the test made before it made the page, if any.
+        s.alerts = FakeAlertPresenter::installed();
         s.startFolder = harness.home.path();
         s.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
         s.confirmDelete = [this](QWidget*, MarkSureDeleteWCDelegate* delegate) {

@@ -5,7 +5,6 @@
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
-#include "support/FakeMountedVolumes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,8 +15,7 @@ TEST(DoorServices, TheDeleterAsksOnlyTheServicesItWasGiven)
     UserDefaults given(harness.home.file("Library/Preferences/given-defaults.plist"));
     given.setObject("Bookmark__Users_me_Data", FakeBookmarkService::dataFor("/Users/me/Data"));
     FakeAlertPresenter givenAlerts({0}); // "删除"
-    // What the process has installed meanwhile: other volumes, another presenter.
-    FakeMountedVolumes installedVolumes{{FakeMountedVolumes::volume("/")}};
+    // Another presenter made meanwhile, the one the test has installed.
     FakeAlertPresenter installedAlerts({1}); // "取消"
 
     GetAuthorizationServices services;

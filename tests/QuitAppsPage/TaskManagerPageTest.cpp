@@ -12,6 +12,7 @@
 #include "support/FakeProcessTable.h"
 #include "support/FakeSmartPlatform.h"
 #include "support/FakeSystemLoad.h"
+#include "support/TestPlatform.h"
 #include "support/UiEvents.h"
 
 #include <QElapsedTimer>
@@ -198,7 +199,7 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesListsItsProcessTable)
     QProcess* lumen = launch("Lumen");
     ASSERT_TRUE(lumen);
     FakeProcessTable table({children.entryOf(lumen, "Lumen")});
-    ProgramServices program;
+    ProgramServices program(platformWith({.processes = &table, .alerts = &alerts}));
     FinishBackgroundWork finish;
     TaskManagerViewController page(program.services());
     page.getView();
@@ -233,7 +234,7 @@ TEST_F(TaskManagerPageTest, ThePageOfTheProgramsServicesShowsTheSamplersFigures)
     load.setMemoryFigures("MemTotal: 8388608 kB\nMemFree: 1048576 kB\nActive: 3145728 kB\nInactive: 2097152 kB\n"
                           "Unevictable: 0 kB\n");
     FakeProcessTable table;
-    ProgramServices program;
+    ProgramServices program(platformWith({.processes = &table, .systemLoad = &load, .alerts = &alerts}));
     FinishBackgroundWork finish;
     TaskManagerViewController page(program.services());
     page.getView();
@@ -355,7 +356,7 @@ TEST_F(TaskManagerPageTest, TheDiskTemperatureOfTheProgramsServices)
             smart.capable = {"disk0"};
             smart.interfaces = {{"disk0", disk}};
         }
-        ProgramServices program;
+        ProgramServices program(platformWith({.smart = &smart, .alerts = &alerts}));
         const auto services = TaskManagerViewController::Services::from(program.services());
         ASSERT_TRUE(services.diskTemperature);
         EXPECT_EQ(TaskTexts::temperatureText(services.diskTemperature()), QString::fromUtf8(c.shown)) << c.what;

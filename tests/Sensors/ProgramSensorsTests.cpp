@@ -1,6 +1,7 @@
 #include "support/FakeSmartPlatform.h"
 #include "support/FakeSmcTransport.h"
 #include "support/TempHome.h"
+#include "support/TestPlatform.h"
 
 #include "Platform/NotificationCenter.h"
 #include "Program/ProgramServices.h"
@@ -10,8 +11,8 @@
 #include <gtest/gtest.h>
 
 // The program's one temperature reader and the SMART readers its pages make work through the
-// platform services installed when the program's services are built.
-TEST(ProgramSensors, TheProgramsReadersWorkThroughTheInstalledPlatform)
+// platform services the program's services are built over.
+TEST(ProgramSensors, TheProgramsReadersWorkThroughTheGivenPlatform)
 {
     TempHome home;
     FakeSmcTransport smc({{"TC0P", "sp78", QByteArray::fromHex("2A80")}});
@@ -23,7 +24,7 @@ TEST(ProgramSensors, TheProgramsReadersWorkThroughTheInstalledPlatform)
     smart.capable = {"disk0"};
     smart.interfaces = {{"disk0", disk}};
 
-    ProgramServices program;
+    ProgramServices program(platformWith({.smart = &smart, .smc = &smc}));
     ASSERT_NE(program.services().temperatures, nullptr);
     EXPECT_EQ(program.services().temperatures->defaultSensor(), QStringLiteral("TC0P"));
     EXPECT_FLOAT_EQ(program.services().temperatures->temperatureOfSensorWithName(QStringLiteral("TC0P")), 42.5f);

@@ -27,6 +27,7 @@
 #include "support/FakeMountedVolumes.h"
 #include "support/FakeUsageIdSource.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestPlatform.h"
 
 #include <QAction>
 #include <QFile>
@@ -157,7 +158,7 @@ protected:
     // Every request of the program (the install report of a first launch, the update check, the
     // usage report) goes here, never out to the report host.
     FakeHttpClient http;
-    ProgramServices program; // over the fake volumes and the fake client
+    ProgramServices program{platformWith({.mounts = &volumes})}; // over the fake client too
     AppDelegate delegate{program.services(), recordedPages(&log, [this] {
         return delegate.leftViewCtl() && delegate.leftViewCtl()->cellObjs().size() == 10;
     })};

@@ -9,6 +9,7 @@
 #include "StartupItems/StartupItemsFixture.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/TestPlatform.h"
 #include "support/UiEvents.h"
 
 #include <QDir>
@@ -391,11 +392,11 @@ TEST(LoginItemOpenPanel, AddsTheSelectedFilesAndFoldersOrNothingWhenCancelled)
 
 TEST_F(StartupItemsPageTest, APageOverTheProgramsServicesListsTheLoginItemsOfItsOwnList)
 {
-    // Another list installed after the page's own: the page reads the one it is given.
+    // Another list under the program's services: the page reads the one it is given.
     FakeLoginItemList installed;
     const QString other = f.home.writeFile("Documents/other.txt", "other");
     installed.addPath(other);
-    ProgramServices program;
+    ProgramServices program(platformWith({.loginItems = &installed, .alerts = &alerts}));
     AppServices app = program.services();
     app.loginItems = &f.loginItems;
     app.door = f.deleter.get();

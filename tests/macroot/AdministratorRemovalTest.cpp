@@ -267,7 +267,7 @@ TEST_F(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheComma
 
     std::function<void()> swap;
     GetAuthorizationServices services = GetAuthorizationServices::forFiles(FileOperations::shared(), MountedVolumes::shared(),
-                                                                                 AlertPresenter::shared(),
+                                                                                 &alerts,
                                                                                  UserDefaults::standardUserDefaults());
     services.makeAdministratorScript = [&] { return std::make_unique<MeddledScript>(swap); };
     GetAuthorization deleter(services);

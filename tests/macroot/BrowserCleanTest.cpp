@@ -10,6 +10,7 @@
 #include "RightView/Brower/Tool/BrowserScanner.h"
 #include "support/BrowserHarness.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestPlatform.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -61,7 +62,7 @@ TEST(BrowserClean, CountsAndClearsWhatTheRealBrowserWrote)
 
     // Every kind of data is allowed when asked.
     FakeAlertPresenter alerts({0, 0, 0, 0});
-    ProgramServices program; // over the alerts above
+    ProgramServices program(platformWith({.alerts = &alerts}));
     BrowserCleanerServices services = BrowserCleanerServices::from(program.services());
     services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
     const QStringList before = namesIn(profile);

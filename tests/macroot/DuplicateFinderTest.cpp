@@ -5,6 +5,7 @@
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/TestPlatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ bool entryExists(const QByteArray& path)
 TEST(DuplicateFinder, FindsTheCopiesAndRemovesAllButOne)
 {
     FakeAlertPresenter alerts;
-    ProgramServices program;
+    ProgramServices program(platformWith({.alerts = &alerts}));
     DuplicateFilesOpt front(duplicateFind::Services::from(program.services()));
     front.setSearchOption({false, false});
     front.beginSearchAtPath(QStringLiteral("/Users/demo/Dup"), 0);

@@ -1,7 +1,6 @@
 // The junk scan and clean on a Mac-shaped disk, as the user "demo": what the six categories show
 // of the junk tests/macroot/root.txt lays out, and what a clean of a selection leaves on disk.
 
-#include "Platform/AlertPresenter.h"
 #include "Platform/FileOperations.h"
 #include "Platform/MountedVolumes.h"
 #include "Platform/UserDefaults.h"
@@ -72,7 +71,7 @@ JunkCleaner::Result cleanSelection(KwTreeNode::NodeList& categories)
     // A deleter and file operations as the program builds them for the page's cleaner (without the
     // rest of the program's services: the usage counters would add their folder to the disk).
     static GetAuthorization* const deleter = new GetAuthorization(GetAuthorizationServices::forFiles(
-        FileOperations::shared(), MountedVolumes::shared(), AlertPresenter::shared(), UserDefaults::standardUserDefaults()));
+        FileOperations::shared(), MountedVolumes::shared(), nullptr, UserDefaults::standardUserDefaults()));
     JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter, &MountedVolumes::shared()), deleter,
                          &MountedVolumes::shared()});
     return cleaner.clean(roots);

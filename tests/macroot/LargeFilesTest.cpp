@@ -8,6 +8,7 @@
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/TestPlatform.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(LargeFiles, TheWholeDiskShowsItsSystemFoldersWithoutBoxesAndSelectAllTakesN
 TEST(LargeFiles, CheckedItemsGoThroughTheDeleterAndAFolderOfRootsStaysMarked)
 {
     FakeAlertPresenter alerts;
-    ProgramServices program;
+    ProgramServices program(platformWith({.alerts = &alerts}));
     Controller controller(Controller::Services::from(program.services()));
     scan(controller, QStringLiteral("/Users/demo/Large"));
     QStringList rows;
@@ -110,7 +111,7 @@ TEST(LargeFiles, AHomeScanSelectAllAndDeleteLeavesTheLibraryWhole)
 {
     PlatformFolders::setResourcesDirectory(QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources"));
     FakeAlertPresenter alerts;
-    ProgramServices program;
+    ProgramServices program(platformWith({.alerts = &alerts}));
     Controller controller(Controller::Services::from(program.services()));
     scan(controller, QStringLiteral("/Users/demo"));
     const FileNodePtr library = topNamed(controller, QStringLiteral("Library"));

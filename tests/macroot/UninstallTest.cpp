@@ -13,6 +13,7 @@
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/TestPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +72,8 @@ private:
 // Uninstalls what the scanner finds for the bundle and answers the count of its reports.
 UninstallDeleteProgress uninstall(const YbAppItemList& items)
 {
-    const ProgramServices program; // over the fake alerts
+    InstalledAlertPresenter alerts; // the test's fake answers
+    const ProgramServices program(platformWith({.alerts = &alerts}));
     auto counter = std::make_shared<Counter>(items.size());
     auto executor = std::make_shared<YvbDeleteExecutor>(YvbDeleteExecutorServices::from(program.services()));
     std::weak_ptr<YvbDeleteExecutor> running = executor;

@@ -6,6 +6,7 @@
 
 #include "support/FakeAlertPresenter.h"
 #include "support/UiEvents.h"
+#include "support/TestPlatform.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ bool entryExists(const QString& path)
 TEST(DuplicatePage, FindsAndDeletesTheCopiesOfAFolder)
 {
     FakeAlertPresenter alerts;
-    ProgramServices program;
+    ProgramServices program(platformWith({.alerts = &alerts}));
     SameFileDeleteViewController::Services services = SameFileDeleteViewController::Services::from(program.services());
     services.chooseFolder = [](QWidget*, const QString&) { return QStringLiteral("/Users/demo/Dup"); };
     services.confirmDelete = [](QWidget*, MarkSureDeleteWCDelegate* delegate) { delegate->deleteFileButtonAction(); };

@@ -2,6 +2,7 @@
 
 #include "Platform/ApplicationRegistry.h"
 #include "Platform/PlatformFolders.h"
+#include "Program/PlatformServices.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeCodeSigning.h"
 #include "support/FakeRunningApplications.h"
@@ -13,7 +14,8 @@
 
 // A fixture home for the application-junk rules, cut off from the machine: the system's
 // application folders, the registry, the running applications, the signatures and the per-user
-// temporary folder all come from the fixture while the object lives.
+// temporary folder all come from the fixture (the folders while the object lives, the services
+// through platform()).
 struct ApplicationJunkHome {
     TempHome home;
     FakeApplicationRegistry registry;
@@ -30,6 +32,9 @@ struct ApplicationJunkHome {
         ApplicationRegistry::setSystemRoot(QString());
         PlatformFolders::setPerUserTemporaryDirectory(QString());
     }
+
+    // The fixture's registry, running applications and signatures, for what a test builds over them.
+    PlatformServices platform() { return {.running = &running, .applications = &registry, .codeSigning = &signing}; }
 
     QString path() const { return home.path(); }
     QString file(const QString& relative) const { return home.file(relative); }

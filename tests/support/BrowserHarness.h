@@ -146,7 +146,6 @@ struct BrowserHarness {
     // list.
     void listTheSystemsApplications()
     {
-        RunningApplications::setShared(nullptr);
         runningList = &RunningApplications::shared();
     }
 

@@ -2,21 +2,24 @@
 
 #include "Platform/AlertPresenter.h"
 #include "Platform/Dispatch.h"
+#include "support/TestPlatform.h"
 
 #include <QList>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
 // Answers alerts as scripted (in order; -1 once the script is used up), records every request and
-// whether it was shown on the main thread. Installed as the shared presenter while it lives.
+// whether it was shown on the main thread. Handed to what a test builds; it is also the test's
+// installed fake while it lives, for an InstalledAlertPresenter.
 class FakeAlertPresenter : public AlertPresenter
 {
 public:
-    explicit FakeAlertPresenter(QList<int> answers = {}) : m_answers(std::move(answers))
-    {
-        AlertPresenter::setShared(this);
-    }
-    ~FakeAlertPresenter() override { AlertPresenter::setShared(nullptr); }
+    explicit FakeAlertPresenter(QList<int> answers = {}) : m_answers(std::move(answers)) { slot().store(this); }
+    ~FakeAlertPresenter() override { slot().store(nullptr); }
+
+    // The fake made last, while it lives; nullptr once it is gone.
+    static AlertPresenter* installed() { return slot().load(); }
 
     // Runs while an alert is up, before it is answered: what the user might do meanwhile.
     std::function<void()> whileShown;
@@ -43,6 +46,12 @@ public:
     }
 
 private:
+    static std::atomic<AlertPresenter*>& slot()
+    {
+        static std::atomic<AlertPresenter*> installed{nullptr};
+        return installed;
+    }
+
     mutable std::mutex m_mutex;
     QList<int> m_answers;
     QList<AlertRequest> m_requests;
@@ -56,8 +65,8 @@ class InstalledAlertPresenter : public AlertPresenter
 public:
     int runModal(const AlertRequest& request) override
     {
-        AlertPresenter* installed = AlertPresenter::shared();
-        return installed && installed != this ? installed->runModal(request) : -1;
+        AlertPresenter* installed = FakeAlertPresenter::installed();
+        return installed ? installed->runModal(request) : -1;
     }
 };
 
@@ -68,10 +77,7 @@ Program& programWithInstalledAlerts()
 {
     static Program* const program = [] {
         static InstalledAlertPresenter alerts;
-        AlertPresenter::setShared(&alerts);
-        Program* made = new Program;
-        AlertPresenter::setShared(nullptr);
-        return made;
+        return new Program(platformWith({.alerts = &alerts}));
     }();
     return *program;
 }

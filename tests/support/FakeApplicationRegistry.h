@@ -5,16 +5,12 @@
 #include <QHash>
 #include <mutex>
 
-// A canned application registry, installed as the shared one while the object lives. Identifiers
+// A canned application registry, handed to what a test builds. Identifiers
 // not in the map answer the default application ("" unless set).
 class FakeApplicationRegistry : public ApplicationRegistry
 {
 public:
-    explicit FakeApplicationRegistry(QHash<QString, QString> applications = {}) : m_applications(std::move(applications))
-    {
-        ApplicationRegistry::setShared(this);
-    }
-    ~FakeApplicationRegistry() override { ApplicationRegistry::setShared(nullptr); }
+    explicit FakeApplicationRegistry(QHash<QString, QString> applications = {}) : m_applications(std::move(applications)) {}
 
     void setApplication(const QString& identifier, const QString& path)
     {

@@ -5,14 +5,11 @@
 #include <QHash>
 #include <mutex>
 
-// Canned entitlements per bundle path, installed as the shared code-signing service while the
-// object lives. Bundles not in the map are unsigned.
+// Canned entitlements per bundle path, handed to what a test builds. Bundles not in the map are
+// unsigned.
 class FakeCodeSigning : public CodeSigning
 {
 public:
-    FakeCodeSigning() { CodeSigning::setShared(this); }
-    ~FakeCodeSigning() override { CodeSigning::setShared(nullptr); }
-
     void setEntitlements(const QString& bundlePath, const QVariantMap& entitlements)
     {
         std::lock_guard lock(m_mutex);

@@ -7,14 +7,11 @@
 #include <map>
 #include <mutex>
 
-// The session's login items held in memory, with failures on request. Installed as the shared list
-// while the object lives; the snapshot may be taken on any thread.
+// The session's login items held in memory, with failures on request. The snapshot may be taken on
+// any thread.
 class FakeLoginItemList : public LoginItemList
 {
 public:
-    FakeLoginItemList() { LoginItemList::setShared(this); }
-    ~FakeLoginItemList() override { LoginItemList::setShared(nullptr); }
-
     // An entry opening a local file or folder; one that does not resolve.
     void addPath(const QString& path) { add(QUrl::fromLocalFile(path)); }
     void addUnresolved() { add(QUrl()); }

@@ -2,15 +2,11 @@
 
 #include "Platform/MountedVolumes.h"
 
-// A canned volume list, installed as the shared one while the object lives.
+// A canned volume list, handed to what a test builds.
 class FakeMountedVolumes : public MountedVolumes
 {
 public:
-    explicit FakeMountedVolumes(QList<MountedVolume> volumes = {}) : m_volumes(std::move(volumes))
-    {
-        MountedVolumes::setShared(this);
-    }
-    ~FakeMountedVolumes() override { MountedVolumes::setShared(nullptr); }
+    explicit FakeMountedVolumes(QList<MountedVolume> volumes = {}) : m_volumes(std::move(volumes)) {}
 
     void setVolumes(QList<MountedVolume> volumes) { m_volumes = std::move(volumes); }
 

@@ -5,13 +5,10 @@
 #include <QStringList>
 #include <mutex>
 
-// A sound output that records what is set on it, installed as the shared one while it lives.
+// A sound output that records what is set on it, handed to what a test builds.
 class FakeOutputVolume : public OutputVolume
 {
 public:
-    FakeOutputVolume() { OutputVolume::setShared(this); }
-    ~FakeOutputVolume() override { OutputVolume::setShared(nullptr); }
-
     bool device = true;
     bool volumeSettable = true;
     bool muteSettable = true;

@@ -4,15 +4,11 @@
 
 #include <mutex>
 
-// A canned table of application processes, installed as the shared one while the object lives.
+// A canned table of application processes, handed to what a test builds.
 class FakeProcessTable : public ProcessTable
 {
 public:
-    explicit FakeProcessTable(QList<ApplicationProcess> processes = {}) : m_processes(std::move(processes))
-    {
-        ProcessTable::setShared(this);
-    }
-    ~FakeProcessTable() override { ProcessTable::setShared(nullptr); }
+    explicit FakeProcessTable(QList<ApplicationProcess> processes = {}) : m_processes(std::move(processes)) {}
 
     void setProcesses(QList<ApplicationProcess> processes)
     {

@@ -4,15 +4,11 @@
 
 #include <mutex>
 
-// A canned list of running applications, installed as the shared one while the object lives.
+// A canned list of running applications, handed to what a test builds.
 class FakeRunningApplications : public RunningApplications
 {
 public:
-    explicit FakeRunningApplications(QList<RunningApplication> applications = {}) : m_applications(std::move(applications))
-    {
-        RunningApplications::setShared(this);
-    }
-    ~FakeRunningApplications() override { RunningApplications::setShared(nullptr); }
+    explicit FakeRunningApplications(QList<RunningApplication> applications = {}) : m_applications(std::move(applications)) {}
 
     void setApplications(QList<RunningApplication> applications)
     {

@@ -37,15 +37,12 @@ public:
     }
 };
 
-// A device tree of named entries, installed as the shared one while it lives: BSD names and
+// A device tree of named entries: BSD names and
 // registry paths map to entries, each entry has a parent or none, capable entries have the
 // "SMART Capable" property, and an entry may have an interface.
 class FakeSmartPlatform : public SmartPlatform
 {
 public:
-    FakeSmartPlatform() { SmartPlatform::setShared(this); }
-    ~FakeSmartPlatform() override { SmartPlatform::setShared(nullptr); }
-
     QHash<QString, QString> bsdNames;      // "disk0" → entry
     QHash<QString, QString> registryPaths; // path → entry
     QHash<QString, QString> parents;       // entry → parent

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstring>
 
-// A controller that answers from a key table, installed as the shared one while it lives. It reads
+// A controller that answers from a key table, handed to what a test builds. It reads
 // the parameter block by its byte offsets (key 0, dataSize 28, dataType 32, result 40, command 42,
 // index 44, bytes 48; numbers little-endian, as the machine stores them) and answers commands 9
 // (key information), 5 (value bytes; only with the key's own size) and 8 (key at index); an
@@ -23,8 +23,7 @@ public:
         bool refused = false; // the value read answers a non-zero result byte
     };
 
-    explicit FakeSmcTransport(QList<Key> keys = {}) : m_keys(std::move(keys)) { SmcTransport::setShared(this); }
-    ~FakeSmcTransport() override { SmcTransport::setShared(nullptr); }
+    explicit FakeSmcTransport(QList<Key> keys = {}) : m_keys(std::move(keys)) {}
 
     QList<Key> keys() const { return m_keys; }
     void setKeys(QList<Key> keys) { m_keys = std::move(keys); }

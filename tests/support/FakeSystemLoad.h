@@ -6,13 +6,10 @@
 #include <QMap>
 #include <mutex>
 
-// Canned /proc texts and system values, installed as the shared SystemLoad while it lives.
+// Canned /proc texts and system values, handed to what a test builds.
 class FakeSystemLoad : public SystemLoad
 {
 public:
-    FakeSystemLoad() { SystemLoad::setShared(this); }
-    ~FakeSystemLoad() override { SystemLoad::setShared(nullptr); }
-
     void setProcessorTicks(std::optional<QByteArray> text)
     {
         std::lock_guard l(m_lock);

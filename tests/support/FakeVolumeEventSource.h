@@ -4,14 +4,10 @@
 
 #include <map>
 
-// Announces the mounts and unmounts a test asks for, on the calling thread; installed as the shared
-// source while it lives.
+// Announces the mounts and unmounts a test asks for, on the calling thread.
 class FakeVolumeEventSource : public VolumeEventSource
 {
 public:
-    FakeVolumeEventSource() { VolumeEventSource::setShared(this); }
-    ~FakeVolumeEventSource() override { VolumeEventSource::setShared(nullptr); }
-
     int addObserver(Handler mounted, Handler unmounted) override
     {
         const int token = m_nextToken++;

@@ -1,31 +1,30 @@
 #pragma once
 
 #include "Auth/FullDiskAccessAuthorizer.h"
-#include "Platform/ApplicationRegistry.h"
-#include "Platform/CodeSigning.h"
 #include "Platform/FileOperations.h"
-#include "Platform/MountedVolumes.h"
-#include "Platform/RunningApplications.h"
 #include "Platform/ScanFileSystem.h"
 #include "Public/KwDiskVolums.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "support/TestPlatform.h"
 
-// The junk scanner's services over the platform's services as they are installed when asked (the
-// test's fakes, the real ones otherwise), and a volume list over the mounted volumes installed when
-// this object is made (declare it after a fake volume list). No deleter: a test that removes
-// gives its own.
+// The junk scanner's services over the platform services a test gives (its fakes, the system's
+// backend for any not given), and a volume list over the mounted volumes given. No deleter: a test
+// that removes gives its own.
 struct JunkServices {
-    KwDiskVolums volumes{MountedVolumes::shared()};
+    explicit JunkServices(PlatformServices fakes = {}) : platform(platformWith(fakes)) {}
+
+    PlatformServices platform;
+    KwDiskVolums volumes{*platform.mounts};
 
     FindJunkerPath::Services paths()
     {
         FindJunkerPath::Services services;
         services.files = &FileOperations::shared();
         services.scanFiles = &ScanFileSystem::shared();
-        services.running = &RunningApplications::shared();
-        services.applications = &ApplicationRegistry::shared();
-        services.codeSigning = &CodeSigning::shared();
+        services.running = platform.running;
+        services.applications = platform.applications;
+        services.codeSigning = platform.codeSigning;
         services.volumes = &volumes;
         services.ownNames = {QStringLiteral("com.velmora.Pomvex"), QStringLiteral("Pomvex")}; // the program's
         return services;
