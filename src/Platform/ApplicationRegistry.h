@@ -19,7 +19,7 @@ public:
     // Reads the application folders again, so applications installed or removed since are seen.
     virtual void reload() = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static ApplicationRegistry& shared();
 
     // The folders installed applications live in, in search order: "/Applications", the home

@@ -16,6 +16,6 @@ public:
     // its signature does not check out or it carries no entitlements.
     virtual std::optional<QVariantMap> entitlements(const QString& bundlePath) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static CodeSigning& shared();
 };

@@ -45,6 +45,6 @@ public:
     virtual int addObserver(std::function<void()> observer) = 0;
     virtual void removeObserver(int token) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static LoginItemList& shared();
 };

@@ -41,7 +41,7 @@ public:
     // the main thread.
     virtual QList<MountedVolume> mountedVolumes() = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static MountedVolumes& shared();
 };
 

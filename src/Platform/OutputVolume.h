@@ -21,7 +21,7 @@ public:
     virtual bool setDefaultDeviceVolume(float volume) = 0;
     virtual bool setDefaultDeviceMute(bool mute) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static OutputVolume& shared();
 };
 

@@ -34,7 +34,7 @@ public:
     // Each bundle once, in the order its first process was met.
     virtual QList<RunningApplication> runningApplications() = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static RunningApplications& shared();
 
     // The application bundle a program file belongs to: the path up to and including the innermost

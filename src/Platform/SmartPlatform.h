@@ -53,7 +53,7 @@ public:
     // The SMART interface of a capable entry (the plug-in and its query), or null.
     virtual std::shared_ptr<SmartInterface> smartInterface(const Entry& entry) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static SmartPlatform& shared();
 };
 

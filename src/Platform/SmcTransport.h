@@ -30,7 +30,7 @@ public:
     // One structure call with the given selector: in and out are kBlockSize bytes each.
     virtual uint32_t call(uint32_t selector, const uint8_t* in, uint8_t* out) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static SmcTransport& shared();
 };
 

@@ -26,7 +26,7 @@ public:
     // value is unknown or cannot be read.
     virtual std::optional<QByteArray> systemValue(const char* name) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static SystemLoad& shared();
 };
 

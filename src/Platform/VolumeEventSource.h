@@ -27,7 +27,7 @@ public:
     virtual int addObserver(Handler mounted, Handler unmounted) = 0;
     virtual void removeObserver(int token) = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static VolumeEventSource& shared();
 };
 

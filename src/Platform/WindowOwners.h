@@ -18,6 +18,6 @@ public:
     // The ids of the processes that own a window now; none when it cannot be told.
     virtual QSet<qint64> windowOwnerPids() = 0;
 
-    // The system\'s backend, made on first use; ProgramServices is built over it.
+    // The system's backend, made on first use; ProgramServices is built over it.
     static WindowOwners& shared();
 };

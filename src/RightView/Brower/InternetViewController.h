@@ -52,7 +52,7 @@ public:
         static Services from(const AppServices& app);
     };
 
-    // The page over the program\'s services.
+    // The page over the program's services.
     explicit InternetViewController(const AppServices& app);
     explicit InternetViewController(Services services);
     ~InternetViewController() override;

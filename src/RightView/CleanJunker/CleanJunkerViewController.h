@@ -77,7 +77,7 @@ public:
         static Services from(const AppServices& app);
     };
 
-    // The page over the program\'s services.
+    // The page over the program's services.
     explicit CleanJunkerViewController(const AppServices& app);
     explicit CleanJunkerViewController(Services services);
     ~CleanJunkerViewController() override;

@@ -13,7 +13,7 @@
 class DuplicateViewController : public PageViewController, public SameFileDeleteViewControllerDelegate
 {
 public:
-    // The page over the program\'s services.
+    // The page over the program's services.
     explicit DuplicateViewController(const AppServices& app);
     explicit DuplicateViewController(SameFileDeleteViewController::Services services);
     ~DuplicateViewController() override;

@@ -76,7 +76,7 @@ public:
         static Services from(const AppServices& app);
     };
 
-    // The page over the program\'s services.
+    // The page over the program's services.
     explicit FileShareController(const AppServices& app);
     explicit FileShareController(Services services);
     ~FileShareController() override;

@@ -13,7 +13,7 @@
 class LagFileViewController : public PageViewController, public ListFileViewControllerDelagate
 {
 public:
-    // The page over the program\'s services.
+    // The page over the program's services.
     explicit LagFileViewController(const AppServices& app);
     explicit LagFileViewController(ListFileViewController::Services services);
     ~LagFileViewController() override;

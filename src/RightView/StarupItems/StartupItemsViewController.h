@@ -51,7 +51,7 @@ public:
         static Services from(const AppServices& app);
     };
 
-    // The page over the program\'s services.
+    // The page over the program's services.
     explicit StartupItemsViewController(const AppServices& app);
     explicit StartupItemsViewController(Services services);
     ~StartupItemsViewController() override;
