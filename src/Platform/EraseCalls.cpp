@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/aio_abi.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -28,7 +32,34 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
     return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
+// The file systems that write every change to new blocks and leave the old ones as they were until
+// they reuse them (the magic numbers the kernel headers lack are the file systems' own).
+constexpr quint64 ZfsMagic = 0x2fc12fc1;
+constexpr quint64 BcachefsMagic = 0xca451a4e;
+
+bool writesElsewhere(quint64 type)
+{
+    switch (type) {
+    case BTRFS_SUPER_MAGIC:
+    case ZfsMagic:
+    case BcachefsMagic:
+    case F2FS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool EraseCalls::overwritesInPlace(int fd)
+{
+    if (writesElsewhere(fileSystemType(fd)))
+        return false;
+    int flags = 0;
+    return !(inodeFlags(fd, &flags) && (flags & FS_INLINE_DATA_FL));
+}
 
 EraseCalls& EraseCalls::shared()
 {
@@ -254,4 +285,22 @@ bool LinuxEraseCalls::syncFileSystem(const OpenFolder& folder)
     ::close(fd);
     errno = failed;
     return synced;
+}
+
+quint64 LinuxEraseCalls::fileSystemType(int fd)
+{
+    struct statfs facts {};
+    if (::fstatfs(fd, &facts) != 0)
+        return 0;
+    return quint64(quint32(facts.f_type));
+}
+
+bool LinuxEraseCalls::inodeFlags(int fd, int* flags)
+{
+    // The kernel reads and writes an int here, whatever the request's declared type says.
+    int value = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &value) != 0)
+        return false;
+    *flags = value;
+    return true;
 }

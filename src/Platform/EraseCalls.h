@@ -59,6 +59,17 @@ public:
     virtual bool openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder) = 0;
     // Flushes the file system that holds folder (only that one).
     virtual bool syncFileSystem(const OpenFolder& folder) = 0;
+    // The type of the file system that holds what fd opened (fstatfs's magic number); 0 when it
+    // cannot be told.
+    virtual quint64 fileSystemType(int fd) = 0;
+    // The inode flags of what fd opened (FS_IOC_GETFLAGS); false when the file system keeps none.
+    virtual bool inodeFlags(int fd, int* flags) = 0;
+
+    // Whether overwriting what fd opened reaches the bytes it holds where they lie. Not on a file
+    // system that writes every change to new blocks (copy-on-write or log-structured: btrfs, zfs,
+    // bcachefs, f2fs, nilfs2), and not for a file whose bytes live in its inode (the journal
+    // copied them with the inode); there the old contents may remain on the volume.
+    bool overwritesInPlace(int fd);
 
     // The Linux calls, for the program's services; tests hand their own to what they build.
     static EraseCalls& shared();
@@ -82,6 +93,8 @@ public:
     bool listFolder(const OpenFolder& folder, QByteArrayList* names) override;
     bool openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder) override;
     bool syncFileSystem(const OpenFolder& folder) override;
+    quint64 fileSystemType(int fd) override;
+    bool inodeFlags(int fd, int* flags) override;
 
 private:
     // How many writes writeDirect keeps in flight (each at most its chunk: a few MiB in all).

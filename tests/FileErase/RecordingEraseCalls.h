@@ -33,6 +33,12 @@ public:
     // The answer of the n-th write past the cache asked for length bytes (default: all of them).
     std::function<qint64(int n, qint64 length)> directAnswer;
 
+    // What fileSystemType and inodeFlags answer (-1: the real file system's; NoInodeFlags: the
+    // file system keeps none).
+    static constexpr int NoInodeFlags = -2;
+    qint64 fileSystem = -1;
+    int inodeFlagBits = -1;
+
     // Runs just before a file is opened for its overwrite (after the engine looked at its entry).
     std::function<void()> beforeOpen;
 
@@ -117,6 +123,23 @@ public:
     bool truncate(int) override
     {
         log << QStringLiteral("truncate");
+        return true;
+    }
+
+    quint64 fileSystemType(int fd) override
+    {
+        return fileSystem >= 0 ? quint64(fileSystem) : LinuxEraseCalls::fileSystemType(fd);
+    }
+
+    bool inodeFlags(int fd, int* flags) override
+    {
+        if (inodeFlagBits == NoInodeFlags) {
+            errno = ENOTTY;
+            return false;
+        }
+        if (inodeFlagBits < 0)
+            return LinuxEraseCalls::inodeFlags(fd, flags);
+        *flags = inodeFlagBits;
         return true;
     }
 

@@ -93,6 +93,42 @@ TEST(SecureEraser, OnlyTheDataOfASparseFileIsWritten)
                                       "truncate"}));
 }
 
+TEST(SecureEraser, WhereTheOverwriteCannotReachTheOldBytesTheFileGoesAndTheResultSaysTheyMayRemain)
+{
+    struct Case {
+        const char* what;
+        qint64 fileSystem;
+        int inodeFlags;
+        bool mayRemain;
+    } cases[] = {
+        {"ext4", 0xEF53, 0x80000, false}, // extents
+        {"xfs", 0x58465342, 0, false},
+        {"tmpfs", 0x01021994, 0, false},
+        {"a file system that keeps no inode flags", 0x6969, RecordingEraseCalls::NoInodeFlags, false},
+        {"btrfs", 0x9123683E, 0, true},
+        {"zfs", 0x2fc12fc1, 0, true},
+        {"bcachefs", 0xca451a4e, 0, true},
+        {"f2fs", 0xF2F52010, 0, true},
+        {"nilfs2", 0x3434, 0, true},
+        {"ext4, the bytes inline in the inode", 0xEF53, 0x10000000, true},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const QString file = home.writeFile("note.txt", "hello");
+        RecordingEraseCalls calls;
+        calls.fileSystem = c.fileSystem;
+        calls.inodeFlagBits = c.inodeFlags;
+
+        const SecureEraser::Result result = eraserOver(calls).securelyEraseFile(QFile::encodeName(file), 2);
+
+        // Overwritten as far as it can be, cut and removed everywhere.
+        EXPECT_EQ(calls.log, pass(5) + pass(5) + QStringList{"truncate"}) << c.what;
+        EXPECT_FALSE(exists(file)) << c.what;
+        EXPECT_TRUE(result.erased()) << c.what;
+        EXPECT_EQ(result.mayRemain, c.mayRemain) << c.what;
+    }
+}
+
 TEST(SecureEraser, AnyFailedCallOfAPassMeansNotErasedThoughTheFileIsCutAndRemoved)
 {
     struct Case {

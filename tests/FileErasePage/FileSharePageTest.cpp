@@ -33,6 +33,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +69,21 @@ struct Latch {
     {
         std::lock_guard lock(mutex);
         return entered;
+    }
+};
+
+// The Linux erase calls, answering the file system's type and a file's inode flags as the test
+// says (set before a run starts).
+class FileSystemAnswers : public LinuxEraseCalls
+{
+public:
+    quint64 type = 0xEF53; // ext4
+    int flags = 0;
+    quint64 fileSystemType(int) override { return type; }
+    bool inodeFlags(int, int* answer) override
+    {
+        *answer = flags;
+        return true;
     }
 };
 
@@ -116,7 +132,10 @@ protected:
 
     RemoveFileAndFolder::Services engineServices()
     {
-        RemoveFileAndFolder::Services services = RemoveFileAndFolder::Services::from(program->services());
+        AppServices app = program->services();
+        if (eraseCalls)
+            app.eraseCalls = eraseCalls;
+        RemoveFileAndFolder::Services services = RemoveFileAndFolder::Services::from(app);
         services.defaults = &defaults;
         const auto real = services.securelyEraseFile;
         services.securelyEraseFile = [this, real](const ListedItem& item, int passes) {
@@ -164,6 +183,7 @@ protected:
     int ntfsNotices = 0;
     bool canClickDuringWindow = true;
     bool lyingEraser = false;
+    EraseCalls* eraseCalls = nullptr; // the engine's, when set
     Latch latch;
     std::vector<FileObjPtr> lastEraseList;
     std::function<void(ShredProgressWindowController*)> shredWindowScript;
@@ -331,6 +351,66 @@ TEST_F(FileSharePageTest, ARowStillThereAfterTheRunGivesTheFailureView)
     EXPECT_EQ(page->shredProgessWC()->failedNodeLable()->text(), QStringLiteral("部分项目未能擦除。"));
     EXPECT_TRUE(exists(doc));
     EXPECT_EQ(rowUrls(), QStringList{other});
+}
+
+TEST_F(FileSharePageTest, FilesWhoseOldBytesTheOverwriteCannotReachAreRemovedAndCountedApart)
+{
+    FileSystemAnswers answers;
+    eraseCalls = &answers;
+    const struct {
+        const char* what;
+        quint64 type;
+        int flags;
+        QString successText;
+    } cases[] = {
+        {"ext4", 0xEF53, 0x80000, QStringLiteral("所选项目已安全擦除。")},
+        {"xfs", 0x58465342, 0, QStringLiteral("所选项目已安全擦除。")},
+        {"btrfs", 0x9123683E, 0, QStringLiteral("所选项目已删除，其中2项的旧内容可能仍留在所在卷上。")},
+        {"ext4, the bytes inline in the inode", 0xEF53, 0x10000000,
+         QStringLiteral("所选项目已删除，其中2项的旧内容可能仍留在所在卷上。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.type = c.type;
+        answers.flags = c.flags;
+        const QString file = home.writeFile(QStringLiteral("Documents/note.txt"), "secret");
+        const QString folder = home.makeDir(QStringLiteral("Documents/Papers"));
+        home.writeFile(QStringLiteral("Documents/Papers/scan.txt"), "scan");
+        const QString empty = home.writeFile(QStringLiteral("Documents/empty.txt"));
+        page->viewDragAction({file, folder, empty});
+        const std::vector<FileObjPtr> rows = page->valueArr();
+        QWidget* endView = nullptr;
+        shredWindowScript = [&](ShredProgressWindowController* window) { endView = confirmAndWait(window); };
+        click(page->wipeFileButton());
+
+        // Gone as the user asked, and the success view, but not told as erased where that is not so.
+        ShredProgressWindowController* window = page->shredProgessWC();
+        EXPECT_EQ(endView, window->successBlowView());
+        EXPECT_EQ(window->successNodeLabel()->text(), c.successText);
+        for (const QString& gone : {file, folder, empty})
+            EXPECT_FALSE(exists(gone)) << gone.toStdString();
+        const bool mayRemain = c.successText != QStringLiteral("所选项目已安全擦除。");
+        ASSERT_EQ(rows.size(), 3u);
+        for (const FileObjPtr& row : {rows[0], rows[1]})
+            EXPECT_EQ(row->failStr, mayRemain ? QStringLiteral("已删除，旧内容可能仍留在此卷上") : QStringLiteral("Erased"));
+        EXPECT_EQ(rows[2]->failStr, QStringLiteral("Erased")); // held no bytes
+    }
+
+    // Beside a file that could not be erased, the failure view counts them apart too.
+    answers.type = 0x9123683E;
+    const QString shared = home.writeFile(QStringLiteral("Documents/shared.txt"), "two names");
+    ASSERT_EQ(::link(QFile::encodeName(shared).constData(),
+                     QFile::encodeName(home.file(QStringLiteral("Documents/other-name.txt"))).constData()),
+              0);
+    page->viewDragAction({shared, doc});
+    QWidget* endView = nullptr;
+    shredWindowScript = [&](ShredProgressWindowController* window) { endView = confirmAndWait(window); };
+    click(page->wipeFileButton());
+    EXPECT_EQ(endView, page->shredProgessWC()->failBlowView());
+    EXPECT_EQ(page->shredProgessWC()->failedNodeLable()->text(),
+              QStringLiteral("部分项目未能擦除。另有1项已删除，旧内容可能仍留在所在卷上。"));
+    EXPECT_TRUE(exists(shared));
+    EXPECT_FALSE(exists(doc));
 }
 
 TEST_F(FileSharePageTest, StopEndsAfterTheItemInWorkWithTheFailureViewAndItsMessage)

@@ -99,3 +99,38 @@ TEST(ShredRunEnd, ARowIsFailedWhenAnItemAtOrInsideItFailedThoughNothingIsLeft)
     EXPECT_EQ(outcome.failed, 2);
     EXPECT_TRUE(outcome.showFailView);
 }
+
+TEST(ShredRunEnd, ARowWhoseOldContentsMayRemainIsCountedApartUnlessSomethingInItFailed)
+{
+    TempHome home;
+    const FileObjPtr folder = row(home.file(QStringLiteral("Papers")), true);
+    const FileObjPtr file = row(home.file(QStringLiteral("note.txt")), true);
+    const FileObjPtr mixed = row(home.file(QStringLiteral("Mixed")), true);
+    const FileObjPtr plain = row(home.file(QStringLiteral("plain.txt")), true);
+    std::vector<FileObjPtr> rows{folder, file, mixed, plain};
+    const QString mayRemain = QStringLiteral("已删除，旧内容可能仍留在此卷上");
+    const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(
+        rows,
+        {processed("Success", home.file(QStringLiteral("Papers/a.pdf"))),
+         processed(mayRemain, home.file(QStringLiteral("Papers/scan.pdf"))), processed("Success", folder->url),
+         processed(mayRemain, file->url), processed(mayRemain, home.file(QStringLiteral("Mixed/x"))),
+         processed("Fail", home.file(QStringLiteral("Mixed/y"))), processed("Success", mixed->url),
+         processed("Success", plain->url)},
+        false, FileOperations::shared());
+    EXPECT_EQ(folder->failStr, mayRemain);
+    EXPECT_EQ(file->failStr, mayRemain);
+    EXPECT_EQ(mixed->failStr, QStringLiteral("Failed"));
+    EXPECT_EQ(plain->failStr, QStringLiteral("Erased"));
+    EXPECT_EQ(outcome.mayRemain, 2);
+    EXPECT_EQ(outcome.erased, 1);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_TRUE(outcome.showFailView);
+
+    // Removed with old contents left is no failure of its own.
+    std::vector<FileObjPtr> alone{row(home.file(QStringLiteral("gone.txt")), true)};
+    const ShredRunEnd::Outcome only =
+        ShredRunEnd::finish(alone, {processed(mayRemain, home.file(QStringLiteral("gone.txt")))}, false,
+                            FileOperations::shared());
+    EXPECT_EQ(only.mayRemain, 1);
+    EXPECT_FALSE(only.showFailView);
+}

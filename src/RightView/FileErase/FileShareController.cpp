@@ -402,6 +402,14 @@ void FileShareController::showEndShred(const RemoveFileAndFolder::Result& result
         if (ShredProgressWindowController* window = m_shredProgessWC.get()) {
             if (m_isCancel)
                 window->failedNodeLable()->setText(QStringLiteral("用户取消了操作。"));
+            if (outcome.mayRemain > 0) {
+                // Removed is not erased: the end view counts those rows apart.
+                window->successNodeLabel()->setText(
+                    QStringLiteral("所选项目已删除，其中%1项的旧内容可能仍留在所在卷上。").arg(outcome.mayRemain));
+                window->failedNodeLable()->setText(window->failedNodeLable()->text()
+                                                   + QStringLiteral("另有%1项已删除，旧内容可能仍留在所在卷上。")
+                                                         .arg(outcome.mayRemain));
+            }
             if (outcome.showFailView || m_isFailedWipe || result.failed)
                 window->showFailView();
             else

@@ -79,8 +79,10 @@ ShredProgressWindowController::ShredProgressWindowController(UserDefaults& defau
     m_pathLabel->setWordWrap(true);
 
     // The end views.
-    auto* success = newLabel(QStringLiteral("所选项目已安全擦除。"), QRect(24, 30, kWidth - 48, 40), m_successBlowView, 14);
-    success->setAlignment(Qt::AlignCenter);
+    m_successNodeLabel =
+        newLabel(QStringLiteral("所选项目已安全擦除。"), QRect(24, 30, kWidth - 48, 40), m_successBlowView, 14);
+    m_successNodeLabel->setAlignment(Qt::AlignCenter);
+    m_successNodeLabel->setWordWrap(true);
     m_failedNodeLable = newLabel(QStringLiteral("部分项目未能擦除。"), QRect(24, 30, kWidth - 48, 40), m_failBlowView, 14);
     m_failedNodeLable->setAlignment(Qt::AlignCenter);
     m_failedNodeLable->setWordWrap(true);

@@ -78,6 +78,7 @@ public:
     QLabel* cancelNodeLabel() const { return m_cancelNodeLabel; }
     QLabel* shredNodeLabel() const { return m_shredNodeLabel; }
     QLabel* failedNodeLable() const { return m_failedNodeLable; }
+    QLabel* successNodeLabel() const { return m_successNodeLabel; }
     QLabel* wipeType() const { return m_wipeType; }
     QLabel* formatTypeText() const { return m_formatTypeText; }
     QPushButton* formatTypeButton() const { return m_formatTypeButton; }
@@ -119,6 +120,7 @@ private:
     QPointer<QLabel> m_cancelNodeLabel;
     QPointer<QLabel> m_shredNodeLabel;
     QPointer<QLabel> m_failedNodeLable;
+    QPointer<QLabel> m_successNodeLabel;
     QPointer<QLabel> m_wipeType;
     QPointer<QLabel> m_formatTypeText;
     QPointer<QPushButton> m_formatTypeButton;

@@ -12,11 +12,15 @@ ShredRunEnd::Outcome ShredRunEnd::finish(std::vector<FileObjPtr>& rows, const st
 {
     Outcome outcome;
     QStringList failedItems;
-    for (const FileObjPtr& item : processed)
+    QStringList mayRemainItems;
+    for (const FileObjPtr& item : processed) {
         if (item && item->failStr == FileObj::FailText)
             failedItems << item->url;
-    auto holdsFailedItem = [&failedItems](const QString& rowPath) {
-        for (const QString& path : std::as_const(failedItems))
+        if (item && item->failStr == FileObj::MayRemainText)
+            mayRemainItems << item->url;
+    }
+    auto holdsItemOf = [](const QStringList& items, const QString& rowPath) {
+        for (const QString& path : items)
             if (path == rowPath || path.startsWith(rowPath + QLatin1Char('/')))
                 return true;
         return false;
@@ -28,9 +32,12 @@ ShredRunEnd::Outcome ShredRunEnd::finish(std::vector<FileObjPtr>& rows, const st
             kept.push_back(row);
             continue;
         }
-        if (isStillThere(row->url, files) || holdsFailedItem(row->url)) {
+        if (isStillThere(row->url, files) || holdsItemOf(failedItems, row->url)) {
             row->failStr = FailedText;
             ++outcome.failed;
+        } else if (holdsItemOf(mayRemainItems, row->url)) {
+            row->failStr = FileObj::MayRemainText;
+            ++outcome.mayRemain;
         } else {
             row->failStr = ErasedText;
             ++outcome.erased;

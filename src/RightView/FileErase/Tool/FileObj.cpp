@@ -7,6 +7,7 @@
 
 const QString FileObj::SuccessText = QStringLiteral("Success");
 const QString FileObj::FailText = QStringLiteral("Fail");
+const QString FileObj::MayRemainText = QStringLiteral("已删除，旧内容可能仍留在此卷上");
 const QString FileObj::FolderType = QStringLiteral("Folder");
 
 std::shared_ptr<FileObj> FileObj::make(const QString& path, bool isDir, FileOperations& files, bool zeroSizeForFolder)

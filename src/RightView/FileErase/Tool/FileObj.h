@@ -18,6 +18,8 @@ class FileObj
 public:
     static const QString SuccessText; // "Success"
     static const QString FailText;    // "Fail"
+    // Removed, but overwritten where that cannot reach its old bytes: "已删除，旧内容可能仍留在此卷上"
+    static const QString MayRemainText;
     static const QString FolderType;  // "Folder"
 
     QString name;            // the last path component
@@ -26,7 +28,7 @@ public:
     qint64 size = 0;         // bytes; 0 for a folder chosen by the user
     bool isDir = false;      // listed as a folder
     bool isSelect = true;    // ticked for erasing
-    QString failStr;         // "Success" or "Fail" from the engine; the page may write its own later
+    QString failStr;         // "Success", "Fail" or MayRemainText from the engine; the page may write its own later
     bool isSymbolicLink = false; // the item itself is a symbolic link
     bool isSSD = false;      // erased with one pass whatever the method; nothing sets it
     ListedItem listed;

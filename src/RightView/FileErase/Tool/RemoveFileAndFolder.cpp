@@ -71,8 +71,11 @@ RemoveFileAndFolder::Result RemoveFileAndFolder::run(const std::vector<FileObjPt
         sink.removeProgress(items.size() == 1 ? 30.0f : 0.0f, items.front()->url);
     for (size_t index = 0; index < items.size(); ++index) {
         const FileObjPtr& item = items[index];
-        const bool success = eraseItem(*item, &touched).success;
-        item->failStr = success ? FileObj::SuccessText : FileObj::FailText;
+        const ItemOutcome outcome = eraseItem(*item, &touched);
+        const bool success = outcome.success;
+        item->failStr = !success             ? FileObj::FailText
+                        : outcome.mayRemain ? FileObj::MayRemainText
+                                            : FileObj::SuccessText;
         result.processed.push_back(item);
         result.failed = result.failed || !success;
         if (sink.itemDone)
@@ -182,6 +185,7 @@ RemoveFileAndFolder::ItemOutcome RemoveFileAndFolder::eraseItem(const FileObj& i
     const int passes = item.isSSD ? 1 : getWipeTimes();
     const SecureEraser::Result erased = m_services.securelyEraseFile(ListedItem(standard, identity), passes);
     outcome.success = erased.erased();
+    outcome.mayRemain = erased.mayRemain;
     noteTouched();
     return outcome;
 }

@@ -20,8 +20,9 @@ class UserDefaults;
 // link, a folder is removed when it is empty (an ".app" bundle whole, without overwriting), an
 // empty file is removed, and a file holding data is overwritten and removed by the secure
 // overwrite with the pass count of "WipeTimes". Each item ends "Success" or "Fail"; every "Fail"
-// raises the failure flag. After the last item (or a stop) the file systems it touched are
-// flushed, and the run answers its Result.
+// raises the failure flag. A file whose old bytes the overwrite cannot reach (see SecureEraser) is
+// removed all the same and ends FileObj::MayRemainText, which is no failure. After the last item
+// (or a stop) the file systems it touched are flushed, and the run answers its Result.
 //
 // Threads: run() is synchronous and dispatches nothing; the page calls it on a worker of its own
 // (BackgroundWork) and relays the sink's reports to the main thread. The sink is called on the
@@ -80,6 +81,7 @@ public:
     // What one item's erase comes to.
     struct ItemOutcome {
         bool success = false;
+        bool mayRemain = false; // removed, but its old bytes may remain on the volume
         quint64 mountId = 0; // the file system the item was on (0: none was touched)
     };
     // Erases one item now on the calling thread: the run's step. A file system it changed is kept

@@ -116,6 +116,9 @@ SecureEraser::Result SecureEraser::eraseEntry(const OpenFolder& folder, const QB
         calls.close(fd);
         return keep(EMLINK); // its data belongs to its other names too
     }
+    // Where the file system does not write in place, or the bytes live in the inode, the passes
+    // cannot reach every copy of them: the file goes all the same, and the result says so.
+    result.mayRemain = opened.size > 0 && !calls.overwritesInPlace(fd);
     // The size now, through the descriptor: a file that has grown since it was listed is
     // overwritten to its present end.
     result.complete = opened.size == 0 || overwrite(fd, opened.size, passes, &result.errnum);
@@ -156,6 +159,7 @@ SecureEraser::Result SecureEraser::eraseFolderEntries(const OpenFolder& folder, 
         const Result inner = eraseEntry(subfolder, entry, ItemIdentity(), passes, boundary);
         allErased = allErased && (inner.erased() || !inner.found);
         anyKept = anyKept || inner.kept;
+        result.mayRemain = result.mayRemain || inner.mayRemain;
         if (result.errnum == 0)
             result.errnum = inner.errnum;
     }

@@ -28,8 +28,9 @@ class OpenFolder;
 // stretch, and everything on a file system that refuses them, goes through the cache.
 //
 // Overwriting in place reaches the old blocks only where the file system writes in place: on
-// copy-on-write, compressing or deduplicating storage (btrfs, zfs) and on solid-state disks the old
-// data may survive elsewhere.
+// copy-on-write or log-structured file systems (btrfs, zfs, bcachefs, f2fs, nilfs2), and for a file
+// whose bytes live in its inode, the file is overwritten and removed all the same and the result
+// says its old contents may remain. Solid-state disks, which write elsewhere too, are not told.
 class SecureEraser
 {
 public:
@@ -49,9 +50,11 @@ public:
         bool complete = false; // every pass reached every byte of data (true for an item holding none)
         bool removed = false;  // gone at the end
         bool kept = false;     // left as it was on purpose: other hard links, another mount, changed
+        bool mayRemain = false; // data was overwritten where the overwrite cannot reach its old bytes
         int errnum = 0;        // the first failure's errno (0: none)
 
-        // Erased for good: removed, and every pass over all its data succeeded.
+        // Removed, and every pass over all its data succeeded (mayRemain: without reaching its
+        // old bytes).
         bool erased() const { return found && complete && removed; }
     };
 
