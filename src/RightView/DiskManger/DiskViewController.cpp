@@ -411,22 +411,24 @@ void DiskViewController::formatButtonAction()
     m_formatAsked = true;
     m_scan.hold();
     m_lifeToken.runInBackground(
-        [engine = m_services.engine] { return makeableFormatTypes(CVolumeMgr(engine).listFilesystems()); },
-        [this, volume](QList<FormatType> offered) {
+        [engine = m_services.engine] { return CVolumeMgr(engine).listFilesystems(); },
+        [this, volume](std::optional<QStringList> personalities) {
             m_formatAsked = false;
-            openFormatDialog(volume, offered);
+            openFormatDialog(volume, personalities);
             m_scan.release();
         });
 }
 
-void DiskViewController::openFormatDialog(const VolumeIdentity& volume, const QList<FormatType>& offered)
+void DiskViewController::openFormatDialog(const VolumeIdentity& volume, const std::optional<QStringList>& personalities)
 {
     if (m_makeSureFormatVC)
         m_makeSureFormatVC->deleteLater();
     auto* dialog = new MakeSureFormatViewController(dialogParent());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_makeSureFormatVC = dialog;
-    dialog->setFormatTypes(offered);
+    dialog->setFormatTypes(makeableFormatTypes(personalities));
+    if (!personalities)
+        dialog->setFormatsUnknown();
     dialog->setName(volume.name, volume.type);
     m_scan.hold();
     dialog->makeSureToFormat = [this, volume](const QString& name, const QString& type) {
