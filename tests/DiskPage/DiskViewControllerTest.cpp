@@ -381,6 +381,25 @@ TEST_F(DiskPageTest, FirstAidRunsOnTheVolumesIdentifierAndCompletesItsOwnWindow)
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 2; }));
 }
 
+TEST_F(DiskPageTest, AFailedFirstAidShowsTheReasonTheDiskUtilityGaveOnItsErrorStream)
+{
+    ASSERT_TRUE(page->shouldSelectRow(6)); // "Untitled" at "/Volumes/Untitled 1"
+    // Its steps on standard output as they come, then its reason on standard error, status 1.
+    standIn.answer({"repairvolume", "disk5s1"}, "Started file system repair on disk5s1 Untitled\nChecking file system\n",
+                   "Error: -69842: Couldn't open device\n", 1);
+    click("firstaid");
+    ASSERT_NE(page->fristAidVC(), nullptr);
+    page->fristAidVC()->repaireButAction();
+    ShowAidViewControllrt* window = page->showAidVC();
+    ASSERT_NE(window, nullptr);
+    runTimers();
+    ASSERT_TRUE(spinUntil([&] { return window->isComplete(); }));
+    EXPECT_EQ(window->rows(), QStringList({"Started file system repair on disk5s1 Untitled\nChecking file system",
+                                           "Error: -69842: Couldn't open device", "“Untitled”的急救没有成功。"}));
+    EXPECT_TRUE(window->hasFailed());
+    EXPECT_LT(window->progress(), 100.0f);
+}
+
 TEST_F(DiskPageTest, AScanAskedForFromAnotherThreadHandsTheWholeListOverOnTheMainThread)
 {
     runTimers(); // the 2 s have passed

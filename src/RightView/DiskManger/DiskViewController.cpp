@@ -524,9 +524,9 @@ void DiskViewController::startFirstAid(const VolumeIdentity& volume, bool repair
                     return;
                 const QString failed = QStringLiteral("“%1”的急救没有成功。");
                 if (const std::optional<Told> told = toldOf(result, volume.name, failed)) {
-                    // The disk utility's own lines are rows already; a reason it never printed is
-                    // shown too.
-                    if (run->chunkCount() == 0 && !told->reason.isEmpty())
+                    // The disk utility's own lines are rows already; a reason that is not among
+                    // them (said on its error stream, or never said) is shown too.
+                    if (!told->reason.isEmpty() && !run->hasShown(told->reason))
                         shown->changeShowOutPut(told->reason);
                     shown->showFailure(told->message);
                 }
