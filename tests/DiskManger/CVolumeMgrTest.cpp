@@ -161,6 +161,13 @@ TEST(CVolumeMgrTest, TheMacListsItsStartVolumeAndItsOwnVolumesOnly)
     EXPECT_EQ(standIn.calls(), expectedCalls);
 }
 
+TEST(CVolumeMgrTest, TheDemoMacsDiskUtilTellsTheFormatsAMacMakes)
+{
+    Engine engine;
+    const CVolumeMgr demo = engine.make(QStringLiteral(POMVEX_SOURCE_DIR "/scripts/demo-root/diskutil"));
+    EXPECT_EQ(demo.listFilesystems(), QStringList({"APFS", "Journaled HFS+", "ExFAT", "MS-DOS FAT32"}));
+}
+
 TEST(CVolumeMgrTest, SizeTextsAreSinglePrecisionAnd1024Based)
 {
     const struct {

@@ -187,8 +187,10 @@ TEST(DiskPageModelTest, TheFormatDialogOffersWhatTheMachineCanMakeAndStartsWithO
     const QList<FormatType> linux = makeableFormatTypes(QStringList{"MS-DOS FAT32", "ExFAT"});
     EXPECT_EQ(shown(linux), QStringList({"ExFAT", "MS-DOS FAT32"}));
     EXPECT_EQ(shown(makeableFormatTypes(QStringList{"MS-DOS FAT32"})), QStringList({"MS-DOS FAT32"}));
-    // A disk utility that does not tell offers every type.
-    EXPECT_EQ(shown(makeableFormatTypes(std::nullopt)), QStringList({"ExFAT", "MS-DOS FAT32", "Mac OS扩展", "APFS"}));
+    // A Mac's disk utility makes every type; one that does not answer, none (nothing is known).
+    const QList<FormatType> mac = makeableFormatTypes(QStringList{"APFS", "Journaled HFS+", "ExFAT", "MS-DOS FAT32"});
+    EXPECT_EQ(shown(mac), QStringList({"ExFAT", "MS-DOS FAT32", "Mac OS扩展", "APFS"}));
+    EXPECT_EQ(shown(makeableFormatTypes(std::nullopt)), QStringList());
 
     const struct {
         const char* diskType;
@@ -198,7 +200,7 @@ TEST(DiskPageModelTest, TheFormatDialogOffersWhatTheMachineCanMakeAndStartsWithO
         {"MS-DOS FAT32", linux, "MS-DOS FAT32"},
         {"Journaled HFS+", linux, "ExFAT"}, // a Mac's disk: its own type cannot be made here
         {"ext4", linux, "ExFAT"},
-        {"Journaled HFS+", makeableFormatTypes(std::nullopt), "Mac OS扩展"},
+        {"Journaled HFS+", mac, "Mac OS扩展"},
         {"ExFAT", {}, ""},
     };
     for (const auto& c : cases)

@@ -64,6 +64,9 @@ TEST(FirstAidRunTest, TheLastOutputAndAFailureStillShow)
     EXPECT_EQ(window.rows, QStringList({"Repairing\nThe volume could not be repaired"}));
     EXPECT_FALSE(result.succeeded());
     EXPECT_EQ(result.standardError, "diskutil: busy\n");
+    // The reason on the error stream is not among the rows; a line of the output is.
+    EXPECT_FALSE(run.hasShown("diskutil: busy"));
+    EXPECT_TRUE(run.hasShown("The volume could not be repaired"));
 }
 
 TEST(FirstAidRunTest, ARunIsStoppedWhenItsPageGoes)

@@ -323,7 +323,8 @@ TEST_F(DiskPageOnLinuxTest, FirstAidThatFailsSaysSoAndStillMountsTheVolumeAgain)
         ASSERT_TRUE(page->shouldSelectRow(rowOf("STICK")));
         ShowAidViewControllrt* window = firstAid(true);
         ASSERT_NE(window, nullptr) << c.what;
-        EXPECT_TRUE(window->rows().join('\n').contains(c.told)) << c.what << ": " << window->rows().join('|').toStdString();
+        // Told once: the disk utility says it on both of its streams.
+        EXPECT_EQ(window->rows().join('\n').count(c.told), 1) << c.what << ": " << window->rows().join('|').toStdString();
         EXPECT_EQ(window->rows().last(), "“STICK”的急救没有成功。") << c.what;
         EXPECT_TRUE(window->hasFailed()) << c.what;
         EXPECT_LT(window->progress(), 100.0f) << c.what;

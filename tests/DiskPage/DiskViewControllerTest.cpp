@@ -298,6 +298,35 @@ TEST_F(DiskPageTest, CancellingTheFormatDialogErasesNothingAndDoesNotRescan)
                                                     info("disk4s1"), info("disk5s1"), {"listFilesystems", "-plist"}}));
 }
 
+TEST_F(DiskPageTest, AFormatDialogOffersNothingWhenTheDiskUtilityDoesNotTellWhatItCanMake)
+{
+    // The disk utility fails the question, then answers it with no output at all, then with
+    // something that is not a property list: nothing is known to be makeable, and the dialog says why.
+    const QStringList formats{"listFilesystems", "-plist"};
+    const std::function<void()> answers[] = {
+        [&] { standIn.forget(formats); },
+        [&] { standIn.answer(formats, "", "diskutil: unknown verb\n", 1); },
+        [&] { standIn.answer(formats, "not a property list\n"); },
+    };
+    ASSERT_TRUE(page->shouldSelectRow(5)); // Backup, HFS+
+    for (const auto& answer : answers) {
+        standIn.forget(formats);
+        answer();
+        MakeSureFormatViewController* dialog = openFormatDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->warning(), "磁盘工具没有回答它能格式化成哪些格式，因此无法格式化“Backup”。");
+        EXPECT_EQ(dialog->typeText(), "");
+        EXPECT_FALSE(dialog->typeChangeable());
+        EXPECT_FALSE(dialog->canConfirm());
+        dialog->okButtonAction();
+        EXPECT_FALSE(dialog->isWorking());
+        dialog->noButtonAction();
+        ASSERT_TRUE(spinUntil([&] { return page->makeSureFormatVC() == nullptr; }));
+    }
+    for (const QStringList& call : standIn.calls())
+        EXPECT_NE(call.first(), "eraseVolume");
+}
+
 TEST_F(DiskPageTest, ARenameIsReadBackFromTheDiskUtilityNotWrittenIntoTheRow)
 {
     ASSERT_TRUE(page->shouldSelectRow(5)); // Backup
@@ -350,6 +379,25 @@ TEST_F(DiskPageTest, FirstAidRunsOnTheVolumesIdentifierAndCompletesItsOwnWindow)
 
     window->completeButAction(); // "完成" rescans
     ASSERT_TRUE(spinUntil([&] { return listRuns() == 2; }));
+}
+
+TEST_F(DiskPageTest, AFailedFirstAidShowsTheReasonTheDiskUtilityGaveOnItsErrorStream)
+{
+    ASSERT_TRUE(page->shouldSelectRow(6)); // "Untitled" at "/Volumes/Untitled 1"
+    // Its steps on standard output as they come, then its reason on standard error, status 1.
+    standIn.answer({"repairvolume", "disk5s1"}, "Started file system repair on disk5s1 Untitled\nChecking file system\n",
+                   "Error: -69842: Couldn't open device\n", 1);
+    click("firstaid");
+    ASSERT_NE(page->fristAidVC(), nullptr);
+    page->fristAidVC()->repaireButAction();
+    ShowAidViewControllrt* window = page->showAidVC();
+    ASSERT_NE(window, nullptr);
+    runTimers();
+    ASSERT_TRUE(spinUntil([&] { return window->isComplete(); }));
+    EXPECT_EQ(window->rows(), QStringList({"Started file system repair on disk5s1 Untitled\nChecking file system",
+                                           "Error: -69842: Couldn't open device", "“Untitled”的急救没有成功。"}));
+    EXPECT_TRUE(window->hasFailed());
+    EXPECT_LT(window->progress(), 100.0f);
 }
 
 TEST_F(DiskPageTest, AScanAskedForFromAnotherThreadHandsTheWholeListOverOnTheMainThread)

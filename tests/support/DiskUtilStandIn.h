@@ -36,7 +36,8 @@ public:
 
     static QString program() { return QStringLiteral(POMVEX_SOURCE_DIR "/tests/standins/diskutil"); }
     // The Mac of the tests: an APFS start volume with its system volumes, an external FAT32 stick
-    // without a partition UUID, an external HFS+ disk and two volumes that show as "Untitled".
+    // without a partition UUID, an external HFS+ disk and two volumes that show as "Untitled"; it
+    // makes APFS, Mac OS Extended, ExFAT and MS-DOS FAT32 ("listFilesystems -plist").
     static QString macFixture() { return QStringLiteral(POMVEX_SOURCE_DIR "/tests/DiskManger/fixtures/mac"); }
 
     QString answers() const { return m_dir.filePath(QStringLiteral("answers")); }

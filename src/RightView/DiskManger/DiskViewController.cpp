@@ -411,22 +411,24 @@ void DiskViewController::formatButtonAction()
     m_formatAsked = true;
     m_scan.hold();
     m_lifeToken.runInBackground(
-        [engine = m_services.engine] { return makeableFormatTypes(CVolumeMgr(engine).listFilesystems()); },
-        [this, volume](QList<FormatType> offered) {
+        [engine = m_services.engine] { return CVolumeMgr(engine).listFilesystems(); },
+        [this, volume](std::optional<QStringList> personalities) {
             m_formatAsked = false;
-            openFormatDialog(volume, offered);
+            openFormatDialog(volume, personalities);
             m_scan.release();
         });
 }
 
-void DiskViewController::openFormatDialog(const VolumeIdentity& volume, const QList<FormatType>& offered)
+void DiskViewController::openFormatDialog(const VolumeIdentity& volume, const std::optional<QStringList>& personalities)
 {
     if (m_makeSureFormatVC)
         m_makeSureFormatVC->deleteLater();
     auto* dialog = new MakeSureFormatViewController(dialogParent());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_makeSureFormatVC = dialog;
-    dialog->setFormatTypes(offered);
+    dialog->setFormatTypes(makeableFormatTypes(personalities));
+    if (!personalities)
+        dialog->setFormatsUnknown();
     dialog->setName(volume.name, volume.type);
     m_scan.hold();
     dialog->makeSureToFormat = [this, volume](const QString& name, const QString& type) {
@@ -522,9 +524,9 @@ void DiskViewController::startFirstAid(const VolumeIdentity& volume, bool repair
                     return;
                 const QString failed = QStringLiteral("“%1”的急救没有成功。");
                 if (const std::optional<Told> told = toldOf(result, volume.name, failed)) {
-                    // The disk utility's own lines are rows already; a reason it never printed is
-                    // shown too.
-                    if (run->chunkCount() == 0 && !told->reason.isEmpty())
+                    // The disk utility's own lines are rows already; a reason that is not among
+                    // them (said on its error stream, or never said) is shown too.
+                    if (!told->reason.isEmpty() && !run->hasShown(told->reason))
                         shown->changeShowOutPut(told->reason);
                     shown->showFailure(told->message);
                 }

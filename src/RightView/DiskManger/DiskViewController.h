@@ -118,7 +118,8 @@ private:
     // failedTitle (with the volume's name) says why when it did not go through, and the list is read
     // again.
     void runRowCommand(const VolumeIdentity& volume, const VolumeAction& action, const QString& failedTitle);
-    void openFormatDialog(const VolumeIdentity& volume, const QList<FormatType>& offered);
+    // personalities: what the disk utility said it can make; nothing when it did not answer.
+    void openFormatDialog(const VolumeIdentity& volume, const std::optional<QStringList>& personalities);
     void reloadTable();
     void configureVolumeCell(RepairDiskTableCellView* cell, const VolumeObj& volume, bool selected);
     void countUse(const char* event);

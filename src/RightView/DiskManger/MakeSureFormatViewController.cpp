@@ -99,7 +99,9 @@ void MakeSureFormatViewController::setName(const QString& name, const QString& t
         m_typeSelectBut->setEnabled(false);
     }
     m_okButton->setButtonEnabled(canMake);
-    if (!canMake)
+    if (m_formatsUnknown)
+        m_nodeLabel->setText(QStringLiteral("磁盘工具没有回答它能格式化成哪些格式，因此无法格式化“%1”。").arg(name));
+    else if (!canMake)
         m_nodeLabel->setText(QStringLiteral("这台电脑无法格式化“%1”。").arg(name));
     // The field takes typing once the dialog is up.
     QTimer::singleShot(0, this, [this] { m_nameTextFiled->setReadOnly(false); });

@@ -18,7 +18,8 @@ class TextImageButton;
 // volume, which keeps its type) the file-system type picked from a small menu of the types this
 // machine can make. Confirming shows the working state and hands the name and the shown type to the
 // page, which closes the dialog when the erase is over; cancelling or the close box erases nothing.
-// Where no type the volume may take can be made, the dialog says so and cannot be confirmed.
+// Where no type the volume may take can be made, or the disk utility did not tell what it can make,
+// the dialog says so and cannot be confirmed.
 class MakeSureFormatViewController : public QDialog
 {
     Q_OBJECT
@@ -32,6 +33,13 @@ public:
 
     // The types offered (every type until it is given); before setName.
     void setFormatTypes(const QList<FormatType>& offered) { m_offered = offered; }
+    // The disk utility did not tell which types it can make: none is offered, and the dialog says
+    // why; before setName.
+    void setFormatsUnknown()
+    {
+        m_offered.clear();
+        m_formatsUnknown = true;
+    }
     void setName(const QString& name, const QString& type);
     void okButtonAction();
     void noButtonAction() { closeWindow(); }
@@ -68,6 +76,7 @@ private:
     QProgressBar* m_loading;
     bool m_isPopSortWin = false;
     QList<FormatType> m_offered = formatTypes();
+    bool m_formatsUnknown = false;
     FormatTypeViewController* m_formatTypeVC = nullptr;
     QPointer<NfAttachedWindow> m_menuWindow;
 };

@@ -163,9 +163,9 @@ bool isApfsVolume(const QString& diskType)
 
 QList<FormatType> makeableFormatTypes(const std::optional<QStringList>& personalities)
 {
-    if (!personalities)
-        return formatTypes();
     QList<FormatType> offered;
+    if (!personalities)
+        return offered;
     for (const FormatType& type : formatTypes())
         if (personalities->contains(type.argument))
             offered.append(type);

@@ -99,8 +99,8 @@ QString shownFormatType(const QString& diskType);
 // Whether the volume is reformatted in place (its type contains "apfs", any case).
 bool isApfsVolume(const QString& diskType);
 // The types this machine can make, in the table's order: those whose argument is among the
-// personalities the disk utility lists; every type where it lists nothing (a disk utility that
-// cannot tell).
+// personalities the disk utility lists; none where it did not answer (nothing is known to be
+// makeable then).
 QList<FormatType> makeableFormatTypes(const std::optional<QStringList>& personalities);
 // The shown type a format dialog starts with: the volume's own where it can be made, else the first
 // that can; empty where none can.

@@ -23,8 +23,13 @@ public:
 
     int chunkCount() const { return m_chunks; }
 
+    // Whether every line of the text is already among the lines shown (a reason the disk utility
+    // printed on its standard output as well as on its error stream is not shown twice).
+    bool hasShown(const QString& text) const;
+
 private:
     Sink m_sink;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     int m_chunks = 0;
+    QString m_shown; // everything shown so far, as it came
 };
