@@ -1,3 +1,4 @@
+#include "Platform/FileOperations.h"
 #include "Platform/Log.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
@@ -13,6 +14,7 @@ struct Fixture {
     QString path = dir.path() + QStringLiteral("/com.velmora.Pomvex.plist");
     UserDefaults defaults{path};
     MenuMeterDefaults meter{defaults};
+    LinuxFileOperations files;
 
     // What lands in the file.
     QVariantMap onDisk() const { return PropertyList::readDictionary(path).value_or(QVariantMap()); }
@@ -117,7 +119,7 @@ TEST(MenuMeterDefaults, TheMoveFromTheOlderDomainCopiesOnlyItsOwnSettingsWithinB
                                                  {"Bookmark_/Users/demo", QByteArray("planted")},
                                                  {"BrowserPrivacyAuth_1", true},
                                              }));
-    f.meter.movePreferencesIfNecessary(f.dir.path());
+    f.meter.movePreferencesIfNecessary(f.dir.path(), f.files);
     setLogSink({});
 
     const QVariantMap disk = f.onDisk();
@@ -134,7 +136,7 @@ TEST(MenuMeterDefaults, TheMoveFromTheOlderDomainCopiesOnlyItsOwnSettingsWithinB
 
     // Once per user: a second move copies nothing more.
     f.defaults.setObject(QStringLiteral("CPUInterval"), 4.0);
-    f.meter.movePreferencesIfNecessary(f.dir.path());
+    f.meter.movePreferencesIfNecessary(f.dir.path(), f.files);
     EXPECT_EQ(f.onDisk().value("CPUInterval"), QVariant(4.0));
 }
 
@@ -143,7 +145,7 @@ TEST(MenuMeterDefaults, AnUnreadableOrMissingOlderFileCopiesNothingAndSetsTheMar
     Fixture f;
     QStringList log;
     setLogSink([&](const QString& line) { log.append(line); });
-    f.meter.movePreferencesIfNecessary(f.dir.path());
+    f.meter.movePreferencesIfNecessary(f.dir.path(), f.files);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(f.onDisk().value("CPUMeterPreferencesMoved"), QVariant(true));
 
@@ -152,8 +154,17 @@ TEST(MenuMeterDefaults, AnUnreadableOrMissingOlderFileCopiesNothingAndSetsTheMar
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a property list");
     bad.close();
-    g.meter.movePreferencesIfNecessary(g.dir.path());
-    setLogSink({});
+    g.meter.movePreferencesIfNecessary(g.dir.path(), g.files);
     EXPECT_EQ(log, QStringList({"error reading old pref plist: not a readable property list"}));
     EXPECT_EQ(g.onDisk().keys(), QStringList({"CPUMeterPreferencesMoved"}));
+
+    // A link there, even one that leads nowhere, is a file that cannot be read, never a missing one.
+    Fixture h;
+    log.clear();
+    ASSERT_TRUE(QFile::link(h.dir.path() + QStringLiteral("/gone.plist"),
+                            h.dir.path() + QStringLiteral("/com.velmora.Pomvex.CPUMeter.plist")));
+    h.meter.movePreferencesIfNecessary(h.dir.path(), h.files);
+    setLogSink({});
+    EXPECT_EQ(log, QStringList({"error reading old pref plist: not a readable property list"}));
+    EXPECT_EQ(h.onDisk().keys(), QStringList({"CPUMeterPreferencesMoved"}));
 }

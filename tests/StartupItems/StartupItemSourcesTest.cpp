@@ -151,6 +151,52 @@ TEST(StartupItemScan, AgentsComeFromEveryAgentFolderNamedByTheirApplicationOrLab
     EXPECT_EQ(sources.launchAgentsList(), agentsList);
 }
 
+TEST(StartupItemScan, LinksAreFollowedOnlyToWhatTheSystemWouldStartOrOpen)
+{
+    StartupItemsFixture f;
+    // The user's agent folder is a link to a folder elsewhere: listed through it, as launchd reads it.
+    const QString agents = f.home.makeDir("dotfiles/agents");
+    f.home.makeDir("Library");
+    ASSERT_TRUE(QFile::link(agents, home(f, "Library/LaunchAgents")));
+    // A program that is a link to the real one exists; one whose link leads nowhere does not.
+    const QString real = f.home.writeFile("Root/opt/tool/bin/syncd", "tool");
+    const QString linked = home(f, "Root/usr/local/bin/syncd");
+    f.home.makeDir("Root/usr/local/bin");
+    ASSERT_TRUE(QFile::link(real, linked));
+    const QString dangling = home(f, "Root/usr/local/bin/gone");
+    ASSERT_TRUE(QFile::link(home(f, "nowhere"), dangling));
+    f.writePlist("dotfiles/agents/io.sync.plist", {{"Program", linked}});
+    f.writePlist("dotfiles/agents/io.gone.plist", {{"Program", dangling}});
+    // An application reached through a link is the application its program lies in.
+    const QString elsewhere = f.writeApp("Apps/Lumen.app");
+    const QString lumen = home(f, "Root/Applications/Lumen.app");
+    f.home.makeDir("Root/Applications");
+    ASSERT_TRUE(QFile::link(elsewhere, lumen));
+    f.writePlist("dotfiles/agents/com.lumen.helper.plist", {{"Program", lumen + "/Contents/MacOS/Lumen"}});
+
+    StartupItemSources sources(f.services());
+    sources.scanLaunchAgents();
+    const JtLoginStartItemList agentsList = sources.launchAgentsList();
+    EXPECT_EQ(describe(agentsList), QStringList({
+                                        "Lumen | 启动代理 | " + home(f, "Library/LaunchAgents/com.lumen.helper.plist"),
+                                        "Gone | 启动代理 | " + home(f, "Library/LaunchAgents/io.gone.plist"),
+                                        "Sync | 启动代理 | " + home(f, "Library/LaunchAgents/io.sync.plist"),
+                                    }));
+    QHash<QString, QString> icons;
+    for (const JtLoginStartItemPtr& record : agentsList)
+        icons.insert(record->bundleID, record->iconPath);
+    EXPECT_EQ(icons.value("io.sync"), linked);
+    EXPECT_EQ(icons.value("io.gone"), home(f, "Library/LaunchAgents/io.gone.plist"));
+    EXPECT_EQ(icons.value("com.lumen.helper"), lumen);
+
+    // Looking for an application's entry of the program's name, the entry is what counts: a link of
+    // that name stands, even one that leads nowhere.
+    const QString keeper = home(f, "Root/Applications/Keeper.app");
+    f.home.makeDir("Root/Applications/Keeper.app/Contents/MacOS");
+    ASSERT_TRUE(QFile::link(home(f, "nowhere"), keeper + "/Contents/MacOS/keeper"));
+    EXPECT_EQ(sources.findAppBundleFromPath(home(f, "Old/Keeper.app/Contents/MacOS/keeper")), keeper);
+}
+
 TEST(StartupItemScan, DaemonsThenHelperToolsWithTheEntryTheyWereListedAs)
 {
     StartupItemsFixture f;

@@ -6,8 +6,8 @@
 #include "RightView/QuickLink/Tool/QuickActionSwitches.h"
 
 #include <QString>
-#include <array>
 #include <memory>
+#include <vector>
 
 class BluetoothPowerWatch;
 class OnlyImageButton;
@@ -97,7 +97,7 @@ private:
     void applyLightLook();
 
     Services m_services;
-    std::array<Row, 9> m_rows;
+    std::vector<Row> m_rows = std::vector<Row>(quickSwitches().size()); // one per row of the switch table
     bool m_isCanClick = false;
     bool m_isAppSet = false;       // the page's own dark-mode press is under way
     bool m_appearanceWait = false; // an outside appearance change is settling

@@ -1,10 +1,10 @@
 #include "Tab/LiSd/MenuMeterDefaults.h"
 
+#include "Platform/FileOperations.h"
 #include "Platform/Log.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
 
-#include <QFileInfo>
 #include <QVariantList>
 #include <cmath>
 #include <optional>
@@ -276,12 +276,12 @@ void MenuMeterDefaults::saveCpuTemperatureSensor(const QString& sensor)
     m_defaults.setObject(QStringLiteral("CPUTemperatureSensor"), sensor);
 }
 
-void MenuMeterDefaults::movePreferencesIfNecessary(const QString& preferencesFolder)
+void MenuMeterDefaults::movePreferencesIfNecessary(const QString& preferencesFolder, FileOperations& files)
 {
     if (m_defaults.objectForKey(kMovedMarker).toBool())
         return;
     const QString path = preferencesFolder + QLatin1Char('/') + kOldDomain + QStringLiteral(".plist");
-    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+    if (files.itemStatus(path, nullptr, nullptr)) {
         const std::optional<QVariantMap> old = PropertyList::readDictionary(path);
         if (!old) {
             writeLog(QStringLiteral("error reading old pref plist: %1").arg(QStringLiteral("not a readable property list")));

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <cstdint>
 
+class FileOperations;
 class UserDefaults;
 
 // A colour of the processor meter: red, green, blue and alpha, each 0 to 1. Stored in the user
@@ -76,8 +77,10 @@ public:
 
     // Moves the settings of the older domain's preference file (in preferencesFolder) into the
     // user defaults, once per user: only the settings above, each only when it is of its kind,
-    // within its bounds and not its default. Then sets the marker.
-    void movePreferencesIfNecessary(const QString& preferencesFolder);
+    // within its bounds and not its default. Then sets the marker. The file is looked for through
+    // files, as the entry it is: a link there is no missing file but one that cannot be read (the
+    // program reads its own files only as regular files), and is logged as such.
+    void movePreferencesIfNecessary(const QString& preferencesFolder, FileOperations& files);
 
 private:
     double loadDoublePref(const QString& key, double low, double high, double defaultValue);

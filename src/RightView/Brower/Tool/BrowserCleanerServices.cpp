@@ -26,6 +26,8 @@ BrowserCleanerServices BrowserCleanerServices::from(const AppServices& app)
     services.running = app.running;
     services.sendSignal = &ProcessHandle::sendThroughHandle;
     services.isWritable = [](const QString& folder) {
+        // A permission, asked of the folder the path leads to (a link followed), where the system
+        // grants or refuses it; the clean reaches its entries through the door, which follows none.
         const QFileInfo info(folder);
         return info.isDir() && info.isWritable();
     };

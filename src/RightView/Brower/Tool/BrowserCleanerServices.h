@@ -32,7 +32,8 @@ struct BrowserCleanerServices {
     // handle); none sent while empty.
     ProcessSignalSender sendSignal;
 
-    // Whether the process may write into the folder (a missing folder is not writable).
+    // Whether the process may write into the folder the path leads to, links followed (a missing
+    // folder is not writable).
     std::function<bool(const QString& folder)> isWritable;
     // Shows the full-disk-access prompt and answers how it ended: 1 when the user went to the
     // settings (the clean stops), 0 otherwise.

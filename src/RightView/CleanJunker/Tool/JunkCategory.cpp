@@ -2,8 +2,11 @@
 
 namespace {
 
-// Each finished category moves the bar on by this many per cent.
-constexpr double kProgressStep = 16.7;
+// Each finished category moves the bar on by this many per cent: a share of the bar for each
+// category, in tenths of a per cent rounded up, so the last one takes the bar to its end (16.7 for
+// six categories: 100.2 after the last).
+constexpr int kProgressStepTenths = (1000 + JunkCategory::Count - 1) / JunkCategory::Count;
+constexpr double kProgressStep = kProgressStepTenths / 10.0;
 
 } // namespace
 

@@ -47,7 +47,8 @@ struct JunkCategory {
     // The category with the given id (0 to Count - 1).
     static const JunkCategory& at(int id);
 
-    // The progress bar's per cent once the category with the given id is done: (id + 1) × 16.7, so
-    // 100.2 after the last one (the bar stops at its end).
+    // The progress bar's per cent once the category with the given id is done: (id + 1) times a
+    // share of the bar for each of the Count categories, rounded up to a tenth of a per cent ((id +
+    // 1) × 16.7 for six), so at least 100 after the last one (the bar stops at its end).
     static double progressAfter(int id);
 };

@@ -116,7 +116,7 @@ EumeRoot::Result EumeRoot::run(const std::atomic<bool>& stop, Progress& pause, c
             if (entry.isDirectory) {
                 FileNode* node = walk.builder().addNode(root, entry.name, true, 0, entry.identity, sequence);
                 std::unique_ptr<FolderBatchReader::Iterator> sub;
-                if (NodeTreeOperator::sameMount(entry.identity, folder->identity())) {
+                if (NodeTreeOperator::mayEnter(entry, *folder)) {
                     int openStatus = 0;
                     sub = reader.openChild(*folder, entry, node->pathBytes(), &openStatus);
                 }

@@ -10,11 +10,14 @@ NodeTreeOperator::NodeTreeOperator(FolderBatchReader& reader, Progress& pause, c
 {
 }
 
-bool NodeTreeOperator::sameMount(const ItemIdentity& one, const ItemIdentity& other)
+bool NodeTreeOperator::mayEnter(const FolderBatchEntry& entry, const FolderBatchReader::Iterator& folder)
 {
-    if (one.mountId != 0 && other.mountId != 0)
-        return one.mountId == other.mountId;
-    return one.device == other.device;
+    if (!entry.isDirectory)
+        return false;
+    const ItemIdentity& inside = folder.identity();
+    if (entry.identity.mountId != 0 && inside.mountId != 0)
+        return entry.identity.mountId == inside.mountId;
+    return entry.identity.device == inside.device;
 }
 
 quint64 NodeTreeOperator::getOneFileSizeWithPath(const QByteArray& path)
@@ -96,7 +99,7 @@ void NodeTreeOperator::walk(FolderBatchReader::Iterator& folder, Frame& frame, s
             if (entry.isDirectory) {
                 FileNode* child = m_builder.makeNode(node, entry.name, true, 0, entry.identity, chain);
                 settle();
-                if (sameMount(entry.identity, folder.identity())) {
+                if (mayEnter(entry, folder)) {
                     int openStatus = 0;
                     std::unique_ptr<FolderBatchReader::Iterator> sub =
                         m_reader.openChild(folder, entry, child->pathBytes(), &openStatus);

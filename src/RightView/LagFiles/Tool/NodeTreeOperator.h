@@ -46,9 +46,11 @@ public:
 
     bool isStopScan() const { return m_stop.load(); }
 
-    // Whether two entries lie on the same mount: the kernel's mount ids when both are known (a bind
-    // mount shows the same device), else the devices.
-    static bool sameMount(const ItemIdentity& one, const ItemIdentity& other);
+    // Whether the walk may enter the entry listed in folder: a folder (a link is listed as the
+    // link it is, never as a folder) on folder's own mount. Two entries lie on the same mount when
+    // the kernel's mount ids say so where both are known (a bind mount shows the same device), else
+    // when their devices do. Every walk of a scan, at the top level and below, asks this alone.
+    static bool mayEnter(const FolderBatchEntry& entry, const FolderBatchReader::Iterator& folder);
 
 private:
     // A folder being walked on this thread.

@@ -1,12 +1,14 @@
 #include "RightView/QuickLink/Tool/QuickSwitch.h"
 
+#include <array>
+
 namespace {
 
 using Host = PreferenceDomains::Host;
 using Read = QuickSwitchRead;
 using Toggle = QuickSwitchToggle;
 
-const std::array<QuickSwitch, 9> table{{
+constexpr auto table = std::to_array<QuickSwitch>({
     {.id = QuickSwitchId::DesktopIcons, .title = "隐藏桌面图标", .button = "but_1", .usageEvent = "quick_actions_1",
      .iconOn = "ic_desk_off", .iconOff = "ic_desktop", .read = Read::Preference, .domain = "com.apple.finder",
      .key = "CreateDesktop", .onWhenKeyTrue = false, .keyMissingMeans = true, .toggle = Toggle::FlipPreference,
@@ -36,10 +38,21 @@ const std::array<QuickSwitch, 9> table{{
     {.id = QuickSwitchId::Bluetooth, .title = "蓝牙", .button = "but_9", .usageEvent = "quick_actions_9",
      .iconOn = "ic_bluetooth", .iconOff = "ic_bluetooth", .read = Read::BluetoothPower,
      .toggle = Toggle::BluetoothPower},
-}};
+});
+
+// Row i is the switch whose id is i, so an id picks its row.
+constexpr bool rowsInIdOrder()
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].id != QuickSwitchId(i))
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInIdOrder(), "the switch table's rows are in the order of QuickSwitchId");
 
 } // namespace
 
-const std::array<QuickSwitch, 9>& quickSwitches() { return table; }
+std::span<const QuickSwitch> quickSwitches() { return table; }
 
 const QuickSwitch& quickSwitch(QuickSwitchId id) { return table[std::size_t(id)]; }

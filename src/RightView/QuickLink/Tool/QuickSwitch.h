@@ -3,9 +3,9 @@
 #include "Platform/PreferenceDomains.h"
 
 #include <QString>
-#include <array>
+#include <span>
 
-// The nine switches of the quick-actions page, in the order of their buttons.
+// The switches of the quick-actions page, in the order of their buttons and of the table's rows.
 enum class QuickSwitchId {
     DesktopIcons,    // but_1: on = the desktop's icons hidden
     DarkMode,        // but_2: on = the dark look
@@ -72,5 +72,7 @@ struct QuickSwitch {
 inline constexpr const char* kQuickSwitchOnImage = "Active";
 inline constexpr const char* kQuickSwitchOffImage = "Disabled";
 
-const std::array<QuickSwitch, 9>& quickSwitches();
+// The table: one row per switch, in the order of QuickSwitchId. Its length is the number of switches;
+// nothing else states it.
+std::span<const QuickSwitch> quickSwitches();
 const QuickSwitch& quickSwitch(QuickSwitchId id);

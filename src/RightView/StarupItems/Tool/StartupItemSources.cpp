@@ -7,7 +7,7 @@
 #include "Public/AppServices.h"
 #include "Public/PathStandardizer.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSet>
 #include <sys/stat.h>
 
@@ -51,7 +51,13 @@ ListedItem listingOf(FileOperations* files, const DirectoryEnumerator::Entry& en
                       ItemIdentity{entry.device, entry.inode, 0, mode_t(entry.mode & S_IFMT)});
 }
 
-bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+// What path leads to once every link on it is followed (0: nothing). Asked only of what the system
+// would start or open through the path (an agent's program, the application bundle holding it, a
+// login item), which it reaches through any link, and only to name a record or pick its icon; an
+// entry the page lists is looked at without following (listingOf, isStillListed).
+mode_t leadsTo(const QString& path) { return DirectoryEnumerator::describeFollowingLinks(path).mode; }
+
+bool leadsToFolder(const QString& path) { return S_ISDIR(leadsTo(path)); }
 
 } // namespace
 
@@ -114,7 +120,7 @@ std::optional<QString> StartupItemSources::getProgramPathFromPlist(const QString
 std::optional<QString> StartupItemSources::findAppBundleFromPath(const QString& program) const
 {
     if (program.endsWith(kAppSuffix))
-        return QFileInfo::exists(program) ? std::optional<QString>(program) : std::nullopt;
+        return leadsTo(program) != 0 ? std::optional<QString>(program) : std::nullopt;
     // The innermost application bundle on the program's path.
     const QStringList parts = program.split(QLatin1Char('/'));
     qsizetype bundleEnd = -1;
@@ -125,7 +131,7 @@ std::optional<QString> StartupItemSources::findAppBundleFromPath(const QString& 
     if (bundleEnd < 0)
         return std::nullopt;
     const QString bundle = parts.mid(0, bundleEnd + 1).join(QLatin1Char('/'));
-    if (isFolder(bundle))
+    if (leadsToFolder(bundle))
         return bundle;
     // The bundle is gone: an application elsewhere that carries the program's name.
     const QString name = lastComponent(program);
@@ -133,8 +139,9 @@ std::optional<QString> StartupItemSources::findAppBundleFromPath(const QString& 
         for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
             if (!entry.name.endsWith(kAppSuffix))
                 continue;
-            const QFileInfo candidate(join(entry.path, QStringLiteral("Contents/MacOS/") + name));
-            if (candidate.exists() || candidate.isSymLink())
+            // An entry of that name, whatever it is: a link counts as the link it is.
+            const QString candidate = join(entry.path, QStringLiteral("Contents/MacOS/") + name);
+            if (m_services.files && m_services.files->itemStatus(candidate, nullptr, nullptr))
                 return entry.path;
         }
     }
@@ -144,13 +151,14 @@ std::optional<QString> StartupItemSources::findAppBundleFromPath(const QString& 
 QString StartupItemSources::displayName(const QString& path)
 {
     const QString name = lastComponent(path);
-    return name.endsWith(kAppSuffix) && name.size() > kAppSuffix.size() && isFolder(path) ? withoutExtension(name) : name;
+    const bool application = name.endsWith(kAppSuffix) && name.size() > kAppSuffix.size() && leadsToFolder(path);
+    return application ? withoutExtension(name) : name;
 }
 
 QString StartupItemSources::loginItemPath(const QUrl& url)
 {
     QString path = url.isLocalFile() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
-    if (!path.isEmpty() && isFolder(path))
+    if (!path.isEmpty() && leadsToFolder(path))
         path = PathStandardizer::standardize(path);
     return path;
 }
@@ -170,7 +178,7 @@ JtLoginStartItemPtr StartupItemSources::recordForPropertyList(const QString& pat
             record->name = displayName(*application);
             record->iconPath = *application;
         }
-        if (record->iconPath.isEmpty() && QFileInfo::exists(*program))
+        if (record->iconPath.isEmpty() && leadsTo(*program) != 0)
             record->iconPath = *program;
     }
     if (record->name.isEmpty()) {
@@ -208,7 +216,7 @@ void StartupItemSources::scanSource(const StartupSource& source, JtLoginStartIte
 
 void StartupItemSources::scanDirectory(const QString& folder, JtLoginStartItemList& list, const StartupSource& source)
 {
-    if (isStopped() || !isFolder(folder))
+    if (isStopped())
         return;
     QSet<QString> known;
     for (const JtLoginStartItemPtr& record : list)
@@ -231,8 +239,6 @@ void StartupItemSources::scanDirectory(const QString& folder, JtLoginStartItemLi
 void StartupItemSources::scanAppSupportHelpers(const QString& folder, JtLoginStartItemList& list,
                                                const StartupSource& source)
 {
-    if (!isFolder(folder))
-        return;
     for (const DirectoryEnumerator::Entry& entry : DirectoryEnumerator::contentsOfDirectory(folder)) {
         if (isStopped())
             return;
@@ -259,7 +265,7 @@ void StartupItemSources::scanInstalledAppLoginItems(const QString& folder, JtLog
 
 void StartupItemSources::scanPrivilegedHelperTools(const QString& folder, JtLoginStartItemList& list)
 {
-    if (isStopped() || !isFolder(folder))
+    if (isStopped())
         return;
     QSet<QString> known;
     for (const JtLoginStartItemPtr& record : list)
@@ -346,10 +352,8 @@ JtLoginStartItemList StartupItemSources::shownList(const JtLoginStartItemList& l
 bool StartupItemSources::isStillListed(const JtLoginStartItem& record) const
 {
     const QByteArray path = record.listing.path.isEmpty() ? QFile::encodeName(record.path) : record.listing.path;
-    if (!m_services.files) {
-        const QFileInfo now(QFile::decodeName(path));
-        return now.exists() || now.isSymLink();
-    }
+    if (!m_services.files)
+        return true; // nothing to look with: what the scan listed stands
     ListedItem now;
     Error error;
     if (!m_services.files->listItem(path, &now, &error))

@@ -26,6 +26,12 @@ class LoginItemList;
 // leaves its list, the folders are scanned again for files not listed yet, and the login items
 // are read anew and merged with the two lists. A record still listed stays the same object (and
 // keeps its check mark). A removed agent, daemon or helper tool leaves its source list at once.
+//
+// Links: a source folder given as a link is listed through it, as the system reads it; an entry the
+// page lists, or an entry looked for by name, is looked at as the entry it is (a final link not
+// followed). Only what the system would start or open through a path (an agent's program, the
+// application bundle holding it, a login item) is asked about with every link followed, since the
+// system reaches it through them; that only names a record and picks its icon.
 class StartupItemSources
 {
 public:
@@ -36,8 +42,9 @@ public:
     struct Services {
         StartupItemFolders folders;
         LoginItemList* loginItems = nullptr; // the session's login items
-        // Records each listed file as the guarded deleter will reach it, with its mount; when
-        // null, what the folder's listing saw stands.
+        // Records each listed file as the guarded deleter will reach it, with its mount, and looks
+        // at entries without following a final link; when null, what the folder's listing saw
+        // stands and no entry is looked for by name.
         FileOperations* files = nullptr;
 
         static Services from(const AppServices& app);
@@ -93,12 +100,15 @@ public:
     // The application a program belongs to: a path ending in ".app" itself when it exists; a
     // program inside an application bundle that exists, that bundle (the innermost); a program
     // inside a bundle that is gone, the first application of the application folders (one level)
-    // whose "Contents/MacOS" holds an entry of the program's name. A program outside every
-    // bundle belongs to none, whatever its name.
+    // whose "Contents/MacOS" holds an entry of the program's name (a link of that name counts,
+    // dangling or not). A program outside every bundle belongs to none, whatever its name. The
+    // program and its bundle exist when they are there once every link is followed.
     std::optional<QString> findAppBundleFromPath(const QString& program) const;
-    // The file manager's name of a path: its last component, without ".app" for an application.
+    // The file manager's name of a path: its last component, without ".app" for an application
+    // (a folder once links are followed).
     static QString displayName(const QString& path);
-    // A login item's path: the item's local path decoded once, standardized when it is a folder.
+    // A login item's path: the item's local path decoded once, standardized when it leads to a
+    // folder (links followed, as a bundle is opened at it).
     static QString loginItemPath(const QUrl& url);
 
 private:
