@@ -90,16 +90,22 @@ const BlockDevice* findDevice(const Machine& machine, const QString& disk)
     return nullptr;
 }
 
+// The device the mount's source names, or none.
+const BlockDevice* sourceDevice(const QList<BlockDevice>& devices, const MountedVolume& mount)
+{
+    for (const BlockDevice& device : devices)
+        if (mount.device == nodeOf(device))
+            return &device;
+    return nullptr;
+}
+
 // The UUID of the file system on the device the mount's source names, as sysfs lists its devices
 // or else as udev found it there; nothing where the source names no device or its file system is
 // not the mount's.
 QString fileSystemOfSource(const MachineSources& sources, const QList<BlockDevice>& devices,
                            const MountedVolume& mount)
 {
-    const BlockDevice* source = nullptr;
-    for (const BlockDevice& device : devices)
-        if (mount.device == nodeOf(device))
-            source = &device;
+    const BlockDevice* source = sourceDevice(devices, mount);
     if (!source)
         return {};
     for (const FileSystemDevices& fileSystem : sources.fileSystems)
@@ -144,7 +150,7 @@ QHash<QString, QStringList> fileSystemDevicesOf(const MachineSources& sources, c
             uuids = {uuid};
         else if (!mount.deviceNumber.isEmpty())
             uuids = uuidsOfNumber.value(mount.deviceNumber);
-        if (uuids.isEmpty() && !mount.deviceNumber.isEmpty()) {
+        if (uuids.isEmpty() && !mount.deviceNumber.isEmpty() && !sourceDevice(devices, mount)) {
             // No mount of this file system names a device: it is a mounted one of its type that no
             // other mount accounts for.
             for (const FileSystemDevices& fileSystem : sources.fileSystems) {
