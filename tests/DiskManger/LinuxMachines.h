@@ -218,7 +218,8 @@ inline DiskUtilCompat::Machine btrfsBoard(bool withSysfs = true)
         folders.addBtrfs(root.fsUuid, {"mmcblk0p2"});
         folders.addBtrfs(stickVolume.fsUuid, {"sda1"});
     }
-    return folders.read("22 1 0:24 /@ / rw,noatime shared:1 - btrfs /dev/root rw,ssd,space_cache=v2,subvolid=256,subvol=/@\n"
+    return folders.read("22 1 0:24 /@ / rw,noatime shared:1 - btrfs /dev/root "
+                        "rw,ssd,space_cache=v2,subvolid=256,subvol=/@\n"
                         "30 22 179:1 / /boot/firmware rw,relatime shared:7 - vfat /dev/mmcblk0p1 rw,fmask=0022\n"
                         "31 22 0:24 /@home /home rw,noatime shared:8 - btrfs /dev/root "
                         "rw,ssd,space_cache=v2,subvolid=257,subvol=/@home\n"
@@ -249,7 +250,8 @@ inline DiskUtilCompat::Machine btrfsTwoDisks(bool withSysfs = true)
     folders.add(grown, {"ID_FS_UUID_SUB=7a8b9c0d-1e2f-4a3b-8c4d-5e6f7a8b9c0d"});
     if (withSysfs)
         folders.addBtrfs(uuid, {"sda2", "sdb1"});
-    return folders.read("22 1 0:31 /@ / rw,relatime shared:1 - btrfs /dev/sda2 rw,ssd,space_cache=v2,subvolid=256,subvol=/@\n"
+    return folders.read("22 1 0:31 /@ / rw,relatime shared:1 - btrfs /dev/sda2 "
+                        "rw,ssd,space_cache=v2,subvolid=256,subvol=/@\n"
                         "30 22 8:1 / /boot/efi rw,relatime shared:7 - vfat /dev/sda1 rw,fmask=0077\n");
 }
 

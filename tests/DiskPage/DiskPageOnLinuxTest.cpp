@@ -277,7 +277,8 @@ TEST_F(DiskPageOnLinuxTest, ABtrfsStartVolumeIsListedOnEveryDeviceThatCarriesItA
         page->renameVC()->inputName()->setText("other");
         page->renameVC()->okButtonAction();
         ASSERT_TRUE(spinUntil([&] { return alerts.requests().size() > alertsBefore; }));
-        EXPECT_EQ(alerts.requests().last().messageText, QString("“%1”是启动宗卷，操作未执行。").arg(m.rows.last().section(' ', 0, 0)));
+        EXPECT_EQ(alerts.requests().last().messageText,
+                  QString("“%1”是启动宗卷，操作未执行。").arg(m.rows.last().section(' ', 0, 0)));
         ASSERT_TRUE(spinUntil([&] { return !page->scanState().isScanning(); }));
     }
     EXPECT_EQ(changes(), QStringList());
