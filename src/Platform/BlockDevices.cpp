@@ -113,3 +113,22 @@ QList<BlockDevice> readBlockDevices(const QString& sysRoot, const QString& udevD
     }
     return devices;
 }
+
+QList<FileSystemDevices> readFileSystemDevices(const QString& sysRoot)
+{
+    QList<FileSystemDevices> fileSystems;
+    const QString folder = sysRoot + QStringLiteral("/fs/btrfs");
+    // Beside the file systems, the folder holds the module's own "features".
+    const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& uuid : entries) {
+        const QString members = folder + QLatin1Char('/') + uuid + QStringLiteral("/devices");
+        if (!QFileInfo(members).isDir())
+            continue;
+        // Each entry is a link to the device's own folder, named by the device.
+        const QStringList devices =
+            QDir(members).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        if (!devices.isEmpty())
+            fileSystems.append({QStringLiteral("btrfs"), uuid, devices});
+    }
+    return fileSystems;
+}

@@ -32,3 +32,15 @@ struct BlockDevice {
 // a device udev has no entry for keeps only what sysfs tells. Reads only.
 QList<BlockDevice> readBlockDevices(const QString& sysRoot = QStringLiteral("/sys"),
                                     const QString& udevData = QStringLiteral("/run/udev/data"));
+
+// A mounted file system that chooses its own devices and may span several (btrfs), as sysfs lists
+// it: its type, its UUID and the kernel names of the devices that carry it ("sda2", "sdb1").
+struct FileSystemDevices {
+    QString fsType;
+    QString uuid;
+    QStringList devices;
+};
+
+// The mounted btrfs file systems with their devices, from sysRoot/fs/btrfs/<uuid>/devices, in UUID
+// order. Only mounted ones are there. Reads only.
+QList<FileSystemDevices> readFileSystemDevices(const QString& sysRoot = QStringLiteral("/sys"));

@@ -14,12 +14,22 @@ QString nodeOf(const BlockDevice& device)
     return QStringLiteral("/dev/") + device.name;
 }
 
-// Whether the mount is on the device: by the mount table's device number, or by the source's node
-// where the table gives no number of a disk (anonymous "0:..." numbers: btrfs, for one).
-bool isMountOf(const MountedVolume& mount, const BlockDevice& device)
+bool isAnonymous(const MountedVolume& mount)
 {
-    const bool numbered = !mount.deviceNumber.isEmpty() && !mount.deviceNumber.startsWith(QLatin1String("0:"))
-        && !device.deviceNumber.isEmpty();
+    return mount.deviceNumber.isEmpty() || mount.deviceNumber.startsWith(QLatin1String("0:"));
+}
+
+// Whether the mount is on the device: by the mount table's device number; where the table gives no
+// number of a disk (anonymous "0:..." numbers: btrfs, for one), by the devices known to carry its
+// file system, or else by the source's node.
+bool isMountOf(const Machine& machine, const MountedVolume& mount, const BlockDevice& device)
+{
+    if (isAnonymous(mount)) {
+        const auto carriers = machine.fileSystemDevices.constFind(mount.path);
+        if (carriers != machine.fileSystemDevices.cend())
+            return carriers->contains(device.name);
+    }
+    const bool numbered = !isAnonymous(mount) && !device.deviceNumber.isEmpty();
     return numbered ? mount.deviceNumber == device.deviceNumber : mount.device == nodeOf(device);
 }
 
@@ -27,7 +37,7 @@ const MountedVolume* mountOf(const Machine& machine, const BlockDevice& device)
 {
     const MountedVolume* found = nullptr;
     for (const MountedVolume& mount : machine.mounts) {
-        if (!isMountOf(mount, device))
+        if (!isMountOf(machine, mount, device))
             continue;
         if (mount.path == QLatin1String("/"))
             return &mount;
@@ -80,21 +90,107 @@ const BlockDevice* findDevice(const Machine& machine, const QString& disk)
     return nullptr;
 }
 
+// The device the mount's source names, or none.
+const BlockDevice* sourceDevice(const QList<BlockDevice>& devices, const MountedVolume& mount)
+{
+    for (const BlockDevice& device : devices)
+        if (mount.device == nodeOf(device))
+            return &device;
+    return nullptr;
+}
+
+// The UUID of the file system on the device the mount's source names, as sysfs lists its devices
+// or else as udev found it there; nothing where the source names no device or its file system is
+// not the mount's.
+QString fileSystemOfSource(const MachineSources& sources, const QList<BlockDevice>& devices,
+                           const MountedVolume& mount)
+{
+    const BlockDevice* source = sourceDevice(devices, mount);
+    if (!source)
+        return {};
+    for (const FileSystemDevices& fileSystem : sources.fileSystems)
+        if (fileSystem.fsType == mount.fsType && fileSystem.devices.contains(source->name))
+            return fileSystem.uuid;
+    return source->fsType == mount.fsType ? source->fsUuid : QString();
+}
+
+// The devices that carry the file system of that UUID: those sysfs lists for it, or, where it lists
+// none, those udev found it on.
+QStringList devicesOfFileSystem(const MachineSources& sources, const QList<BlockDevice>& devices,
+                                const QString& fsType, const QString& uuid)
+{
+    for (const FileSystemDevices& fileSystem : sources.fileSystems)
+        if (fileSystem.fsType == fsType && fileSystem.uuid.compare(uuid, Qt::CaseInsensitive) == 0)
+            return fileSystem.devices;
+    QStringList carriers;
+    for (const BlockDevice& device : devices)
+        if (device.fsType == fsType && device.fsUuid.compare(uuid, Qt::CaseInsensitive) == 0)
+            carriers.append(device.name);
+    return carriers;
+}
+
+// By mount point, the devices that carry the file system of each mount with an anonymous device
+// number, where that file system is known.
+QHash<QString, QStringList> fileSystemDevicesOf(const MachineSources& sources, const QList<BlockDevice>& devices,
+                                                const QList<MountedVolume>& mounts)
+{
+    // A file system's mounts share its number: the file systems by number, as their sources tell.
+    QHash<QString, QStringList> uuidsOfNumber;
+    for (const MountedVolume& mount : mounts) {
+        const QString uuid = isAnonymous(mount) ? fileSystemOfSource(sources, devices, mount) : QString();
+        if (!uuid.isEmpty() && !uuidsOfNumber.value(mount.deviceNumber).contains(uuid, Qt::CaseInsensitive))
+            uuidsOfNumber[mount.deviceNumber].append(uuid);
+    }
+    QHash<QString, QStringList> carriers;
+    for (const MountedVolume& mount : mounts) {
+        if (!isAnonymous(mount) || !mount.device.startsWith(QLatin1String("/dev/")))
+            continue;
+        QStringList uuids;
+        if (const QString uuid = fileSystemOfSource(sources, devices, mount); !uuid.isEmpty())
+            uuids = {uuid};
+        else if (!mount.deviceNumber.isEmpty())
+            uuids = uuidsOfNumber.value(mount.deviceNumber);
+        if (uuids.isEmpty() && !mount.deviceNumber.isEmpty() && !sourceDevice(devices, mount)) {
+            // No mount of this file system names a device: it is a mounted one of its type that no
+            // other mount accounts for.
+            for (const FileSystemDevices& fileSystem : sources.fileSystems) {
+                bool accounted = false;
+                for (const QStringList& known : std::as_const(uuidsOfNumber))
+                    accounted = accounted || known.contains(fileSystem.uuid, Qt::CaseInsensitive);
+                if (fileSystem.fsType == mount.fsType && !accounted)
+                    uuids.append(fileSystem.uuid);
+            }
+        }
+        QStringList onDevices;
+        for (const QString& uuid : std::as_const(uuids))
+            for (const QString& name : devicesOfFileSystem(sources, devices, mount.fsType, uuid))
+                if (!onDevices.contains(name))
+                    onDevices.append(name);
+        if (!onDevices.isEmpty())
+            carriers.insert(mount.path, onDevices);
+    }
+    return carriers;
+}
+
 } // namespace
 
 Machine readMachine(const MachineSources& sources)
 {
     Machine machine;
     machine.devices = sources.devices;
-    for (MountedVolume mount : userVisibleVolumes(sources.mountTable)) {
+    QList<MountedVolume> mounts = userVisibleVolumes(sources.mountTable);
+    for (MountedVolume& mount : mounts) {
         if (mount.device.startsWith(QLatin1String("/dev/")) && sources.canonicalSource) {
             const QString canonical = sources.canonicalSource(mount.device);
             if (!canonical.isEmpty())
                 mount.device = canonical;
         }
+    }
+    machine.fileSystemDevices = fileSystemDevicesOf(sources, machine.devices, mounts);
+    for (MountedVolume mount : std::as_const(mounts)) {
         bool onDisk = false;
         for (const BlockDevice& device : machine.devices)
-            onDisk = onDisk || isMountOf(mount, device);
+            onDisk = onDisk || isMountOf(machine, mount, device);
         if (!onDisk)
             continue;
         if (const std::optional<VolumeCapacity> capacity = sources.capacityOf ? sources.capacityOf(mount.path)
@@ -315,7 +411,7 @@ QString refusal(const Machine& machine, const BlockDevice& device, bool wholeDri
     }
     for (const BlockDevice* each : devices)
         for (const MountedVolume& mount : machine.mounts)
-            if (isMountOf(mount, *each) && isSystemMountPoint(mount.path))
+            if (isMountOf(machine, mount, *each) && isSystemMountPoint(mount.path))
                 return QStringLiteral("pomvex-diskutil: %1 holds %2 of the running system; \"%3\" is refused")
                     .arg(device.name, mount.path, verb);
     if (wholeDrive && isExternalDrive(device))

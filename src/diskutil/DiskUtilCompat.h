@@ -6,6 +6,7 @@
 #include "diskutil/DiskService.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -26,12 +27,17 @@ namespace DiskUtilCompat {
 struct Machine {
     QList<BlockDevice> devices;
     QList<MountedVolume> mounts;
+    // By mount point, the devices that carry the file system mounted there, for the mounts whose
+    // device number names no disk and whose file system is known (btrfs, on one device or several).
+    QHash<QString, QStringList> fileSystemDevices;
 };
 
 // Where a machine is read from.
 struct MachineSources {
     QList<BlockDevice> devices;
     QList<MountInfoEntry> mountTable;
+    // The mounted file systems that say which devices carry them (btrfs).
+    QList<FileSystemDevices> fileSystems;
     // The canonical path of a mount's source ("/dev/mapper/root" is "/dev/dm-0"); empty where the
     // source names no node (the "/dev/root" of a kernel started without an initramfs).
     std::function<QString(const QString& source)> canonicalSource;
@@ -40,10 +46,16 @@ struct MachineSources {
 };
 
 // The machine: its disks, and the user-visible mounts of its mount table that are on them. A mount
-// is on a device when the mount table's device number is the device's, or, where the table gives
-// none of a disk (btrfs, for one), when its source is the device's node. Only those mounts are
-// asked for their capacity: a network share or a FUSE file system whose server stopped answering is
-// never touched.
+// is on a device when the mount table's device number is the device's. Where the table gives none
+// of a disk (btrfs gives every mount an anonymous number), the mount is on every device that
+// carries its file system: the devices sysfs lists for it, or, where sysfs lists none, those whose
+// file-system UUID udev found is the file system's. The file system is the one on the device the
+// source names; where the source names none (the "/dev/root" of a kernel that mounted its start
+// volume itself), the one of another mount of the same number whose source names one, or else the
+// mounted file system of that type that no other mount accounts for (each of them, where several
+// are left: a device that may carry the start volume is never taken for a free one). A mount whose
+// file system stays unknown is on the device its source names. Only mounts on a device are asked for their
+// capacity: a network share or a FUSE file system whose server stopped answering is never touched.
 Machine readMachine(const MachineSources& sources);
 
 // The "list" document: "AllDisksAndPartitions", one entry per disk with its "Partitions";

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
 
     DiskUtilCompat::MachineSources sources;
     sources.devices = readBlockDevices();
+    sources.fileSystems = readFileSystemDevices();
     QFile mountTable(QStringLiteral("/proc/self/mountinfo"));
     if (mountTable.open(QIODevice::ReadOnly))
         sources.mountTable = parseMountInfo(mountTable.readAll());

@@ -129,6 +129,26 @@ TEST(DiskUtilCompatTest, TheStartVolumeIsFoundByTheMountTablesDeviceNumberWhatev
     EXPECT_EQ(volumes->at(1).value("volumeFreeSize"), QVariant("18.63 GB"));
 }
 
+TEST(DiskUtilCompatTest, ABtrfsStartVolumeIsListedOnEveryDeviceThatCarriesIt)
+{
+    const struct {
+        DiskUtilCompat::Machine machine;
+        QStringList listed;
+    } cases[] = {
+        // "/dev/root" names no device, and the mount table's number is anonymous.
+        {LinuxMachines::btrfsBoard(),
+         {"mmcblk0p1 bootfs MS-DOS FAT32 /boot/firmware", "mmcblk0p2 rootfs btrfs /", "sda1 DATA btrfs /media/pi/DATA"}},
+        // The second disk of the start volume is no free volume.
+        {LinuxMachines::btrfsTwoDisks(), {"sda2 system btrfs /", "sdb1 system btrfs /"}},
+        {LinuxMachines::btrfsTwoDisks(false), {"sda2 system btrfs /", "sdb1 system btrfs /"}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QList<QVariantMap>> volumes = listedVolumes(c.machine);
+        ASSERT_TRUE(volumes.has_value());
+        EXPECT_EQ(volumePaths(*volumes), c.listed);
+    }
+}
+
 TEST(DiskUtilCompatTest, OnlyTheVolumesOfTheMachinesDisksAreAskedForTheirCapacity)
 {
     // Shares whose servers may have stopped answering, memory and kernel file systems, an image

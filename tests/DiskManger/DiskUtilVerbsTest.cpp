@@ -255,6 +255,46 @@ TEST_F(DiskUtilVerbsTest, TheStartVolumeIsKnownWhateverTheMountTableCallsIt)
     EXPECT_EQ(m_standIn.takeCalls(), QStringList());
 }
 
+TEST_F(DiskUtilVerbsTest, EveryDeviceOfABtrfsStartVolumeIsRefusedWithItsDisk)
+{
+    // btrfs gives its mounts an anonymous number: the start volume's file system is known by its
+    // identity. On the board the mount table calls it "/dev/root"; on the laptop it spans a second
+    // internal disk that no mount line names, which sysfs lists or, failing that, udev's database.
+    const struct {
+        DiskUtilCompat::Machine machine;
+        const char* target;
+        const char* why;
+    } refused[] = {
+        {LinuxMachines::btrfsBoard(), "mmcblk0p2", "mmcblk0p2 holds / of the running system"},
+        {LinuxMachines::btrfsBoard(), "mmcblk0", "mmcblk0 holds /boot/firmware of the running system"},
+        {LinuxMachines::btrfsTwoDisks(), "sda2", "sda2 holds / of the running system"},
+        {LinuxMachines::btrfsTwoDisks(), "sdb1", "sdb1 holds / of the running system"},
+        {LinuxMachines::btrfsTwoDisks(), "sdb", "sdb holds / of the running system"},
+        {LinuxMachines::btrfsTwoDisks(false), "sdb1", "sdb1 holds / of the running system"},
+        {LinuxMachines::btrfsTwoDisks(false), "sdb", "sdb holds / of the running system"},
+    };
+    for (const auto& c : refused) {
+        for (const QString& verb : kChangingVerbs) {
+            // An eject takes the whole drive, which may hold another of the system's mounts first.
+            const Run result = run(verbOn(verb, c.target), c.machine);
+            EXPECT_EQ(result.status, 1) << c.target << " " << verb.toStdString();
+            EXPECT_TRUE(result.error.startsWith(QString("pomvex-diskutil: %1 holds /").arg(c.target))
+                        && result.error.endsWith(QString(" of the running system; \"%1\" is refused\n").arg(verb)))
+                << result.error.toStdString();
+        }
+        EXPECT_EQ(run(verbOn("eraseVolume", c.target), c.machine).error,
+                  QString("pomvex-diskutil: %1; \"eraseVolume\" is refused\n").arg(c.why));
+    }
+    EXPECT_EQ(m_standIn.takeCalls(), QStringList());
+
+    // A stick holding btrfs of its own stays the user's.
+    EXPECT_EQ(run({"unmount", "sda1"}, LinuxMachines::btrfsBoard()).status, 0);
+    EXPECT_EQ(run({"eraseVolume", "ExFAT", "NEW", "sda1"}, LinuxMachines::btrfsBoard()).status, 0);
+    EXPECT_EQ(m_standIn.takeCalls(), QStringList({"Unmount sda1 {}", "Unmount sda1 {}",
+                                                  "Format sda1 exfat {label=NEW,update-partition-type=true}",
+                                                  "Mount sda1 {}"}));
+}
+
 TEST_F(DiskUtilVerbsTest, ThePartitionsTheSystemStartsFromAreRefusedWhereverTheyAreMounted)
 {
     const struct {

@@ -1,6 +1,7 @@
 // The disk page over the program's own disk utility, on machines laid out unlike this one (a start
-// volume the mount table calls "/dev/root", boot partitions, two disks sharing a partition UUID,
-// shares whose servers stopped answering), with a stand-in of the system's disk service.
+// volume the mount table calls "/dev/root", a btrfs start volume on one device or two, boot
+// partitions, two disks sharing a partition UUID, shares whose servers stopped answering), with a
+// stand-in of the system's disk service.
 
 #include "DiskPage/DiskRowButton.h"
 #include "support/DiskMachine.h"
@@ -215,6 +216,70 @@ TEST_F(DiskPageOnLinuxTest, TheStartVolumeAndTheBootPartitionOfABoardAreListedAn
         EXPECT_TRUE(window->hasFailed()) << c.name;
         EXPECT_LT(window->progress(), 100.0f) << c.name;
         window->closeWindow();
+    }
+    EXPECT_EQ(changes(), QStringList());
+}
+
+TEST_F(DiskPageOnLinuxTest, ABtrfsStartVolumeIsListedOnEveryDeviceThatCarriesItAndNeverChanged)
+{
+    const char* rootUuid = "9a3c1d52-7b0e-4f3a-8e21-5c6d7e8f9a0b";
+    const char* espType = "c12a7328-f81f-11d2-ba4b-00a0c93ec93b";
+    // A board whose kernel mounted its btrfs start volume itself: "/dev/root", the subvolumes "@" at
+    // "/" and "@home" at "/home" under one anonymous number.
+    BlockDevice card = DiskMachine::device("mmcblk0", "mmcblk0", "179:0", 31914983424, "MMC");
+    card.partTableType = "dos";
+    BlockDevice boot = withFileSystem(DiskMachine::device("mmcblk0p1", "mmcblk0", "179:1", 536870912, "MMC"), "vfat",
+                                      "bootfs", "5DF9-E225");
+    boot.fsVersion = "FAT32";
+    boot.partEntryType = "0xc";
+    const BlockDevice cardRoot = withFileSystem(
+        DiskMachine::device("mmcblk0p2", "mmcblk0", "179:2", 31376015360, "MMC"), "btrfs", "rootfs", rootUuid);
+    // A laptop whose btrfs start volume was grown onto a second internal disk that no mount line names.
+    BlockDevice first = DiskMachine::device("sda", "sda", "8:0", 256060514304);
+    first.partTableType = "gpt";
+    BlockDevice esp = withFileSystem(DiskMachine::device("sda1", "sda", "8:1", 536870912), "vfat", "");
+    esp.partEntryType = espType;
+    const BlockDevice diskRoot =
+        withFileSystem(DiskMachine::device("sda2", "sda", "8:2", 255522586624), "btrfs", "system", rootUuid);
+    const BlockDevice grown =
+        withFileSystem(DiskMachine::device("sdb1", "sdb", "8:17", 1000202788864), "btrfs", "system", rootUuid);
+    const struct {
+        QList<BlockDevice> devices;
+        QByteArray mountTable;
+        QStringList btrfsDevices;
+        QStringList rows;
+    } machines[] = {
+        {{card, boot, cardRoot},
+         "22 1 0:24 /@ / rw,noatime shared:1 - btrfs /dev/root rw,ssd,subvolid=256,subvol=/@\n"
+         "30 22 179:1 / /boot/firmware rw,relatime shared:7 - vfat /dev/mmcblk0p1 rw,fmask=0022\n"
+         "31 22 0:24 /@home /home rw,noatime shared:8 - btrfs /dev/root rw,ssd,subvolid=257,subvol=/@home\n",
+         {"mmcblk0p2"},
+         {"内部磁盘", "bootfs /boot/firmware", "rootfs /"}},
+        {{first, esp, diskRoot, DiskMachine::device("sdb", "sdb", "8:16", 1000204886016), grown},
+         "22 1 0:31 /@ / rw,relatime shared:1 - btrfs /dev/sda2 rw,ssd,subvolid=256,subvol=/@\n"
+         "30 22 8:1 / /boot/efi rw,relatime shared:7 - vfat /dev/sda1 rw,fmask=0077\n",
+         {"sda2", "sdb1"},
+         {"内部磁盘", "system /", "system /"}},
+    };
+    for (const auto& m : machines) {
+        machine.devices = m.devices;
+        machine.mountTable = m.mountTable;
+        machine.btrfs = {{rootUuid, m.btrfsDevices}};
+        machine.capacities = {{"/", {1255000000000, 900000000000}}, {"/home", {1255000000000, 900000000000}}};
+        open();
+        ASSERT_EQ(shownRows(), m.rows);
+        const int lastRow = page->rows().rowCount() - 1;
+        ASSERT_TRUE(page->shouldSelectRow(lastRow));
+        EXPECT_FALSE(button("format")->isUsable()) << m.btrfsDevices.last().toStdString();
+        const qsizetype alertsBefore = alerts.requests().size();
+        click("rename");
+        ASSERT_NE(page->renameVC(), nullptr);
+        page->renameVC()->inputName()->setText("other");
+        page->renameVC()->okButtonAction();
+        ASSERT_TRUE(spinUntil([&] { return alerts.requests().size() > alertsBefore; }));
+        EXPECT_EQ(alerts.requests().last().messageText,
+                  QString("“%1”是启动宗卷，操作未执行。").arg(m.rows.last().section(' ', 0, 0)));
+        ASSERT_TRUE(spinUntil([&] { return !page->scanState().isScanning(); }));
     }
     EXPECT_EQ(changes(), QStringList());
 }

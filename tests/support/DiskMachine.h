@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 
 // A machine for the fixture disk utility (tests/support/FixtureDiskUtil.cpp, the program's own
-// disk utility over a described machine instead of this one): its disks, its mount table and its
-// mounts' capacities, written to a file the program reads at every run; and the mount points the
-// program asked the capacity of. Sets the program's environment while it lives; the program under
-// test inherits it.
+// disk utility over a described machine instead of this one): its disks, its mount table, its
+// mounts' capacities and its mounted btrfs file systems, written where the program reads them at
+// every run; and the mount points the program asked the capacity of. Sets the program's environment
+// while it lives; the program under test inherits it.
 class DiskMachine
 {
 public:
@@ -54,6 +54,8 @@ public:
     QByteArray mountTable;                     // as /proc/self/mountinfo
     QMap<QString, QList<quint64>> capacities;  // mount point: total, available
     QStringList hanging;                       // mount points whose file system never answers
+    // The mounted btrfs file systems, by UUID: the devices sysfs lists as carrying each.
+    QMap<QString, QStringList> btrfs;
 
     void write() const
     {
@@ -77,10 +79,12 @@ public:
         QJsonObject capacity;
         for (auto it = capacities.begin(); it != capacities.end(); ++it)
             capacity.insert(it.key(), QJsonArray{QString::number(it->value(0)), QString::number(it->value(1))});
+        writeSysfs();
         const QJsonObject machine{{"devices", list},
                                   {"mountTable", QString::fromUtf8(mountTable)},
                                   {"capacities", capacity},
-                                  {"hanging", QJsonArray::fromStringList(hanging)}};
+                                  {"hanging", QJsonArray::fromStringList(hanging)},
+                                  {"sysRoot", sysRoot()}};
         QFile file(machinePath());
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QJsonDocument(machine).toJson());
@@ -97,6 +101,21 @@ public:
     }
 
 private:
+    // sys/fs/btrfs as the kernel lays it out: a folder per mounted file system, its "devices" holding
+    // a link named after each device to the device's folder.
+    void writeSysfs() const
+    {
+        QDir(sysRoot()).removeRecursively();
+        const QString folder = sysRoot() + QStringLiteral("/fs/btrfs");
+        QDir().mkpath(folder + QStringLiteral("/features"));
+        for (auto it = btrfs.begin(); it != btrfs.end(); ++it) {
+            const QString members = folder + QLatin1Char('/') + it.key() + QStringLiteral("/devices");
+            QDir().mkpath(members);
+            for (const QString& name : *it)
+                QFile::link(QStringLiteral("../../../../block/") + name, members + QLatin1Char('/') + name);
+        }
+    }
+    QString sysRoot() const { return m_dir.filePath(QStringLiteral("sys")); }
     QString machinePath() const { return m_dir.filePath(QStringLiteral("machine.json")); }
     QString askedPath() const { return m_dir.filePath(QStringLiteral("asked.log")); }
 

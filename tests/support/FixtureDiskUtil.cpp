@@ -1,5 +1,6 @@
-// The program's own disk utility over a described machine: the disks, the mount table and the
-// capacities written by tests/support/DiskMachine.h (FIXTURE_DISKUTIL_MACHINE), every capacity asked
+// The program's own disk utility over a described machine: the disks, the mount table, the
+// capacities and the sysfs folder of the mounted btrfs file systems written by
+// tests/support/DiskMachine.h (FIXTURE_DISKUTIL_MACHINE), every capacity asked
 // for recorded (FIXTURE_DISKUTIL_ASKED), and the system's disk service on the bus
 // DBUS_SYSTEM_BUS_ADDRESS names (the stand-in udisks2 of tests/support/UDisksStandIn.h; without it,
 // no disk service at all). The
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
     for (const QJsonValue& device : machine.value("devices").toArray())
         sources.devices.append(deviceOf(device.toObject()));
     sources.mountTable = parseMountInfo(machine.value("mountTable").toString().toUtf8());
+    if (const QString sysRoot = machine.value("sysRoot").toString(); !sysRoot.isEmpty())
+        sources.fileSystems = readFileSystemDevices(sysRoot);
     sources.canonicalSource = [](const QString& source) { return source; };
     const QJsonObject capacities = machine.value("capacities").toObject();
     const QJsonArray hanging = machine.value("hanging").toArray();
