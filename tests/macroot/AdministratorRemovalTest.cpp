@@ -14,6 +14,7 @@
 #include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 #include "support/WorkerThread.h"
 
 #include <QDir>

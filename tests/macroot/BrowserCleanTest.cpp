@@ -14,6 +14,7 @@
 #include "support/BrowserHarness.h"
 #include "support/BundleFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/QtPrinters.h"
 #include "support/TestPlatform.h"
 
 #include <QDir>
