@@ -74,12 +74,11 @@ public:
 // its own order, xscreensaver, the screen saver service of GNOME, MATE or Cinnamon on the session
 // bus, KDE's org.freedesktop.ScreenSaver, or on Xfce and a session of no known desktop the X
 // server's own screen saver through xset; on any other desktop it does nothing and fails. The
-// screen saver counts as available only where one of these is there and answers (its own
-// "status" says yes where "activate" fails). Every tool runs with an argument vector, is given
-// kToolTimeoutMs to end and
-// kToolOutputBytes to write; one that does not start, fails, is late or writes more (it is killed
-// and reaped) leaves the setting as it was and the call answers false or nothing. Finder and the
-// Dock do not exist here: a relaunch does nothing.
+// screen saver counts as available only where one of these is there and answers (its own "status"
+// says yes where "activate" fails). Every tool runs with an argument vector, is given
+// kToolTimeoutMs to end and kToolOutputBytes to write; one that does not start, fails, is late or
+// writes more (it is killed and reaped) leaves the setting as it was and the call answers false or
+// nothing. Finder and the Dock do not exist here: a relaunch does nothing.
 class LinuxDesktopSwitches final : public DesktopSwitches
 {
 public:
