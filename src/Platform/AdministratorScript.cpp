@@ -32,7 +32,8 @@ QVariantMap errorDictionary(int number, const QString& message)
 QString AdministratorScript::removalCommand()
 {
     return QStringLiteral(
-        "cd -P -- \"$1\""
+        "case \"$2\" in ''|.|..|*/*) echo 'refused: the name is no single name in the folder' >&2; false ;; esac"
+        " && cd -P -- \"$1\""
         " && [ \"$(/bin/pwd -P)\" = \"$1\" ]"
         " && [ \"$(/usr/bin/stat -c '%d:%i' -- .)\" = \"$3\" ]"
         " && [ ! -L \"./$2\" ]"

@@ -11,6 +11,8 @@
 // as part of the command's text: the folder (a physical path), the entry's name, and the
 // "device:inode" of the folder and of the entry. One step after the other, each only when the one
 // before succeeded:
+//   0. the name is one plain name: not empty, not "." or "..", no "/" in it (a path, or a trailing
+//   slash that would lead through a link, reaches past the folder);
 //   1. enter the folder physically; 2. the physical working folder is the folder given;
 //   3. the folder's device:inode is the one given; 4. the entry is no symbolic link;
 //   5. the entry's device:inode is the one given; 6. remove the entry (recursively, staying on its

@@ -14,6 +14,9 @@ const QString kBluetoothctl = QStringLiteral("/usr/bin/bluetoothctl");
 const QString kSystemdInhibit = QStringLiteral("/usr/bin/systemd-inhibit");
 const QString kTail = QStringLiteral("/usr/bin/tail");
 const QString kXdgScreensaver = QStringLiteral("/usr/bin/xdg-screensaver");
+const QString kXscreensaverCommand = QStringLiteral("/usr/bin/xscreensaver-command");
+const QString kDbusSend = QStringLiteral("/usr/bin/dbus-send");
+const QString kXset = QStringLiteral("/usr/bin/xset");
 const QString kInterfaceSchema = QStringLiteral("org.gnome.desktop.interface");
 const QString kColorScheme = QStringLiteral("color-scheme");
 const QString kNotificationsSchema = QStringLiteral("org.gnome.desktop.notifications");
@@ -35,6 +38,40 @@ private:
     qint64 m_pid;
 };
 
+// What xdg-screensaver's "activate" does where none of the screen savers it looks for first
+// (xscreensaver, GNOME's, MATE's, Cinnamon's) answers, by the desktop it tells from the session's
+// environment, in its order.
+enum class ScreenSaverDesktop {
+    Kde,     // org.freedesktop.ScreenSaver, in a KDE session of version 4 or later
+    XServer, // the X server's own screen saver through xset: Xfce, and a session of no known desktop
+    Other,   // a desktop it knows but has no way for: it does nothing and fails
+};
+
+ScreenSaverDesktop screenSaverDesktop(const LinuxDesktopSwitches::Environment& environment,
+                                      const std::function<bool(const QString&)>& busNameOwned)
+{
+    const QString current = environment("XDG_CURRENT_DESKTOP");
+    if (current == QLatin1String("KDE"))
+        return ScreenSaverDesktop::Kde;
+    if (current == QLatin1String("XFCE") || current == QLatin1String("X-Generic"))
+        return ScreenSaverDesktop::XServer;
+    static const QStringList others{"Cinnamon", "X-Cinnamon", "ENLIGHTENMENT", "DEEPIN", "Deepin", "deepin",
+                                    "LXDE", "LXQt", "MATE"};
+    if (current.startsWith(QLatin1String("GNOME")) || others.contains(current))
+        return ScreenSaverDesktop::Other;
+    // Its fallbacks. (An Xfce it tells by the root window's properties drives the X server, as a
+    // session of no known desktop does.)
+    if (!environment("KDE_FULL_SESSION").isEmpty())
+        return ScreenSaverDesktop::Kde;
+    if (!environment("GNOME_DESKTOP_SESSION_ID").isEmpty() || !environment("MATE_DESKTOP_SESSION_ID").isEmpty()
+        || busNameOwned(QStringLiteral("org.gnome.SessionManager"))
+        || environment("DESKTOP").startsWith(QLatin1String("Enlightenment"))
+        || !environment("LXQT_SESSION_CONFIG").isEmpty())
+        return ScreenSaverDesktop::Other;
+    static const QStringList otherSessions{"gnome", "LXDE", "Lubuntu", "MATE"};
+    return otherSessions.contains(environment("DESKTOP_SESSION")) ? ScreenSaverDesktop::Other : ScreenSaverDesktop::XServer;
+}
+
 } // namespace
 
 LinuxDesktopSwitches::Runner LinuxDesktopSwitches::toolRunner()
@@ -54,7 +91,12 @@ LinuxDesktopSwitches::LinuxDesktopSwitches()
 {
 }
 
-LinuxDesktopSwitches::LinuxDesktopSwitches(Runner run, Starter start) : m_run(std::move(run)), m_start(std::move(start)) {}
+LinuxDesktopSwitches::LinuxDesktopSwitches(Runner run, Starter start, Environment environment)
+    : m_run(std::move(run)), m_start(std::move(start)), m_environment(std::move(environment))
+{
+    if (!m_environment)
+        m_environment = [](const char* name) { return qEnvironmentVariable(name); };
+}
 
 LinuxDesktopSwitches::~LinuxDesktopSwitches() { releaseDisplaySleep(); }
 
@@ -204,10 +246,41 @@ void LinuxDesktopSwitches::releaseDisplaySleep()
     m_inhibitor.reset();
 }
 
+bool LinuxDesktopSwitches::displaySleepHoldAvailable()
+{
+    // The hold is logind's: it can be taken where logind lists its inhibitors.
+    return runTool(kSystemdInhibit, {QStringLiteral("--list"), QStringLiteral("--no-pager"), QStringLiteral("--no-legend")})
+        .has_value();
+}
+
 bool LinuxDesktopSwitches::screenSaverAvailable()
 {
-    // "status" answers only where xdg-screensaver finds a screen saver it can drive.
-    return runTool(kXdgScreensaver, {QStringLiteral("status")}).has_value();
+    // What "xdg-screensaver activate" would drive, asked as it asks (its "status" answers yes even
+    // where "activate" cannot act).
+    if (!runTool(kXdgScreensaver, {QStringLiteral("--version")}))
+        return false;
+    const std::optional<QByteArray> xscreensaver = runTool(kXscreensaverCommand, {QStringLiteral("-version")});
+    if (xscreensaver && xscreensaver->contains("XScreenSaver"))
+        return true;
+    const auto busNameOwned = [this](const QString& name) {
+        return runTool(kDbusSend, {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                   QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                   QStringLiteral("org.freedesktop.DBus.GetNameOwner"), QStringLiteral("string:") + name})
+            .has_value();
+    };
+    for (const char* service : {"org.gnome.ScreenSaver", "org.mate.ScreenSaver", "org.cinnamon.ScreenSaver"}) {
+        if (busNameOwned(QString::fromLatin1(service)))
+            return true;
+    }
+    switch (screenSaverDesktop(m_environment, busNameOwned)) {
+    case ScreenSaverDesktop::Kde:
+        return !m_environment("KDE_SESSION_VERSION").isEmpty() && busNameOwned(QStringLiteral("org.freedesktop.ScreenSaver"));
+    case ScreenSaverDesktop::XServer:
+        return !m_environment("DISPLAY").isEmpty() && runTool(kXset, {QStringLiteral("q")}).has_value();
+    case ScreenSaverDesktop::Other:
+        return false;
+    }
+    return false;
 }
 
 bool LinuxDesktopSwitches::startScreenSaver()

@@ -41,8 +41,11 @@ public:
     // second call while holding keeps the one hold.
     virtual bool preventDisplaySleep() = 0;
     virtual void releaseDisplaySleep() = 0;
+    // Whether the display's idle sleep can be held off here at all: what keeps the hold answers.
+    virtual bool displaySleepHoldAvailable() = 0;
 
-    // Whether the screen saver can be started here, and starting it; false when it could not be.
+    // Whether the screen saver can be started here (what a start needs is there), and starting it;
+    // false when it could not be.
     virtual bool screenSaverAvailable() = 0;
     virtual bool startScreenSaver() = 0;
 
@@ -66,11 +69,16 @@ public:
 // "org.gnome.desktop.interface" for the look, "show-banners" of "org.gnome.desktop.notifications"
 // for do-not-disturb, the schema "org.gnome.settings-daemon.plugins.color" for the night light),
 // Bluetooth through bluetoothctl, an idle inhibitor of logind held by systemd-inhibit for as long
-// as the hold lasts (and never beyond this program's life), the screen saver through
-// xdg-screensaver. Every tool runs with an argument vector, is given kToolTimeoutMs to end and
-// kToolOutputBytes to write; one that does not start, fails, is late or writes more (it is killed
-// and reaped) leaves the setting as it was and the call answers false or nothing. Finder and the
-// Dock do not exist here: a relaunch does nothing.
+// as the hold lasts (and never beyond this program's life; it can be taken where logind answers
+// "systemd-inhibit --list"), the screen saver through xdg-screensaver. Its "activate" drives, in
+// its own order, xscreensaver, the screen saver service of GNOME, MATE or Cinnamon on the session
+// bus, KDE's org.freedesktop.ScreenSaver, or on Xfce and a session of no known desktop the X
+// server's own screen saver through xset; on any other desktop it does nothing and fails. The
+// screen saver counts as available only where one of these is there and answers (its own "status"
+// says yes where "activate" fails). Every tool runs with an argument vector, is given
+// kToolTimeoutMs to end and kToolOutputBytes to write; one that does not start, fails, is late or
+// writes more (it is killed and reaped) leaves the setting as it was and the call answers false or
+// nothing. Finder and the Dock do not exist here: a relaunch does nothing.
 class LinuxDesktopSwitches final : public DesktopSwitches
 {
 public:
@@ -83,9 +91,12 @@ public:
     using Runner = std::function<ProcessResult(const QString& program, const QStringList& arguments)>;
     // Starts a tool that keeps running; nothing when it could not start.
     using Starter = std::function<std::unique_ptr<RunningTool>(const QString& program, const QStringList& arguments)>;
+    // A variable of the session's environment, "" when it is not set.
+    using Environment = std::function<QString(const char* name)>;
 
     LinuxDesktopSwitches(); // the tools themselves, through ProcessRunner
-    LinuxDesktopSwitches(Runner run, Starter start);
+    // environment: none reads this process's own.
+    LinuxDesktopSwitches(Runner run, Starter start, Environment environment = {});
     ~LinuxDesktopSwitches() override;
 
     // The runner the program uses: ProcessRunner with the time-out and the bound above.
@@ -100,6 +111,7 @@ public:
     bool setBluetoothPowered(bool on) override;
     bool preventDisplaySleep() override;
     void releaseDisplaySleep() override;
+    bool displaySleepHoldAvailable() override;
     bool screenSaverAvailable() override;
     bool startScreenSaver() override;
     void relaunchApplication(const QString& name, const QString& bundleId) override;
@@ -114,6 +126,7 @@ private:
 
     Runner m_run;
     Starter m_start;
+    Environment m_environment;
     std::mutex m_mutex;
     std::unique_ptr<RunningTool> m_inhibitor; // systemd-inhibit while the display's sleep is held off
 };

@@ -22,7 +22,7 @@ QIcon UninstallIcon::forPath(const QString& path)
         return *found;
     QIcon icon;
     if (PathNames::extension(path).compare(QLatin1String("app"), Qt::CaseInsensitive) == 0) {
-        icon = QIcon(imageNamed(QStringLiteral("icon_app@2x")));
+        icon = applicationIcon();
     } else {
         static QFileIconProvider provider;
         icon = provider.icon(QFileInfo(path));
@@ -75,4 +75,10 @@ QIcon UninstallIcon::folderIcon()
 {
     static const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
     return folder;
+}
+
+QIcon UninstallIcon::applicationIcon()
+{
+    static const QIcon application(imageNamed(QStringLiteral("icon_app@2x")));
+    return application;
 }

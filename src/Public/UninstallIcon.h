@@ -27,4 +27,6 @@ public:
     static QIcon forName(const QString& name, bool isFolder);
     // The desktop's folder icon.
     static QIcon folderIcon();
+    // The generic application icon (an application bundle's, a group of bundles').
+    static QIcon applicationIcon();
 };

@@ -224,6 +224,15 @@ TEST_F(DuplicatePageTest, ABundleCopyChosenStaysAndItsLineSaysTheUninstallerRemo
     SimpleTreeNode* viewer = groupNamed(screen->result(), "Viewer.app");
     SimpleTreeNode* notes = groupNamed(screen->result(), "notes.txt");
     ASSERT_TRUE(viewer && notes);
+    // The group of bundles shows the generic application icon, never the program's own.
+    const QImage groupIcon =
+        screen->model()->data(screen->model()->indexOf(viewer, DuplicateOutlineModel::NameColumn), Qt::DecorationRole)
+            .value<QPixmap>()
+            .toImage();
+    const auto imageOf = [](const char* name) { return QIcon(imageNamed(name)).pixmap(QSize(30, 30)).toImage(); };
+    EXPECT_FALSE(groupIcon.isNull());
+    EXPECT_EQ(groupIcon, imageOf("icon_app@2x"));
+    EXPECT_NE(groupIcon, imageOf("AppIcon"));
     const QString bundleCopy = SimpleTreeNode::dataOf(viewer->childAtIndex(0).get()).name;
     screen->clickButtonAction(nullptr, screen->model()->indexOf(viewer->childAtIndex(0).get(), 0));
     for (int i = 0; i < notes->numberOfChildren(); ++i) {

@@ -126,6 +126,10 @@ TEST(AdministratorScriptForms, PkexecRunsTheRemovalProgramOrTheFixedShellCommand
               QStringList({"/usr/bin/pkexec", removalProgram, "/Library/Logs", "a b", "1:2", "1:3"}));
     EXPECT_EQ(PkexecAdministratorScript().commandLine(values),
               QStringList({"/usr/bin/pkexec", "/bin/sh"}) + AdministratorScript::shellArguments(values));
+    // The removal program is the fixed command, word for word.
+    QFile program(removalProgram);
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(program.readAll()).trimmed().section(QLatin1Char('\n'), -1), AdministratorScript::removalCommand());
 }
 
 TEST(PolkitAuthorization, ReadsTheStartTimeAndMapsPkcheck)

@@ -383,35 +383,135 @@ TEST(QuickActionSwitches, AToolThatFailsLeavesTheSwitchAsItWas)
         EXPECT_EQ(switches.press(QuickSwitchId::DoNotDisturb, false), std::nullopt);
         EXPECT_EQ(switches.press(QuickSwitchId::ScreenSaver, false), std::nullopt);
         EXPECT_EQ(switches.press(QuickSwitchId::SleepPrevention, false), std::nullopt);
+        // Each says why the change did not take.
+        const std::pair<QuickSwitchId, const char*> reasons[] = {
+            {QuickSwitchId::Bluetooth, "蓝牙控制器没有响应。"},
+            {QuickSwitchId::DarkMode, "桌面的外观设置无法更改。"},
+            {QuickSwitchId::DoNotDisturb, "桌面的通知设置无法更改。"},
+            {QuickSwitchId::ScreenSaver, "这台电脑上没有可以启动的屏幕保护程序。"},
+            {QuickSwitchId::NightShift, "桌面没有可以切换的夜间模式。"},
+            {QuickSwitchId::DockHiding, "这项设置只有 macOS 的访达和程序坞会读取。"},
+        };
+        for (const auto& [id, reason] : reasons) {
+            QString whyNot;
+            EXPECT_EQ(switches.press(id, false, &whyNot), std::nullopt) << quickSwitch(id).button;
+            EXPECT_EQ(whyNot, reason) << quickSwitch(id).button;
+        }
     }
 }
 
-// Whether a switch can act here is read with its state: Bluetooth needs a controller that answers,
-// the screen saver one that xdg-screensaver can drive.
-TEST(QuickActionSwitches, BluetoothAndTheScreenSaverAreUnavailableWhereTheyCannotAct)
+// Whether a switch can act here is read with its state: Bluetooth needs a controller that answers.
+TEST(QuickActionSwitches, BluetoothIsUnavailableWhereItCannotAct)
 {
     const ProcessResult failed = FakeToolRunner::failed("No default controller available\n");
     const struct {
         const char* name;
         ProcessResult answer;
         QuickSwitchState bluetooth;
-        bool screenSaver;
     } cases[] = {
-        {"no tool", FakeToolRunner::notStarted(), {false, false}, false},
-        {"fails", failed, {false, false}, false},
-        {"late", FakeToolRunner::late(), {false, false}, false},
-        {"says nothing of power", FakeToolRunner::printed("Waiting to connect to bluetoothd...\n"), {false, false}, true},
-        {"powered off", FakeToolRunner::printed("Controller 00:11 (public)\n\tPowered: no\n"), {true, false}, true},
-        {"powered on", FakeToolRunner::printed("Controller 00:11 (public)\n\tPowered: yes\n"), {true, true}, true},
+        {"no tool", FakeToolRunner::notStarted(), {false, false}},
+        {"fails", failed, {false, false}},
+        {"late", FakeToolRunner::late(), {false, false}},
+        {"says nothing of power", FakeToolRunner::printed("Waiting to connect to bluetoothd...\n"), {false, false}},
+        {"powered off", FakeToolRunner::printed("Controller 00:11 (public)\n\tPowered: no\n"), {true, false}},
+        {"powered on", FakeToolRunner::printed("Controller 00:11 (public)\n\tPowered: yes\n"), {true, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QuickSwitchHarness h(false);
         QuickActionSwitches switches(h.services());
         h.tools.answer("bluetoothctl show", c.answer);
-        h.tools.answer("xdg-screensaver status", c.answer);
         EXPECT_EQ(switches.read(QuickSwitchId::Bluetooth), c.bluetooth);
-        EXPECT_EQ(switches.read(QuickSwitchId::ScreenSaver), (QuickSwitchState{c.screenSaver, std::nullopt}));
+    }
+}
+
+// The screen saver is available only where what xdg-screensaver's "activate" drives is there:
+// xscreensaver, a desktop's screen saver service on the session bus, KDE's, or the X server's own
+// through xset (on Xfce and where no known desktop runs). Its "status" answers yes even where
+// "activate" fails for want of xset (exit status 4): it decides nothing. A press that fails says why.
+TEST(QuickActionSwitches, TheScreenSaverIsAvailableOnlyWhereItsStartCanAct)
+{
+    const QString owner = QStringLiteral("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                                         "org.freedesktop.DBus.GetNameOwner string:");
+    const QMap<QString, QString> display{{"DISPLAY", ":0"}};
+    const struct {
+        const char* name;
+        QMap<QString, QString> environment;
+        QStringList answering; // the calls that answer; every other probe fails or is not there
+        bool available;
+    } cases[] = {
+        {"no desktop, no xset", display, {}, false},
+        {"no desktop, xset", display, {"xset q"}, true},
+        {"xset without a display", {}, {"xset q"}, false},
+        {"xscreensaver", {}, {"xscreensaver-command -version"}, true},
+        {"GNOME's service", {{"XDG_CURRENT_DESKTOP", "GNOME"}}, {owner + "org.gnome.ScreenSaver"}, true},
+        {"MATE's service", {{"XDG_CURRENT_DESKTOP", "MATE"}}, {owner + "org.mate.ScreenSaver"}, true},
+        {"GNOME without its service", {{"XDG_CURRENT_DESKTOP", "GNOME"}, {"DISPLAY", ":0"}}, {"xset q"}, false},
+        {"GNOME told by its session manager", display, {owner + "org.gnome.SessionManager", "xset q"}, false},
+        {"KDE", {{"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}}, {owner + "org.freedesktop.ScreenSaver"}, true},
+        {"KDE 3", {{"XDG_CURRENT_DESKTOP", "KDE"}}, {owner + "org.freedesktop.ScreenSaver"}, false},
+        {"Xfce", {{"XDG_CURRENT_DESKTOP", "XFCE"}, {"DISPLAY", ":0.0"}}, {"xset q"}, true},
+        {"LXQt", {{"XDG_CURRENT_DESKTOP", "LXQt"}, {"DISPLAY", ":0"}}, {"xset q"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickSwitchHarness h(false);
+        h.environment = c.environment;
+        QuickActionSwitches switches(h.services());
+        h.tools.answer("xdg-screensaver status", FakeToolRunner::printed("enabled\n"));
+        h.tools.answer("xdg-screensaver activate", c.available ? FakeToolRunner::printed({}) : FakeToolRunner::failed({}));
+        h.tools.answer("xscreensaver-command", FakeToolRunner::notStarted());
+        h.tools.answer("xset", FakeToolRunner::notStarted());
+        h.tools.answer("dbus-send", FakeToolRunner::failed("Error org.freedesktop.DBus.Error.NameHasNoOwner\n"));
+        for (const QString& call : c.answering)
+            h.tools.answer(call, FakeToolRunner::printed(call.startsWith("xscreensaver") ? "XScreenSaver 6.06, Copyright\n" : ":1.42\n"));
+        EXPECT_EQ(switches.read(QuickSwitchId::ScreenSaver), (QuickSwitchState{c.available, std::nullopt}));
+
+        QString whyNot;
+        EXPECT_EQ(switches.press(QuickSwitchId::ScreenSaver, false, &whyNot), c.available ? std::optional<bool>(false) : std::nullopt);
+        EXPECT_EQ(whyNot, c.available ? "" : "这台电脑上没有可以启动的屏幕保护程序。");
+    }
+    // Without xdg-screensaver there is nothing to start it with.
+    QuickSwitchHarness h(false);
+    h.environment = display;
+    QuickActionSwitches switches(h.services());
+    h.tools.answer("xdg-screensaver", FakeToolRunner::notStarted());
+    EXPECT_EQ(switches.read(QuickSwitchId::ScreenSaver), (QuickSwitchState{false, std::nullopt}));
+}
+
+// Sleep prevention is logind's lock: where no login manager answers it is unavailable, and a press
+// that did not take says why.
+TEST(QuickActionSwitches, SleepPreventionIsUnavailableWithoutALoginManager)
+{
+    const struct {
+        const char* name;
+        std::optional<ProcessResult> list; // nothing: logind lists what runs
+        std::optional<ProcessResult> inhibitor; // nothing: the tool runs and holds
+        bool available;
+        const char* whyNot; // "": the hold is taken
+    } cases[] = {
+        {"logind answers", std::nullopt, std::nullopt, true, ""},
+        {"no logind", FakeToolRunner::failed("Failed to list inhibitors: Could not activate remote peer.\n"),
+         FakeToolRunner::failed("Failed to inhibit: Could not activate remote peer.\n"), false,
+         "没有可以阻止休眠的登录管理器（logind）。"},
+        {"no systemd-inhibit", FakeToolRunner::notStarted(), FakeToolRunner::notStarted(), false,
+         "没有可以阻止休眠的登录管理器（logind）。"},
+        {"refused", std::nullopt, FakeToolRunner::failed("Failed to inhibit: Access denied\n"), true,
+         "登录管理器没有接受阻止休眠的请求。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickSwitchHarness h(false);
+        QuickActionSwitches switches(h.services());
+        if (c.list)
+            h.tools.answer("systemd-inhibit --list", *c.list);
+        if (c.inhibitor)
+            h.tools.answer("systemd-inhibit --what=idle", *c.inhibitor);
+        EXPECT_EQ(switches.read(QuickSwitchId::SleepPrevention), (QuickSwitchState{c.available, std::nullopt}));
+        QString whyNot;
+        EXPECT_EQ(switches.press(QuickSwitchId::SleepPrevention, false, &whyNot),
+                  *c.whyNot ? std::nullopt : std::optional<bool>(true));
+        EXPECT_EQ(whyNot, c.whyNot);
     }
 }
 

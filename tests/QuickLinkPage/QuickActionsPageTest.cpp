@@ -215,12 +215,13 @@ TEST(QuickActionsPage, AnOutsideAppearanceChangeIsShownASecondLater)
 // A switch that cannot act here is shown off and cannot be pressed: Finder's and the Dock's on a
 // Linux desktop; dark mode and do-not-disturb without the desktop's settings, night shift without a
 // night light glowset can switch, Bluetooth without bluetoothctl or a controller, the screen saver
-// where xdg-screensaver cannot drive one.
+// where xdg-screensaver cannot drive one, sleep prevention without a login manager.
 TEST(QuickActionsPage, OnALinuxDesktopASwitchThatCannotActIsShownUnavailable)
 {
     const QList<QuickSwitchId> macOnly{QuickSwitchId::DesktopIcons, QuickSwitchId::HiddenFiles, QuickSwitchId::DockHiding};
-    const QList<QuickSwitchId> desktops{QuickSwitchId::DarkMode, QuickSwitchId::DoNotDisturb, QuickSwitchId::NightShift,
-                                        QuickSwitchId::Bluetooth, QuickSwitchId::ScreenSaver};
+    const QList<QuickSwitchId> desktops{QuickSwitchId::DarkMode,  QuickSwitchId::DoNotDisturb,
+                                        QuickSwitchId::NightShift, QuickSwitchId::Bluetooth,
+                                        QuickSwitchId::ScreenSaver, QuickSwitchId::SleepPrevention};
     for (const bool desktopAnswers : {true, false}) {
         SCOPED_TRACE(desktopAnswers ? "GNOME with a controller" : "no desktop tools");
         Page p(false);
@@ -229,7 +230,7 @@ TEST(QuickActionsPage, OnALinuxDesktopASwitchThatCannotActIsShownUnavailable)
             p.h.tools.answer("gsettings get org.gnome.desktop.notifications show-banners", FakeToolRunner::printed("true\n"));
             p.h.tools.answer("bluetoothctl show", FakeToolRunner::printed("\tPowered: yes\n"));
         } else {
-            for (const char* tool : {"gsettings", "bluetoothctl", "xdg-screensaver"})
+            for (const char* tool : {"gsettings", "bluetoothctl", "xdg-screensaver", "systemd-inhibit --list"})
                 p.h.tools.answer(tool, FakeToolRunner::notStarted());
         }
         p.load();
@@ -240,24 +241,36 @@ TEST(QuickActionsPage, OnALinuxDesktopASwitchThatCannotActIsShownUnavailable)
                 EXPECT_EQ(p.page->buttonImage(id), "Disabled") << quickSwitch(id).button;
             }
         }
-        // Sleep prevention is on only once held; it can always be tried.
-        EXPECT_TRUE(p.button(QuickSwitchId::SleepPrevention)->isEnabled());
         // A press on a switch that cannot act changes nothing.
         click(p.button(QuickSwitchId::DockHiding));
         EXPECT_EQ(p.page->buttonImage(QuickSwitchId::DockHiding), "Disabled");
     }
 }
 
-// A systemd-inhibit that ends at once (no logind, refused by polkit) leaves the sleep switch off.
+// A systemd-inhibit that ends at once (refused by polkit) leaves the sleep switch off, and the page
+// says that the change did not take and why; so does a screen saver that did not start.
 TEST(QuickActionsPage, SleepPreventionShowsOnOnlyOnceTheHoldIsTaken)
 {
     Page p(false);
     p.h.tools.answer("systemd-inhibit --what=idle", FakeToolRunner::failed("Failed to inhibit: Access denied\n"));
     p.load();
+    EXPECT_EQ(p.page->notice(), "");
     click(p.button(QuickSwitchId::SleepPrevention));
     EXPECT_TRUE(spinUntil([&] { return !p.page->isBusy(QuickSwitchId::SleepPrevention); }, 5000));
     EXPECT_EQ(p.page->buttonImage(QuickSwitchId::SleepPrevention), "Disabled");
     EXPECT_TRUE(p.button(QuickSwitchId::SleepPrevention)->isEnabled());
+    EXPECT_EQ(p.page->notice(), "“防止休眠”没有生效：登录管理器没有接受阻止休眠的请求。");
+
+    p.h.tools.answer("xdg-screensaver activate", FakeToolRunner::failed({}));
+    click(p.button(QuickSwitchId::ScreenSaver));
+    EXPECT_TRUE(spinUntil([&] { return !p.page->isBusy(QuickSwitchId::ScreenSaver); }, 5000));
+    EXPECT_EQ(p.page->buttonImage(QuickSwitchId::ScreenSaver), "Disabled");
+    EXPECT_EQ(p.page->notice(), "“屏幕保护”没有生效：屏幕保护程序没有启动。");
+    // A press that took leaves no word of the one before.
+    p.h.tools.answer("xdg-screensaver activate", FakeToolRunner::printed({}));
+    click(p.button(QuickSwitchId::ScreenSaver));
+    EXPECT_TRUE(spinUntil([&] { return !p.page->isBusy(QuickSwitchId::ScreenSaver); }, 5000));
+    EXPECT_EQ(p.page->notice(), "");
 }
 
 // Each tile shows the switch's icon, its title and the face of its state, all from the program's

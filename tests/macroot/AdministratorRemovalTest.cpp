@@ -14,6 +14,7 @@
 #include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/QtPrinters.h"
 #include "support/WorkerThread.h"
 
 #include <QDir>
@@ -356,6 +357,70 @@ TEST_F(AdministratorRemoval, TheBrokerRunsNothingButTheAdministratorRemoval)
     EXPECT_EQ(runProcess("/usr/bin/pkcheck", {"--action-id", "org.example.other", "--process", "1,1,501"}).exitCode, 1);
     EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", "org.example.other"}).exitCode, 1);
     EXPECT_EQ(runProcess("/usr/bin/pkaction", {"--action-id", PkexecAdministratorScript::removalActionId}).exitCode, 0);
+}
+
+TEST_F(AdministratorRemoval, TheRemovalTakesOnePlainNameAndNothingElse)
+{
+    // What a name that is no plain name would reach, each given with the identity the command finds
+    // under it: past the folder, into a folder inside it, through a link to a folder outside.
+    answerPrompts("grant");
+    const auto makeFile = [](const QString& path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path())) << qPrintable(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+        ASSERT_EQ(file.write("keep\n"), 5);
+    };
+    const QString base = QStringLiteral("/Users/demo/Removal");
+    const QString folder = base + "/folder";
+    const QStringList kept = {folder + "/sub/inner/file.txt", base + "/outside/victim/file.txt",
+                              base + "/linked/file.txt", folder + "/plain.log"};
+    for (const QString& path : kept)
+        makeFile(path);
+    ASSERT_EQ(::symlink(QFile::encodeName(base + "/linked").constData(), QFile::encodeName(folder + "/lnk").constData()), 0);
+    const struct {
+        const char* name;
+        QString target; // the entry the name leads to
+    } cases[] = {
+        {"", folder},
+        {".", folder},
+        {"..", base},
+        {"../outside/victim", base + "/outside/victim"},
+        {"sub/../../outside/victim", base + "/outside/victim"},
+        {"sub/inner", folder + "/sub/inner"},
+        {"lnk/", base + "/linked"},
+        {"plain.log/", folder + "/plain.log"},
+    };
+    // Both forms the administrator step runs: the removal program under the program's action, the
+    // fixed shell command under the general one.
+    const struct {
+        const char* form;
+        QString program;
+    } forms[] = {{"removal program", removalProgram}, {"shell command", QString()}};
+    for (const auto& form : forms) {
+        PkexecAdministratorScript script(PkexecAdministratorScript::pkexecPath, form.program);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(form.form) + ": '" + c.name + "'");
+            const qsizetype logged = brokerLog().size();
+            QVariantMap info;
+            EXPECT_FALSE(script.executeOpen({folder, c.name, deviceAndInode(folder), deviceAndInode(c.target)}, &info));
+            EXPECT_EQ(info.value(AdministratorScript::errorNumberKey).toInt(), 1);
+            EXPECT_EQ(info.value(AdministratorScript::errorMessageKey).toString(),
+                      "refused: the name is no single name in the folder");
+            // It ran as root, and refused.
+            const QStringList added = brokerLog().mid(logged);
+            EXPECT_TRUE(!added.isEmpty() && added.last().endsWith("as root: exit status 1")) << qPrintable(added.join('\n'));
+            for (const QString& path : kept)
+                EXPECT_TRUE(entryExists(path)) << qPrintable(path);
+            EXPECT_TRUE(entryExists(folder + "/lnk"));
+        }
+    }
+
+    // The same command removes an entry named plainly.
+    PkexecAdministratorScript script(PkexecAdministratorScript::pkexecPath, removalProgram);
+    QVariantMap info;
+    EXPECT_TRUE(script.executeOpen({folder, "plain.log", deviceAndInode(folder), deviceAndInode(folder + "/plain.log")}, &info))
+        << qPrintable(info.value(AdministratorScript::errorMessageKey).toString());
+    EXPECT_FALSE(entryExists(folder + "/plain.log"));
 }
 
 TEST_F(AdministratorRemoval, TheRightsRequestChecksTheProgramsOwnActionWhenPolkitKnowsIt)

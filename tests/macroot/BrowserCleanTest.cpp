@@ -1,15 +1,20 @@
 // The browser cleaner on a profile the real browser wrote: Chromium, started headless as the user
 // "demo", visits pages of a local server with its profile in the user's Application Support folder;
-// then the page's scan counts what it left and the page's clean clears it.
+// then the page's scan counts what it left and the page's clean clears it. And Safari's history in
+// write-ahead-log mode, read from a copy in the user's temporary folder, which on a Mac-shaped disk
+// lies behind a link (/var leads into /private/var).
 
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
 #include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
 #include "RightView/Brower/Tool/BrowserCleaner.h"
+#include "RightView/Brower/Tool/BrowserDatabase.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"
 #include "support/BrowserHarness.h"
+#include "support/BundleFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/QtPrinters.h"
 #include "support/TestPlatform.h"
 
 #include <QDir>
@@ -44,7 +49,51 @@ BrowerObj* categoryOf(const BrowerObj& entry, const QString& key)
     return nullptr;
 }
 
+// Makes a database in write-ahead-log mode whose rows are all still in its log, as a running
+// browser leaves it.
+void makeDatabaseInItsLog(const QString& path, const char* sql)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
 } // namespace
+
+TEST(BrowserClean, CountsAndClearsSafarisHistoryInWriteAheadLogMode)
+{
+    writeBundle(QStringLiteral("/Users/demo/Applications/Safari.app"), "com.apple.Safari", "Safari");
+    const QString history = QStringLiteral("/Users/demo/Library/Safari/History.db");
+    makeDatabaseInItsLog(history, safariHistory);
+    ASSERT_TRUE(BrowserDatabase::usesWriteAheadLog(history));
+    ASSERT_TRUE(QFileInfo(history + "-wal").size() > 0);
+    // The user's temporary folder, where the copy goes, is reached through a link.
+    ASSERT_TRUE(PlatformFolders::perUserTemporaryDirectory().startsWith("/var/folders/"));
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/var")).isSymLink());
+
+    FakeAlertPresenter alerts({0, 0, 0, 0});
+    ProgramServices program(platformWith({.alerts = &alerts}));
+    BrowserCleanerServices services = BrowserCleanerServices::from(program.services());
+    services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
+    const BrowerObjList entries = BrowserScanner(services).getBrowserArr().browserArr;
+    const auto safari = std::find_if(entries.cbegin(), entries.cend(),
+                                     [](const BrowerObjPtr& entry) { return entry->browserKey == "Safari"; });
+    ASSERT_NE(safari, entries.cend());
+    // Three visits of pages it knows; the fourth names no page.
+    EXPECT_EQ(categoryOf(**safari, "Browsing History")->size, "3项");
+    // Nothing of the copy is left in the temporary folder.
+    EXPECT_EQ(QDir(PlatformFolders::perUserTemporaryDirectory()).entryList({"browser-db-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+
+    BrowserCleaner(services).cleanBrowerFiles({*safari}, {});
+    EXPECT_EQ(categoryOf(**safari, "Browsing History")->size, "0 项");
+    EXPECT_EQ(rows(history, "history_visits"), 0);
+    EXPECT_EQ(rows(history, "history_items"), 0);
+}
 
 TEST(BrowserClean, CountsAndClearsWhatTheRealBrowserWrote)
 {

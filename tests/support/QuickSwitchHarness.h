@@ -2,7 +2,8 @@
 
 // The quick-action switches over a fixture home: the user's preference files under its
 // Library/Preferences (this host's id "TESTHOST"), the program's settings file, and the desktop's
-// tools replaced by a recording runner that answers as the test says, so nothing is started.
+// tools replaced by a recording runner that answers as the test says, so nothing is started; the
+// session's environment is the test's own map.
 
 #include "Platform/DesktopSwitches.h"
 #include "Platform/PreferenceDomains.h"
@@ -191,7 +192,8 @@ struct QuickSwitchHarness {
         s.preferences = &preferences;
         s.desktop = std::make_shared<LinuxDesktopSwitches>(
             [this](const QString& program, const QStringList& arguments) { return tools.run(program, arguments); },
-            [this](const QString& program, const QStringList& arguments) { return tools.start(program, arguments); });
+            [this](const QString& program, const QStringList& arguments) { return tools.start(program, arguments); },
+            [this](const char* name) { return environment.value(QString::fromLatin1(name)); });
         // The program's settings file, in its folder (the program makes both before it hands it out).
         s.settingsFile = [this] {
             home.makeDir(QStringLiteral("Library/Application Support/Pomvex"));
@@ -222,6 +224,8 @@ struct QuickSwitchHarness {
     TempHome home;
     LinuxPreferenceDomains preferences;
     FakeToolRunner tools;
+    // The session's environment the desktop switches see: none of this process's own.
+    QMap<QString, QString> environment;
     int version;
     bool programsStart = true; // false: no program can be started
     std::mutex startedMutex;

@@ -68,7 +68,7 @@ QIcon DuplicateOutlineModel::iconFor(const NodeIcon& icon)
     if (!icon.path.isEmpty())
         return UninstallIcon::forName(icon.path, QFileInfo(icon.path).isDir());
     if (icon.type.compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0)
-        return QIcon(imageNamed(QStringLiteral("AppIcon")));
+        return UninstallIcon::applicationIcon();
     return UninstallIcon::forName(QStringLiteral("x.") + icon.type, false);
 }
 

@@ -29,7 +29,7 @@ public:
     // The identifier of a column ("Checkbox", "NameColumn", "allSelectNum", "FileSize", "ModifyDate").
     static QString columnIdentifier(int column);
 
-    // The icon of a node: the file's own, or its type's.
+    // The icon of a node: the file's own, or its type's (the generic application icon for "APP").
     static QIcon iconFor(const NodeIcon& icon);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

@@ -21,6 +21,13 @@ constexpr int kTileWidth = 224;
 constexpr int kTileHeight = 148;
 constexpr int kTilePadding = 22;
 constexpr int kIconSize = 48;
+constexpr int kNoticeHeight = 24;
+
+// What a press answers: the switch's state now, or nothing and why not.
+struct PressOutcome {
+    std::optional<bool> state;
+    QString whyNot;
+};
 
 QPixmap iconPixmap(const QString& name)
 {
@@ -108,6 +115,8 @@ QLabel* HightActionViewController::icon(QuickSwitchId id) const { return row(id)
 
 QLabel* HightActionViewController::title(QuickSwitchId id) const { return row(id).title; }
 
+QString HightActionViewController::notice() const { return m_notice ? m_notice->text() : QString(); }
+
 void HightActionViewController::loadView(QWidget* view)
 {
     view->resize(kPageWidth, kPageHeight);
@@ -128,6 +137,26 @@ void HightActionViewController::loadView(QWidget* view)
         grid->addWidget(tile, index / 3, index % 3);
         ++index;
     }
+    // Under the tiles, empty until a press fails.
+    m_notice = new QLabel(view);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setGeometry(kTilePadding, kPageHeight - kTilePadding - kNoticeHeight, kPageWidth - 2 * kTilePadding,
+                          kNoticeHeight);
+}
+
+void HightActionViewController::tell(const QString& message)
+{
+    if (!m_notice)
+        return;
+    m_notice->setText(message);
+    const int told = ++m_noticeCount;
+    if (message.isEmpty())
+        return;
+    QTimer::singleShot(kNoticeMs, m_notice, [this, told] {
+        if (told == m_noticeCount)
+            m_notice->clear();
+    });
 }
 
 void HightActionViewController::viewDidLoad()
@@ -228,14 +257,22 @@ void HightActionViewController::pressed(QuickSwitchId id)
     }
     r.busy = true;
     updateEnabled(id);
-    m_life.runInBackground([switches = m_services.switches, id, old] { return switches->press(id, old); },
-                           [this, id, old](std::optional<bool> state) {
-                               const bool now = state.value_or(old);
-                               if (id == QuickSwitchId::SleepPrevention)
-                                   m_isNotSeelp = now;
-                               show(id, quickSwitch(id).read == QuickSwitchRead::Nothing ? false : now);
-                               settled(id);
-                           });
+    m_life.runInBackground(
+        [switches = m_services.switches, id, old] {
+            PressOutcome outcome;
+            outcome.state = switches->press(id, old, &outcome.whyNot);
+            return outcome;
+        },
+        [this, id, old](const PressOutcome& outcome) {
+            const bool now = outcome.state.value_or(old);
+            if (id == QuickSwitchId::SleepPrevention)
+                m_isNotSeelp = now;
+            show(id, quickSwitch(id).read == QuickSwitchRead::Nothing ? false : now);
+            // A press that took leaves no word of an earlier one that did not.
+            tell(outcome.state ? QString()
+                               : QStringLiteral("“%1”没有生效：%2").arg(QString::fromUtf8(quickSwitch(id).title), outcome.whyNot));
+            settled(id);
+        });
 }
 
 void HightActionViewController::changeDarkModeBut()

@@ -27,7 +27,8 @@ class QLabel;
 // press counts the button's usage event, shows the new state at once and runs the switch off the
 // main thread with the button disabled; when nothing took the change (a tool that did not start or
 // was late, a file that could not be read, a hold that was not taken) the button goes back to the
-// state it showed. A switch that cannot act here is shown off and disabled.
+// state it showed, and a line under the switches says for a few seconds that the change did not
+// take and why. A switch that cannot act here is shown off and disabled.
 class HightActionViewController : public PageViewController
 {
 public:
@@ -44,6 +45,8 @@ public:
     // this long; after a change made elsewhere, the button waits this long before reading it.
     static constexpr int kOwnDarkModeChangeMs = 2000;
     static constexpr int kAppearanceSettleMs = 1000;
+    // How long the line telling why a press did not take stays.
+    static constexpr int kNoticeMs = 6000;
 
     explicit HightActionViewController(const AppServices& app);
     explicit HightActionViewController(Services services);
@@ -67,6 +70,9 @@ public:
     QLabel* title(QuickSwitchId id) const;
     // Whether a read or a press of the switch is under way (its button waits disabled).
     bool isBusy(QuickSwitchId id) const { return row(id).busy; }
+    // The line under the switches: why the last press that failed did not take ("" when none is
+    // shown).
+    QString notice() const;
 
 protected:
     void loadView(QWidget* view) override;
@@ -95,6 +101,7 @@ private:
     void settled(QuickSwitchId id);
     void chengDarkMode();
     void applyLightLook();
+    void tell(const QString& message);
 
     Services m_services;
     std::vector<Row> m_rows = std::vector<Row>(quickSwitches().size()); // one per row of the switch table
@@ -103,5 +110,7 @@ private:
     bool m_appearanceWait = false; // an outside appearance change is settling
     bool m_isNotSeelp = false;     // sleep prevention as the page last set it
     int m_themeObserver = 0;
+    QLabel* m_notice = nullptr;
+    int m_noticeCount = 0; // the messages told so far: a later one keeps its own time
     LifeToken m_life; // last: goes first
 };

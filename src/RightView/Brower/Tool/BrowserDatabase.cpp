@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -81,8 +82,13 @@ std::unique_ptr<BrowserDatabase> BrowserDatabase::open(const QString& path, bool
 std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopyOf(FileOperations& files, const QString& path)
 {
     // A folder of the copy's own (mode 0700) in the user's temporary folder, removed with the copy.
-    auto folder = std::make_unique<QTemporaryDir>(PlatformFolders::perUserTemporaryDirectory()
-                                                  + QStringLiteral("/browser-db-XXXXXX"));
+    // It is made at its physical path: the copy is opened, as every database is, through no link
+    // at all, and the temporary folder may be reached through one (/var leads into /private/var
+    // on a Mac). Resolving the parent once is enough: the folder made in it is our own and new.
+    const QString temporary = QFileInfo(PlatformFolders::perUserTemporaryDirectory()).canonicalFilePath();
+    if (temporary.isEmpty())
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/browser-db-XXXXXX"));
     if (!folder->isValid())
         return nullptr;
     const QString copy = folder->filePath(QStringLiteral("tamsel_back_") + PathNames::lastComponent(path));

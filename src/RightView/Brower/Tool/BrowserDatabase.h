@@ -17,8 +17,9 @@ struct sqlite3;
 // read-only where it is; one in write-ahead-log mode (which SQLite would give a "-wal" and "-shm"
 // beside it even for reading) is read from a copy. Copies, with the "-wal" and "-shm" files that
 // belong to the database, are made in a folder of their own (mode 0700) inside the user's
-// temporary folder, opened read-only and removed with the connection, whatever happens: nothing
-// of a count or a clean is left there.
+// temporary folder (at its physical path, so the copy too is opened through no link), opened
+// read-only and removed with the connection, whatever happens: nothing of a count or a clean is
+// left there.
 class BrowserDatabase
 {
 public:

@@ -99,8 +99,8 @@ QuickSwitchState QuickActionSwitches::read(QuickSwitchId id)
         return {true, readNightShift(entry)};
     case QuickSwitchRead::BluetoothPower:
         return fromDesktop(m_services.desktop->bluetoothPowered());
-    case QuickSwitchRead::PageFlag:
-        return {true, std::nullopt};
+    case QuickSwitchRead::PageFlag: // sleep prevention
+        return {m_services.desktop->displaySleepHoldAvailable(), std::nullopt};
     case QuickSwitchRead::Nothing: // the screen saver
         return {m_services.desktop->screenSaverAvailable(), std::nullopt};
     }
@@ -115,9 +115,48 @@ std::optional<bool> QuickActionSwitches::readPreference(const QuickSwitch& entry
     return entry.onWhenKeyTrue ? keyTrue : !keyTrue;
 }
 
-std::optional<bool> QuickActionSwitches::press(QuickSwitchId id, bool shownOn)
+std::optional<bool> QuickActionSwitches::press(QuickSwitchId id, bool shownOn, QString* whyNot)
 {
     const QuickSwitch& entry = quickSwitch(id);
+    const std::optional<bool> now = runPress(entry, shownOn);
+    if (!now && whyNot)
+        *whyNot = whyNotTaken(entry);
+    return now;
+}
+
+QString QuickActionSwitches::whyNotTaken(const QuickSwitch& entry)
+{
+    if (entry.onlyWhereSystemReadsDomains && !systemReadsDomains())
+        return QStringLiteral("这项设置只有 macOS 的访达和程序坞会读取。");
+    switch (entry.toggle) {
+    case QuickSwitchToggle::FlipPreference:
+    case QuickSwitchToggle::SetFromButton:
+        return QStringLiteral("偏好设置文件无法读取或写入。");
+    case QuickSwitchToggle::DoNotDisturb:
+        return systemReadsDomains() ? QStringLiteral("通知中心的设置文件无法读取或写入。")
+                                    : QStringLiteral("桌面的通知设置无法更改。");
+    case QuickSwitchToggle::DarkMode:
+        if (!systemReadsDomains())
+            return QStringLiteral("桌面的外观设置无法更改。");
+        return m_services.systemVersion() < 1014 ? QStringLiteral("此系统版本没有深色模式。")
+                                                 : QStringLiteral("外观设置无法写入。");
+    case QuickSwitchToggle::NightShift:
+        return nightShiftAvailable() ? QStringLiteral("夜览程序无法启动，或程序的设置文件无法写入。")
+                                     : QStringLiteral("桌面没有可以切换的夜间模式。");
+    case QuickSwitchToggle::BluetoothPower:
+        return QStringLiteral("蓝牙控制器没有响应。");
+    case QuickSwitchToggle::SleepHold:
+        return m_services.desktop->displaySleepHoldAvailable() ? QStringLiteral("登录管理器没有接受阻止休眠的请求。")
+                                                               : QStringLiteral("没有可以阻止休眠的登录管理器（logind）。");
+    case QuickSwitchToggle::ScreenSaver:
+        return m_services.desktop->screenSaverAvailable() ? QStringLiteral("屏幕保护程序没有启动。")
+                                                          : QStringLiteral("这台电脑上没有可以启动的屏幕保护程序。");
+    }
+    return QString();
+}
+
+std::optional<bool> QuickActionSwitches::runPress(const QuickSwitch& entry, bool shownOn)
+{
     if (entry.onlyWhereSystemReadsDomains && !systemReadsDomains())
         return std::nullopt;
     switch (entry.toggle) {

@@ -48,14 +48,15 @@ public:
     // domains' there and the desktop's own settings elsewhere (unavailable where the desktop has
     // none); night shift needs a desktop whose night light the night-shift program can switch (and
     // on a Mac 10.14 or later); Bluetooth a controller that answers; the screen saver one that
-    // xdg-screensaver can drive.
+    // xdg-screensaver can drive; sleep prevention a login manager that can hold the lock.
     QuickSwitchState read(QuickSwitchId id);
 
     // Runs a press of the switch whose button showed shownOn. Answers the state the switch is in
     // now, or nothing when nothing took the change (a switch that cannot act here, a tool that did
     // not start, failed or was late, a file that could not be read or written, a hold that was not
-    // taken): the switch is then as it was.
-    std::optional<bool> press(QuickSwitchId id, bool shownOn);
+    // taken): the switch is then as it was, and *whyNot (when given) says why, in a short Chinese
+    // sentence.
+    std::optional<bool> press(QuickSwitchId id, bool shownOn, QString* whyNot = nullptr);
 
     // Whether the dark look is on: "AppleInterfaceStyle" of the global domain equal to "Dark"
     // (in any case) on any host, then on this host, then (from 10.14 on) the desktop's look. Where
@@ -63,6 +64,9 @@ public:
     bool isDarkModeEnabled();
 
 private:
+    std::optional<bool> runPress(const QuickSwitch& entry, bool shownOn);
+    // Why a press of the switch did not take, looked at after it failed.
+    QString whyNotTaken(const QuickSwitch& entry);
     bool systemReadsDomains() const;
     bool nightShiftAvailable();
     std::optional<bool> readPreference(const QuickSwitch& entry) const;
