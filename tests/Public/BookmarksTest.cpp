@@ -1,4 +1,4 @@
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/BookmarkService.h"
 #include "support/DeleterHarness.h"

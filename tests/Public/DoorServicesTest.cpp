@@ -1,7 +1,7 @@
 // The guarded deleter reads the machine only through the services it is given: the volumes for
 // the trash folders, the presenter of its confirmation alert and the defaults that keep its
 // bookmarks, whatever the process has installed besides.
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"

@@ -1,7 +1,7 @@
 // The guarded deleter's removal of what a page listed earlier: only while it is still the entry
 // listed, named by its bytes, one entry at a time or a folder at a time.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/OpenFolder.h"
 #include "support/DeleterHarness.h"

@@ -1,5 +1,5 @@
-#include "Public/GetAuthorization.h"
-#include "Public/KwPathSafety.h"
+#include "Door/GetAuthorization.h"
+#include "Door/KwPathSafety.h"
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"

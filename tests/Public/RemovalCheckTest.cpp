@@ -1,7 +1,7 @@
 // The door's check against its removal: for every mode, what check answers is what the removal
 // then does, and the check itself leaves the disk as it was.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/OpenFolder.h"
 

@@ -9,7 +9,7 @@
 #include "Program/ProgramServices.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "Public/ImageTextCell.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "support/QtPrinters.h"

@@ -12,7 +12,7 @@
 #include "Platform/ProcessRunner.h"
 #include "Platform/UserDefaults.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/WorkerThread.h"
 

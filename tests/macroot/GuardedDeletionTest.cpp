@@ -3,8 +3,8 @@
 
 #include "Platform/PhysicalPath.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
-#include "Public/PathStandardizer.h"
+#include "Door/GetAuthorization.h"
+#include "Door/PathStandardizer.h"
 #include "support/FakeAlertPresenter.h"
 
 #include <QDir>

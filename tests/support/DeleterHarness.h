@@ -3,7 +3,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/UserDefaults.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "support/FakeAdministratorScript.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeAuthorizationService.h"

@@ -3,8 +3,8 @@
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/KwPathSafety.h"
-#include "Public/RemovalDoor.h"
+#include "Door/KwPathSafety.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/Log.h"
-#include "Public/KwPathSafety.h"
-#include "Public/RemovalDoor.h"
+#include "Door/KwPathSafety.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QStringList>

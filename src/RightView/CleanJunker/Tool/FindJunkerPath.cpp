@@ -5,8 +5,8 @@
 #include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
 #include "Public/KwDiskVolums.h"
-#include "Public/KwPathSafety.h"
-#include "Public/PathStandardizer.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/XcodeCacheScanner.h"
 

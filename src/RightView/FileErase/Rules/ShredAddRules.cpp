@@ -3,7 +3,7 @@
 #include "Platform/PathFileSystem.h"
 #include "Platform/PathNames.h"
 #include "Platform/ScanFileSystem.h"
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 #include <QDir>
 #include <QFile>

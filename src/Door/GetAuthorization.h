@@ -7,7 +7,7 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/OpenFolder.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,14 +1,14 @@
 // The guarded deleter's removals: each reaches its entry through folders opened without following
 // links, after the path-safety rules, and acts on the entry in the folder it opened.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/AdministratorScript.h"
 #include "Platform/EntryRemoval.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/KwPathSafety.h"
-#include "Public/PathStandardizer.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <algorithm>

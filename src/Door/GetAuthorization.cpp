@@ -1,9 +1,9 @@
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/AdministratorScript.h"
 #include "Platform/BookmarkService.h"
 #include "Platform/ProcessRunner.h"
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 #include <QFile>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
 // The guarded deleter's bookmarks: paths granted once, found again in a later run.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/BookmarkService.h"
 #include "Platform/FileOperations.h"
 #include "Platform/UserDefaults.h"
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 const QString GetAuthorization::bookmarkKeyPrefix = QStringLiteral("Bookmark_");
 

@@ -1,9 +1,9 @@
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 #include "Platform/MountedVolumes.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <algorithm>

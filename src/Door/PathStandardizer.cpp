@@ -1,7 +1,7 @@
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 
 #include "Platform/PhysicalPath.h"
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 #include <QFile>
 

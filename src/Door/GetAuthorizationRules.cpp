@@ -1,14 +1,14 @@
 // The guarded deleter's path-safety rules: the two root lists, what the rules know of one path,
 // their verdict, and the confirmation alert.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/AlertPresenter.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/KwPathSafety.h"
-#include "Public/PathStandardizer.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <algorithm>
