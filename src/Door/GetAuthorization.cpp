@@ -3,7 +3,7 @@
 #include "Platform/AdministratorScript.h"
 #include "Platform/BookmarkService.h"
 #include "Platform/ProcessRunner.h"
-#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -119,7 +119,7 @@ bool GetAuthorization::deleteWithAlternativeMethod(const QString& path, Error* e
         setError(error, makeError(errorDomain, 1001, QStringLiteral("路径为空")));
         return false;
     }
-    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    const PathFacts facts = examinePath(QFile::encodeName(PathStandardizer::folded(path)), path);
     RuleContext context;
     const Verdict verdict = judge(facts, context);
     if (isRefusal(verdict) || (verdict == Verdict::Ask && !confirm(facts))) {

@@ -141,7 +141,7 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
 bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     const Removal removal =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
+        removeItem(QFile::encodeName(PathStandardizer::folded(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
     // YES also on the administrator removal's report of success alone, as this operation has always
     // answered; the door's remove answers only what this process saw go.
     return removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone
@@ -155,7 +155,7 @@ bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* er
         return false;
     }
     const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Plain, error).outcome;
+        removeItem(QFile::encodeName(PathStandardizer::folded(path)), path, ItemIdentity(), RemovalMode::Plain, error).outcome;
     if (outcome == RemovalOutcome::WasGone)
         setError(error, Error::posix(ENOENT, path)); // the plain removal of nothing fails
     return outcome == RemovalOutcome::Removed;
@@ -167,7 +167,7 @@ bool GetAuthorization::synFastRemovePath(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Quick, nullptr)
+    return removeItem(QFile::encodeName(PathStandardizer::folded(path)), path, ItemIdentity(), RemovalMode::Quick, nullptr)
                .outcome
            == RemovalOutcome::Removed;
 }
@@ -674,7 +674,7 @@ bool GetAuthorization::privilegedRemovalCanHelp(const ItemStatus& status, const 
 bool GetAuthorization::deleteTrashItemAsAdministrator(const QString& path, Error* error)
 {
     const Error refusal = makeError(errorDomain, 1002, QStringLiteral("管理员删除仅允许真实废纸篓内的完整项目"), path);
-    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    const PathFacts facts = examinePath(QFile::encodeName(PathStandardizer::folded(path)), path);
     const QString folder = KwParentPath(facts.standardized);
     // The trash folder is opened without following a link, so one reached through a link fails here.
     if (!standardizedTrashRoots().contains(folder) || !KwIsTrashItem(facts.standardized, facts.resolved, {folder})

@@ -183,7 +183,7 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    const PathFacts facts = examinePath(QFile::encodeName(PathStandardizer::folded(path)), path);
     RuleContext context;
     const Verdict verdict = judge(facts, context);
     if (verdict == Verdict::Ask)

@@ -1,5 +1,6 @@
 #include "Door/GetAuthorization.h"
 #include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
@@ -187,7 +188,7 @@ TEST(KwPathSafety, StandardizesLexically)
         {"a/../../b", "../b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KwStandardizePath(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(PathStandardizer::folded(c.in), c.out) << c.in.toStdString();
 }
 
 TEST(KwPathSafety, ResolvesThroughExistingFoldersOnly)

@@ -3,7 +3,7 @@
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
-#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 #include "Door/RemovalDoor.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 
@@ -79,7 +79,7 @@ bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, R
         const QString path = item.value(QStringLiteral("path")).toString();
         if (path.isEmpty() || !files.isDeletableFile(path))
             continue;
-        if (door.remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::Quick) != RemovalOutcome::Removed)
+        if (door.remove(ListedItem::fromPath(PathStandardizer::folded(path)), RemovalMode::Quick) != RemovalOutcome::Removed)
             noneFailed = false;
     }
     return noneFailed;
