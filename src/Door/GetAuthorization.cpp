@@ -2,11 +2,6 @@
 
 #include "Platform/AdministratorScript.h"
 #include "Platform/BookmarkService.h"
-#include "Platform/ProcessRunner.h"
-#include "Door/PathStandardizer.h"
-
-#include <QFile>
-#include <sys/stat.h>
 
 const QString GetAuthorization::authorizationErrorDomain = QStringLiteral("OvAuthorizationError");
 const QString GetAuthorization::appleScriptErrorKey = QStringLiteral("AppleScriptError");
@@ -14,23 +9,6 @@ const QString GetAuthorization::appleScriptErrorKey = QStringLiteral("AppleScrip
 namespace {
 
 const QString adminRightName = QStringLiteral("system.privilege.admin");
-
-QString fileTypeName(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("NSFileTypeDirectory");
-    if (S_ISREG(mode))
-        return QStringLiteral("NSFileTypeRegular");
-    if (S_ISLNK(mode))
-        return QStringLiteral("NSFileTypeSymbolicLink");
-    if (S_ISCHR(mode))
-        return QStringLiteral("NSFileTypeCharacterSpecial");
-    if (S_ISBLK(mode))
-        return QStringLiteral("NSFileTypeBlockSpecial");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("NSFileTypeSocket");
-    return QStringLiteral("NSFileTypeUnknown");
-}
 
 } // namespace
 
@@ -65,96 +43,6 @@ GetAuthorization::GetAuthorization(GetAuthorizationServices services)
 GetAuthorization::~GetAuthorization() { cleanupAllAuthorizations(); }
 
 bool GetAuthorization::cleanupAuthorizationSessionActive() const { return m_cleanupAuthorizationSessionActive; }
-bool GetAuthorization::cleanupAuthorizationCancelled() const { return m_cleanupAuthorizationCancelled; }
-AdministratorScript* GetAuthorization::cleanupAdministratorScript() const { return m_cleanupAdministratorScript.get(); }
-AuthorizationRef GetAuthorization::authorizationRef() const { return m_authorizationRef.load(); }
-
-QByteArray GetAuthorization::authForm() const
-{
-    QByteArray form;
-    m_serialQueue.sync([&] { form = m_authForm; });
-    return form;
-}
-
-// ---- Batches and other removals -------------------------------------------------------------------
-
-bool GetAuthorization::deleteItemsAtPaths(const QStringList& paths, const std::function<void(qint64, qint64)>& progress,
-                                          Error* error)
-{
-    QStringList kept;
-    for (const QString& path : paths) {
-        if (!path.isEmpty())
-            kept.append(path);
-    }
-    if (kept.isEmpty())
-        return true;
-    bool anyNotDeletable = false;
-    for (const QString& path : kept)
-        anyNotDeletable = anyNotDeletable || !m_services.files->isDeletableFile(path);
-    const bool raisingHelps = m_services.canRaisePrivileges && m_services.canRaisePrivileges();
-    if (anyNotDeletable && raisingHelps && !isValidAuth()
-        && !requestAuthorizationWithPrompt(QStringLiteral("需要授权以批量清理文件"), error))
-        return false;
-
-    bool allDeleted = true;
-    Error lastFailure;
-    const qint64 total = kept.size();
-    for (qint64 i = 0; i < total; ++i) {
-        Error failure;
-        if (!deleteItemAtPath(kept.at(i), &failure)) {
-            allDeleted = false;
-            lastFailure = failure;
-        }
-        if (progress)
-            dispatchAsyncMain([progress, done = i + 1, total] { progress(done, total); });
-    }
-    if (!allDeleted)
-        setError(error, lastFailure);
-    return allDeleted;
-}
-
-bool GetAuthorization::deleteWithAlternativeMethod(const QString& path, Error* error)
-{
-    if (path.isEmpty()) {
-        setError(error, makeError(errorDomain, 1001, QStringLiteral("路径为空")));
-        return false;
-    }
-    const PathFacts facts = examinePath(QFile::encodeName(PathStandardizer::folded(path)), path);
-    RuleContext context;
-    const Verdict verdict = judge(facts, context);
-    if (isRefusal(verdict) || (verdict == Verdict::Ask && !confirm(facts))) {
-        setError(error, refusalError(verdict, path));
-        return false;
-    }
-    // "--": a name beginning with "-" is a name, not an option.
-    const ProcessResult result = runProcess(QStringLiteral("/bin/rm"),
-                                            {QStringLiteral("-f"), QStringLiteral("--"), QFile::decodeName(facts.physical)},
-                                            OutputChannels::Merged);
-    if (!result.started) {
-        setError(error, makeError(QStringLiteral("NSTaskException"), 1004, QStringLiteral("launch path not accessible")));
-        return false;
-    }
-    if (!result.crashed && result.exitCode == 0)
-        return true;
-    const QString output = QString::fromUtf8(result.output);
-    if (!output.contains(QLatin1String("Permission denied")))
-        setError(error, makeError(QStringLiteral("NSTaskError"), result.exitCode,
-                                  output.isEmpty() ? QStringLiteral("删除失败") : output));
-    return false;
-}
-
-QVariantMap GetAuthorization::fileAttributesAtPath(const QString& path, Error* error)
-{
-    ItemStatus status;
-    if (!m_services.files->itemStatus(path, &status, error))
-        return {};
-    return QVariantMap{{QStringLiteral("NSFileType"), fileTypeName(status.mode)},
-                       {QStringLiteral("NSFileSize"), status.size},
-                       {QStringLiteral("NSFilePosixPermissions"), int(status.mode & 07777)},
-                       {QStringLiteral("NSFileOwnerAccountID"), uint(status.owner)},
-                       {QStringLiteral("NSFileSystemNumber"), status.device},
-                       {QStringLiteral("NSFileSystemFileNumber"), status.inode}};
-}
 
 // ---- Administrator right --------------------------------------------------------------------------
 
@@ -217,49 +105,6 @@ bool GetAuthorization::isAuthorized()
     return authorized;
 }
 
-bool GetAuthorization::allocAuthorization()
-{
-    bool granted = false;
-    AuthorizationService& service = *m_services.authorization;
-    m_serialQueue.sync([&] {
-        if (m_isValidAuth.load()) {
-            granted = true;
-            return;
-        }
-        AuthorizationRef ref = 0;
-        if (service.create(&ref) != AuthorizationStatus::success)
-            return;
-        OSStatus status = AuthorizationStatus::internal;
-        const quint32 flags = AuthorizationFlags::interactionAllowed | AuthorizationFlags::extendRights;
-        dispatchSyncMain([&] { status = service.copyRights(ref, adminRightName, flags); });
-        QByteArray form;
-        if (status != AuthorizationStatus::success || service.makeExternalForm(ref, &form) != AuthorizationStatus::success) {
-            // The flag is set only once the right is held, so no reader sees it early.
-            service.free(ref, AuthorizationFlags::defaults);
-            return;
-        }
-        m_authorizationRef.store(ref);
-        m_authForm = form;
-        m_isValidAuth.store(true);
-        granted = true;
-    });
-    return granted;
-}
-
-AuthorizationRef GetAuthorization::getAuthorizationRet()
-{
-    if (!isValidAuth())
-        return 0;
-    const QByteArray form = authForm();
-    AuthorizationService& service = *m_services.authorization;
-    AuthorizationRef ref = 0;
-    if (service.createFromExternalForm(form, &ref) != AuthorizationStatus::success)
-        return 0;
-    const quint32 flags = AuthorizationFlags::interactionAllowed | AuthorizationFlags::extendRights;
-    dispatchSyncMain([&] { service.copyRights(ref, adminRightName, flags); });
-    return ref;
-}
-
 // ---- Cleanup session ------------------------------------------------------------------------------
 
 void GetAuthorization::beginCleanupAuthorizationSession()
@@ -278,15 +123,4 @@ void GetAuthorization::endCleanupAuthorizationSession()
         m_cleanupAuthorizationCancelled = false;
         m_cleanupAuthorizationSessionActive = false;
     });
-}
-
-QString GetAuthorization::description() const
-{
-    qsizetype bookmarks = 0;
-    {
-        std::lock_guard lock(m_bookmarkLock);
-        bookmarks = m_securityBookmarks.size();
-    }
-    return QString::asprintf("<GetAuthorization: %p, isValidAuth: %d, bookmarks: %lu>", static_cast<const void*>(this),
-                             int(isValidAuth()), static_cast<unsigned long>(bookmarks));
 }

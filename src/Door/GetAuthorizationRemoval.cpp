@@ -131,7 +131,6 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
         return false;
     case RemovalMode::Ordinary:
     case RemovalMode::Quick:
-    case RemovalMode::Plain:
     case RemovalMode::EmptyFolder:
         break;
     }
@@ -147,21 +146,6 @@ bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
     return removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone
            || removal.reportedByAdministrator;
 }
-
-bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* error)
-{
-    if (path.isEmpty()) {
-        setError(error, Error::posix(ENOENT, path));
-        return false;
-    }
-    const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(PathStandardizer::folded(path)), path, ItemIdentity(), RemovalMode::Plain, error).outcome;
-    if (outcome == RemovalOutcome::WasGone)
-        setError(error, Error::posix(ENOENT, path)); // the plain removal of nothing fails
-    return outcome == RemovalOutcome::Removed;
-}
-
-bool GetAuthorization::deleteWithPOSIXAPI(const QString& path) { return deleteFileWithSecureMethod(path, nullptr); }
 
 bool GetAuthorization::synFastRemovePath(const QString& path)
 {
@@ -510,9 +494,6 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     }
     case RemovalMode::EmptyFolder:
         removed = EntryRemoval::removeEmptyEntry(files, folder, facts.name, expected, &failure);
-        break;
-    case RemovalMode::Plain:
-        removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
         break;
     case RemovalMode::Quick:
         removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
