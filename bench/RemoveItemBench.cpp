@@ -16,7 +16,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/ListedFolder.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "Platform/ScanFileSystem.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Workspace.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/PzFeatureTracker.h"
 #include "Tab/LiSd/SmcDescriptions.h"

@@ -49,7 +49,7 @@ protected:
             if (line.startsWith("[清理]"))
                 cleanLines.append(line);
             if (throwOnCleanLine && line.startsWith("[清理]")) {
-                sessionOpenAtThrow = deleter->cleanupAuthorizationSessionActive();
+                sessionOpenAtThrow = deleterInside(deleter).cleanupAuthorizationSessionActive();
                 throw std::runtime_error("log failed");
             }
         });
@@ -130,7 +130,7 @@ TEST_F(JunkCleanerTest, RemovesTheSelectedLeavesAndPrunesWhatBecameEmpty)
     EXPECT_EQ(result.cleanTotalSize, 40) << "10 + 20 + 7 + 3 bytes";
     EXPECT_EQ(result.cleanFailedCount, 0);
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join('\n').toStdString();
-    EXPECT_FALSE(deleter->cleanupAuthorizationSessionActive());
+    EXPECT_FALSE(deleterInside(deleter).cleanupAuthorizationSessionActive());
 
     // On disk: the selected files are gone, with the folders they left empty.
     EXPECT_FALSE(exists(home.file("Library/Caches/com.a/one")));
@@ -237,7 +237,7 @@ TEST_F(JunkCleanerTest, TheSessionIsClosedWhenTheCleanThrows)
 
     EXPECT_THROW(cleaner.clean({&category}), std::runtime_error);
     EXPECT_TRUE(sessionOpenAtThrow);
-    EXPECT_FALSE(deleter->cleanupAuthorizationSessionActive());
+    EXPECT_FALSE(deleterInside(deleter).cleanupAuthorizationSessionActive());
 }
 
 // A cleaner whose clean breaks off once the first category is cleaned, its removed leaves out of
@@ -274,7 +274,7 @@ TEST_F(JunkCleanerTest, ACleanThatBreaksOffIsReadFromTheDiskForEveryLeafChosenAt
     EXPECT_EQ(result.cleanFailedCount, 1) << "x is still there";
     EXPECT_TRUE(exists(left));
     EXPECT_EQ(cleanLines, QStringList{"[清理] 清理中断: disk full"});
-    EXPECT_FALSE(deleter->cleanupAuthorizationSessionActive());
+    EXPECT_FALSE(deleterInside(deleter).cleanupAuthorizationSessionActive());
 }
 
 // Inner nodes get the text of their new sum in their category's style; leaves keep their own.

@@ -1,5 +1,5 @@
 #include "CrcTwin.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "support/DeleterHarness.h"

@@ -1,6 +1,6 @@
 // The duplicate page end to end on a fixture folder: search, result, choice and deletion.
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "Public/TemplateImage.h"
 #include "RightView/Duplicate/DuplicatePathCell.h"
 #include "RightView/Duplicate/DuplicateViewController.h"

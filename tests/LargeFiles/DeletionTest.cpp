@@ -2,7 +2,7 @@
 // and the removal through the guarded deleter on the real file system.
 #include "FakeFolderBatchReader.h"
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "support/DeleterHarness.h"

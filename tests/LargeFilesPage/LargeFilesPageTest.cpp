@@ -2,7 +2,7 @@
 // deletion through the confirmation and the progress window.
 #include "LargeFiles/FakeFolderBatchReader.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "Public/UninstallIcon.h"
 #include "RightView/Duplicate/DuplicateOutlineModel.h"
 #include "RightView/Duplicate/Tool/SimpleNodeData.h"

@@ -2,7 +2,7 @@
 // entries this program writes, removal and the change observer.
 #include "Platform/AutostartLoginItemList.h"
 
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 #include "support/DeleterHarness.h"
 #include "support/QtPrinters.h"

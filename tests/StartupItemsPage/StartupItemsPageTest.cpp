@@ -231,7 +231,7 @@ TEST_F(StartupItemsPageTest, ARefreshListsTheAgentsAndDaemonsOnTheDiskNow)
     openPage();
     clickCell(rowOf(daemon), Column::HideColumn);
     // Since the list was shown: the uninstaller took the agent, and an application put another.
-    ASSERT_TRUE(f.deleter->deleteItemAtPath(agent));
+    ASSERT_TRUE(deleterInside(f.deleter).deleteItemAtPath(agent));
     const QString added = f.writePlist("Library/LaunchAgents/net.tide.helper.plist", {{"Program", "/usr/bin/true"}});
     navigate();
     EXPECT_EQ(rows(), QStringList({"Lumen | app | " + lumen, "notes.txt | txt | " + notes,

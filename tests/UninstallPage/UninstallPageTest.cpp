@@ -9,7 +9,8 @@
 #include "Program/ProgramServices.h"
 #include "Public/CommUti.h"
 #include "Public/CustomHeaderCell.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
+#include "support/DeleterHarness.h"
 #include "Public/ImageTextCell.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "support/QtPrinters.h"
@@ -531,7 +532,7 @@ TEST_F(UninstallPageTest, SizesAreMeasuredAgainWhenThePageIsShownAfterAnotherPag
     // Another page (the junk cleaner, say) removes the application's cache through the program's
     // deleter while this page is hidden.
     page->getView()->hide();
-    ASSERT_TRUE(program.deleter().deleteItemAtPath(home.file("Library/Caches/com.lumenworks.notes/Cache.db")));
+    ASSERT_TRUE(deleterInside(program.deleter()).deleteItemAtPath(home.file("Library/Caches/com.lumenworks.notes/Cache.db")));
     page->getView()->show();
     ASSERT_TRUE(spinUntil([&] { return shownSize() == CommUti::convertVolSpace(bundle + 100 + 2000); }, 5000))
         << qPrintable(shownSize());

@@ -12,7 +12,8 @@
 #include "Platform/ProcessRunner.h"
 #include "Platform/UserDefaults.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
+#include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
 #include "support/WorkerThread.h"
@@ -83,14 +84,14 @@ QStringList clean(GetAuthorization* deleter, const QStringList& paths)
 {
     QStringList outcomes;
     onWorker([&] {
-        deleter->beginCleanupAuthorizationSession();
+        deleterInside(deleter).beginCleanupAuthorizationSession();
         for (const QString& path : paths) {
             Error error;
-            outcomes.append(deleter->deleteItemAtPath(path, &error)
+            outcomes.append(deleterInside(deleter).deleteItemAtPath(path, &error)
                                 ? QStringLiteral("removed")
                                 : QStringLiteral("%1 %2 %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
         }
-        deleter->endCleanupAuthorizationSession();
+        deleterInside(deleter).endCleanupAuthorizationSession();
     });
     return outcomes;
 }
@@ -207,14 +208,14 @@ TEST_F(AdministratorRemoval, ACancelEndsTheAdministratorRemovalsOfThatCleanOnly)
     const auto cleanTrash = [&] {
         QStringList outcomes;
         onWorker([&] {
-            deleter->beginCleanupAuthorizationSession();
+            deleterInside(deleter).beginCleanupAuthorizationSession();
             for (const QString& path : items) {
                 Error error;
-                outcomes.append(deleter->deleteTrashItemAsAdministrator(path, &error)
+                outcomes.append(deleterInside(deleter).deleteTrashItemAsAdministrator(path, &error)
                                     ? QStringLiteral("removed")
                                     : QStringLiteral("%1 %2 %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
             }
-            deleter->endCleanupAuthorizationSession();
+            deleterInside(deleter).endCleanupAuthorizationSession();
         });
         return outcomes;
     };

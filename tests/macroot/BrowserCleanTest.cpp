@@ -7,7 +7,7 @@
 #include "Platform/PlatformFolders.h"
 #include "Platform/ProcessRunner.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "RightView/Brower/Tool/BrowserCleaner.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"

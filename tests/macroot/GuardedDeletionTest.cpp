@@ -3,8 +3,9 @@
 
 #include "Platform/PhysicalPath.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
-#include "Public/PathStandardizer.h"
+#include "Door/GetAuthorization.h"
+#include "support/DeleterHarness.h"
+#include "Door/PathStandardizer.h"
 #include "support/FakeAlertPresenter.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ TEST(GuardedDeletion, RemovesTheUsersJunkWithoutAsking)
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(entryExists(path));
         Error error;
-        EXPECT_TRUE(deleter->deleteItemAtPath(path, &error)) << qPrintable(error.localizedDescription());
+        EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(path, &error)) << qPrintable(error.localizedDescription());
         EXPECT_FALSE(entryExists(path));
     }
     // The folders that held them stay, the trash folders above all.
@@ -69,7 +70,7 @@ TEST(GuardedDeletion, RefusesApplicationsTheSystemAndLinksIntoIt)
     for (const QString& path : refused) {
         SCOPED_TRACE(path.toStdString());
         Error error;
-        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, &error));
         EXPECT_EQ(error.domain(), QStringLiteral("GetAuthorizationError"));
         EXPECT_EQ(error.code(), 1002);
         EXPECT_EQ(error.localizedDescription(), QStringLiteral("路径不安全，拒绝删除: ") + path);
@@ -85,14 +86,14 @@ TEST(GuardedDeletion, AsksBeforeAnythingOutsideTheKnownFolders)
     const QString path = QStringLiteral("/Users/Shared/readme.txt");
     {
         FakeAlertPresenter alerts({1}); // "取消"
-        EXPECT_FALSE(deleter->deleteItemAtPath(path, nullptr));
+        EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, nullptr));
         ASSERT_EQ(alerts.requests().size(), 1);
         EXPECT_EQ(alerts.requests().first().messageText, QStringLiteral("确认删除文件"));
         EXPECT_TRUE(entryExists(path));
     }
     {
         FakeAlertPresenter alerts({0}); // "删除"
-        EXPECT_TRUE(deleter->deleteItemAtPath(path, nullptr));
+        EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(path, nullptr));
         EXPECT_EQ(alerts.requests().size(), 1);
         EXPECT_FALSE(entryExists(path));
     }
@@ -118,13 +119,13 @@ TEST(GuardedDeletion, TakesThePerUserCacheFolderAsTheWhitelistedFolderItIs)
 
     FakeAlertPresenter alerts;
     GetAuthorization* deleter = programDeleter();
-    EXPECT_TRUE(deleter->isPathSafeToDelete(module));
+    EXPECT_TRUE(deleterInside(deleter).isPathSafeToDelete(module));
     Error error;
-    EXPECT_TRUE(deleter->deleteItemAtPath(module, &error)) << qPrintable(error.localizedDescription());
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(module, &error)) << qPrintable(error.localizedDescription());
     EXPECT_FALSE(entryExists(module));
     EXPECT_TRUE(QFileInfo(caches + QStringLiteral("/clang/ModuleCache")).isDir());
     // The folder itself is no item of it.
-    EXPECT_FALSE(deleter->isPathSafeToDelete(QStringLiteral("/var/folders")));
+    EXPECT_FALSE(deleterInside(deleter).isPathSafeToDelete(QStringLiteral("/var/folders")));
     EXPECT_TRUE(alerts.requests().isEmpty());
 }
 
@@ -145,10 +146,10 @@ TEST(GuardedDeletion, RemovesNothingBehindAFolderSwappedForALink)
     FakeAlertPresenter alerts({0, 0, 0});
     GetAuthorization* deleter = programDeleter();
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(cache + QStringLiteral("/Cache.db"), &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(cache + QStringLiteral("/Cache.db"), &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << qPrintable(error.localizedDescription());
     for (const QString& path : {QStringLiteral("/Users/demo/Desktop/Apps"), QStringLiteral("/Users/demo/Desktop/Apps/Lumen Notes.app")}) {
-        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, &error));
         EXPECT_TRUE(error.is(QStringLiteral("GetAuthorizationError"), 1002)) << qPrintable(path);
     }
     EXPECT_TRUE(alerts.requests().isEmpty());

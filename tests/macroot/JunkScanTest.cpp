@@ -4,7 +4,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/MountedVolumes.h"
 #include "Platform/UserDefaults.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/FastCleanFileNode.h"
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"

@@ -4,7 +4,7 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Program/ProgramServices.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "support/FakeAlertPresenter.h"

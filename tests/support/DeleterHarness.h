@@ -3,7 +3,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/UserDefaults.h"
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 #include "support/FakeAdministratorScript.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeAuthorizationService.h"
@@ -80,6 +80,51 @@ private:
         run();
     }
 };
+
+// The deleter's inner steps that no product code reaches, for the tests that pin them: the two
+// modes on a path under their own names, the administrator removal of a trash item, the rules'
+// verdict on a path and their lists, the rights, the cleanup session and the bookmarks. Each is the
+// deleter's own member, called as it is: deleterInside(deleter).deleteItemAtPath(path).
+class DeleterInside
+{
+public:
+    explicit DeleterInside(GetAuthorization& deleter) : m_deleter(deleter) {}
+
+    bool deleteItemAtPath(const QString& path, Error* error = nullptr) { return m_deleter.deleteItemAtPath(path, error); }
+    bool synFastRemovePath(const QString& path) { return m_deleter.synFastRemovePath(path); }
+    bool deleteTrashItemAsAdministrator(const QString& path, Error* error = nullptr)
+    {
+        return m_deleter.deleteTrashItemAsAdministrator(path, error);
+    }
+    bool isPathSafeToDelete(const QString& path) { return m_deleter.isPathSafeToDelete(path); }
+    const QStringList& systemBlacklistPaths() const { return m_deleter.systemBlacklistPaths(); }
+    const QStringList& userWhitelistPaths() const { return m_deleter.userWhitelistPaths(); }
+
+    bool isValidAuth() const { return m_deleter.isValidAuth(); }
+    bool isAuthorized() { return m_deleter.isAuthorized(); }
+    bool revokeAuthorization() { return m_deleter.revokeAuthorization(); }
+
+    void beginCleanupAuthorizationSession() { m_deleter.beginCleanupAuthorizationSession(); }
+    void endCleanupAuthorizationSession() { m_deleter.endCleanupAuthorizationSession(); }
+    bool cleanupAuthorizationSessionActive() const { return m_deleter.cleanupAuthorizationSessionActive(); }
+
+    bool saveSecurityBookmarkForPath(const QString& path, Error* error = nullptr)
+    {
+        return m_deleter.saveSecurityBookmarkForPath(path, error);
+    }
+    bool hasSecurityScopeForPath(const QString& path) { return m_deleter.hasSecurityScopeForPath(path); }
+    void cleanupAllSecurityBookmarks() { m_deleter.cleanupAllSecurityBookmarks(); }
+    QSet<QString> authorizedPaths() const { return m_deleter.authorizedPaths(); }
+    QHash<QString, QByteArray> securityBookmarks() const { return m_deleter.securityBookmarks(); }
+    QHash<QString, QString> activeSecurityScopes() const { return m_deleter.activeSecurityScopes(); }
+
+private:
+    GetAuthorization& m_deleter;
+};
+
+inline DeleterInside deleterInside(GetAuthorization& deleter) { return DeleterInside(deleter); }
+inline DeleterInside deleterInside(GetAuthorization* deleter) { return DeleterInside(*deleter); }
+inline DeleterInside deleterInside(const std::unique_ptr<GetAuthorization>& deleter) { return DeleterInside(*deleter); }
 
 // A guarded deleter over a fixture home folder (with its own user defaults), the real file system,
 // a canned volume list ("/" and "/Volumes/Disk") and fakes for everything that would prompt.

@@ -5,7 +5,7 @@
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "Public/TemplateImage.h"
 #include "Public/junkView.h"
 #include "Public/DragOneFileView.h"

@@ -4,7 +4,7 @@
 #include "RightView/Uninstall/UninstallDeletion.h"
 
 #include "LeftView/PageIds.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "Public/TemplateImage.h"
 #include "Platform/Dispatch.h"
 #include "Platform/FileOperations.h"

@@ -3,8 +3,8 @@
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/KwPathSafety.h"
-#include "Public/RemovalDoor.h"
+#include "Door/PathStandardizer.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/Brower/Tool/BrowserDatabase.h"
 
 namespace {
@@ -79,7 +79,7 @@ bool BaseBrowerManager::cleanPrivacyFileArray(const QList<QVariantMap>& items, R
         const QString path = item.value(QStringLiteral("path")).toString();
         if (path.isEmpty() || !files.isDeletableFile(path))
             continue;
-        if (door.remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::Quick) != RemovalOutcome::Removed)
+        if (door.remove(ListedItem::fromPath(PathStandardizer::folded(path)), RemovalMode::Quick) != RemovalOutcome::Removed)
             noneFailed = false;
     }
     return noneFailed;

@@ -2,7 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/PathNames.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/Brower/Tool/BrowserCounter.h"
 #include "RightView/Brower/Tool/BrowserTable.h"
 #include "RightView/Brower/Tool/ToGetDB.h"

@@ -4,8 +4,8 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/Log.h"
-#include "Public/KwPathSafety.h"
-#include "Public/RemovalDoor.h"
+#include "Door/PathStandardizer.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 
 #include <QStringList>
@@ -43,7 +43,7 @@ bool FastCleanFileNode::deleteItem(const QString& path, Error* error)
     // "Cleaned" must mean the item is gone: the door answers Removed or WasGone only when it saw
     // that for itself, never on the administrator removal's report alone.
     const RemovalOutcome outcome =
-        m_door->remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::Ordinary, error);
+        m_door->remove(ListedItem::fromPath(PathStandardizer::folded(path)), RemovalMode::Ordinary, error);
     return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
 }
 
@@ -137,7 +137,7 @@ bool FastCleanFileNode::removeEmptyFolder(const QString& path)
         }
         // The door's own removal, after its rules: rmdir, so a file written meanwhile stays.
         const RemovalOutcome outcome =
-            m_door->remove(ListedItem::fromPath(KwStandardizePath(path)), RemovalMode::EmptyFolder, &error);
+            m_door->remove(ListedItem::fromPath(PathStandardizer::folded(path)), RemovalMode::EmptyFolder, &error);
         return outcome == RemovalOutcome::Removed || outcome == RemovalOutcome::WasGone;
     }();
     if (!removed)

@@ -7,7 +7,7 @@
 #include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
 #include "Public/CommUti.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/CategoryWalks.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"

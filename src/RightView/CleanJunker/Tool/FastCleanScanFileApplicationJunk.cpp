@@ -12,7 +12,7 @@
 #include "Platform/LocalizedCompare.h"
 #include "Platform/PlatformFolders.h"
 #include "Platform/RunningApplications.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/CategoryWalks.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 

@@ -9,7 +9,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
 #include "RightView/CleanJunker/Tool/ParentSelectState.h"
 

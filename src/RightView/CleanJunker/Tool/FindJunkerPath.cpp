@@ -5,8 +5,8 @@
 #include "Platform/RunningApplications.h"
 #include "Public/AppServices.h"
 #include "Public/KwDiskVolums.h"
-#include "Public/KwPathSafety.h"
-#include "Public/PathStandardizer.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/JunkCategory.h"
 #include "RightView/CleanJunker/Tool/XcodeCacheScanner.h"
 
@@ -105,7 +105,7 @@ void FindJunkerPath::trashPaths(const Services& services, QStringList& array)
 
 bool FindJunkerPath::isTrashRoot(const QString& path, MountedVolumes* mounts)
 {
-    const QString standardized = KwStandardizePath(path);
+    const QString standardized = PathStandardizer::folded(path);
     if (standardized.isEmpty())
         return false;
     // Every trash folder is named ".Trash" or lies directly in a ".Trashes" folder: any other path
@@ -118,7 +118,7 @@ bool FindJunkerPath::isTrashRoot(const QString& path, MountedVolumes* mounts)
     // volume enumeration per deleted file.
     const QString home = PlatformFolders::homeDirectory();
     for (const QString& root : mounts ? KwTrashRoots(home, *mounts) : KwTrashRoots(home, QStringList())) {
-        if (KwStandardizePath(root) == standardized)
+        if (PathStandardizer::folded(root) == standardized)
             return true;
     }
     return false;

@@ -5,7 +5,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/Log.h"
 #include "Public/CommUti.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/CleanJunker/Tool/KwTreeNode.h"
 
 #include <QFile>

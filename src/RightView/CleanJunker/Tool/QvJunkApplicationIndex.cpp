@@ -3,7 +3,7 @@
 #include "Platform/BundleInfoReader.h"
 #include "Platform/CodeSigning.h"
 #include "Platform/DirectoryEnumerator.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 
 #include <QVariantList>
 

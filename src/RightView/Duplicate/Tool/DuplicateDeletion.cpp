@@ -2,7 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "RightView/Duplicate/Tool/algorithm.h"
 

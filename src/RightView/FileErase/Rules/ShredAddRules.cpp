@@ -3,7 +3,8 @@
 #include "Platform/PathFileSystem.h"
 #include "Platform/PathNames.h"
 #include "Platform/ScanFileSystem.h"
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,12 @@ QString ShredAddRules::canonicalPath(const QString& path) const
     if (name == QLatin1String(".") || name == QLatin1String("..")) {
         // The path names a folder reached through its own components: resolve it whole.
         const QByteArray resolved = m_files.resolvedPath(QFile::encodeName(absolute));
-        return resolved.isEmpty() ? KwStandardizePath(absolute) : QFile::decodeName(resolved);
+        return resolved.isEmpty() ? PathStandardizer::folded(absolute) : QFile::decodeName(resolved);
     }
     const QString folder = folderOf(absolute);
     const QByteArray resolvedFolder = m_files.resolvedPath(QFile::encodeName(folder));
     if (resolvedFolder.isEmpty())
-        return KwStandardizePath(absolute);
+        return PathStandardizer::folded(absolute);
     return PathNames::join(QFile::decodeName(resolvedFolder), name);
 }
 

@@ -6,7 +6,7 @@
 #include "Platform/PhysicalPath.h"
 #include "Platform/UserDefaults.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 #include <QFile>
 #include <cerrno>

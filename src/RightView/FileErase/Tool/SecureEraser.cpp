@@ -5,7 +5,7 @@
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 #include <QByteArrayList>
 #include <QDateTime>

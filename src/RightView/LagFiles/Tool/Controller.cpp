@@ -2,7 +2,7 @@
 
 #include "Platform/Workspace.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
 
 Controller::Services Controller::Services::from(const AppServices& app)

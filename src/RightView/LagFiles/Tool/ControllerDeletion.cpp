@@ -3,7 +3,7 @@
 #include "RightView/LagFiles/Tool/Controller.h"
 
 #include "Platform/Log.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/LagFiles/Tool/ControllerDelegate.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 

@@ -2,7 +2,7 @@
 
 #include "Platform/PlatformFolders.h"
 #include "Platform/PropertyList.h"
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 #include <QDir>
 #include <mutex>

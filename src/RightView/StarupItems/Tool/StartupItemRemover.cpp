@@ -2,7 +2,7 @@
 
 #include "Platform/LoginItemList.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 
 StartupItemRemover::Services StartupItemRemover::Services::from(const AppServices& app)

@@ -5,7 +5,7 @@
 #include "Platform/LoginItemList.h"
 #include "Platform/PropertyList.h"
 #include "Public/AppServices.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <QSet>

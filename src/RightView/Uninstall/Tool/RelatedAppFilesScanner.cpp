@@ -5,7 +5,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/PlatformFolders.h"
 #include "Public/CommUti.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/Uninstall/Tool/FolderListingCache.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "RightView/Uninstall/Tool/UninstallItemWalker.h"
 
 #include "Platform/DirectoryEnumerator.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 
 #include <QFileInfo>

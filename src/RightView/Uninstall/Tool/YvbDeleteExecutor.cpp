@@ -5,7 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/OpenFolder.h"
 #include "Public/AppServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 namespace {
 

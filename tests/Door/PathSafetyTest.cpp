@@ -1,5 +1,6 @@
-#include "Public/GetAuthorization.h"
-#include "Public/KwPathSafety.h"
+#include "Door/GetAuthorization.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
@@ -94,7 +95,7 @@ TEST_F(PathSafetyTest, DecidesInTheRulesOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         FakeAlertPresenter alerts(c.alertAnswer == noAlert ? QList<int>{} : QList<int>{c.alertAnswer});
-        EXPECT_EQ(deleter->isPathSafeToDelete(expand(c.path)), c.safe);
+        EXPECT_EQ(deleterInside(deleter).isPathSafeToDelete(expand(c.path)), c.safe);
         EXPECT_EQ(alerts.requests().size(), c.alertAnswer == noAlert ? 0 : 1);
     }
 }
@@ -106,9 +107,9 @@ TEST_F(PathSafetyTest, RefusesLowFileNumbers)
     for (const QString& path : {cache, trashed}) {
         SCOPED_TRACE(path.toStdString());
         files.inodes[path] = 99;
-        EXPECT_FALSE(deleter->isPathSafeToDelete(path));
+        EXPECT_FALSE(deleterInside(deleter).isPathSafeToDelete(path));
         files.inodes[path] = 100;
-        EXPECT_TRUE(deleter->isPathSafeToDelete(path));
+        EXPECT_TRUE(deleterInside(deleter).isPathSafeToDelete(path));
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(PathSafetyTest, AsksWithTheWarningAlertOnTheMainThread)
     std::atomic<bool> done{false};
     bool answer = false;
     std::thread worker([&] {
-        answer = deleter->isPathSafeToDelete("/opt/some file");
+        answer = deleterInside(deleter).isPathSafeToDelete("/opt/some file");
         done = true;
     });
     while (!done)
@@ -126,7 +127,7 @@ TEST_F(PathSafetyTest, AsksWithTheWarningAlertOnTheMainThread)
     worker.join();
     EXPECT_TRUE(answer);
     // The answer is not remembered.
-    EXPECT_FALSE(deleter->isPathSafeToDelete("/opt/some file"));
+    EXPECT_FALSE(deleterInside(deleter).isPathSafeToDelete("/opt/some file"));
 
     ASSERT_EQ(alerts.requests().size(), 2);
     const AlertRequest request = alerts.requests().first();
@@ -145,7 +146,7 @@ TEST_F(PathSafetyTest, AlertShowsControlAndReorderingCharactersAsCodePoints)
     // A name that tries to end the path early and put its own words into the alert.
     const QString forged = QString::fromUtf8("/opt/a\n\n此文件可以安全删除\u202Egpj.exe\tx\x7f");
     FakeAlertPresenter alerts({1});
-    EXPECT_FALSE(deleter->isPathSafeToDelete(forged));
+    EXPECT_FALSE(deleterInside(deleter).isPathSafeToDelete(forged));
     ASSERT_EQ(alerts.requests().size(), 1);
     EXPECT_EQ(alerts.requests().first().informativeText,
               QString::fromUtf8("您确定要删除以下文件吗？\n\n/opt/a\\u000A\\u000A此文件可以安全删除\\u202Egpj.exe"
@@ -155,12 +156,12 @@ TEST_F(PathSafetyTest, AlertShowsControlAndReorderingCharactersAsCodePoints)
 TEST_F(PathSafetyTest, BuildsTheRootLists)
 {
     const QString h = home.path();
-    EXPECT_EQ(deleter->userWhitelistPaths(),
+    EXPECT_EQ(deleterInside(deleter).userWhitelistPaths(),
               (QStringList{h, "/private/var/tmp", "/private/var/folders", "/private/var/log/asl", "/Library/Logs",
                            "/private/var/log/DiagnosticMessages", "/private/var/log/daily.out",
                            "/private/var/log/weekly.out", "/private/var/log/monthly.out", "/private/var/log/fsck_apfs.log",
                            "/private/var/log/fsck_apfs_error.log", "/private/var/log/fsck_hfs.log"}));
-    EXPECT_EQ(deleter->systemBlacklistPaths(),
+    EXPECT_EQ(deleterInside(deleter).systemBlacklistPaths(),
               (QStringList{"/System", "/Library", "/usr", "/bin", "/sbin", "/etc", "/var", "/tmp", "/Volumes",
                            "/private", "/dev", "/cores", "/home", h + "/Library/Caches/com.velmora.Pomvex",
                            h + "/Library/Application Support/com.velmora.Pomvex",
@@ -187,7 +188,7 @@ TEST(KwPathSafety, StandardizesLexically)
         {"a/../../b", "../b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KwStandardizePath(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(PathStandardizer::folded(c.in), c.out) << c.in.toStdString();
 }
 
 TEST(KwPathSafety, ResolvesThroughExistingFoldersOnly)

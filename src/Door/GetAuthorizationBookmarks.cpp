@@ -1,15 +1,15 @@
 // The guarded deleter's bookmarks: paths granted once, found again in a later run.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/BookmarkService.h"
 #include "Platform/FileOperations.h"
 #include "Platform/UserDefaults.h"
-#include "Public/KwPathSafety.h"
-
-const QString GetAuthorization::bookmarkKeyPrefix = QStringLiteral("Bookmark_");
+#include "Door/KwPathSafety.h"
 
 namespace {
+
+const QString bookmarkKeyPrefix = QStringLiteral("Bookmark_");
 
 // The stored key: the prefix and the path with every "/" written as "_". Existing stores use this
 // form, so it stays, lossy as it is: the path read back from a key is only a guess.
@@ -17,14 +17,7 @@ QString bookmarkKey(const QString& path)
 {
     QString encoded = path;
     encoded.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return GetAuthorization::bookmarkKeyPrefix + encoded;
-}
-
-Error bookmarkError(const QString& message)
-{
-    QVariantMap info;
-    info.insert(Error::LocalizedDescriptionKey, message);
-    return Error(GetAuthorization::errorDomain, 1005, info);
+    return bookmarkKeyPrefix + encoded;
 }
 
 } // namespace
@@ -66,11 +59,6 @@ bool GetAuthorization::saveSecurityBookmarkForPath(const QString& path, Error* e
     return resolveSecurityBookmark(path, *data, false);
 }
 
-bool GetAuthorization::resolveSecurityBookmark(const QString& path, const QByteArray& data)
-{
-    return resolveSecurityBookmark(path, data, true);
-}
-
 bool GetAuthorization::resolveSecurityBookmark(const QString& path, const QByteArray& data, bool renewWhenStale)
 {
     bool stale = false;
@@ -100,7 +88,7 @@ void GetAuthorization::restoreSecurityBookmarks()
             continue;
         QString path = it.key().mid(bookmarkKeyPrefix.size());
         path.replace(QLatin1Char('_'), QLatin1Char('/'));
-        resolveSecurityBookmark(path, it.value().toByteArray());
+        resolveSecurityBookmark(path, it.value().toByteArray(), true);
     }
 }
 
@@ -118,41 +106,6 @@ bool GetAuthorization::hasSecurityScopeForPath(const QString& path)
         return false;
     m_services.bookmarks->stopAccessingSecurityScopedResource(url);
     return true;
-}
-
-void GetAuthorization::releaseSecurityScopeForPath(const QString& path)
-{
-    QString url;
-    {
-        std::lock_guard lock(m_bookmarkLock);
-        url = m_activeSecurityScopes.take(path);
-        m_authorizedPaths.remove(path);
-    }
-    if (!url.isEmpty())
-        m_services.bookmarks->stopAccessingSecurityScopedResource(url);
-}
-
-bool GetAuthorization::deleteItemWithSecurityScope(const QString& path, Error* error)
-{
-    if (!hasSecurityScopeForPath(path) && !saveSecurityBookmarkForPath(path, error))
-        return false;
-    QString url;
-    {
-        std::lock_guard lock(m_bookmarkLock);
-        url = m_activeSecurityScopes.value(path);
-    }
-    if (url.isEmpty()) {
-        setError(error, bookmarkError(QStringLiteral("无法获取安全书签")));
-        return false;
-    }
-    if (!m_services.bookmarks->startAccessingSecurityScopedResource(url)) {
-        setError(error, bookmarkError(QStringLiteral("无法访问安全作用域")));
-        return false;
-    }
-    // The same rules and the same no-follow removal as every other removal of the deleter.
-    const bool removed = deleteFileWithSecureMethod(url, error);
-    m_services.bookmarks->stopAccessingSecurityScopedResource(url);
-    return removed;
 }
 
 void GetAuthorization::cleanupAllSecurityBookmarks()
@@ -185,10 +138,4 @@ void GetAuthorization::cleanupAllAuthorizations()
 {
     cleanupAllSecurityBookmarks();
     revokeAuthorization();
-}
-
-void GetAuthorization::resetAllAuthorizations()
-{
-    cleanupAllAuthorizations();
-    clearPersistedAuthorizations();
 }

@@ -29,7 +29,6 @@ enum class RemovalMode {
                  // its fallbacks: the entry's owner bits widened, then the administrator removal
     Quick,       // the rules, the plain removal, and once more after the entry's locks and owner bits
                  // were lifted (put back when it still fails)
-    Plain,       // the rules, then the plain removal alone
     EmptyFolder, // the rules, then the folder only while it is empty; anything else is refused
     Overwritten, // the final removal of what the shredder overwrote: no path rules (its list refused
                  // the roots when it was made), the entry whole, no fallback

@@ -1,14 +1,14 @@
 // The guarded deleter's removals: each reaches its entry through folders opened without following
 // links, after the path-safety rules, and acts on the entry in the folder it opened.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/AdministratorScript.h"
 #include "Platform/EntryRemoval.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/KwPathSafety.h"
-#include "Public/PathStandardizer.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <algorithm>
@@ -131,7 +131,6 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
         return false;
     case RemovalMode::Ordinary:
     case RemovalMode::Quick:
-    case RemovalMode::Plain:
     case RemovalMode::EmptyFolder:
         break;
     }
@@ -141,33 +140,18 @@ bool GetAuthorization::hasPathRules(RemovalMode mode)
 bool GetAuthorization::deleteItemAtPath(const QString& path, Error* error)
 {
     const Removal removal =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
+        removeItem(QFile::encodeName(PathStandardizer::folded(path)), path, ItemIdentity(), RemovalMode::Ordinary, error);
     // YES also on the administrator removal's report of success alone, as this operation has always
     // answered; the door's remove answers only what this process saw go.
     return removal.outcome == RemovalOutcome::Removed || removal.outcome == RemovalOutcome::WasGone
            || removal.reportedByAdministrator;
 }
 
-bool GetAuthorization::deleteFileWithSecureMethod(const QString& path, Error* error)
-{
-    if (path.isEmpty()) {
-        setError(error, Error::posix(ENOENT, path));
-        return false;
-    }
-    const RemovalOutcome outcome =
-        removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Plain, error).outcome;
-    if (outcome == RemovalOutcome::WasGone)
-        setError(error, Error::posix(ENOENT, path)); // the plain removal of nothing fails
-    return outcome == RemovalOutcome::Removed;
-}
-
-bool GetAuthorization::deleteWithPOSIXAPI(const QString& path) { return deleteFileWithSecureMethod(path, nullptr); }
-
 bool GetAuthorization::synFastRemovePath(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return removeItem(QFile::encodeName(KwStandardizePath(path)), path, ItemIdentity(), RemovalMode::Quick, nullptr)
+    return removeItem(QFile::encodeName(PathStandardizer::folded(path)), path, ItemIdentity(), RemovalMode::Quick, nullptr)
                .outcome
            == RemovalOutcome::Removed;
 }
@@ -511,9 +495,6 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     case RemovalMode::EmptyFolder:
         removed = EntryRemoval::removeEmptyEntry(files, folder, facts.name, expected, &failure);
         break;
-    case RemovalMode::Plain:
-        removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
-        break;
     case RemovalMode::Quick:
         removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
         if (!removed && !FileOperations::isChangedItem(failure) && !facts.status.isSymbolicLink()) {
@@ -674,7 +655,7 @@ bool GetAuthorization::privilegedRemovalCanHelp(const ItemStatus& status, const 
 bool GetAuthorization::deleteTrashItemAsAdministrator(const QString& path, Error* error)
 {
     const Error refusal = makeError(errorDomain, 1002, QStringLiteral("管理员删除仅允许真实废纸篓内的完整项目"), path);
-    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    const PathFacts facts = examinePath(QFile::encodeName(PathStandardizer::folded(path)), path);
     const QString folder = KwParentPath(facts.standardized);
     // The trash folder is opened without following a link, so one reached through a link fails here.
     if (!standardizedTrashRoots().contains(folder) || !KwIsTrashItem(facts.standardized, facts.resolved, {folder})

@@ -1,63 +1,12 @@
-#include "Public/KwPathSafety.h"
+#include "Door/KwPathSafety.h"
 
 #include "Platform/MountedVolumes.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <algorithm>
-
-namespace {
-
-// Whether an absolute path is already in standard form: no empty, "." or ".." component and no
-// trailing "/". Most paths the deleter is given are, and standardizing them is then a copy.
-bool isStandardAbsolutePath(QStringView path)
-{
-    if (path.isEmpty() || path.front() != QLatin1Char('/'))
-        return false;
-    if (path.size() == 1)
-        return true;
-    qsizetype start = 1;
-    for (qsizetype i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path.at(i) != QLatin1Char('/'))
-            continue;
-        const QStringView part = path.mid(start, i - start);
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-        start = i + 1;
-    }
-    return true;
-}
-
-} // namespace
-
-QString KwStandardizePath(const QString& path)
-{
-    if (path.isEmpty() || isStandardAbsolutePath(path))
-        return path;
-    QString expanded = path;
-    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
-        expanded = PlatformFolders::homeDirectory() + expanded.mid(1);
-    const bool absolute = expanded.startsWith(QLatin1Char('/'));
-    QStringList kept;
-    for (const QString& part : expanded.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            if (!kept.isEmpty() && kept.last() != QLatin1String(".."))
-                kept.removeLast();
-            else if (!absolute)
-                kept.append(part); // a relative path may climb above its start; "/.." is "/"
-            continue;
-        }
-        kept.append(part);
-    }
-    const QString joined = kept.join(QLatin1Char('/'));
-    if (absolute)
-        return QLatin1Char('/') + joined;
-    return joined.isEmpty() ? QStringLiteral(".") : joined;
-}
 
 QStringList KwHomeSystemFolders(const QString& home)
 {
@@ -68,7 +17,7 @@ QStringList KwHomeSystemFolders(const QString& home)
 
 QString KwResolvePath(const QString& path)
 {
-    const QString standardized = KwStandardizePath(path);
+    const QString standardized = PathStandardizer::folded(path);
     if (standardized.isEmpty())
         return standardized;
     QString existing = standardized;
@@ -79,7 +28,7 @@ QString KwResolvePath(const QString& path)
             resolved = QFile::decodeName(real);
             if (!rest.isEmpty())
                 resolved += QLatin1Char('/') + rest.join(QLatin1Char('/'));
-            return KwStandardizePath(resolved);
+            return PathStandardizer::folded(resolved);
         }
         const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
         if (slash < 0) {

@@ -1,4 +1,4 @@
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
@@ -74,14 +74,14 @@ protected:
 TEST_F(GetAuthorizationTest, RefusesMissingAndUnsafePaths)
 {
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath("", &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath("", &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1001));
     EXPECT_EQ(error.localizedDescription(), "路径无效");
 
     // Refused inside the fixture home, so that a broken rule could only cost a fixture file.
     const QString tool = home.writeFile("Applications/Tool/file", "x");
     const QString given = home.file("Applications/../Applications/Tool/file");
-    EXPECT_FALSE(deleter->deleteItemAtPath(given, &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(given, &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
     EXPECT_EQ(error.localizedDescription(), "路径不安全，拒绝删除: " + given);
     EXPECT_TRUE(alerts.requests().isEmpty());
@@ -92,10 +92,7 @@ TEST_F(GetAuthorizationTest, EveryRemovalPassesTheRules)
 {
     const QString tool = home.writeFile("Applications/Tool/file", "x");
     Error error;
-    EXPECT_FALSE(deleter->deleteFileWithSecureMethod(tool, &error));
-    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
-    EXPECT_FALSE(deleter->deleteWithPOSIXAPI(tool));
-    EXPECT_FALSE(deleter->deleteItemWithSecurityScope(tool, &error));
+    EXPECT_EQ(deleter->remove(ListedItem::fromPath(tool), RemovalMode::Quick, &error), RemovalOutcome::Failed);
     EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
     EXPECT_EQ(deleter->remove(ListedItem::fromPath(home.file("Applications/Tool")), RemovalMode::EmptyFolder, &error),
               RemovalOutcome::Failed);
@@ -104,10 +101,9 @@ TEST_F(GetAuthorizationTest, EveryRemovalPassesTheRules)
 
     // What the rules let through goes, by the deleter's own plain removal.
     const QString cache = home.writeFile("Library/Caches/x/cache.db", "x");
-    EXPECT_TRUE(deleter->deleteFileWithSecureMethod(cache, &error));
+    EXPECT_EQ(deleter->remove(ListedItem::fromPath(cache), RemovalMode::Quick, &error), RemovalOutcome::Removed);
     EXPECT_FALSE(exists(cache));
-    EXPECT_FALSE(deleter->deleteFileWithSecureMethod(cache, &error));
-    EXPECT_TRUE(error.is(Error::PosixDomain, ENOENT));
+    EXPECT_EQ(deleter->remove(ListedItem::fromPath(cache), RemovalMode::Quick, &error), RemovalOutcome::WasGone);
 }
 
 TEST_F(GetAuthorizationTest, NeverRemovesThroughAFolderReplacedByALink)
@@ -127,9 +123,9 @@ TEST_F(GetAuthorizationTest, NeverRemovesThroughAFolderReplacedByALink)
     for (const QString& path : {cache, trash() + "/Report.txt"}) {
         SCOPED_TRACE(path.toStdString());
         Error error;
-        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, &error));
         EXPECT_TRUE(error.is(Error::PosixDomain, ELOOP)) << error.domain().toStdString() << " " << error.code();
-        EXPECT_FALSE(deleter->synFastRemovePath(path));
+        EXPECT_FALSE(deleterInside(deleter).synFastRemovePath(path));
     }
     EXPECT_TRUE(exists(kept));
     EXPECT_TRUE(exists(report));
@@ -146,7 +142,7 @@ TEST_F(GetAuthorizationTest, AsksAboutTheEntryItWouldRemoveAndRemovesOnlyThatOne
 
     // The alert names the entry as it is reached, not the path as it was written.
     FakeAlertPresenter asked({1});
-    EXPECT_FALSE(deleter->deleteItemAtPath(outside + "/sub/../notes.txt"));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(outside + "/sub/../notes.txt"));
     ASSERT_EQ(asked.requests().size(), 1);
     EXPECT_EQ(asked.requests().first().informativeText,
               "您确定要删除以下文件吗？\n\n" + notes + "\n\n此文件不在标准的可删除路径中，请谨慎操作。");
@@ -159,7 +155,7 @@ TEST_F(GetAuthorizationTest, AsksAboutTheEntryItWouldRemoveAndRemovesOnlyThatOne
         QFile::rename(outside + "/replacement", notes);
     };
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(notes, &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(notes, &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1007));
     EXPECT_EQ(error.localizedDescription(), "changed since the scan: " + notes);
     EXPECT_EQ(TempHome::readFileAt(notes), "precious");
@@ -184,7 +180,7 @@ TEST_F(GetAuthorizationTest, KeepsAnEntryReplacedBetweenWideningItAndPuttingItBa
 
     const int answer = runAsNobody([&] {
         Error error;
-        if (deleter->deleteItemAtPath(stuck, &error))
+        if (deleterInside(deleter).deleteItemAtPath(stuck, &error))
             return 1;
         return error.is("GetAuthorizationError", 1007) ? 0 : 2;
     });
@@ -206,7 +202,7 @@ TEST_F(GetAuthorizationTest, StopsAtAMountPointInsideTheItem)
         GTEST_SKIP() << "no bind mount possible here";
 
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(item, &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(item, &error));
     EXPECT_TRUE(error.is(Error::PosixDomain, EXDEV));
     EXPECT_EQ(error.userInfo().value(Error::FilePathKey).toString(), mountPoint);
     EXPECT_FALSE(exists(item + "/build.log"));
@@ -217,19 +213,19 @@ TEST_F(GetAuthorizationTest, StopsAtAMountPointInsideTheItem)
 TEST_F(GetAuthorizationTest, CountsOnlyARealAbsenceAsAlreadyGone)
 {
     const QString file = home.writeFile("file.txt", "x");
-    EXPECT_TRUE(deleter->deleteItemAtPath(home.file("missing")));
-    EXPECT_TRUE(deleter->deleteItemAtPath(file + "/below")); // ENOTDIR
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(home.file("missing")));
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(file + "/below")); // ENOTDIR
 
     // A dangling link is an entry: it is removed, and only a real removal counts.
     QFile::link(home.file("nowhere"), home.file("dangling"));
-    EXPECT_TRUE(deleter->deleteItemAtPath(home.file("dangling")));
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(home.file("dangling")));
     EXPECT_FALSE(exists(home.file("dangling")));
 
     const QString box = home.makeDir("box");
     QFile::link(home.file("nowhere"), box + "/dangling");
     lock(box);
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(box + "/dangling", &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(box + "/dangling", &error));
     EXPECT_TRUE(FileOperations::isPermissionError(error));
     EXPECT_TRUE(exists(box + "/dangling"));
 
@@ -240,7 +236,7 @@ TEST_F(GetAuthorizationTest, CountsOnlyARealAbsenceAsAlreadyGone)
     const QString inside = home.file("closed/inside.txt");
     const int answer = runAsNobody([&] {
         Error e;
-        if (deleter->deleteItemAtPath(inside, &e))
+        if (deleterInside(deleter).deleteItemAtPath(inside, &e))
             return 1;
         return e.is(Error::PosixDomain, EACCES) ? 0 : 2;
     });
@@ -251,7 +247,7 @@ TEST_F(GetAuthorizationTest, CountsOnlyARealAbsenceAsAlreadyGone)
 TEST_F(GetAuthorizationTest, RemovesATrashItemWithoutAnyPrompt)
 {
     home.writeFile(".Trash/Old.app/Contents/Info.plist", "x");
-    EXPECT_TRUE(deleter->deleteItemAtPath(trash() + "/Old.app"));
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(trash() + "/Old.app"));
     EXPECT_FALSE(exists(trash() + "/Old.app"));
     EXPECT_EQ(harness.scripts.built(), 0);
     EXPECT_TRUE(harness.authorization.requests().isEmpty());
@@ -265,14 +261,14 @@ TEST_F(GetAuthorizationTest, OneCancelEndsTheSessionsAdministratorRemovals)
     lock(home.writeFile(".Trash/b/stuck", "x"));
     harness.scripts.answers = {FakeAdministratorScripts::cancelled()};
 
-    deleter->beginCleanupAuthorizationSession();
+    deleterInside(deleter).beginCleanupAuthorizationSession();
     Error first;
     Error second;
     bool removedA = true;
     bool removedB = true;
     onWorker([&] {
-        removedA = deleter->deleteItemAtPath(a, &first);
-        removedB = deleter->deleteItemAtPath(b, &second);
+        removedA = deleterInside(deleter).deleteItemAtPath(a, &first);
+        removedB = deleterInside(deleter).deleteItemAtPath(b, &second);
     });
     EXPECT_FALSE(removedA);
     EXPECT_TRUE(first.is("GetAuthorizationError", 1003));
@@ -291,15 +287,15 @@ TEST_F(GetAuthorizationTest, OneCancelEndsTheSessionsAdministratorRemovals)
     const FakeAdministratorScripts::Run run = harness.scripts.runs().first();
     EXPECT_EQ(run.values, (QStringList{trash(), "a", idOf(trash()), idOf(a)}));
     EXPECT_TRUE(run.onMainThread);
-    deleter->endCleanupAuthorizationSession();
+    deleterInside(deleter).endCleanupAuthorizationSession();
 
     // A new session asks again, with a script of its own, made once for all its removals.
     harness.scripts.performRemoval = true; // the real command: root cannot remove the locked file either
-    deleter->beginCleanupAuthorizationSession();
+    deleterInside(deleter).beginCleanupAuthorizationSession();
     Error third;
-    EXPECT_FALSE(deleter->deleteItemAtPath(b, &third));
-    EXPECT_FALSE(deleter->deleteItemAtPath(a, nullptr));
-    deleter->endCleanupAuthorizationSession();
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(b, &third));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(a, nullptr));
+    deleterInside(deleter).endCleanupAuthorizationSession();
     EXPECT_EQ(harness.scripts.runs().size(), 3);
     EXPECT_EQ(harness.scripts.built(), 2);
     EXPECT_TRUE(third.is("GetAuthorizationError", 1004));
@@ -313,10 +309,10 @@ TEST_F(GetAuthorizationTest, ReportsAdministratorFailures)
     harness.scripts.answers = {{false, {{AdministratorScript::errorNumberKey, 1}}},
                                {false, {{AdministratorScript::errorNumberKey, 5}, {AdministratorScript::errorMessageKey, "disk said no"}}}};
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(trash() + "/a", &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(trash() + "/a", &error));
     EXPECT_TRUE(error.is("GetAuthorizationError", 1004));
     EXPECT_EQ(error.localizedDescription(), "管理员删除失败");
-    EXPECT_FALSE(deleter->deleteItemAtPath(trash() + "/a", &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(trash() + "/a", &error));
     EXPECT_EQ(error.localizedDescription(), "disk said no");
     EXPECT_EQ(error.userInfo().value("AppleScriptError").toMap().value(AdministratorScript::errorNumberKey).toInt(), 5);
     // Outside a session every removal makes its own script.
@@ -336,7 +332,7 @@ TEST_F(GetAuthorizationTest, AdministratorRemovalTakesOnlyWholeItemsOfARealTrash
                                 trash(), home.file("outside/keep.txt")}) {
         SCOPED_TRACE(path.toStdString());
         Error error;
-        EXPECT_FALSE(deleter->deleteTrashItemAsAdministrator(path, &error));
+        EXPECT_FALSE(deleterInside(deleter).deleteTrashItemAsAdministrator(path, &error));
         EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
         EXPECT_EQ(error.localizedDescription(), "管理员删除仅允许真实废纸篓内的完整项目");
         EXPECT_EQ(error.userInfo().value(Error::FilePathKey).toString(), path);
@@ -353,8 +349,8 @@ TEST_F(GetAuthorizationTest, UsesTheGrantedRightForWhatTheUserCannotRemove)
     bool first = false;
     bool second = false;
     onWorker([&] {
-        first = deleter->deleteItemAtPath(trash() + "/dir/file");
-        second = deleter->deleteItemAtPath(home.file("Library/Caches/x/locked"));
+        first = deleterInside(deleter).deleteItemAtPath(trash() + "/dir/file");
+        second = deleterInside(deleter).deleteItemAtPath(home.file("Library/Caches/x/locked"));
     });
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
@@ -365,7 +361,7 @@ TEST_F(GetAuthorizationTest, UsesTheGrantedRightForWhatTheUserCannotRemove)
     EXPECT_EQ(request.right, "system.privilege.admin");
     EXPECT_EQ(request.flags, 19u);
     EXPECT_TRUE(request.onMainThread);
-    EXPECT_TRUE(deleter->isAuthorized());
+    EXPECT_TRUE(deleterInside(deleter).isAuthorized());
     ASSERT_EQ(harness.scripts.runs().size(), 2);
     EXPECT_EQ(harness.scripts.runs().at(0).values,
               (QStringList{trash() + "/dir", "file", idOf(trash() + "/dir"), idOf(trash() + "/dir/file")}));
@@ -380,7 +376,7 @@ TEST_F(GetAuthorizationTest, ShowsNoPromptThatCannotChangeTheOutcome)
     lockAppendOnly(appendOnly);
     Error error;
     for (const QString& path : {home.file("Library/Caches/x/locked"), appendOnly}) {
-        EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+        EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, &error));
         EXPECT_TRUE(error.is(Error::CocoaDomain, 513));
         EXPECT_TRUE(exists(path));
     }
@@ -390,7 +386,7 @@ TEST_F(GetAuthorizationTest, ShowsNoPromptThatCannotChangeTheOutcome)
     const QString box = home.makeDir("box");
     QFile::link(home.file("nowhere"), box + "/link");
     lock(box);
-    EXPECT_FALSE(deleter->deleteItemAtPath(box + "/link", &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(box + "/link", &error));
     EXPECT_TRUE(FileOperations::isPermissionError(error));
 
     EXPECT_TRUE(harness.authorization.requests().isEmpty());
@@ -405,11 +401,11 @@ TEST_F(GetAuthorizationTest, ReportsRightsPromptFailures)
     harness.authorization.rightsStatuses = {AuthorizationStatus::canceled, AuthorizationStatus::denied};
 
     Error error;
-    EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, &error));
     EXPECT_TRUE(error.is("OvAuthorizationError", 1003));
     EXPECT_EQ(error.localizedDescription(), "用户取消了授权");
-    EXPECT_FALSE(deleter->isValidAuth());
-    EXPECT_FALSE(deleter->deleteItemAtPath(path, &error));
+    EXPECT_FALSE(deleterInside(deleter).isValidAuth());
+    EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(path, &error));
     EXPECT_EQ(error.localizedDescription(), "授权失败: -60005");
     EXPECT_EQ(harness.authorization.requests().size(), 2);
     EXPECT_EQ(harness.authorization.liveReferences(), 0);
@@ -422,9 +418,9 @@ TEST_F(GetAuthorizationTest, ReportsRightsPromptFailures)
 
     harness.authorization.createStatus = AuthorizationStatus::success;
     EXPECT_TRUE(deleter->requestAuthorizationWithPrompt("x", &error));
-    EXPECT_TRUE(deleter->isAuthorized());
-    EXPECT_TRUE(deleter->revokeAuthorization());
-    EXPECT_FALSE(deleter->isAuthorized());
+    EXPECT_TRUE(deleterInside(deleter).isAuthorized());
+    EXPECT_TRUE(deleterInside(deleter).revokeAuthorization());
+    EXPECT_FALSE(deleterInside(deleter).isAuthorized());
     EXPECT_EQ(harness.authorization.liveReferences(), 0);
 }
 
@@ -441,10 +437,10 @@ TEST_F(GetAuthorizationTest, WidensAFolderThatKeepsItsEntriesAndPutsItBack)
 
     const int answer = runAsNobody([&] {
         int wrong = 0;
-        if (!deleter->deleteItemAtPath(open))
+        if (!deleterInside(deleter).deleteItemAtPath(open))
             wrong |= 1;
         Error error;
-        if (deleter->deleteItemAtPath(stuck, &error) || !FileOperations::isPermissionError(error))
+        if (deleterInside(deleter).deleteItemAtPath(stuck, &error) || !FileOperations::isPermissionError(error))
             wrong |= 2;
         if (!harness.authorization.requests().isEmpty() || !alerts.requests().isEmpty())
             wrong |= 4;
@@ -471,11 +467,11 @@ TEST_F(GetAuthorizationTest, WidensTheUsersOwnTrashItemBeforeAskingTheAdministra
     const int answer = runAsNobody([&] {
         int wrong = 0;
         // Widening the folder itself is enough: no password asked.
-        if (!deleter->deleteItemAtPath(readOnly) || harness.scripts.built() != 0)
+        if (!deleterInside(deleter).deleteItemAtPath(readOnly) || harness.scripts.built() != 0)
             wrong |= 1;
         // Not enough for a read-only folder further down: the folder is put back, then the
         // administrator removes the whole item.
-        if (!deleter->deleteItemAtPath(nested) || harness.scripts.runs().size() != 1)
+        if (!deleterInside(deleter).deleteItemAtPath(nested) || harness.scripts.runs().size() != 1)
             wrong |= 2;
         else if (harness.scripts.runs().first().values != QStringList{trash(), "nested", idOf(trash()), nestedId})
             wrong |= 4;
@@ -493,18 +489,18 @@ TEST_F(GetAuthorizationTest, FastRemovalLiftsLocksOnlyOnTheEntryItself)
 {
     const QString file = home.writeFile("locked.txt", "x");
     lock(file);
-    EXPECT_TRUE(deleter->synFastRemovePath(file));
+    EXPECT_TRUE(deleterInside(deleter).synFastRemovePath(file));
     EXPECT_FALSE(exists(file));
     const QString appendOnly = home.writeFile("append-only.log", "x");
     lockAppendOnly(appendOnly);
-    EXPECT_TRUE(deleter->synFastRemovePath(appendOnly));
+    EXPECT_TRUE(deleterInside(deleter).synFastRemovePath(appendOnly));
     EXPECT_FALSE(exists(appendOnly));
 
     // A link is removed as a link; its target keeps its lock.
     const QString target = home.writeFile("target.txt", "x");
     lock(target);
     QFile::link(target, home.file("link"));
-    EXPECT_TRUE(deleter->synFastRemovePath(home.file("link")));
+    EXPECT_TRUE(deleterInside(deleter).synFastRemovePath(home.file("link")));
     EXPECT_FALSE(exists(home.file("link")));
     EXPECT_TRUE(isImmutable(target));
 
@@ -513,55 +509,13 @@ TEST_F(GetAuthorizationTest, FastRemovalLiftsLocksOnlyOnTheEntryItself)
     const QString inBox = home.writeFile("box/file", "x");
     lock(inBox);
     lock(box);
-    EXPECT_FALSE(deleter->synFastRemovePath(inBox));
+    EXPECT_FALSE(deleterInside(deleter).synFastRemovePath(inBox));
     EXPECT_TRUE(isImmutable(inBox));
 
     // Refused by the rules: nothing changes.
     const QString app = home.writeFile("Applications/Tool/file", "x");
-    EXPECT_FALSE(deleter->synFastRemovePath(app));
+    EXPECT_FALSE(deleterInside(deleter).synFastRemovePath(app));
     EXPECT_TRUE(exists(app));
-}
-
-TEST_F(GetAuthorizationTest, AlternativeRemovalTakesAnyNameAsAName)
-{
-    const QString dashed = home.writeFile("-rf", "x");
-    const QString keep = home.writeFile("keep", "x");
-    Error error;
-    EXPECT_TRUE(deleter->deleteWithAlternativeMethod(dashed, &error));
-    EXPECT_FALSE(exists(dashed));
-    EXPECT_TRUE(exists(keep));
-
-    EXPECT_FALSE(deleter->deleteWithAlternativeMethod("", &error));
-    EXPECT_TRUE(error.is("GetAuthorizationError", 1001));
-    EXPECT_EQ(error.localizedDescription(), "路径为空");
-    const QString tool = home.writeFile("Applications/Tool/file", "x");
-    EXPECT_FALSE(deleter->deleteWithAlternativeMethod(tool, &error));
-    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
-    EXPECT_TRUE(exists(tool));
-}
-
-TEST_F(GetAuthorizationTest, DeletesABatchAndReportsProgressOnTheMainQueue)
-{
-    const QString a = home.writeFile("a", "x");
-    const QString b = home.writeFile("b", "x");
-    QList<QPair<qint64, qint64>> progress;
-    Error error;
-    const QString tool = home.writeFile("Applications/Tool/file", "x");
-    EXPECT_FALSE(deleter->deleteItemsAtPaths({a, "", tool, b},
-                                             [&](qint64 done, qint64 total) { progress.append({done, total}); }, &error));
-    EXPECT_TRUE(error.is("GetAuthorizationError", 1002));
-    EXPECT_FALSE(exists(a) || exists(b));
-    EXPECT_TRUE(exists(tool));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(progress, (QList<QPair<qint64, qint64>>{{1, 3}, {2, 3}, {3, 3}}));
-}
-
-TEST_F(GetAuthorizationTest, DescribesItself)
-{
-    EXPECT_TRUE(QRegularExpression("^<GetAuthorization: 0x[0-9a-f]+, isValidAuth: 0, bookmarks: 0>$")
-                    .match(deleter->description())
-                    .hasMatch())
-        << deleter->description().toStdString();
 }
 
 } // namespace

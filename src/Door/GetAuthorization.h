@@ -7,7 +7,7 @@
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
 #include "Platform/OpenFolder.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -56,75 +56,70 @@ struct GetAuthorizationServices {
 // it is still the entry that was listed.
 //
 // The engines see only its face (RemovalDoor: the modes, the listed batch, the cleanup session);
-// the operations below under their own names are the rest of the deleter, and forwards to the modes.
+// the program's edge (ProgramServices) makes it and asks it for the administrator right, and nothing
+// else is public.
 class GetAuthorization : public RemovalDoor
 {
 public:
-    // errorDomain ("GetAuthorizationError") and failureReasonKey are the face's.
-    static const QString authorizationErrorDomain; // "OvAuthorizationError"
-    static const QString appleScriptErrorKey;      // "AppleScriptError"
-    static const QString bookmarkKeyPrefix;        // "Bookmark_"
-
     explicit GetAuthorization(GetAuthorizationServices services);
     ~GetAuthorization() override;
     GetAuthorization(const GetAuthorization&) = delete;
     GetAuthorization& operator=(const GetAuthorization&) = delete;
 
-    // Properties (read on any thread unless noted).
+    // The door's face (RemovalDoor); errorDomain, failureReasonKey, isRefusalByRules and
+    // refusalReason are the face's too.
+    RemovalOutcome remove(const ListedItem& item, RemovalMode mode, Error* error = nullptr) override;
+    RemovalCheck check(const ListedItem& item, RemovalMode mode) override;
+    RemovalOutcome removeEntryIn(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
+                                 RemovalMode mode, Error* error = nullptr) override;
+    void removeListedEntries(const ListedFolder& batch, const EntryReport& report) override;
+    quint64 removalCount() const override { return m_removalCount.load(); }
+
+    // Administrator right, asked for ahead of a removal (AppServices::requestAdministratorRight). The
+    // rights request holds m_serialQueue while it hops to the main thread for the prompt, so the main
+    // thread must not itself wait on that queue meanwhile (the pages ask for rights only from their
+    // workers).
+    bool requestAuthorizationWithPrompt(const QString& prompt, Error* error = nullptr);
+
+protected:
+    // The face's cleanup session.
+    void beginCleanupSession() override { beginCleanupAuthorizationSession(); }
+    void endCleanupSession() override { endCleanupAuthorizationSession(); }
+
+private:
+    // What follows serves the deleter itself; the tests that pin its inner steps look in through
+    // DeleterInside (tests/support/DeleterHarness.h). No product code reaches it.
+    friend class DeleterInside;
+
+    static const QString authorizationErrorDomain; // "OvAuthorizationError"
+    static const QString appleScriptErrorKey;      // "AppleScriptError"
+
+    // State (read on any thread unless noted).
     bool cleanupAuthorizationSessionActive() const; // main thread
-    bool cleanupAuthorizationCancelled() const;     // main thread
     bool isValidAuth() const { return m_isValidAuth.load(); }
-    AdministratorScript* cleanupAdministratorScript() const; // main thread
-    AuthorizationRef authorizationRef() const;
-    SerialQueue& serialQueue() { return m_serialQueue; }
     QSet<QString> authorizedPaths() const;
     QHash<QString, QByteArray> securityBookmarks() const;
     QHash<QString, QString> activeSecurityScopes() const;
     const QStringList& systemBlacklistPaths() const { return m_systemBlacklistPaths; }
     const QStringList& userWhitelistPaths() const { return m_userWhitelistPaths; }
-    QByteArray authForm() const;
-    quint64 removalCount() const override { return m_removalCount.load(); }
 
-    // Path-safety rules.
-    // isRefusalByRules and refusalReason are the face's.
+    // Path-safety rules on a path.
     bool isPathSafeToDelete(const QString& path);
     bool requestUserConfirmationForPath(const QString& path);
     // The path as the alert shows it: control and text-reordering characters as "\uXXXX".
     static QString displayPathForAlert(const QString& path);
     void setupWhitelistPaths();
 
-    // The door's face (RemovalDoor).
-    RemovalOutcome remove(const ListedItem& item, RemovalMode mode, Error* error = nullptr) override;
-    RemovalCheck check(const ListedItem& item, RemovalMode mode) override;
-    RemovalOutcome removeEntryIn(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                                 RemovalMode mode, Error* error = nullptr) override;
-    void removeListedEntries(const ListedFolder& batch, const EntryReport& report) override;
-
-    // Deletion under its own names: the Ordinary mode on a path. YES when the item is gone (also
-    // when it did not exist, and when the administrator removal reported it gone).
+    // Two modes on a path under their own names, which only tests call: Ordinary (YES when the item
+    // is gone, also when it did not exist, and when the administrator removal reported it gone) and
+    // Quick (YES only when removed now).
     bool deleteItemAtPath(const QString& path, Error* error = nullptr);
-
+    bool synFastRemovePath(const QString& path);
     // The administrator removal of a whole item lying directly in a real trash folder.
     bool deleteTrashItemAsAdministrator(const QString& path, Error* error = nullptr);
-    // The rules, then the plain removal; only when that fails, the entry's locks and owner bits
-    // are lifted for one more try (and put back when it fails too).
-    bool synFastRemovePath(const QString& path);
-    // The rules (1002), then the plain removal alone, with no fallback; its error handed back.
-    bool deleteFileWithSecureMethod(const QString& path, Error* error = nullptr);
-    bool deleteItemsAtPaths(const QStringList& paths, const std::function<void(qint64, qint64)>& progress,
-                            Error* error = nullptr);
-    bool deleteWithPOSIXAPI(const QString& path);
-    bool deleteWithAlternativeMethod(const QString& path, Error* error = nullptr);
-    QVariantMap fileAttributesAtPath(const QString& path, Error* error = nullptr);
 
-    // Administrator right. The rights request holds serialQueue while it hops to the main thread
-    // for the prompt, so the main thread must not itself wait on serialQueue meanwhile (the pages
-    // ask for rights only from their workers).
-    bool requestAuthorizationWithPrompt(const QString& prompt, Error* error = nullptr);
     bool revokeAuthorization();
     bool isAuthorized();
-    bool allocAuthorization();
-    AuthorizationRef getAuthorizationRet(); // 0 when none
 
     // Cleanup session: one administrator script, and one cancel ends every later administrator
     // removal of the session. Callable from any thread; they run on the main thread.
@@ -133,24 +128,12 @@ public:
 
     // Bookmarks kept in the user defaults under "Bookmark_" + the path with "/" written as "_".
     bool saveSecurityBookmarkForPath(const QString& path, Error* error = nullptr);
-    bool resolveSecurityBookmark(const QString& path, const QByteArray& data);
     void restoreSecurityBookmarks();
     bool hasSecurityScopeForPath(const QString& path);
-    void releaseSecurityScopeForPath(const QString& path);
-    bool deleteItemWithSecurityScope(const QString& path, Error* error = nullptr);
     void cleanupAllSecurityBookmarks();
     void clearPersistedAuthorizations();
     void cleanupAllAuthorizations();
-    void resetAllAuthorizations();
 
-    QString description() const;
-
-protected:
-    // The face's cleanup session: the two above.
-    void beginCleanupSession() override { beginCleanupAuthorizationSession(); }
-    void endCleanupSession() override { endCleanupAuthorizationSession(); }
-
-private:
     // What the rules and the removal need to know of one path, worked out once per call.
     struct PathFacts {
         QString standardized; // S
@@ -252,7 +235,6 @@ private:
     std::atomic<bool> m_isValidAuth{false};
     std::atomic<AuthorizationRef> m_authorizationRef{0};
     mutable SerialQueue m_serialQueue;
-    QByteArray m_authForm;
 
     // Guarded by m_bookmarkLock.
     mutable std::recursive_mutex m_bookmarkLock;

@@ -1,4 +1,4 @@
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 
 const QString RemovalDoor::errorDomain = QStringLiteral("GetAuthorizationError");
 const QString RemovalDoor::failureReasonKey = QStringLiteral("NSLocalizedFailureReason");

@@ -1,14 +1,14 @@
 // The guarded deleter's path-safety rules: the two root lists, what the rules know of one path,
 // their verdict, and the confirmation alert.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/AlertPresenter.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
-#include "Public/KwPathSafety.h"
-#include "Public/PathStandardizer.h"
+#include "Door/KwPathSafety.h"
+#include "Door/PathStandardizer.h"
 
 #include <QFile>
 #include <algorithm>
@@ -183,7 +183,7 @@ bool GetAuthorization::isPathSafeToDelete(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const PathFacts facts = examinePath(QFile::encodeName(KwStandardizePath(path)), path);
+    const PathFacts facts = examinePath(QFile::encodeName(PathStandardizer::folded(path)), path);
     RuleContext context;
     const Verdict verdict = judge(facts, context);
     if (verdict == Verdict::Ask)

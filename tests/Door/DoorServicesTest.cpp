@@ -1,7 +1,7 @@
 // The guarded deleter reads the machine only through the services it is given: the volumes for
 // the trash folders, the presenter of its confirmation alert and the defaults that keep its
 // bookmarks, whatever the process has installed besides.
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
@@ -30,14 +30,14 @@ TEST(DoorServices, TheDeleterAsksOnlyTheServicesItWasGiven)
     GetAuthorization deleter(services);
 
     // The trash folder of a volume only the given list holds.
-    EXPECT_TRUE(deleter.isPathSafeToDelete("/Volumes/Disk/.Trashes/" + QString::number(::getuid()) + "/old.txt"));
+    EXPECT_TRUE(deleterInside(deleter).isPathSafeToDelete("/Volumes/Disk/.Trashes/" + QString::number(::getuid()) + "/old.txt"));
     // The alert is the given presenter's, answered "删除".
-    EXPECT_TRUE(deleter.isPathSafeToDelete("/opt/tool/readme.txt"));
+    EXPECT_TRUE(deleterInside(deleter).isPathSafeToDelete("/opt/tool/readme.txt"));
     EXPECT_EQ(givenAlerts.requests().size(), 1);
     EXPECT_TRUE(installedAlerts.requests().isEmpty());
     // The bookmark kept in the given defaults, not in the process's standard ones.
-    EXPECT_EQ(deleter.activeSecurityScopes().value("/Users/me/Data"), "/Users/me/Data");
-    EXPECT_TRUE(deleter.saveSecurityBookmarkForPath("/Users/me/Notes"));
+    EXPECT_EQ(deleterInside(deleter).activeSecurityScopes().value("/Users/me/Data"), "/Users/me/Data");
+    EXPECT_TRUE(deleterInside(deleter).saveSecurityBookmarkForPath("/Users/me/Notes"));
     EXPECT_TRUE(given.objectForKey("Bookmark__Users_me_Notes").isValid());
     EXPECT_FALSE(harness.defaults.objectForKey("Bookmark__Users_me_Notes").isValid());
 }

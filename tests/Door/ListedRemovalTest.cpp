@@ -1,7 +1,7 @@
 // The guarded deleter's removal of what a page listed earlier: only while it is still the entry
 // listed, named by its bytes, one entry at a time or a folder at a time.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/OpenFolder.h"
 #include "support/DeleterHarness.h"
@@ -146,7 +146,7 @@ TEST_F(ListedRemovalTest, AnEntryGoneWhenItsRemovalStartsIsGoneWhateverTheRulesS
         EXPECT_EQ(outcomeName(deleter->remove(item, RemovalMode::Ordinary, &error)), std::string("WasGone"));
         EXPECT_TRUE(error.isNull());
     }
-    EXPECT_TRUE(deleter->deleteItemAtPath(inner.displayPath()));
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(inner.displayPath()));
     EXPECT_TRUE(alerts.requests().isEmpty());
 
     // What is still there stays refused.
@@ -361,7 +361,7 @@ TEST_F(ListedRemovalTest, AnAdministratorRemovalIsBelievedOnlyWhenTheEntryIsGone
     EXPECT_EQ(removeBatch(ListedFolder{listed(folder), {entry(folder, "locked.db")}}), QStringList{"Failed 17"});
     // The path removal answers as the administrator did (the door's own answer, above, says it did
     // not see the entry go).
-    EXPECT_TRUE(deleter->deleteItemAtPath(cache, &error));
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(cache, &error));
 
     EXPECT_EQ(harness.scripts.runs().size(), 4);
     EXPECT_TRUE(exists(cache));
@@ -374,9 +374,9 @@ TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAny
 {
     home.writeFile("Library/Preferences/com.example.plist", "settings");
     const QString cache = home.writeFile("Library/Caches/com.example/a.db", "cache");
-    const RemovalMode modes[] = {RemovalMode::Ordinary,    RemovalMode::Quick,        RemovalMode::Plain,
-                                 RemovalMode::EmptyFolder, RemovalMode::Overwritten, RemovalMode::ErasedFolder,
-                                 RemovalMode::Bundle,      RemovalMode::LoginItem};
+    const RemovalMode modes[] = {RemovalMode::Ordinary,    RemovalMode::Quick,        RemovalMode::EmptyFolder,
+                                 RemovalMode::Overwritten, RemovalMode::ErasedFolder, RemovalMode::Bundle,
+                                 RemovalMode::LoginItem};
     const QString refusal = QStringLiteral("系统文件夹不能整个删除，可删除其中的项目");
     for (const QString& folder : {home.path(), home.file("Library")}) {
         for (const RemovalMode mode : modes) {
@@ -401,8 +401,8 @@ TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAny
             }
         }
         // By path, and however the path is written.
-        EXPECT_FALSE(deleter->deleteItemAtPath(folder + "/"));
-        EXPECT_FALSE(deleter->synFastRemovePath(folder + "/./"));
+        EXPECT_FALSE(deleterInside(deleter).deleteItemAtPath(folder + "/"));
+        EXPECT_FALSE(deleterInside(deleter).synFastRemovePath(folder + "/./"));
         EXPECT_EQ(deleter->remove(ListedItem::fromPath(folder), RemovalMode::EmptyFolder), RemovalOutcome::Failed);
     }
     // The Library handed over under another name, as the shredder renames what it is about to
@@ -427,7 +427,7 @@ TEST_F(ListedRemovalTest, TheHomeAndItsOwnSystemFoldersAreNeverRemovedWholeInAny
 
     EXPECT_EQ(TempHome::readFileAt(home.file("Library/Preferences/com.example.plist")), QByteArray("settings"));
     // What lies inside is judged as before: the cache goes.
-    EXPECT_TRUE(deleter->deleteItemAtPath(cache));
+    EXPECT_TRUE(deleterInside(deleter).deleteItemAtPath(cache));
     EXPECT_FALSE(exists(cache));
     EXPECT_TRUE(alerts.requests().isEmpty());
 }

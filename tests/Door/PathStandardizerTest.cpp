@@ -1,4 +1,4 @@
-#include "Public/PathStandardizer.h"
+#include "Door/PathStandardizer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The door's check against its removal: for every mode, what check answers is what the removal
 // then does, and the check itself leaves the disk as it was.
 
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/OpenFolder.h"
 
@@ -22,10 +22,9 @@
 
 namespace {
 
-constexpr std::array<RemovalMode, 7> Modes{RemovalMode::Ordinary,    RemovalMode::Quick,        RemovalMode::Plain,
-                                           RemovalMode::EmptyFolder, RemovalMode::Overwritten, RemovalMode::ErasedFolder,
-                                           RemovalMode::Bundle};
-const char* const ModeNames[] = {"Ordinary", "Quick", "Plain", "EmptyFolder", "Overwritten", "ErasedFolder", "Bundle"};
+constexpr std::array<RemovalMode, 6> Modes{RemovalMode::Ordinary,    RemovalMode::Quick,        RemovalMode::EmptyFolder,
+                                           RemovalMode::Overwritten, RemovalMode::ErasedFolder, RemovalMode::Bundle};
+const char* const ModeNames[] = {"Ordinary", "Quick", "EmptyFolder", "Overwritten", "ErasedFolder", "Bundle"};
 
 bool entryExists(const QString& path)
 {
@@ -57,7 +56,7 @@ struct Case {
     std::function<void(const TempHome&)> make;
     const char* listed; // relative to the home folder
     std::function<void(const TempHome&)> change;
-    std::array<QString, 7> expected;
+    std::array<QString, 6> expected;
 };
 
 const QString removed = QStringLiteral("Removed");
@@ -98,13 +97,13 @@ TEST(RemovalCheck, AnswersWhatTheRemovalThenDoesInEveryMode)
     const auto makeFile = [](const TempHome& home) { home.writeFile("Library/Caches/a.txt", "x"); };
     const Case cases[] = {
         {"a file the rules allow", makeFile, "Library/Caches/a.txt", {},
-         {removed, removed, removed, notFolder, removed, notFolder, removed}},
+         {removed, removed, notFolder, removed, notFolder, removed}},
         {"an empty folder the rules allow", [](const TempHome& home) { home.makeDir("Library/Caches/empty"); },
-         "Library/Caches/empty", {}, {removed, removed, removed, removed, removed, removed, removed}},
+         "Library/Caches/empty", {}, {removed, removed, removed, removed, removed, removed}},
         // Only the modes without path rules take what the rules refuse (the shredder's list and the
         // uninstaller's bundle were judged when they were made).
         {"a folder the rules refuse", [](const TempHome& home) { home.makeDir("Applications/Tool.app"); },
-         "Applications/Tool.app", {}, {refused, refused, refused, refused, removed, removed, removed}},
+         "Applications/Tool.app", {}, {refused, refused, refused, removed, removed, removed}},
         {"an entry replaced since the listing", makeFile, "Library/Caches/a.txt",
          [](const TempHome& home) {
              home.writeFile("Library/Caches/b.txt", "another");
@@ -112,31 +111,31 @@ TEST(RemovalCheck, AnswersWhatTheRemovalThenDoesInEveryMode)
                                 QFile::encodeName(home.file("Library/Caches/a.txt")).constData()),
                        0);
          },
-         {changed, changed, changed, changed, changed, changed, changed}},
+         {changed, changed, changed, changed, changed, changed}},
         {"an entry gone since the listing", makeFile, "Library/Caches/a.txt",
          [](const TempHome& home) { ASSERT_TRUE(QFile::remove(home.file("Library/Caches/a.txt"))); },
-         {gone, gone, gone, gone, gone, gone, gone}},
+         {gone, gone, gone, gone, gone, gone}},
         {"a folder on the path become a link", [](const TempHome& home) { home.writeFile("Library/Caches/Dir/f.txt", "x"); },
          "Library/Caches/Dir/f.txt",
          [](const TempHome& home) {
              ASSERT_TRUE(QDir().rename(home.file("Library/Caches/Dir"), home.file("Library/Caches/Moved")));
              ASSERT_TRUE(QFile::link(home.file("Library/Caches/Moved"), home.file("Library/Caches/Dir")));
          },
-         {changed, changed, changed, changed, changed, changed, changed}},
+         {changed, changed, changed, changed, changed, changed}},
         // A link is removed as the link; the rules judge it by where it leads.
         {"a link to a file the rules allow",
          [](const TempHome& home) {
              home.writeFile("Library/Caches/target.txt", "x");
              ASSERT_TRUE(QFile::link(home.file("Library/Caches/target.txt"), home.file("Library/Caches/link")));
          },
-         "Library/Caches/link", {}, {removed, removed, removed, notFolder, removed, notFolder, removed}},
+         "Library/Caches/link", {}, {removed, removed, notFolder, removed, notFolder, removed}},
         {"a link to a folder the rules refuse",
          [](const TempHome& home) {
              home.makeDir("Applications/Tool.app");
              home.makeDir("Library/Caches");
              ASSERT_TRUE(QFile::link(home.file("Applications/Tool.app"), home.file("Library/Caches/link")));
          },
-         "Library/Caches/link", {}, {refused, refused, refused, refused, removed, notFolder, removed}},
+         "Library/Caches/link", {}, {refused, refused, refused, removed, notFolder, removed}},
     };
     for (const Case& c : cases)
         checkAgainstRemoval(c);
@@ -217,7 +216,7 @@ TEST(RemovalCheck, AnEntryHandedOverInItsFolderIsRefusedInTheModesWithRules)
     OpenFolder folder;
     ASSERT_TRUE(harness.files.openFolder(QFile::encodeName(harness.home.file("Library/Caches")), &folder, nullptr));
 
-    for (RemovalMode mode : {RemovalMode::Ordinary, RemovalMode::Quick, RemovalMode::Plain, RemovalMode::EmptyFolder}) {
+    for (RemovalMode mode : {RemovalMode::Ordinary, RemovalMode::Quick, RemovalMode::EmptyFolder}) {
         Error error;
         EXPECT_EQ(door->removeEntryIn(folder, "a.txt", ItemIdentity(), mode, &error), RemovalOutcome::Failed);
         EXPECT_EQ(error.code(), EINVAL);

@@ -1,4 +1,4 @@
-#include "Public/GetAuthorization.h"
+#include "Door/GetAuthorization.h"
 
 #include "Platform/BookmarkService.h"
 #include "support/DeleterHarness.h"
@@ -27,14 +27,14 @@ TEST_F(BookmarksTest, RestoresStoredBookmarksUnderThePathsOfTheirKeys)
     defaults.setObject("Other", FakeBookmarkService::dataFor("/Users/me/Other"));
     deleter = harness.makeDeleter();
 
-    const QHash<QString, QString> scopes = deleter->activeSecurityScopes();
+    const QHash<QString, QString> scopes = deleterInside(deleter).activeSecurityScopes();
     EXPECT_EQ(scopes.size(), 2);
     EXPECT_EQ(scopes.value("/Users/me/Data"), "/Users/me/Data");
     EXPECT_EQ(scopes.value("/Users/me/my/files"), "/Users/me/my_files"); // the key cannot tell "_" from "/"
     EXPECT_EQ(bookmarks.resolved().size(), 2);
-    EXPECT_EQ(deleter->authorizedPaths(), (QSet<QString>{"/Users/me/Data", "/Users/me/my/files"}));
-    EXPECT_TRUE(deleter->hasSecurityScopeForPath("/Users/me/Data"));
-    EXPECT_FALSE(deleter->hasSecurityScopeForPath("/never/registered"));
+    EXPECT_EQ(deleterInside(deleter).authorizedPaths(), (QSet<QString>{"/Users/me/Data", "/Users/me/my/files"}));
+    EXPECT_TRUE(deleterInside(deleter).hasSecurityScopeForPath("/Users/me/Data"));
+    EXPECT_FALSE(deleterInside(deleter).hasSecurityScopeForPath("/never/registered"));
     EXPECT_TRUE(bookmarks.created().isEmpty());
 }
 
@@ -49,7 +49,7 @@ TEST_F(BookmarksTest, RenewsAStaleBookmarkForTheItemItFound)
     const QVariant renewed = defaults.objectForKey("Bookmark__Users_me_my_files");
     EXPECT_NE(renewed.toByteArray(), stale);
     EXPECT_TRUE(renewed.toByteArray().startsWith("bookmark:/Users/me/my_files|"));
-    EXPECT_TRUE(deleter->hasSecurityScopeForPath("/Users/me/my_files"));
+    EXPECT_TRUE(deleterInside(deleter).hasSecurityScopeForPath("/Users/me/my_files"));
 }
 
 TEST_F(BookmarksTest, GivesUpOnABookmarkThatIsStaleEvenWhenNew)
@@ -59,8 +59,8 @@ TEST_F(BookmarksTest, GivesUpOnABookmarkThatIsStaleEvenWhenNew)
     deleter = harness.makeDeleter();
 
     EXPECT_EQ(bookmarks.created().size(), 1);
-    EXPECT_FALSE(deleter->hasSecurityScopeForPath("/Users/me/Data"));
-    EXPECT_FALSE(deleter->saveSecurityBookmarkForPath("/Users/me/Data"));
+    EXPECT_FALSE(deleterInside(deleter).hasSecurityScopeForPath("/Users/me/Data"));
+    EXPECT_FALSE(deleterInside(deleter).saveSecurityBookmarkForPath("/Users/me/Data"));
 }
 
 TEST_F(BookmarksTest, SavesUnderThePathKeyAndCleansUpOnlyBookmarks)
@@ -68,38 +68,21 @@ TEST_F(BookmarksTest, SavesUnderThePathKeyAndCleansUpOnlyBookmarks)
     defaults.setObject("keepMe", QString("x"));
     deleter = harness.makeDeleter();
 
-    EXPECT_TRUE(deleter->saveSecurityBookmarkForPath("/Users/me/my_files"));
+    EXPECT_TRUE(deleterInside(deleter).saveSecurityBookmarkForPath("/Users/me/my_files"));
     EXPECT_TRUE(defaults.objectForKey("Bookmark__Users_me_my_files").toByteArray().startsWith("bookmark:/Users/me/my_files|"));
-    EXPECT_EQ(deleter->securityBookmarks().size(), 1);
-    EXPECT_TRUE(deleter->description().endsWith(", bookmarks: 1>"));
+    EXPECT_EQ(deleterInside(deleter).securityBookmarks().size(), 1);
 
     bookmarks.unreachable.insert("/gone");
     Error error;
-    EXPECT_FALSE(deleter->saveSecurityBookmarkForPath("/gone", &error));
+    EXPECT_FALSE(deleterInside(deleter).saveSecurityBookmarkForPath("/gone", &error));
     EXPECT_EQ(error.domain(), Error::PosixDomain);
 
-    deleter->cleanupAllSecurityBookmarks();
-    EXPECT_TRUE(deleter->securityBookmarks().isEmpty());
-    EXPECT_TRUE(deleter->activeSecurityScopes().isEmpty());
-    EXPECT_TRUE(deleter->authorizedPaths().isEmpty());
+    deleterInside(deleter).cleanupAllSecurityBookmarks();
+    EXPECT_TRUE(deleterInside(deleter).securityBookmarks().isEmpty());
+    EXPECT_TRUE(deleterInside(deleter).activeSecurityScopes().isEmpty());
+    EXPECT_TRUE(deleterInside(deleter).authorizedPaths().isEmpty());
     EXPECT_FALSE(defaults.dictionaryRepresentation().contains("Bookmark__Users_me_my_files"));
     EXPECT_EQ(defaults.objectForKey("keepMe").toString(), "x");
-}
-
-TEST_F(BookmarksTest, DeletesThroughTheScope)
-{
-    deleter = harness.makeDeleter();
-    const QString file = harness.home.writeFile("scoped.txt", "x");
-    EXPECT_TRUE(deleter->deleteItemWithSecurityScope(file));
-    EXPECT_FALSE(QFile::exists(file));
-
-    const QString other = harness.home.writeFile("other.txt", "x");
-    bookmarks.startAccessingSucceeds = false;
-    Error error;
-    EXPECT_FALSE(deleter->deleteItemWithSecurityScope(other, &error));
-    EXPECT_TRUE(error.is("GetAuthorizationError", 1005));
-    EXPECT_EQ(error.localizedDescription(), "无法访问安全作用域");
-    EXPECT_TRUE(QFile::exists(other));
 }
 
 TEST(LinuxBookmarks, FindTheSameItemAndNoticeAReplacement)

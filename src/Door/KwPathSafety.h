@@ -8,13 +8,9 @@ class MountedVolumes;
 // Path tests shared by the guarded deleter's safety rules and its administrator removal of trash
 // items. Paths are compared as plain, case-sensitive strings after standardization.
 
-// Lexical standardization: a leading "~" becomes the home folder; ".", "..", repeated and trailing
-// "/" are folded. No file-system access. "" stays "".
-QString KwStandardizePath(const QString& path);
-
-// The path with every symbolic link resolved and standardized: the longest existing leading part is
-// resolved with realpath and the rest appended, so a path that does not exist (yet) still resolves
-// through the folders that do.
+// The path with every symbolic link resolved and folded (PathStandardizer::folded): the longest
+// existing leading part is resolved with realpath and the rest appended, so a path that does not
+// exist (yet) still resolves through the folders that do.
 QString KwResolvePath(const QString& path);
 
 // The folder part of a standardized path ("/" for "/x", "." for a bare name).
