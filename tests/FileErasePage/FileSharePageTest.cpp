@@ -88,7 +88,7 @@ protected:
         services.homeFolder = home.path();
         services.makeEngine = [this] { return std::make_shared<RemoveFileAndFolder>(engineServices()); };
         services.eraseListFor = [this](const std::vector<FileObjPtr>& rows) {
-            lastEraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
+            lastEraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared(), ProtectedFolders());
             return lastEraseList;
         };
         services.openPanel = [this](QWidget*, std::function<void(std::optional<QStringList>)> done) {

@@ -71,7 +71,10 @@ RemoveFileAndFolder::Result RemoveFileAndFolder::run(const std::vector<FileObjPt
         sink.removeProgress(items.size() == 1 ? 30.0f : 0.0f, items.front()->url);
     for (size_t index = 0; index < items.size(); ++index) {
         const FileObjPtr& item = items[index];
-        const bool success = eraseItem(*item, &touched).success;
+        const ItemOutcome erased = eraseItem(*item, &touched);
+        const bool success = erased.success;
+        if (result.refusal.isEmpty())
+            result.refusal = erased.refusal;
         item->failStr = success ? FileObj::SuccessText : FileObj::FailText;
         result.processed.push_back(item);
         result.failed = result.failed || !success;
@@ -136,10 +139,14 @@ RemoveFileAndFolder::ItemOutcome RemoveFileAndFolder::eraseItem(const FileObj& i
             touched->emplace(outcome.mountId, std::move(folder));
     };
     const auto removeAsIs = [&](bool emptyFolderOnly) {
+        Error error;
         outcome.success = m_services.door->removeEntryIn(folder, name, identity,
                                                          emptyFolderOnly ? RemovalMode::ErasedFolder
-                                                                         : RemovalMode::Overwritten)
+                                                                         : RemovalMode::Overwritten,
+                                                         &error)
                           == RemovalOutcome::Removed;
+        if (!outcome.success)
+            outcome.refusal = RemovalDoor::refusalReason(error);
         noteTouched();
         return outcome;
     };
