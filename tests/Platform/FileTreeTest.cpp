@@ -5,6 +5,7 @@
 #include "Platform/PhysicalPath.h"
 
 #include "support/TempHome.h"
+#include "support/TestPrivileges.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,40 @@ TEST(FileTreeTest, AProtectedFolderMetInsideTheTreeIsNeitherEnteredNorRemoved)
     EXPECT_TRUE(FileOperations::isProtectedFolder(error));
     EXPECT_FALSE(FileOperations::isPermissionError(error));
     EXPECT_EQ(TempHome::readFileAt(home.file("tree/holder/Kept/precious.txt")), "precious");
+}
+
+TEST(FileTreeTest, AProtectedFolderMetIsTheAnswerWhateverFailedBeforeIt)
+{
+    // Files the walk cannot remove (immutable: refused even to root) listed before a protected
+    // folder: the answer is the protected folder, so no fallback with more rights takes the tree.
+    TempHome home;
+    home.writeFile("tree/Kept/precious.txt", "precious");
+    QStringList locked;
+    const auto lockedListedFirst = [&] {
+        const QStringList order = QDir(home.file("tree")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+        return !order.isEmpty() && locked.contains(home.file("tree/" + order.first()));
+    };
+    while (!lockedListedFirst() && locked.size() < 64) {
+        locked << home.writeFile(QStringLiteral("tree/locked%1.txt").arg(locked.size()), "locked");
+        if (!setImmutable(locked.last(), true))
+            GTEST_SKIP() << "no immutable flag here";
+    }
+    ASSERT_TRUE(lockedListedFirst());
+    ItemStatus kept;
+    ASSERT_TRUE(FileTree::status(AT_FDCWD, QFile::encodeName(home.file("tree/Kept")), &kept));
+    ProtectedFolders protectedFolders;
+    protectedFolders.add(kept.identity());
+
+    OpenFolder folder;
+    ASSERT_TRUE(FileOperations::shared().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
+    Error error;
+    const bool removed =
+        EntryRemoval::removeEntry(FileOperations::shared(), folder, "tree", ItemIdentity(), protectedFolders, &error);
+    for (const QString& path : locked)
+        setImmutable(path, false);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(FileOperations::isProtectedFolder(error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(TempHome::readFileAt(home.file("tree/Kept/precious.txt")), "precious");
 }
 
 TEST(FileTreeTest, SizesWhatIsNoFolderAndStaysOnItsMount)
