@@ -74,6 +74,7 @@ public:
                                  RemovalMode mode, Error* error = nullptr) override;
     void removeListedEntries(const ListedFolder& batch, const EntryReport& report) override;
     quint64 removalCount() const override { return m_removalCount.load(); }
+    ProtectedFolders protectedFolders() const override;
 
     // Administrator right, asked for ahead of a removal (AppServices::requestAdministratorRight). The
     // rights request holds m_serialQueue while it hops to the main thread for the prompt, so the main
@@ -155,6 +156,7 @@ private:
         // In a batch: whether the folder's S or R lies in a protected bundle, so that only each
         // entry's own name is left to test.
         std::optional<bool> folderInBundle;
+        std::optional<ProtectedFolders> protectedFolders; // looked up once per call or batch
     };
     // The rules' answer on one path: safe (once its file number passes), ask the user, or refused
     // by the rule named.
@@ -181,11 +183,16 @@ private:
     static Error makeError(const QString& domain, qint64 code, const QString& message,
                            const QString& filePath = QString());
     static Error changedError(const QString& path);
+    // The door's error for a failure of the file operations on the item (text): a protected folder
+    // met inside it becomes 1008, with the reason for the user; any other failure stays as it is.
+    static Error removalError(const Error& failure, const QString& text);
 
     void buildSystemBlacklistPaths();
     bool isHomeSystemFolder(const QString& standardized, const QString& resolved) const;
-    // Whether the entry is one of those folders, whatever name it has now.
+    // Whether the entry is one of the protected folders, whatever name it has now.
     bool isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const;
+    // Whether the entry the facts describe is a protected folder.
+    bool isProtectedEntry(const PathFacts& facts, RuleContext& context) const;
     PathFacts examinePath(const QByteArray& path, const QString& text);
     void completeResolvedPath(PathFacts& facts);
     // The trash folders (KwTrashRoots) of the home folder given, standardized or as built.
@@ -252,7 +259,10 @@ private:
     // The home folder and its own system folders (KwHomeSystemFolders), in the same form: never
     // removed whole, in any mode.
     QStringList m_standardHomeSystemFolders;
-    // Those folders as they were when the deleter was made, and as it has seen them since.
+    // Those and every folder holding the home (as written and with its links resolved): the
+    // protected folders, by path.
+    QStringList m_protectedFolderPaths;
+    // The protected folders as they were when the deleter was made, and as it has seen them since.
     mutable std::mutex m_homeSystemFolderLock;
-    mutable QList<ItemIdentity> m_homeSystemFolderIdentities;
+    mutable ProtectedFolders m_protectedFolders;
 };

@@ -68,6 +68,15 @@ Error GetAuthorization::changedError(const QString& path)
     return makeError(errorDomain, 1007, QStringLiteral("changed since the scan: ") + path, path);
 }
 
+Error GetAuthorization::removalError(const Error& failure, const QString& text)
+{
+    if (!FileOperations::isProtectedFolder(failure))
+        return failure;
+    Error error = makeError(errorDomain, 1008, QStringLiteral("其中受保护的文件夹未删除: ") + text, text);
+    error.userInfo().insert(failureReasonKey, QStringLiteral("其中含有个人文件夹或其系统文件夹，已保留"));
+    return error;
+}
+
 // ---- Entry points ----------------------------------------------------------------------------------
 
 void GetAuthorization::counted(RemovalOutcome outcome, bool reportedByAdministrator)
@@ -197,6 +206,7 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
                                 : PathStandardizer::standardize(QFile::decodeName(folder.path()));
     const bool onePath = folderR == folderS;
     RuleContext context;
+    context.protectedFolders = protectedFolders();
     context.folderInBundle =
         KwPathContainsProtectedBundle(folderS) || (!onePath && KwPathContainsProtectedBundle(folderR));
     const QByteArray physicalFolder = folder.path() == "/" ? QByteArray() : folder.path();
@@ -239,7 +249,8 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
         if (waiting.empty())
             return;
         results.assign(waiting.size(), Result());
-        EntryRemoval::removeEntries(files, folder, waiting, [&](size_t k, bool removed, const Error& failure) {
+        EntryRemoval::removeEntries(files, folder, waiting, *context.protectedFolders,
+                                    [&](size_t k, bool removed, const Error& failure) {
             results[k].removed = removed;
             if (!removed)
                 results[k].failure = failure;
@@ -257,6 +268,8 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
                 error = changedError(entryText(entry));
             } else if (vanished(failure)) {
                 removal.outcome = RemovalOutcome::WasGone;
+            } else if (FileOperations::isProtectedFolder(failure)) {
+                error = removalError(failure, entryText(entry)); // no fallback takes the rest
             } else if (!entry.onlyIfEmpty && FileOperations::isPermissionError(failure)) {
                 PathFacts entryFacts = factsOf(entry, waitingStatus[k], true, Error());
                 entryFacts.resolved = joined(folderR, entryFacts.nameText);
@@ -284,7 +297,9 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
             status = statusOf(entry.identity);
         else if (plainName)
             statusRead = files.entryStatus(folder, entry.name, &status, &statusError);
+        // A protected folder under an ordinary name (a bind mount of the home, say) is refused.
         const bool goesWithFolder = plainName && statusRead && !status.isSymbolicLink()
+                                    && !(status.isDirectory() && context.protectedFolders->contains(status.identity()))
                                     && folderVerdict == Verdict::Safe
                                     && !isNameJudgedAlone(entry.name, namesJudgedAlone)
                                     && isOrdinaryFileNumber(status.inode);
@@ -306,6 +321,8 @@ void GetAuthorization::removeListedEntries(const ListedFolder& batch, const Entr
             completeResolvedPath(linkFacts);
             RuleContext alone;
             removal = removeJudged(linkFacts, judge(linkFacts, alone), entry.identity, entryText(entry), step, &error);
+        } else if (statusRead && status.isDirectory() && context.protectedFolders->contains(status.identity())) {
+            error = refusalError(Verdict::RefusedHomeFolder, entryText(entry));
         } else if (folderVerdict != Verdict::Safe || !statusRead || isNameJudgedAlone(entry.name, namesJudgedAlone)) {
             PathFacts entryFacts = factsOf(entry, status, statusRead, statusError);
             entryFacts.resolved = joined(folderR, entryFacts.nameText);
@@ -415,10 +432,12 @@ GetAuthorization::Removal GetAuthorization::removeItem(const QByteArray& path, c
     }
     PathFacts facts = examinePath(path, text);
     RuleContext context;
-    // Without the path rules, one of them still holds: the home's own folders never go whole.
-    const Verdict verdict = hasPathRules(mode)                                         ? judge(facts, context)
-                            : isHomeSystemFolder(facts.standardized, facts.resolved) ? Verdict::RefusedHomeFolder
-                                                                                     : Verdict::Safe;
+    // Without the path rules, one of them still holds: the home's own folders, and the folders
+    // holding it, never go whole.
+    const Verdict verdict = hasPathRules(mode) ? judge(facts, context)
+                            : isHomeSystemFolder(facts.standardized, facts.resolved) || isProtectedEntry(facts, context)
+                                ? Verdict::RefusedHomeFolder
+                                : Verdict::Safe;
     const Removal removal = removeJudged(facts, verdict, listed, text, mode, error, check);
     if (!check)
         counted(removal.outcome, removal.reportedByAdministrator);
@@ -496,15 +515,16 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
         removed = EntryRemoval::removeEmptyEntry(files, folder, facts.name, expected, &failure);
         break;
     case RemovalMode::Quick:
-        removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
-        if (!removed && !FileOperations::isChangedItem(failure) && !facts.status.isSymbolicLink()) {
+        removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, protectedFolders(), &failure);
+        if (!removed && !FileOperations::isChangedItem(failure) && !FileOperations::isProtectedFolder(failure)
+            && !facts.status.isSymbolicLink()) {
             // Only after the plain removal failed: lift the locks and the owner bits that can block
             // it, on the entry itself, and put them back when the removal still fails.
             SavedAttributes saved;
             files.clearEntryLockFlags(folder, facts.name, &saved);
             files.widenEntryPermissions(folder, facts.name, &saved);
             if (saved.flagsChanged || saved.modeChanged) {
-                removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, &failure);
+                removed = EntryRemoval::removeEntry(files, folder, facts.name, expected, protectedFolders(), &failure);
                 if (!removed)
                     files.restoreEntryAttributes(folder, facts.name, saved);
             }
@@ -519,7 +539,7 @@ GetAuthorization::Removal GetAuthorization::removeJudged(PathFacts& facts, Verdi
     }
     if (vanished(failure))
         return outcome(RemovalOutcome::WasGone);
-    setError(error, failure);
+    setError(error, removalError(failure, text));
     return {};
 }
 
@@ -551,10 +571,11 @@ GetAuthorization::Removal GetAuthorization::removeUnruled(const OpenFolder& fold
     Error failure;
     const bool removed = mode == RemovalMode::ErasedFolder
                              ? EntryRemoval::removeEmptyEntry(files, folder, name, expected, &failure)
-                             : EntryRemoval::removeEntry(files, folder, name, expected, &failure);
+                             : EntryRemoval::removeEntry(files, folder, name, expected, protectedFolders(), &failure);
     if (removed)
         return {RemovalOutcome::Removed, false};
-    setError(error, failure);
+    setError(error, removalError(failure, QFile::decodeName(folder.path() == "/" ? '/' + name
+                                                                                : folder.path() + '/' + name)));
     if (FileOperations::isChangedItem(failure))
         return {RemovalOutcome::Changed, false};
     if (vanished(failure))
@@ -579,13 +600,24 @@ GetAuthorization::Removal GetAuthorization::removeWithFallbacks(PathFacts& facts
         return std::nullopt;
     };
 
+    // A protected folder met inside the item stays, and nothing below takes the tree by other means.
+    const auto keptProtected = [&](const Error& failure) -> std::optional<Removal> {
+        if (!FileOperations::isProtectedFolder(failure))
+            return std::nullopt;
+        setError(error, removalError(failure, text));
+        return Removal{};
+    };
+    const ProtectedFolders protectedNow = protectedFolders();
+
     Error failure;
     const bool attempted = files.isDeletableEntry(folder, name);
     if (attempted) {
-        if (EntryRemoval::removeEntry(files, folder, name, expected, &failure))
+        if (EntryRemoval::removeEntry(files, folder, name, expected, protectedNow, &failure))
             return {RemovalOutcome::Removed, false};
         if (const auto done = settled(failure))
             return *done;
+        if (const auto kept = keptProtected(failure))
+            return *kept;
     }
 
     // Directly in a trash folder only a refusal of rights calls for more than the plain removal, and
@@ -603,12 +635,14 @@ GetAuthorization::Removal GetAuthorization::removeWithFallbacks(PathFacts& facts
         if (files.widenEntryPermissions(folder, name, &saved)) {
             Error retryError;
             if (files.isDeletableEntry(folder, name)
-                && EntryRemoval::removeEntry(files, folder, name, expected, &retryError))
+                && EntryRemoval::removeEntry(files, folder, name, expected, protectedNow, &retryError))
                 return {RemovalOutcome::Removed, false};
             // Put back only on the entry that was widened: restoring checks that it still is.
             files.restoreEntryAttributes(folder, name, saved);
             if (const auto done = settled(retryError))
                 return *done;
+            if (const auto kept = keptProtected(retryError))
+                return *kept;
             if (!retryError.isNull())
                 failure = retryError;
         }

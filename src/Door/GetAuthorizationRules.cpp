@@ -11,6 +11,7 @@
 #include "Door/PathStandardizer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 
@@ -26,6 +27,21 @@ QStringList standardized(const QStringList& paths)
     for (const QString& path : paths)
         result.append(PathStandardizer::standardize(path));
     return result;
+}
+
+// Every folder that holds path, up to "/", as written and with its links resolved.
+QStringList foldersHolding(const QString& path)
+{
+    QStringList folders;
+    for (QString spelled : {PathStandardizer::standardize(path), QFileInfo(path).canonicalFilePath()}) {
+        while (spelled.size() > 1 && spelled.startsWith(QLatin1Char('/'))) {
+            const qsizetype slash = spelled.lastIndexOf(QLatin1Char('/'));
+            spelled = slash == 0 ? QStringLiteral("/") : spelled.left(slash);
+            if (!folders.contains(spelled))
+                folders.append(spelled);
+        }
+    }
+    return folders;
 }
 
 } // namespace
@@ -67,14 +83,27 @@ void GetAuthorization::setupWhitelistPaths()
     m_userWhitelistPaths = folders + files;
     m_whitelistFolderCount = folders.size();
     m_standardWhitelist = standardized(m_userWhitelistPaths);
-    m_standardHomeSystemFolders = standardized(KwHomeSystemFolders(PlatformFolders::homeDirectory()));
-    std::lock_guard lock(m_homeSystemFolderLock);
-    m_homeSystemFolderIdentities.clear();
-    for (const QString& path : m_standardHomeSystemFolders) {
-        ItemStatus status;
-        if (m_services.files && m_services.files->itemStatus(path, &status, nullptr) && status.isDirectory())
-            m_homeSystemFolderIdentities.append(status.identity());
+    const QString home = PlatformFolders::homeDirectory();
+    m_standardHomeSystemFolders = standardized(KwHomeSystemFolders(home));
+    m_protectedFolderPaths = m_standardHomeSystemFolders + foldersHolding(home);
+    {
+        std::lock_guard lock(m_homeSystemFolderLock);
+        m_protectedFolders = ProtectedFolders();
     }
+    protectedFolders();
+}
+
+ProtectedFolders GetAuthorization::protectedFolders() const
+{
+    // Told by what they are, as they are now and as they were when the deleter was made or last
+    // looked: a folder bound at another path, renamed away or made again is still recognised.
+    std::lock_guard lock(m_homeSystemFolderLock);
+    for (const QString& path : m_protectedFolderPaths) {
+        ItemStatus now;
+        if (m_services.files && m_services.files->itemStatus(path, &now, nullptr) && now.isDirectory())
+            m_protectedFolders.add(now.identity());
+    }
+    return m_protectedFolders;
 }
 
 bool GetAuthorization::isHomeSystemFolder(const QString& standardized, const QString& resolved) const
@@ -85,28 +114,20 @@ bool GetAuthorization::isHomeSystemFolder(const QString& standardized, const QSt
 bool GetAuthorization::isHomeSystemFolderEntry(const OpenFolder& folder, const QByteArray& name) const
 {
     // An engine may hand over a folder under another name than its own (the shredder renames what
-    // it is about to remove): the folder is told by what it is, as it is now and as it was when the
-    // deleter was made or last looked.
+    // it is about to remove, a bind mount shows it at another path): it is told by what it is.
     ItemStatus entry;
     if (!m_services.files->entryStatus(folder, name, &entry, nullptr) || !entry.isDirectory())
         return false;
-    const ItemIdentity identity = entry.identity();
-    auto same = [&identity](const ItemIdentity& folderIdentity) {
-        return folderIdentity.isKnown() && folderIdentity.device == identity.device
-               && folderIdentity.inode == identity.inode;
-    };
-    std::lock_guard lock(m_homeSystemFolderLock);
-    for (const QString& path : m_standardHomeSystemFolders) {
-        ItemStatus now;
-        if (!m_services.files->itemStatus(path, &now, nullptr) || !now.isDirectory())
-            continue;
-        if (same(now.identity()))
-            return true;
-        if (!std::any_of(m_homeSystemFolderIdentities.begin(), m_homeSystemFolderIdentities.end(),
-                         [&now](const ItemIdentity& known) { return known.isSameEntry(now.identity()); }))
-            m_homeSystemFolderIdentities.append(now.identity()); // made since: remembered as well
-    }
-    return std::any_of(m_homeSystemFolderIdentities.begin(), m_homeSystemFolderIdentities.end(), same);
+    return protectedFolders().contains(entry.identity());
+}
+
+bool GetAuthorization::isProtectedEntry(const PathFacts& facts, RuleContext& context) const
+{
+    if (!facts.statusRead || !facts.status.isDirectory())
+        return false;
+    if (!context.protectedFolders)
+        context.protectedFolders = protectedFolders();
+    return context.protectedFolders->contains(facts.status.identity());
 }
 
 bool GetAuthorization::isRefusal(Verdict verdict) { return verdict != Verdict::Safe && verdict != Verdict::Ask; }
@@ -203,9 +224,9 @@ GetAuthorization::Verdict GetAuthorization::judge(const PathFacts& facts, RuleCo
     const auto fileNumberVerdict = [&] {
         return passesFileNumberTest(facts) ? Verdict::Safe : Verdict::RefusedFileNumber;
     };
-    // The home folder and its own system folders are never removed whole; what they hold is judged
-    // by the rules below.
-    if (isHomeSystemFolder(S, R))
+    // The home folder and its own system folders are never removed whole, nor a folder that holds
+    // the home, under whatever name they are met; what they hold is judged by the rules below.
+    if (isHomeSystemFolder(S, R) || isProtectedEntry(facts, context))
         return Verdict::RefusedHomeFolder;
 
     // Looking up the home folder resolves a path. Every folder these rules build from it ends in

@@ -4,6 +4,7 @@
 #include "Platform/ItemIdentity.h"
 #include "Platform/ListedFolder.h"
 #include "Platform/ListedItem.h"
+#include "Platform/ProtectedFolders.h"
 
 #include <QByteArray>
 #include <QString>
@@ -60,8 +61,12 @@ public:
     // Whether an error is a refusal by the rules (code 1002): nothing was tried. Its failure reason
     // (failureReasonKey) names the rule in the user's words.
     static bool isRefusalByRules(const Error& error);
-    // What to tell the user of a refusal by the rules: its failure reason (its message when it has
-    // none); "" for any other error.
+    // Whether a removal went into the item and met a protected folder there (code 1008): that
+    // folder stayed whole, with the folders holding it; what else it held may have gone. Its
+    // failure reason says so in the user's words.
+    static bool isProtectedFolderKept(const Error& error);
+    // What to tell the user of a refusal by the rules, or of a protected folder kept: its failure
+    // reason (its message when it has none); "" for any other error.
     static QString refusalReason(const Error& error);
 
     virtual ~RemovalDoor() = default;
@@ -89,6 +94,12 @@ public:
     // widening and administrator fallbacks).
     using EntryReport = std::function<void(qsizetype index, RemovalOutcome outcome, const Error& error)>;
     virtual void removeListedEntries(const ListedFolder& batch, const EntryReport& report) = 0;
+
+    // The folders no removal takes whole or goes into, wherever they are met: the home folder, its
+    // own system folders and every folder holding the home, as they are now and as the door has
+    // seen them before (any thread). The walks that erase outside the door (the shredder's list)
+    // consult them too.
+    virtual ProtectedFolders protectedFolders() const = 0;
 
     // How many removals through the door have taken something so far (any thread). A page that
     // shows sizes of what other pages may remove measures them again once this has moved.

@@ -10,9 +10,9 @@ class EntryRemoval
 {
 public:
     static bool removeEntry(FileOperations& files, const OpenFolder& folder, const QByteArray& name,
-                            const ItemIdentity& expected, Error* error)
+                            const ItemIdentity& expected, const ProtectedFolders& protectedFolders, Error* error)
     {
-        return files.removeEntry(folder, name, expected, error);
+        return files.removeEntry(folder, name, expected, protectedFolders, error);
     }
     static bool removeEmptyEntry(FileOperations& files, const OpenFolder& folder, const QByteArray& name,
                                  const ItemIdentity& expected, Error* error)
@@ -21,9 +21,9 @@ public:
     }
     static void removeEntries(FileOperations& files, const OpenFolder& folder,
                               const std::vector<FileOperations::EntryToRemove>& entries,
-                              const FileOperations::EntryRemoved& report)
+                              const ProtectedFolders& protectedFolders, const FileOperations::EntryRemoved& report)
     {
-        files.removeEntries(folder, entries, report);
+        files.removeEntries(folder, entries, protectedFolders, report);
     }
     static bool removeItem(FileOperations& files, const QString& path, Error* error)
     {

@@ -108,6 +108,20 @@ bool FileOperations::isNoSuchItem(const Error& error)
 
 bool FileOperations::isChangedItem(const Error& error) { return error.is(Error::PosixDomain, ESTALE); }
 
+const QString FileOperations::protectedFolderKey = QStringLiteral("ProtectedFolder");
+
+bool FileOperations::isProtectedFolder(const Error& error)
+{
+    return error.is(Error::PosixDomain, EBUSY) && error.userInfo().value(protectedFolderKey).toBool();
+}
+
+Error FileOperations::protectedFolderError(const QString& path)
+{
+    Error error = Error::posix(EBUSY, path);
+    error.userInfo().insert(protectedFolderKey, true);
+    return error;
+}
+
 bool FileOperations::isPermissionError(const Error& error)
 {
     for (const Error* e = &error; e; e = e->underlyingError()) {
@@ -178,7 +192,7 @@ bool FileOperations::removeItem(const QString& path, Error* error)
         setError(error, changeError(int(failure.code()), path));
         return false;
     }
-    return removeEntry(folder, name, ItemIdentity(), error);
+    return removeEntry(folder, name, ItemIdentity(), ProtectedFolders(), error);
 }
 
 bool FileOperations::removeEmptyFolder(const QString& path, Error* error)
@@ -194,13 +208,13 @@ bool FileOperations::removeEmptyFolder(const QString& path, Error* error)
 }
 
 void FileOperations::removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
-                                   const EntryRemoved& report)
+                                   const ProtectedFolders& protectedFolders, const EntryRemoved& report)
 {
     for (size_t i = 0; i < entries.size(); ++i) {
         const EntryToRemove& entry = entries[i];
         Error error;
         const bool removed = entry.onlyIfEmpty ? removeEmptyEntry(folder, entry.name, entry.expected, &error)
-                                               : removeEntry(folder, entry.name, entry.expected, &error);
+                                               : removeEntry(folder, entry.name, entry.expected, protectedFolders, &error);
         report(i, removed, error);
     }
 }
@@ -298,16 +312,17 @@ bool LinuxFileOperations::isDeletableEntry(const OpenFolder& folder, const QByte
 }
 
 bool LinuxFileOperations::removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                                      Error* error)
+                                      const ProtectedFolders& protectedFolders, Error* error)
 {
     FileTree::Failure failure;
     if (name.isEmpty() || name == "." || name == "..") {
         setError(error, Error::posix(EINVAL, text(entryPath(folder, name))));
         return false;
     }
-    if (FileTree::removeEntry(folder.descriptor(), folder.path(), name, expected, &failure))
+    if (FileTree::removeEntry(folder.descriptor(), folder.path(), name, expected, protectedFolders, &failure))
         return true;
-    setError(error, changeError(failure.errnum, text(failure.path)));
+    setError(error, failure.protectedFolder ? protectedFolderError(text(failure.path))
+                                            : changeError(failure.errnum, text(failure.path)));
     return false;
 }
 
@@ -334,7 +349,7 @@ bool LinuxFileOperations::removeEmptyEntry(const OpenFolder& folder, const QByte
 }
 
 void LinuxFileOperations::removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
-                                        const EntryRemoved& report)
+                                        const ProtectedFolders& protectedFolders, const EntryRemoved& report)
 {
     // Below this many entries one look at each costs no more than reading the listing.
     constexpr size_t FewEntries = 4;
@@ -342,7 +357,7 @@ void LinuxFileOperations::removeEntries(const OpenFolder& folder, const std::vec
         const EntryToRemove& entry = entries[i];
         Error error;
         const bool removed = entry.onlyIfEmpty ? removeEmptyEntry(folder, entry.name, entry.expected, &error)
-                                               : removeEntry(folder, entry.name, entry.expected, &error);
+                                               : removeEntry(folder, entry.name, entry.expected, protectedFolders, &error);
         report(i, removed, error);
     };
     FolderListing listing;

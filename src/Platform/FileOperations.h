@@ -2,6 +2,7 @@
 
 #include "Platform/Error.h"
 #include "Platform/ItemIdentity.h"
+#include "Platform/ProtectedFolders.h"
 
 #include <QByteArray>
 #include <QString>
@@ -110,6 +111,12 @@ public:
     static bool isNoSuchItem(const Error& error);
     // The entry is not the one that was expected any more (ESTALE).
     static bool isChangedItem(const Error& error);
+    // A removal met a protected folder (the entry itself or one inside it) and left it whole: a
+    // POSIX EBUSY marked under protectedFolderKey, with the folder's path. Nothing may take that
+    // tree by other means.
+    static bool isProtectedFolder(const Error& error);
+    static Error protectedFolderError(const QString& path);
+    static const QString protectedFolderKey; // "ProtectedFolder"
     // A permission refusal: Cocoa 513, or POSIX EACCES or EPERM, on the error or along its chain of
     // underlying errors.
     static bool isPermissionError(const Error& error);
@@ -125,10 +132,11 @@ protected:
     // whatever is there; ESTALE otherwise): a file or link is unlinked, a folder is emptied and
     // removed, never following a link and with a bounded number of open descriptors however deep
     // it is. A mount point inside the entry is not entered (EXDEV): it stays, with what is mounted
-    // there. Entries that can be removed are removed even when another fails; the first failure is
-    // answered.
+    // there. A folder of protectedFolders, the entry or one met inside it, is neither entered nor
+    // removed (isProtectedFolder, answered before any other failure). Entries that can be removed
+    // are removed even when another fails; the first failure is answered.
     virtual bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                             Error* error) = 0;
+                             const ProtectedFolders& protectedFolders, Error* error) = 0;
 
     // Removes the entry name only when it is an empty folder (rmdir) and still the one expected
     // names: a folder that has gained an entry meanwhile stays with it (ENOTEMPTY), and a file or
@@ -140,7 +148,7 @@ protected:
     // reported once, in any order, with the same checks and the same answers as one at a time.
     // This one removes them one at a time, in order.
     virtual void removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
-                               const EntryRemoved& report);
+                               const ProtectedFolders& protectedFolders, const EntryRemoved& report);
 
     // The same two for an entry given by its path (the folder holding it opened first), whatever
     // the entry is now.
@@ -167,10 +175,10 @@ public:
 
 protected:
     bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                     Error* error) override;
+                     const ProtectedFolders& protectedFolders, Error* error) override;
     bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
                           Error* error) override;
     // Many entries at once are checked against the folder's listing instead of one look each.
     void removeEntries(const OpenFolder& folder, const std::vector<EntryToRemove>& entries,
-                       const EntryRemoved& report) override;
+                       const ProtectedFolders& protectedFolders, const EntryRemoved& report) override;
 };

@@ -46,7 +46,10 @@ struct Level {
 class Walk
 {
 public:
-    Walk(bool removing, const std::atomic<bool>* stop) : m_removing(removing), m_stop(stop) {}
+    Walk(bool removing, const std::atomic<bool>* stop, const ProtectedFolders* protectedFolders = nullptr)
+        : m_removing(removing), m_stop(stop), m_protected(protectedFolders)
+    {
+    }
 
     FileTree::Failure failure;
     quint64 total = 0;
@@ -152,6 +155,13 @@ private:
             return false;
         }
         const ItemIdentity identity = status.identity();
+        if (m_protected && m_protected->contains(identity)) {
+            // The home or a folder of its own met under another name (a bind mount of it, say):
+            // never entered, so it stays whole, and so do the folders holding it.
+            failProtected(childPath);
+            ::close(fd);
+            return false;
+        }
         if (identity.device != m_device || (m_mountId && identity.mountId && identity.mountId != m_mountId)) {
             // A mount point: what is mounted here belongs to another file system, or to another
             // place of this one. It is neither entered nor counted, and it stays.
@@ -214,8 +224,20 @@ private:
         }
     }
 
+    // A protected folder met is what the walk answers, whatever failed before or after it: no
+    // fallback may then take the tree with other means.
+    void failProtected(const QByteArray& path)
+    {
+        if (failure.protectedFolder)
+            return;
+        failure.errnum = EBUSY;
+        failure.path = path;
+        failure.protectedFolder = true;
+    }
+
     bool m_removing;
     const std::atomic<bool>* m_stop;
+    const ProtectedFolders* m_protected;
     quint64 m_mountId = 0;
     quint64 m_device = 0;
     std::vector<Level> m_levels;
@@ -242,7 +264,7 @@ bool FileTree::status(int folderFd, const QByteArray& name, ItemStatus* status)
 }
 
 bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QByteArray& name,
-                           const ItemIdentity& expected, Failure* failure)
+                           const ItemIdentity& expected, const ProtectedFolders& protectedFolders, Failure* failure)
 {
     // The entry's path is made only for a message: most removals need none.
     const auto pathOf = [&] { return (folderPath == "/" ? QByteArray() : folderPath) + '/' + name; };
@@ -258,6 +280,10 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
         return failWith(ESTALE);
     if (!S_ISDIR(now.mode))
         return ::unlinkat(folderFd, name.constData(), 0) == 0 || failWith(errno);
+    if (protectedFolders.contains(now.identity())) {
+        failure->protectedFolder = true;
+        return failWith(EBUSY);
+    }
 
     ItemStatus folder;
     if (!status(folderFd, QByteArray(), &folder))
@@ -273,7 +299,7 @@ bool FileTree::removeEntry(int folderFd, const QByteArray& folderPath, const QBy
         ::close(fd);
         return failWith(ESTALE); // swapped between the look and the open
     }
-    Walk walk(true, nullptr);
+    Walk walk(true, nullptr, &protectedFolders);
     walk.run(folderFd, name, pathOf(), fd, opened.identity());
     if (walk.failure.errnum == 0)
         return true;

@@ -2,6 +2,7 @@
 
 #include "Platform/FileOperations.h"
 #include "Platform/ItemIdentity.h"
+#include "Platform/ProtectedFolders.h"
 
 #include <QByteArray>
 #include <atomic>
@@ -18,10 +19,12 @@ class FileTree
 public:
     FileTree() = delete;
 
-    // Where a removal failed first: its errno and the path of the entry it failed on.
+    // Where a removal failed first: its errno and the path of the entry it failed on. A protected
+    // folder met is told before any other failure: errnum EBUSY, protectedFolder set, its path.
     struct Failure {
         int errnum = 0;
         QByteArray path;
+        bool protectedFolder = false;
     };
 
     // The status of name in the folder folderFd (AT_FDCWD: name is a path), a final link not
@@ -32,9 +35,12 @@ public:
     // with all it holds, when it is still the entry expected names (unknown: whatever is there).
     // ESTALE when it is not, or when a folder of the tree is swapped for another during the walk
     // (the walk then stops); EXDEV for a mount point inside it, which stays with what is mounted
-    // there. Everything else that can go goes; the first failure is answered.
+    // there. A folder of protectedFolders, the entry itself or one met inside it, is neither
+    // entered nor removed: it stays whole (and so do the folders holding it). Everything else that
+    // can go goes; the first failure is answered.
     static bool removeEntry(int folderFd, const QByteArray& folderPath, const QByteArray& name,
-                            const ItemIdentity& expected, Failure* failure);
+                            const ItemIdentity& expected, const ProtectedFolders& protectedFolders,
+                            Failure* failure);
 
     // The logical size of everything that is not a folder in the tree at path: a file gives its own
     // size, a symbolic link its own, a folder the sum over its tree; a missing path 0. Skips what it

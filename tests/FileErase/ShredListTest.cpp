@@ -39,7 +39,7 @@ QStringList describe(const std::vector<FileObjPtr>& list)
 std::vector<FileObjPtr> eraseList(const std::vector<FileObjPtr>& rows)
 {
     SortedListingCalls calls;
-    return ShredList::eraseListFor(rows, FileOperations::shared(), calls);
+    return ShredList::eraseListFor(rows, FileOperations::shared(), calls, ProtectedFolders());
 }
 
 TEST(ShredList, ContentsComeBeforeTheirFolderAndEveryExpandedRecordIsMarkedAFolder)
@@ -79,6 +79,31 @@ TEST(ShredList, OnlyTickedRowsAndBundlesAndLinksAreNotExpanded)
 
     EXPECT_EQ(describe(list), (QStringList{"Tool.app/", "LinkToReal/", "inner-link/", "keep.txt/", "Holder/"}));
     EXPECT_TRUE(list[2]->isSymbolicLink);
+}
+
+TEST(ShredList, AProtectedFolderIsListedAloneWhereverItIsMetAndNothingItHoldsIsListed)
+{
+    // The protected folders are the home's and those holding it; any folder of that device and file
+    // number is one of them, under whatever name (a bind mount) it is met.
+    TempHome home;
+    home.writeFile("Chosen/mine.txt", "mine");
+    home.writeFile("Chosen/Kept/precious.txt", "precious");
+    home.writeFile("Whole/inside.txt", "inside");
+    ProtectedFolders protectedFolders;
+    for (const char* folder : {"Chosen/Kept", "Whole"}) {
+        ItemStatus status;
+        ASSERT_TRUE(FileOperations::shared().itemStatus(home.file(QString::fromLatin1(folder)), &status, nullptr));
+        protectedFolders.add(status.identity());
+    }
+    SortedListingCalls calls;
+
+    const std::vector<FileObjPtr> list = ShredList::eraseListFor(
+        {FileObj::make(home.file("Chosen"), true, FileOperations::shared()),
+         FileObj::make(home.file("Whole"), true, FileOperations::shared())},
+        FileOperations::shared(), calls, protectedFolders);
+
+    // Each for the door to refuse, none with what it holds.
+    EXPECT_EQ(describe(list), (QStringList{"Kept/", "mine.txt/", "Chosen/", "Whole/"}));
 }
 
 // A folder mounted inside the ticked folder (a bind mount of a folder outside it).
@@ -135,7 +160,7 @@ TEST_F(MountInside, TheEngineErasesTheFolderAroundItButNotIt)
     EngineHarness h; // its own fixture folder; the mount is in this test's
     const auto engine = h.makeEngine();
     const std::vector<FileObjPtr> list = ShredList::eraseListFor({FileObj::make(home.file("Chosen"), true, FileOperations::shared())},
-                                                                  FileOperations::shared(), EraseCalls::shared());
+                                                                  FileOperations::shared(), EraseCalls::shared(), ProtectedFolders());
 
     const EngineRun run = h.run(engine, list);
 

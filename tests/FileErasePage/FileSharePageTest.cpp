@@ -10,6 +10,7 @@
 #include "Public/CProgressView.h"
 #include "Public/CustomTableView.h"
 #include "Public/PzFeatureTracker.h"
+#include "Public/RemovalDoor.h"
 #include "Public/TextImageButton.h"
 #include "RightView/FileErase/DragView.h"
 #include "RightView/FileErase/FileShareTableModel.h"
@@ -104,7 +105,8 @@ protected:
         services.homeFolder = home.path();
         services.makeEngine = [this] { return std::make_shared<RemoveFileAndFolder>(engineServices()); };
         services.eraseListFor = [this](const std::vector<FileObjPtr>& rows) {
-            lastEraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
+            lastEraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared(),
+                                                    program->services().door->protectedFolders());
             return lastEraseList;
         };
         services.openPanel = [this](QWidget*, std::function<void(std::optional<QStringList>)> done) {
@@ -410,6 +412,32 @@ TEST_F(FileSharePageTest, FilesWhoseOldBytesTheOverwriteCannotReachAreRemovedAnd
     EXPECT_EQ(page->shredProgessWC()->failedNodeLable()->text(),
               QStringLiteral("部分项目未能擦除。另有1项已删除，旧内容可能仍留在所在卷上。"));
     EXPECT_TRUE(exists(shared));
+    EXPECT_FALSE(exists(doc));
+}
+
+TEST_F(FileSharePageTest, AFolderThatIsTheHomesLibraryByWhatItIsStaysWholeAndTheFailureViewSaysWhy)
+{
+    page->viewDragAction({folderA, doc});
+    ASSERT_EQ(rowUrls(), (QStringList{folderA, doc}));
+    // Once listed, A is found to be the home's Library (it stood in for it while the door looked):
+    // the door knows the folder by what it is, whatever its name is now.
+    const QString library = home.makeDir(QStringLiteral("Library"));
+    const QString aside = home.file(QStringLiteral("Library.aside"));
+    ASSERT_TRUE(QDir().rename(library, aside));
+    ASSERT_TRUE(QDir().rename(folderA, library));
+    program->services().door->protectedFolders();
+    ASSERT_TRUE(QDir().rename(library, folderA));
+    ASSERT_TRUE(QDir().rename(aside, library));
+
+    QWidget* endView = nullptr;
+    shredWindowScript = [&](ShredProgressWindowController* window) { endView = confirmAndWait(window); };
+    click(page->wipeFileButton());
+
+    EXPECT_EQ(endView, page->shredProgessWC()->failBlowView());
+    EXPECT_EQ(page->shredProgessWC()->failedNodeLable()->text(),
+              QStringLiteral("部分项目未能擦除：系统文件夹不能整个删除，可删除其中的项目。"));
+    EXPECT_EQ(TempHome::readFileAt(folderA + QStringLiteral("/a.txt")), "aaaa");
+    EXPECT_EQ(TempHome::readFileAt(folderA + QStringLiteral("/B/b.txt")), "bbbb");
     EXPECT_FALSE(exists(doc));
 }
 

@@ -202,6 +202,31 @@ TEST_F(LargeFileTreeAfterRemovalTest, AFolderRemovedInPartShowsWhatIsLeftAndSays
     EXPECT_EQ(shown(node("/r/small")->children()), QStringList({"x=10:0"}));
 }
 
+TEST_F(LargeFileTreeAfterRemovalTest, AFolderThatKeptAProtectedFolderShowsWhatIsLeftAndTheDoorsReason)
+{
+    // The door went into big, met the home (a bind mount of it, say) in sub and kept it whole.
+    node("/r/big")->setState(1);
+    const std::vector<FileNodePtr> nodes = Controller::deleteFilesWithDic(controller->rootNodeArr());
+    Controller::Services services = controller->services();
+    services.remove = [&](const ListedItem&, Error* error) {
+        reader.folder("/r/big", {{"sub", true}});
+        reader.folder("/r/big/sub", {{"s2", false, 25}});
+        *error = Error(RemovalDoor::errorDomain, 1008,
+                       {{RemovalDoor::failureReasonKey, QStringLiteral("其中含有个人文件夹或其系统文件夹，已保留")}});
+        return RemovalOutcome::Failed;
+    };
+    std::atomic<bool> stop{false};
+    Controller::DeletionSink sink;
+    sink.itemDone = [&](size_t index, RemovalOutcome outcome, const QString& note, const std::shared_ptr<FileNodeTree>& left) {
+        controller->applyRemovalOutcome(nodes[index], outcome, left, note);
+    };
+    Controller::removeSelectFiles(Controller::listedItemsOf(nodes), services, stop, sink);
+    controller->tree()->publish();
+
+    EXPECT_EQ(shown(node("/r/big")->children()), QStringList({"sub=25:0"}));
+    EXPECT_EQ(node("/r/big")->removalNote(), QStringLiteral("其中含有个人文件夹或其系统文件夹，已保留"));
+}
+
 TEST_F(LargeFileTreeAfterRemovalTest, WhatIsLeftOfAFolderIsListedWithTheIdentitiesItsNewWalkFound)
 {
     node("/r/big")->setState(1);

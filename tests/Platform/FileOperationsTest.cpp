@@ -157,7 +157,7 @@ QStringList removeTogether(FileOperations& files, const QString& path,
         return {"no folder"};
     QStringList results(qsizetype(entries.size()), QStringLiteral("?"));
     std::vector<int> reports(entries.size(), 0);
-    EntryRemoval::removeEntries(files, folder, entries, [&](size_t index, bool removed, const Error& error) {
+    EntryRemoval::removeEntries(files, folder, entries, ProtectedFolders(), [&](size_t index, bool removed, const Error& error) {
         if (++reports[index] == 1)
             results[qsizetype(index)] = removed ? QStringLiteral("removed") : QString::number(error.code());
         else

@@ -1,9 +1,11 @@
 #include "Platform/EntryRemoval.h"
 #include "Platform/FileOperations.h"
 #include "Platform/FileTree.h"
+#include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 
 #include "support/TempHome.h"
+#include "support/TestPrivileges.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +104,7 @@ TEST(FileTreeTest, AFolderSwappedForAnotherBetweenTheLookAndTheOpenStays)
     const int fd = ::open(QFile::encodeName(trash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     FileTree::Failure failure;
-    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(trash), "item", looked.identity(), &failure));
+    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(trash), "item", looked.identity(), ProtectedFolders(), &failure));
     ::close(fd);
     EXPECT_TRUE(swapped);
     EXPECT_EQ(failure.errnum, ESTALE);
@@ -142,7 +144,7 @@ TEST(FileTreeTest, AFolderMovedIntoAnotherDuringTheClimbStopsTheWalk)
     const int fd = ::open(QFile::encodeName(trash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     FileTree::Failure failure;
-    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(trash), "deep", ItemIdentity(), &failure));
+    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(trash), "deep", ItemIdentity(), ProtectedFolders(), &failure));
     ::close(fd);
     ASSERT_FALSE(moved.isEmpty());
     EXPECT_EQ(failure.errnum, ESTALE);
@@ -151,6 +153,92 @@ TEST(FileTreeTest, AFolderMovedIntoAnotherDuringTheClimbStopsTheWalk)
     for (const QString& name : siblings)
         EXPECT_EQ(TempHome::readFileAt(decoy + "/" + name), "keep") << qPrintable(name);
     EXPECT_TRUE(exists(top));
+}
+
+TEST(FileTreeTest, AProtectedFolderMetInsideTheTreeIsNeitherEnteredNorRemoved)
+{
+    // The protected folder is a folder of the tree itself here; met under another name (a bind
+    // mount of the home, say) it is the same device and file number.
+    TempHome home;
+    home.writeFile("tree/a.txt", "a");
+    home.writeFile("tree/sub/b.txt", "b");
+    home.writeFile("tree/holder/Kept/precious.txt", "precious");
+    home.writeFile("tree/holder/Kept/deeper/more.txt", "more");
+    home.writeFile("tree/holder/c.txt", "c");
+    home.writeFile("tree/z.txt", "z");
+    ItemStatus kept;
+    ASSERT_TRUE(FileTree::status(AT_FDCWD, QFile::encodeName(home.file("tree/holder/Kept")), &kept));
+    ProtectedFolders protectedFolders;
+    protectedFolders.add(kept.identity());
+
+    const int fd = ::open(QFile::encodeName(home.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    FileTree::Failure failure;
+    EXPECT_FALSE(FileTree::removeEntry(fd, QFile::encodeName(home.path()), "tree", ItemIdentity(), protectedFolders,
+                                       &failure));
+    EXPECT_TRUE(failure.protectedFolder);
+    EXPECT_EQ(failure.path, QFile::encodeName(home.file("tree/holder/Kept")));
+    // The folder stays whole, and so do the folders that hold it; everything else went.
+    EXPECT_EQ(TempHome::readFileAt(home.file("tree/holder/Kept/precious.txt")), "precious");
+    EXPECT_EQ(TempHome::readFileAt(home.file("tree/holder/Kept/deeper/more.txt")), "more");
+    for (const char* gone : {"tree/a.txt", "tree/sub", "tree/holder/c.txt", "tree/z.txt"})
+        EXPECT_FALSE(exists(home.file(QString::fromLatin1(gone)))) << gone;
+
+    // Handed the protected folder itself: nothing of it goes.
+    FileTree::Failure whole;
+    const int holder = ::open(QFile::encodeName(home.file("tree/holder")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    EXPECT_FALSE(FileTree::removeEntry(holder, QFile::encodeName(home.file("tree/holder")), "Kept", ItemIdentity(),
+                                       protectedFolders, &whole));
+    ::close(holder);
+    ::close(fd);
+    EXPECT_TRUE(whole.protectedFolder);
+    EXPECT_EQ(TempHome::readFileAt(home.file("tree/holder/Kept/precious.txt")), "precious");
+
+    // Through the file operations the walk's answer is the protected folder, not the folders
+    // around it that could not be emptied.
+    Error error;
+    OpenFolder folder;
+    ASSERT_TRUE(FileOperations::shared().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
+    EXPECT_FALSE(EntryRemoval::removeEntry(FileOperations::shared(), folder, "tree", ItemIdentity(), protectedFolders,
+                                           &error));
+    EXPECT_TRUE(FileOperations::isProtectedFolder(error));
+    EXPECT_FALSE(FileOperations::isPermissionError(error));
+    EXPECT_EQ(TempHome::readFileAt(home.file("tree/holder/Kept/precious.txt")), "precious");
+}
+
+TEST(FileTreeTest, AProtectedFolderMetIsTheAnswerWhateverFailedBeforeIt)
+{
+    // Files the walk cannot remove (immutable: refused even to root) listed before a protected
+    // folder: the answer is the protected folder, so no fallback with more rights takes the tree.
+    TempHome home;
+    home.writeFile("tree/Kept/precious.txt", "precious");
+    QStringList locked;
+    const auto lockedListedFirst = [&] {
+        const QStringList order = QDir(home.file("tree")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+        return !order.isEmpty() && locked.contains(home.file("tree/" + order.first()));
+    };
+    while (!lockedListedFirst() && locked.size() < 64) {
+        locked << home.writeFile(QStringLiteral("tree/locked%1.txt").arg(locked.size()), "locked");
+        if (!setImmutable(locked.last(), true))
+            GTEST_SKIP() << "no immutable flag here";
+    }
+    ASSERT_TRUE(lockedListedFirst());
+    ItemStatus kept;
+    ASSERT_TRUE(FileTree::status(AT_FDCWD, QFile::encodeName(home.file("tree/Kept")), &kept));
+    ProtectedFolders protectedFolders;
+    protectedFolders.add(kept.identity());
+
+    OpenFolder folder;
+    ASSERT_TRUE(FileOperations::shared().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
+    Error error;
+    const bool removed =
+        EntryRemoval::removeEntry(FileOperations::shared(), folder, "tree", ItemIdentity(), protectedFolders, &error);
+    for (const QString& path : locked)
+        setImmutable(path, false);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(FileOperations::isProtectedFolder(error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(TempHome::readFileAt(home.file("tree/Kept/precious.txt")), "precious");
 }
 
 TEST(FileTreeTest, SizesWhatIsNoFolderAndStaysOnItsMount)

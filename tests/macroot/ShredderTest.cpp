@@ -6,6 +6,7 @@
 #include "Platform/PathFileSystem.h"
 #include "Platform/ScanFileSystem.h"
 #include "Program/ProgramServices.h"
+#include "Public/RemovalDoor.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
@@ -60,7 +61,8 @@ TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailure
     ProgramServices program;
     RemoveFileAndFolder engine(RemoveFileAndFolder::Services::from(program.services()));
     const std::atomic<bool> stop{false};
-    const std::vector<FileObjPtr> eraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
+    const std::vector<FileObjPtr> eraseList =
+        ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared(), program.services().door->protectedFolders());
     const RemoveFileAndFolder::Result end = engine.run(eraseList, stop, {});
     ASSERT_TRUE(end.started);
     EXPECT_TRUE(end.failed);

@@ -56,10 +56,10 @@ public:
 
 protected:
     bool removeEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
-                     Error* error) override
+                     const ProtectedFolders& protectedFolders, Error* error) override
     {
         runOnce(beforeRemoval);
-        return LinuxFileOperations::removeEntry(folder, name, expected, error);
+        return LinuxFileOperations::removeEntry(folder, name, expected, protectedFolders, error);
     }
     bool removeEmptyEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected,
                           Error* error) override

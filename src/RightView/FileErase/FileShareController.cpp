@@ -7,6 +7,7 @@
 #include "Public/CustomTableView.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
+#include "Public/RemovalDoor.h"
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/FileErase/DragView.h"
@@ -47,11 +48,14 @@ FileShareController::Services FileShareController::Services::from(const AppServi
     services.defaults = app.defaults;
     services.usage = app.usage;
     services.workspace = app.workspace;
+    if (app.door)
+        services.protectedFolders = [door = app.door] { return door->protectedFolders(); };
     services.makeEngine = [engine = RemoveFileAndFolder::Services::from(app)] {
         return std::make_shared<RemoveFileAndFolder>(engine);
     };
-    services.eraseListFor = [files = app.files, calls = app.eraseCalls](const std::vector<FileObjPtr>& rows) {
-        return ShredList::eraseListFor(rows, *files, *calls);
+    services.eraseListFor = [files = app.files, calls = app.eraseCalls,
+                             door = app.door](const std::vector<FileObjPtr>& rows) {
+        return ShredList::eraseListFor(rows, *files, *calls, door ? door->protectedFolders() : ProtectedFolders());
     };
     services.openPanel = [](QWidget* parent, std::function<void(std::optional<QStringList>)> done) {
         LoginItemOpenPanel::beginSheet(
@@ -260,7 +264,9 @@ void FileShareController::addPaths(const QStringList& paths)
     for (const FileObjPtr& row : m_valueArr)
         listed << row->url;
     const ShredAddRules::Outcome outcome =
-        ShredAddRules(*m_services.scanFiles, *m_services.pathFileSystem).judge(paths, listed, m_services.homeFolder);
+        ShredAddRules(*m_services.scanFiles, *m_services.pathFileSystem)
+            .judge(paths, listed, m_services.homeFolder,
+                   m_services.protectedFolders ? m_services.protectedFolders() : ProtectedFolders());
     if (outcome.refusedForNtfs) {
         showNTFSWindow();
         return;
@@ -402,6 +408,8 @@ void FileShareController::showEndShred(const RemoveFileAndFolder::Result& result
         if (ShredProgressWindowController* window = m_shredProgessWC.get()) {
             if (m_isCancel)
                 window->failedNodeLable()->setText(QStringLiteral("用户取消了操作。"));
+            else if (!result.refusal.isEmpty())
+                window->failedNodeLable()->setText(QStringLiteral("部分项目未能擦除：%1。").arg(result.refusal));
             if (outcome.mayRemain > 0) {
                 // Removed is not erased: the end view counts those rows apart.
                 window->successNodeLabel()->setText(

@@ -4,6 +4,7 @@
 
 #include "Public/CheckBoxImage.h"
 #include "Platform/BackgroundWork.h"
+#include "Platform/ProtectedFolders.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/CustomTableView.h"
 #include "Public/HeaderCheckBox.h"
@@ -61,6 +62,8 @@ public:
         UserDefaults* defaults = nullptr;       // the erase method of the shred window
         PzFeatureTracker* usage = nullptr;      // counts an erase
         Workspace* workspace = nullptr;         // opens the NTFS notice's link
+        // The folders never taken whole nor erased into (the door's); none: no such folder.
+        std::function<ProtectedFolders()> protectedFolders;
         // A fresh engine for each run; the page runs it off the main thread.
         std::function<std::shared_ptr<RemoveFileAndFolder>()> makeEngine;
         // The erase list of the rows: the ticked ones, each after what it holds.

@@ -2,6 +2,7 @@
 
 #include "Platform/PathFileSystem.h"
 #include "Platform/PathNames.h"
+#include "Platform/ProtectedFolders.h"
 #include "Platform/ScanFileSystem.h"
 #include "Door/KwPathSafety.h"
 #include "Door/PathStandardizer.h"
@@ -74,7 +75,7 @@ bool ShredAddRules::isOnNtfs(const QString& path) const
 }
 
 ShredAddRules::Outcome ShredAddRules::judge(const QStringList& chosen, const QStringList& listedPaths,
-                                            const QString& home) const
+                                            const QString& home, const ProtectedFolders& protectedFolders) const
 {
     Outcome outcome;
     for (const QString& path : chosen) {
@@ -88,7 +89,9 @@ ShredAddRules::Outcome ShredAddRules::judge(const QStringList& chosen, const QSt
         listed.insert(canonicalPath(path));
     for (const QString& path : chosen) {
         const QString canonical = canonicalPath(path);
-        if (isRefusedRoot(canonical, home)) {
+        // A bind mount's canonical path is its own: the folder is told by what it is.
+        const ScanStatus own = m_files.status(QFile::encodeName(canonical), false);
+        if (isRefusedRoot(canonical, home) || (own.isDirectory() && protectedFolders.contains(own.device, own.inode))) {
             outcome.endedAtRoot = true;
             break;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ProtectedFolders.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,9 +47,11 @@ public:
     bool isOnNtfs(const QString& path) const;
 
     // The batch: when any path lies on NTFS nothing is taken. Otherwise each path in order: a
-    // refused root ends the adding (later paths are not looked at); a path already listed, or taken
-    // earlier in the batch, is skipped; any other is taken.
-    Outcome judge(const QStringList& chosen, const QStringList& listedPaths, const QString& home) const;
+    // refused root ends the adding (later paths are not looked at), and so does a protected folder,
+    // whatever path it is chosen under (a bind mount of the home's Library, say); a path already
+    // listed, or taken earlier in the batch, is skipped; any other is taken.
+    Outcome judge(const QStringList& chosen, const QStringList& listedPaths, const QString& home,
+                  const ProtectedFolders& protectedFolders = ProtectedFolders()) const;
 
 private:
     ScanFileSystem& m_files;

@@ -73,6 +73,8 @@ RemoveFileAndFolder::Result RemoveFileAndFolder::run(const std::vector<FileObjPt
         const FileObjPtr& item = items[index];
         const ItemOutcome outcome = eraseItem(*item, &touched);
         const bool success = outcome.success;
+        if (result.refusal.isEmpty())
+            result.refusal = outcome.refusal;
         item->failStr = !success             ? FileObj::FailText
                         : outcome.mayRemain ? FileObj::MayRemainText
                                             : FileObj::SuccessText;
@@ -139,10 +141,14 @@ RemoveFileAndFolder::ItemOutcome RemoveFileAndFolder::eraseItem(const FileObj& i
             touched->emplace(outcome.mountId, std::move(folder));
     };
     const auto removeAsIs = [&](bool emptyFolderOnly) {
+        Error error;
         outcome.success = m_services.door->removeEntryIn(folder, name, identity,
                                                          emptyFolderOnly ? RemovalMode::ErasedFolder
-                                                                         : RemovalMode::Overwritten)
+                                                                         : RemovalMode::Overwritten,
+                                                         &error)
                           == RemovalOutcome::Removed;
+        if (!outcome.success)
+            outcome.refusal = RemovalDoor::refusalReason(error);
         noteTouched();
         return outcome;
     };

@@ -49,6 +49,7 @@ public:
         std::vector<FileObjPtr> processed; // every item processed, in order, with its failStr
         bool failed = false;    // some processed item ended "Fail"
         bool cancelled = false; // a stop was asked: the run ended after the item in work
+        QString refusal;        // why the door refused an item, in the user's words (the first); "" none
     };
 
     // What one run reports, on the thread of run(). Any of them may be empty.
@@ -83,6 +84,7 @@ public:
         bool success = false;
         bool mayRemain = false; // removed, but its old bytes may remain on the volume
         quint64 mountId = 0; // the file system the item was on (0: none was touched)
+        QString refusal;     // why the door refused it (RemovalDoor::refusalReason); "" otherwise
     };
     // Erases one item now on the calling thread: the run's step. A file system it changed is kept
     // open in *touched (by mount id), for the flush at the end of the run.

@@ -87,8 +87,13 @@ SecureEraser::Result SecureEraser::eraseEntry(const OpenFolder& folder, const QB
     if (boundaryMount && seen.mountId && seen.mountId != boundaryMount)
         return keep(EXDEV); // another file system mounted inside the folder: not ours to erase
 
-    if (S_ISDIR(seen.mode))
+    if (S_ISDIR(seen.mode)) {
+        // The home, a folder of its own or one holding it, under whatever name it is met (a bind
+        // mount of it, say): nothing of it is erased.
+        if (m_services.door && m_services.door->protectedFolders().contains(seen.identity()))
+            return keep(EBUSY);
         return eraseFolderEntries(folder, name, seen.identity(), passes);
+    }
 
     if (!S_ISREG(seen.mode)) {
         // A symbolic link, a pipe, a socket or a device node: the entry holds no data of its own

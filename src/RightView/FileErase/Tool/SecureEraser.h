@@ -49,7 +49,8 @@ public:
         bool found = false;    // something was there (and was the entry expected)
         bool complete = false; // every pass reached every byte of data (true for an item holding none)
         bool removed = false;  // gone at the end
-        bool kept = false;     // left as it was on purpose: other hard links, another mount, changed
+        bool kept = false;      // left as it was on purpose: other hard links, another mount, changed,
+                                // a protected folder (the home's, met under whatever name)
         bool mayRemain = false; // data was overwritten where the overwrite cannot reach its old bytes
         int errnum = 0;        // the first failure's errno (0: none)
 

@@ -4,16 +4,17 @@
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PathNames.h"
+#include "Platform/ProtectedFolders.h"
 
 #include <QByteArrayList>
 #include <QFile>
 
 namespace {
 
-// Appends everything inside folder, each sub-folder after what it holds, never through a link and
-// never into another mount than boundary.
+// Appends everything inside folder, each sub-folder after what it holds, never through a link,
+// never into another mount than boundary and never into a protected folder.
 void appendContents(const OpenFolder& folder, quint64 boundary, FileOperations& files, EraseCalls& calls,
-                    std::vector<FileObjPtr>& list)
+                    const ProtectedFolders& protectedFolders, std::vector<FileObjPtr>& list)
 {
     QByteArrayList names;
     if (!calls.listFolder(folder, &names))
@@ -35,10 +36,11 @@ void appendContents(const OpenFolder& folder, quint64 boundary, FileOperations& 
         record->isSymbolicLink = status.isSymbolicLink();
         record->listed = ListedItem(path, status.identity());
         record->setIsSSD();
-        if (status.isDirectory()) {
+        if (status.isDirectory() && !protectedFolders.contains(status.identity())) {
             OpenFolder subfolder;
-            if (calls.openSubfolder(folder, name, &subfolder) && status.identity().isSameEntry(subfolder.identity()))
-                appendContents(subfolder, boundary, files, calls, list);
+            if (calls.openSubfolder(folder, name, &subfolder) && status.identity().isSameEntry(subfolder.identity())
+                && !protectedFolders.contains(subfolder.identity()))
+                appendContents(subfolder, boundary, files, calls, protectedFolders, list);
         }
         list.push_back(record);
     }
@@ -47,7 +49,7 @@ void appendContents(const OpenFolder& folder, quint64 boundary, FileOperations& 
 } // namespace
 
 std::vector<FileObjPtr> ShredList::eraseListFor(const std::vector<FileObjPtr>& rows, FileOperations& files,
-                                                EraseCalls& calls)
+                                                EraseCalls& calls, const ProtectedFolders& protectedFolders)
 {
     std::vector<FileObjPtr> list;
     for (const FileObjPtr& row : rows) {
@@ -57,9 +59,10 @@ std::vector<FileObjPtr> ShredList::eraseListFor(const std::vector<FileObjPtr>& r
             const QByteArray path = row->listed.path.isEmpty() ? QFile::encodeName(row->url) : row->listed.path;
             OpenFolder folder;
             if (files.openFolder(path, &folder, nullptr)
-                && (!row->listed.identity.isKnown() || row->listed.identity.isSameEntry(folder.identity()))) {
+                && (!row->listed.identity.isKnown() || row->listed.identity.isSameEntry(folder.identity()))
+                && !protectedFolders.contains(folder.identity())) {
                 const quint64 boundary = folder.identity().mountId;
-                appendContents(folder, boundary, files, calls, list);
+                appendContents(folder, boundary, files, calls, protectedFolders, list);
             }
         }
         list.push_back(row);

@@ -119,9 +119,11 @@ QString Controller::keptNote(RemovalOutcome outcome, const Error& error)
     switch (outcome) {
     case RemovalOutcome::Changed:
         return QStringLiteral("扫描后已更改");
-    case RemovalOutcome::Failed:
-        return RemovalDoor::isRefusalByRules(error) ? RemovalDoor::refusalReason(error)
-                                                         : QStringLiteral("无法删除");
+    case RemovalOutcome::Failed: {
+        // A refusal by the rules, or a protected folder kept inside: the door says why.
+        const QString reason = RemovalDoor::refusalReason(error);
+        return reason.isEmpty() ? QStringLiteral("无法删除") : reason;
+    }
     default:
         return QString();
     }
@@ -152,7 +154,8 @@ void Controller::applyRemovalOutcome(const FileNodePtr& node, RemovalOutcome out
                 m_contentReplacer(node, *left);
             else if (const std::shared_ptr<FileNodeTree> current = tree())
                 current->replaceContent(node, *left);
-            node->setRemovalNote(partlyRemovedNote());
+            if (note.isEmpty() || note == keptNote(outcome))
+                node->setRemovalNote(partlyRemovedNote()); // a reason the door gave stays
         }
     }
     if (father)
