@@ -10,7 +10,7 @@
 #include "Public/CProgressView.h"
 #include "Public/CustomTableView.h"
 #include "Public/PzFeatureTracker.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "Public/TextImageButton.h"
 #include "RightView/FileErase/DragView.h"
 #include "RightView/FileErase/FileShareTableModel.h"

@@ -6,7 +6,7 @@
 #include "Platform/PathFileSystem.h"
 #include "Platform/ScanFileSystem.h"
 #include "Program/ProgramServices.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"

@@ -7,7 +7,7 @@
 #include "Public/CustomTableView.h"
 #include "Public/OnlyImageButton.h"
 #include "Public/PzFeatureTracker.h"
-#include "Public/RemovalDoor.h"
+#include "Door/RemovalDoor.h"
 #include "Public/TemplateImage.h"
 #include "Public/TextImageButton.h"
 #include "RightView/FileErase/DragView.h"
