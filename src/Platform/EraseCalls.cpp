@@ -30,11 +30,6 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name)
 
 } // namespace
 
-EraseCalls& EraseCalls::shared()
-{
-    static LinuxEraseCalls calls;
-    return calls;
-}
 
 int LinuxEraseCalls::openForWriting(const OpenFolder& folder, const QByteArray& name)
 {

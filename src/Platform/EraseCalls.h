@@ -59,9 +59,6 @@ public:
     virtual bool openSubfolder(const OpenFolder& folder, const QByteArray& name, OpenFolder* subfolder) = 0;
     // Flushes the file system that holds folder (only that one).
     virtual bool syncFileSystem(const OpenFolder& folder) = 0;
-
-    // The Linux calls, for the program's services; tests hand their own to what they build.
-    static EraseCalls& shared();
 };
 
 class LinuxEraseCalls : public EraseCalls

@@ -44,7 +44,4 @@ public:
     // another, until removeObserver with the answered token. Main thread only.
     virtual int addObserver(std::function<void()> observer) = 0;
     virtual void removeObserver(int token) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static LoginItemList& shared();
 };

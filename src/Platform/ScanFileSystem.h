@@ -89,9 +89,6 @@ public:
     // processes, devices and settings (proc, sysfs, devtmpfs, cgroup, ...) and the desktop's
     // mirrors of files kept elsewhere (the document portal). A search never enters one.
     static bool isPseudoFileSystemType(const QString& type);
-
-    // The Linux backend, for the program's services; tests hand their own to what they build.
-    static ScanFileSystem& shared();
 };
 
 class LinuxScanFileSystem : public ScanFileSystem

@@ -26,9 +26,6 @@ public:
     // the token answered. Call on the main thread.
     virtual int addObserver(Handler mounted, Handler unmounted) = 0;
     virtual void removeObserver(int token) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static VolumeEventSource& shared();
 };
 
 // One change of the mount table.

@@ -3,6 +3,7 @@
 #include "Platform/FileTree.h"
 #include "Platform/PhysicalPath.h"
 
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ TEST(FileTreeTest, SizesAndRemovesATreeDeeperThanTheOpenDescriptorLimit)
 
     EXPECT_EQ(FileTree::logicalSize(QFile::encodeName(item)), 4321u);
     Error error;
-    EXPECT_TRUE(EntryRemoval::removeItem(FileOperations::shared(), item, &error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(EntryRemoval::removeItem(systemFiles(), item, &error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(exists(item));
     EXPECT_TRUE(exists(home.file(".Trash")));
 }

@@ -14,6 +14,7 @@
 #include "Program/ProgramServices.h"
 #include "Public/GetAuthorization.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/SystemBackends.h"
 #include "support/WorkerThread.h"
 
 #include <QDir>
@@ -266,9 +267,9 @@ TEST_F(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheComma
     };
 
     std::function<void()> swap;
-    GetAuthorizationServices services = GetAuthorizationServices::forFiles(FileOperations::shared(), MountedVolumes::shared(),
-                                                                                 &alerts,
-                                                                                 UserDefaults::standardUserDefaults());
+    const PlatformServices system = PlatformServices::system();
+    GetAuthorizationServices services = GetAuthorizationServices::forFiles(
+        *system.files, *system.mounts, &alerts, *system.defaults, *system.authorization, *system.bookmarks);
     services.makeAdministratorScript = [&] { return std::make_unique<MeddledScript>(swap); };
     GetAuthorization deleter(services);
     for (const auto& c : cases) {

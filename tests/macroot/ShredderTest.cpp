@@ -10,6 +10,7 @@
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 #include "RightView/FileErase/Tool/ShredList.h"
+#include "support/SystemBackends.h"
 
 #include <QFile>
 #include <atomic>
@@ -33,11 +34,11 @@ TEST(Shredder, TheHomeFolderAndTheMacsRootsAreNeverTakenHoweverSpelled)
     for (const char* spelled : {"/", "//", "/Users/demo/", "/Users/demo/Shred/..", "/Users//demo/.", "/Users",
                                 "//Applications/", "/Library/.", "/System/Library/..", "/Volumes"}) {
         SCOPED_TRACE(spelled);
-        const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge({QString::fromLatin1(spelled)}, {}, home);
+        const ShredAddRules::Outcome outcome = ShredAddRules(systemScanFiles(), systemPathFileSystem()).judge({QString::fromLatin1(spelled)}, {}, home);
         EXPECT_TRUE(outcome.endedAtRoot);
         EXPECT_TRUE(outcome.additions.isEmpty());
     }
-    const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge(
+    const ShredAddRules::Outcome outcome = ShredAddRules(systemScanFiles(), systemPathFileSystem()).judge(
         {"/Users/demo/Shred/Papers/", "/Volumes/Backup/old-draft.txt", "/Applications/Lumen Notes.app"}, {}, home);
     EXPECT_FALSE(outcome.refusedForNtfs);
     EXPECT_FALSE(outcome.endedAtRoot);
@@ -49,18 +50,18 @@ TEST(Shredder, TheHomeFolderAndTheMacsRootsAreNeverTakenHoweverSpelled)
 
 TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailureView)
 {
-    const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge(
+    const ShredAddRules::Outcome outcome = ShredAddRules(systemScanFiles(), systemPathFileSystem()).judge(
         {"/Users/demo/Shred/Papers", "/Volumes/Backup/old-draft.txt", "/Users/demo/Shred/keep.txt"}, {}, home);
     std::vector<FileObjPtr> rows;
     for (const ShredAddRules::Addition& addition : outcome.additions)
-        rows.push_back(FileObj::make(addition.path, addition.isFolder, FileOperations::shared()));
+        rows.push_back(FileObj::make(addition.path, addition.isFolder, systemFiles()));
     ASSERT_EQ(rows.size(), 3u);
     rows.at(2)->isSelect = false;
 
     ProgramServices program;
     RemoveFileAndFolder engine(RemoveFileAndFolder::Services::from(program.services()));
     const std::atomic<bool> stop{false};
-    const std::vector<FileObjPtr> eraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared());
+    const std::vector<FileObjPtr> eraseList = ShredList::eraseListFor(rows, systemFiles(), systemEraseCalls());
     const RemoveFileAndFolder::Result end = engine.run(eraseList, stop, {});
     ASSERT_TRUE(end.started);
     EXPECT_TRUE(end.failed);
@@ -68,7 +69,7 @@ TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailure
 
     const FileObjPtr papers = rows.at(0);
     const FileObjPtr draft = rows.at(1);
-    const ShredRunEnd::Outcome shown = ShredRunEnd::finish(rows, end.processed, false, FileOperations::shared());
+    const ShredRunEnd::Outcome shown = ShredRunEnd::finish(rows, end.processed, false, systemFiles());
     EXPECT_TRUE(shown.showFailView);
     EXPECT_EQ(papers->failStr, QStringLiteral("Erased"));
     EXPECT_EQ(draft->failStr, QStringLiteral("Failed"));
