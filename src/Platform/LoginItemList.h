@@ -12,7 +12,7 @@
 class OpenFolder;
 
 // The session's login items: what the desktop opens when the user logs in. The Linux backend is
-// the desktop's autostart list (AutostartLoginItemList); tests install a fake.
+// the desktop's autostart list (AutostartLoginItemList); tests hand in a fake.
 class LoginItemList
 {
 public:

@@ -28,7 +28,7 @@ struct MountedVolume {
 
 // The list of mounted volumes. The Linux backend reads /proc/self/mountinfo and statvfs; it keeps
 // the parsed mount table and reads it again only when the kernel reports a mount or unmount, so
-// every answer is current and asking often costs little. Tests install a canned list.
+// every answer is current and asking often costs little. Tests hand in a canned list.
 class MountedVolumes
 {
 public:

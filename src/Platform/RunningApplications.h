@@ -26,7 +26,7 @@ struct RunningApplication {
 // The applications running for the current user, as the workspace lists them. The Linux backend
 // looks at the programs of the user's processes (/proc/<pid>/exe) and keeps those that run from
 // inside an application bundle ("<name>.app/Contents/MacOS/"), each bundle with the first of its
-// processes met (the lowest id); tests install a canned list.
+// processes met (the lowest id); tests hand in a canned list.
 class RunningApplications
 {
 public:

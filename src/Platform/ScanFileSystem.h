@@ -56,7 +56,7 @@ public:
 
 // The file-system calls of the duplicate finder's walk, hashing and pre-removal checks. Paths are
 // the file system's bytes. The Linux backend lists with getdents and statx relative to the opened
-// folder; tests install an in-memory tree with a fixed listing order.
+// folder; tests hand in an in-memory tree with a fixed listing order.
 class ScanFileSystem
 {
 public:

@@ -13,7 +13,7 @@
 class QSocketNotifier;
 
 // The desktop's notices that a volume was mounted or unmounted. Each comes with a user-information
-// map, {"NSDevicePath": the volume's mount point}, and is delivered on the main thread. Tests install
+// map, {"NSDevicePath": the volume's mount point}, and is delivered on the main thread. Tests hand in
 // a source that announces what they say.
 class VolumeEventSource
 {

@@ -129,7 +129,7 @@ TEST_F(ReportRequestTest, WithoutCountersOrMachineIdBothReportsSayUnknown)
 
     tracker->sendActionRequest();
 
-    // The install report as the application sends it: its address on the shared client with its
+    // The install report as the application sends it: its address on the network client with its
     // 15 s time-out.
     auto done = std::make_shared<QSemaphore>();
     network->get(ReportUrls::installRequestUrl(defaults, tracker->getOrCreateUID()), 15000,
