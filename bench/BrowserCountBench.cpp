@@ -119,7 +119,6 @@ bool makeRoot(const QString& root)
 struct Page {
     explicit Page(const QString& root) : defaults(root + "/Library/Preferences/bench-defaults.plist")
     {
-        UserDefaults::setStandardUserDefaults(&defaults);
         for (quint64 type = 0; type <= 3; ++type)
             defaults.setObject(ToGetDB::authKeyForDataType(type), true);
         BrowserCleanerServices services;
@@ -127,13 +126,12 @@ struct Page {
         services.userFolder = root;
         services.loginName = QStringLiteral("bench");
         services.historyTempPath = QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/HistoryTemp.plist");
-        services.database = std::make_shared<ToGetDB>(defaults, FileOperations::shared(), ToGetDB::Ask());
-        services.files = &FileOperations::shared();
+        services.database = std::make_shared<ToGetDB>(defaults, files, ToGetDB::Ask());
+        services.files = &files;
         scanner = std::make_unique<BrowserScanner>(services);
     }
-    ~Page() { UserDefaults::setStandardUserDefaults(nullptr); }
-
     UserDefaults defaults;
+    LinuxFileOperations files;
     std::unique_ptr<BrowserScanner> scanner;
 };
 

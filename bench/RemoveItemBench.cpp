@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     ::setenv("HOME", home.constData(), 1); // before the deleter is made: its rules take the home in
     ProgramServices program;
     GetAuthorization* deleter = &program.deleter();
-    FileOperations& files = FileOperations::shared();
+    FileOperations& files = *program.services().files;
 
     double rmMs = 0;
     const auto removeItem = [&](const QString& root) { return EntryRemoval::removeItem(files, root, nullptr); };

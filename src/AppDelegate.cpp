@@ -62,7 +62,7 @@ AppDelegate::AppDelegate(const AppServices& services, PageTable pages) : m_servi
 AppDelegate::~AppDelegate()
 {
     if (m_themeObserver)
-        NotificationCenter::defaultCenter().removeObserver(m_themeObserver);
+        m_services.notifications->removeObserver(m_themeObserver);
     if (m_statusBarV)
         m_statusBarV->setDelegate(nullptr);
     delete m_window.data();
@@ -77,7 +77,7 @@ LeftView* AppDelegate::aLeftView() const { return m_aLeftView; }
 
 void AppDelegate::sendInstallRequest()
 {
-    const QUrl url = ReportUrls::installRequestUrl(m_services.usage->getOrCreateUID());
+    const QUrl url = ReportUrls::installRequestUrl(*m_services.defaults, m_services.usage->getOrCreateUID());
     if (!url.isValid())
         return;
     m_services.http->get(url, installReportTimeoutMs, nullptr);
@@ -220,7 +220,7 @@ void AppDelegate::toolTipManager()
 
 void AppDelegate::firstLaunchStep()
 {
-    const QString path = CommUti::stringMessagePlistPath();
+    const QString path = CommUti::stringMessagePlistPath(*m_services.files);
     std::optional<QVariantMap> settings = PropertyList::readDictionary(path);
     if (!settings)
         return;
@@ -228,7 +228,7 @@ void AppDelegate::firstLaunchStep()
     // Only the text "0" means the first launch; a number 0 does not.
     if (flag.typeId() != QMetaType::QString || flag.toString() != QLatin1String("0"))
         return;
-    if (const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("InstallURL")))
+    if (const std::optional<QString> link = LinkUrl::GetUrl(*m_services.defaults, QStringLiteral("InstallURL")))
         m_services.workspace->openUrl(QUrl(*link));
     sendInstallRequest();
     settings->insert(kIsFirstTimeKey, QStringLiteral("1"));
@@ -237,7 +237,7 @@ void AppDelegate::firstLaunchStep()
 
 void AppDelegate::addMenuBar()
 {
-    m_themeObserver = NotificationCenter::defaultCenter().addObserver(
+    m_themeObserver = m_services.notifications->addObserver(
         NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { darkModeChanged(); });
     m_statusBarV = std::make_unique<StatusBarView>(StatusBarView::Services::from(m_services));
     m_statusBarV->setTabBarIconImage(imageNamed(QStringLiteral("menuBar")));
@@ -253,7 +253,7 @@ void AppDelegate::noteAppearanceChange()
     m_appearanceChangePending = true;
     QTimer::singleShot(0, this, [this] {
         m_appearanceChangePending = false;
-        NotificationCenter::defaultCenter().post(NotificationCenter::themeChanged);
+        m_services.notifications->post(NotificationCenter::themeChanged);
     });
 }
 
@@ -301,9 +301,9 @@ void activateMainWindow(QWidget* window)
     }
 }
 
-void openLink(Workspace& workspace, const QString& key)
+void openLink(Workspace& workspace, const UserDefaults& defaults, const QString& key)
 {
-    if (const std::optional<QString> link = LinkUrl::GetUrl(key))
+    if (const std::optional<QString> link = LinkUrl::GetUrl(defaults, key))
         workspace.openUrl(QUrl(*link));
 }
 
@@ -312,21 +312,21 @@ void openLink(Workspace& workspace, const QString& key)
 void AppDelegate::checkUpdateAction()
 {
     if (!m_checkUpdateWindow)
-        m_checkUpdateWindow = std::make_unique<UpdateWindowController>();
+        m_checkUpdateWindow = std::make_unique<UpdateWindowController>(*m_services.http, *m_services.workspace, *m_services.defaults);
     m_checkUpdateWindow->runModal();
     activateMainWindow(m_window);
 }
 
 void AppDelegate::aboutAction()
 {
-    KwPreferenceWindowController about;
+    KwPreferenceWindowController about(*m_services.workspace, *m_services.defaults);
     about.runModal();
     activateMainWindow(m_window);
 }
 
-void AppDelegate::supportCenterAction() { openLink(*m_services.workspace, QStringLiteral("SupportTeam")); }
+void AppDelegate::supportCenterAction() { openLink(*m_services.workspace, *m_services.defaults, QStringLiteral("SupportTeam")); }
 
-void AppDelegate::onlineHelp() { openLink(*m_services.workspace, QStringLiteral("OnlineHelp")); }
+void AppDelegate::onlineHelp() { openLink(*m_services.workspace, *m_services.defaults, QStringLiteral("OnlineHelp")); }
 
 // ---- Status item call-backs ----
 

@@ -37,7 +37,10 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int top, int height, int
 
 } // namespace
 
-KwPreferenceWindowController::KwPreferenceWindowController() = default;
+KwPreferenceWindowController::KwPreferenceWindowController(Workspace& workspace, const UserDefaults& defaults)
+    : m_workspace(workspace), m_defaults(defaults)
+{
+}
 
 KwPreferenceWindowController::~KwPreferenceWindowController()
 {
@@ -108,6 +111,6 @@ void KwPreferenceWindowController::closeWindow()
 
 void KwPreferenceWindowController::aboutButtonAction()
 {
-    if (const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("AboutURL")))
-        Workspace::shared().openUrl(QUrl(*link));
+    if (const std::optional<QString> link = LinkUrl::GetUrl(m_defaults, QStringLiteral("AboutURL")))
+        m_workspace.openUrl(QUrl(*link));
 }

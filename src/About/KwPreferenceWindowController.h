@@ -5,13 +5,16 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class UserDefaults;
+class Workspace;
 
 // The About window: the program's name, version and a short description, and a button that opens
-// our web page ("AboutURL"). Each opening makes a new controller.
+// our web page ("AboutURL", in the language of the defaults given) through the workspace given.
+// Each opening makes a new controller.
 class KwPreferenceWindowController
 {
 public:
-    KwPreferenceWindowController();
+    KwPreferenceWindowController(Workspace& workspace, const UserDefaults& defaults);
     ~KwPreferenceWindowController();
     KwPreferenceWindowController(const KwPreferenceWindowController&) = delete;
     KwPreferenceWindowController& operator=(const KwPreferenceWindowController&) = delete;
@@ -37,6 +40,8 @@ private:
     void loadWindow();
     void windowDidLoad();
 
+    Workspace& m_workspace;
+    const UserDefaults& m_defaults;
     QPointer<QDialog> m_window;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_versionLabel = nullptr;

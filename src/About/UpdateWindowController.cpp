@@ -118,7 +118,10 @@ QLabel* makeMessage(QWidget* view, const QString& text)
 
 } // namespace
 
-UpdateWindowController::UpdateWindowController() = default;
+UpdateWindowController::UpdateWindowController(HttpClient& http, Workspace& workspace, const UserDefaults& defaults)
+    : m_http(http), m_workspace(workspace), m_defaults(defaults)
+{
+}
 
 UpdateWindowController::~UpdateWindowController()
 {
@@ -231,11 +234,11 @@ void UpdateWindowController::getVersionChange()
         std::optional<QVariantMap> fetched;
     };
     m_life.runInBackground(
-        [] {
+        [&http = m_http, &defaults = m_defaults] {
             Check check;
             check.reachable = CommUti::isCanBeUseNetWork();
             if (check.reachable)
-                check.fetched = fetchReleaseList();
+                check.fetched = fetchReleaseList(http, defaults);
             return check;
         },
         [this](Check check) {
@@ -260,9 +263,9 @@ bool UpdateWindowController::isAcceptableReleaseListUrl(const QUrl& url)
         || QHostAddress(url.host()).isLoopback();
 }
 
-std::optional<QVariantMap> UpdateWindowController::fetchReleaseList()
+std::optional<QVariantMap> UpdateWindowController::fetchReleaseList(HttpClient& http, const UserDefaults& defaults)
 {
-    const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("IniURL"));
+    const std::optional<QString> link = LinkUrl::GetUrl(defaults, QStringLiteral("IniURL"));
     if (!link)
         return std::nullopt;
     const QUrl url(*link);
@@ -279,7 +282,7 @@ std::optional<QVariantMap> UpdateWindowController::fetchReleaseList()
     };
     // Shared with the completion, which may still come after this thread gave up waiting.
     auto wait = std::make_shared<Wait>();
-    HttpClient::shared().get(url, kFetchTimeoutMs, [wait](const HttpReply& reply) {
+    http.get(url, kFetchTimeoutMs, [wait](const HttpReply& reply) {
         std::lock_guard lock(wait->mutex);
         wait->reply = reply;
         wait->finished = true;
@@ -388,8 +391,8 @@ void UpdateWindowController::closeWindowAction() { closeWindow(); }
 
 void UpdateWindowController::updateClickHereAction()
 {
-    if (const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("UpdateURL")))
-        Workspace::shared().openUrl(QUrl(*link));
+    if (const std::optional<QString> link = LinkUrl::GetUrl(m_defaults, QStringLiteral("UpdateURL")))
+        m_workspace.openUrl(QUrl(*link));
 }
 
 bool UpdateWindowController::windowShouldClose()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class HttpClient;
 class QDialog;
 class QLabel;
 class QProgressBar;
@@ -17,19 +18,22 @@ class QScrollArea;
 class QWidget;
 class TextImageButton;
 class UpdateWindow;
+class UserDefaults;
+class Workspace;
 
 // The update window: fetches the release list from the link "IniURL" and compares its
 // "VersionCheck" with the installed one. It shows one of four views: checking, no network, no
 // update (also when the list could not be fetched), or the new version with its release notes.
 // The check runs the first time the window is loaded; the application keeps the controller, so
-// later openings show the same result.
+// later openings show the same result. The list is fetched through the HTTP client given, the
+// links looked up in the language of the defaults given and opened through the workspace given.
 //
 // Everything in the release list comes from the network: it is shown as plain text only, and a
 // value of an unexpected type is treated as missing.
 class UpdateWindowController
 {
 public:
-    UpdateWindowController();
+    UpdateWindowController(HttpClient& http, Workspace& workspace, const UserDefaults& defaults);
     ~UpdateWindowController();
     UpdateWindowController(const UpdateWindowController&) = delete;
     UpdateWindowController& operator=(const UpdateWindowController&) = delete;
@@ -63,9 +67,10 @@ public:
     // Whether the release list may be fetched from url: over https, or from this machine itself.
     static bool isAcceptableReleaseListUrl(const QUrl& url);
 
-    // The release list at the link "IniURL": nothing when there is no acceptable link or the
-    // answer is not a property-list dictionary. Blocks while the list is fetched.
-    static std::optional<QVariantMap> fetchReleaseList();
+    // The release list at the link "IniURL", fetched through http: nothing when there is no
+    // acceptable link or the answer is not a property-list dictionary. Blocks while the list is
+    // fetched.
+    static std::optional<QVariantMap> fetchReleaseList(HttpClient& http, const UserDefaults& defaults);
 
     QWidget* checkProgressView() const { return m_checkProgressView; }
     QWidget* noNetworkView() const { return m_noNetworkView; }
@@ -89,6 +94,9 @@ private:
     void fadeTo(double opacity);
     void animationDidStop();
 
+    HttpClient& m_http;
+    Workspace& m_workspace;
+    const UserDefaults& m_defaults;
     QPointer<UpdateWindow> m_window;
     QWidget* m_checkProgressView = nullptr;
     QWidget* m_noNetworkView = nullptr;

@@ -10,7 +10,7 @@
 const QString AutoViewController::settingsPaneUrl =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
 
-AutoViewController::AutoViewController() = default;
+AutoViewController::AutoViewController(Workspace& workspace) : m_workspace(workspace) {}
 
 AutoViewController::~AutoViewController()
 {
@@ -45,5 +45,5 @@ void AutoViewController::closeWindow()
 void AutoViewController::openSetView()
 {
     if (PrivacyProtection::isAvailable())
-        Workspace::shared().openUrl(QUrl(settingsPaneUrl));
+        m_workspace.openUrl(QUrl(settingsPaneUrl));
 }

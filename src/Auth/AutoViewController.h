@@ -3,13 +3,14 @@
 #include <QPointer>
 
 class PermissionPromptWindow;
+class Workspace;
 
 // The prompt that asks the user to let the program control other applications (automation). Its
 // settings button opens the system settings at the automation list and leaves the prompt open.
 class AutoViewController
 {
 public:
-    AutoViewController();
+    explicit AutoViewController(Workspace& workspace); // opens the system settings through workspace
     ~AutoViewController();
     AutoViewController(const AutoViewController&) = delete;
     AutoViewController& operator=(const AutoViewController&) = delete;
@@ -25,5 +26,6 @@ public:
     static const QString settingsPaneUrl;
 
 private:
+    Workspace& m_workspace;
     QPointer<PermissionPromptWindow> m_window;
 };

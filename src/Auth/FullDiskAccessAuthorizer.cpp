@@ -27,12 +27,6 @@ bool isPermissionRefusal(const Error& error)
 const QString FullDiskAccessAuthorizer::settingsPaneUrl =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
 
-FullDiskAccessAuthorizer* FullDiskAccessAuthorizer::sharedInstance()
-{
-    static FullDiskAccessAuthorizer instance;
-    return &instance;
-}
-
 QStringList FullDiskAccessAuthorizer::protectedFolders()
 {
     return {QStringLiteral("Library/Safari"), QStringLiteral("Library/Mail"),
@@ -107,5 +101,5 @@ int FullDiskAccessAuthorizer::getAuthorization()
 void FullDiskAccessAuthorizer::requestAuthorization()
 {
     if (PrivacyProtection::isAvailable())
-        Workspace::shared().openUrl(QUrl(settingsPaneUrl));
+        m_workspace.openUrl(QUrl(settingsPaneUrl));
 }

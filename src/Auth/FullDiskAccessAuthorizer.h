@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class Workspace;
+
 // Finds out whether the program may read the user's protected folders (mail, browser data): it
 // lists three such folders and classifies the errors. Systems without that protection always
 // answer granted (see PrivacyProtection): on Linux a folder the user may read, the program may
@@ -16,7 +18,8 @@ class FullDiskAccessAuthorizer
 public:
     enum Status { NotDetermined = 0, Denied = 1, Granted = 2 };
 
-    static FullDiskAccessAuthorizer* sharedInstance();
+    // Opens the system settings through workspace. ProgramServices makes the program's one.
+    explicit FullDiskAccessAuthorizer(Workspace& workspace) : m_workspace(workspace) {}
 
     // Lists the protected folders afresh at each call; nothing is kept. Any thread.
     int authorizationStatus();
@@ -54,5 +57,5 @@ public:
     static Listing listDirectory(const QString& path);
 
 private:
-    FullDiskAccessAuthorizer() = default;
+    Workspace& m_workspace;
 };

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 
-FullDiskAccessViewController::FullDiskAccessViewController() = default;
+FullDiskAccessViewController::FullDiskAccessViewController(Workspace& workspace) : m_workspace(workspace) {}
 
 FullDiskAccessViewController::~FullDiskAccessViewController()
 {
@@ -47,5 +47,5 @@ void FullDiskAccessViewController::openSetView()
     if (QApplication::activeModalWidget() == m_window)
         m_window->done(SettingsOpened);
     m_window->close();
-    Workspace::shared().openUrl(QUrl(FullDiskAccessAuthorizer::settingsPaneUrl));
+    m_workspace.openUrl(QUrl(FullDiskAccessAuthorizer::settingsPaneUrl));
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class PermissionPromptWindow;
+class Workspace;
 
 // The prompt that asks the user to grant the program full disk access. Its caller runs it
 // application-modally and reads the answer: 1 when the user went to the system settings (the
@@ -13,7 +14,7 @@ class FullDiskAccessViewController
 public:
     enum Answer { Closed = 0, SettingsOpened = 1 };
 
-    FullDiskAccessViewController();
+    explicit FullDiskAccessViewController(Workspace& workspace); // opens the system settings through workspace
     ~FullDiskAccessViewController();
     FullDiskAccessViewController(const FullDiskAccessViewController&) = delete;
     FullDiskAccessViewController& operator=(const FullDiskAccessViewController&) = delete;
@@ -31,5 +32,6 @@ public:
     void openSetView();
 
 private:
+    Workspace& m_workspace;
     QPointer<PermissionPromptWindow> m_window;
 };

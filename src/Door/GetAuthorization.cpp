@@ -13,10 +13,10 @@ const QString adminRightName = QStringLiteral("system.privilege.admin");
 } // namespace
 
 GetAuthorizationServices GetAuthorizationServices::forFiles(FileOperations& files, MountedVolumes& mounts,
-                                                            AlertPresenter* alerts, UserDefaults& defaults)
+                                                            AlertPresenter* alerts, UserDefaults& defaults,
+                                                            AuthorizationService& authorization,
+                                                            BookmarkService& bookmarks)
 {
-    static PolkitAuthorizationService authorization(PkexecAdministratorScript::removalActionId);
-    static LinuxBookmarkService bookmarks;
     GetAuthorizationServices services;
     services.files = &files;
     services.authorization = &authorization;

@@ -40,9 +40,11 @@ struct GetAuthorizationServices {
     // Whether running as administrator could do more than the process's own rights.
     std::function<bool()> canRaisePrivileges;
 
-    // The platform's authorization, bookmarks and administrator script, over the services given.
+    // The platform's administrator script, over the services given (the authorization and
+    // bookmark backends among them).
     static GetAuthorizationServices forFiles(FileOperations& files, MountedVolumes& mounts, AlertPresenter* alerts,
-                                             UserDefaults& defaults);
+                                             UserDefaults& defaults, AuthorizationService& authorization,
+                                             BookmarkService& bookmarks);
 };
 
 // The guarded deleter: the one object through which the pages delete files and folders. Every

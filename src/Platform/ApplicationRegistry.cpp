@@ -88,11 +88,7 @@ private:
 
 } // namespace
 
-ApplicationRegistry& ApplicationRegistry::shared()
-{
-    static LinuxApplicationRegistry linuxRegistry;
-    return linuxRegistry;
-}
+std::unique_ptr<ApplicationRegistry> makeLinuxApplicationRegistry() { return std::make_unique<LinuxApplicationRegistry>(); }
 
 QStringList ApplicationRegistry::applicationFolders(const QString& homeDirectory)
 {

@@ -2,12 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // Which application is registered for a bundle identifier, as the platform's application database
 // answers it. Linux has no such database: the Linux backend builds its own from the application
 // folders (walked deeply, package contents skipped) and the listed folders its caller names (their
 // top level only), the first bundle found for an identifier winning. It is built on first use and
-// again on reload(). Tests install a canned map.
+// again on reload(). Tests hand in a canned map.
 class ApplicationRegistry
 {
 public:
@@ -19,8 +20,6 @@ public:
     // Reads the application folders again, so applications installed or removed since are seen.
     virtual void reload() = 0;
 
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static ApplicationRegistry& shared();
 
     // The folders installed applications live in, in search order: "/Applications", the home
     // folder's "Applications", "/System/Applications" and "/System/Library/CoreServices".
@@ -32,3 +31,6 @@ public:
     // see the machine's own applications.
     static void setSystemRoot(const QString& root);
 };
+
+// The Linux backend (the application folders). PlatformServices::system() makes the program's one.
+std::unique_ptr<ApplicationRegistry> makeLinuxApplicationRegistry();

@@ -10,8 +10,4 @@ public:
 
 } // namespace
 
-CodeSigning& CodeSigning::shared()
-{
-    static LinuxCodeSigning linuxSigning;
-    return linuxSigning;
-}
+std::unique_ptr<CodeSigning> makeLinuxCodeSigning() { return std::make_unique<LinuxCodeSigning>(); }

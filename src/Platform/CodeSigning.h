@@ -3,10 +3,11 @@
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+#include <memory>
 
 // The signature of a bundle on disk, checked with basic validation only (neither the executable nor
 // the resources are hashed), and the entitlements it carries. Linux has no code signatures for
-// these bundles, so the Linux backend knows no entitlements; tests install canned ones.
+// these bundles, so the Linux backend knows no entitlements; tests hand in canned ones.
 class CodeSigning
 {
 public:
@@ -15,7 +16,7 @@ public:
     // The entitlements dictionary of a validly signed bundle; nothing when the bundle is unsigned,
     // its signature does not check out or it carries no entitlements.
     virtual std::optional<QVariantMap> entitlements(const QString& bundlePath) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static CodeSigning& shared();
 };
+
+// The Linux backend. PlatformServices::system() makes the program's one.
+std::unique_ptr<CodeSigning> makeLinuxCodeSigning();

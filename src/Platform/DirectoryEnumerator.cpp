@@ -73,9 +73,9 @@ DirectoryEnumerator::Entry DirectoryEnumerator::describeFollowingLinks(const QSt
     return entry;
 }
 
-bool DirectoryEnumerator::isOnPseudoFileSystem(const QString& path)
+bool DirectoryEnumerator::isOnPseudoFileSystem(PathFileSystem& fileSystems, const QString& path)
 {
-    const FileSystemFacts facts = PathFileSystem::shared().fileSystemOfPath(path);
+    const FileSystemFacts facts = fileSystems.fileSystemOfPath(path);
     return facts.found && isPseudoFileSystemType(facts.type);
 }
 

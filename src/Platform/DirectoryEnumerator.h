@@ -7,6 +7,8 @@
 #include <functional>
 #include <sys/types.h>
 
+class PathFileSystem;
+
 // Folder listings and deep walks of the kind the file manager gives: entries come unsorted, in the
 // order the file system hands them out, each described by lstat (a symbolic link is described as
 // the link it is, never followed).
@@ -39,8 +41,8 @@ public:
 
     // Whether what path leads to (links followed) lies on a file system the kernel makes up from
     // its own state (proc, sysfs, devtmpfs, cgroup, debugfs and the like), which holds no files of
-    // the user's. Its type comes from the mount table (PathFileSystem).
-    static bool isOnPseudoFileSystem(const QString& path);
+    // the user's. Its type comes from the mount table, as the file systems given answer it.
+    static bool isOnPseudoFileSystem(PathFileSystem& fileSystems, const QString& path);
 
     // Walks the tree below root, depth first, in listing order. visit is called for every entry
     // (names beginning with "." are left out, with their subtrees, when skipHidden is set) and

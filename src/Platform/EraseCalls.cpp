@@ -61,11 +61,6 @@ bool EraseCalls::overwritesInPlace(int fd)
     return !(inodeFlags(fd, &flags) && (flags & FS_INLINE_DATA_FL));
 }
 
-EraseCalls& EraseCalls::shared()
-{
-    static LinuxEraseCalls calls;
-    return calls;
-}
 
 int LinuxEraseCalls::openForWriting(const OpenFolder& folder, const QByteArray& name)
 {

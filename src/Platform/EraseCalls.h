@@ -71,8 +71,6 @@ public:
     // copied them with the inode); there the old contents may remain on the volume.
     bool overwritesInPlace(int fd);
 
-    // The Linux calls, for the program's services; tests hand their own to what they build.
-    static EraseCalls& shared();
 };
 
 class LinuxEraseCalls : public EraseCalls

@@ -95,11 +95,6 @@ int openForFlags(const OpenFolder& folder, const QByteArray& name, const ItemSta
 
 } // namespace
 
-FileOperations& FileOperations::shared()
-{
-    static LinuxFileOperations operations;
-    return operations;
-}
 
 bool FileOperations::isNoSuchItem(const Error& error)
 {

@@ -128,11 +128,6 @@ int FolderBatchReader::Iterator::readBatchInto(int max, std::vector<FolderBatchE
     return status;
 }
 
-FolderBatchReader& FolderBatchReader::shared()
-{
-    static LinuxFolderBatchReader linux;
-    return linux;
-}
 
 std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openFolder(const QByteArray& path, int* status)
 {

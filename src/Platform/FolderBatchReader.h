@@ -58,9 +58,6 @@ public:
     virtual bool itemStatus(const QByteArray& path, FolderBatchEntry* entry) = 0;
     // The path with every link and "." or ".." resolved; empty when it cannot be resolved.
     virtual QByteArray resolvedPath(const QByteArray& path) = 0;
-
-    // The Linux backend, for the program's services; tests hand their own to what they build.
-    static FolderBatchReader& shared();
 };
 
 // Linux: each folder is a FolderListing (opened with O_NOFOLLOW, getdents64 a 32 KiB chunk at a time),

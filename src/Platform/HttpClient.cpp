@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -138,19 +137,6 @@ public:
     }
 };
 
-std::atomic<HttpClient*> installedClient{nullptr};
-
 } // namespace
 
-HttpClient& HttpClient::shared()
-{
-    if (HttpClient* installed = installedClient.load())
-        return *installed;
-    static NetworkHttpClient client;
-    return client;
-}
-
-void HttpClient::setShared(HttpClient* client)
-{
-    installedClient.store(client);
-}
+std::unique_ptr<HttpClient> makeNetworkHttpClient() { return std::make_unique<NetworkHttpClient>(); }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 // What a finished GET request brought back. The reports ignore it; it is handed over so that the
 // completion knows how the request ended.
@@ -31,7 +32,8 @@ public:
     // before the request gives up. completion (may be empty) runs exactly once when the request
     // ended, whatever the outcome, on the worker thread.
     virtual void get(const QUrl& url, int timeoutMs, Completion completion) = 0;
-
-    static HttpClient& shared();
-    static void setShared(HttpClient* client); // nullptr restores the network backend
 };
+
+// The network backend (one network thread, started with the first request).
+// PlatformServices::system() makes the program's one.
+std::unique_ptr<HttpClient> makeNetworkHttpClient();

@@ -12,7 +12,7 @@
 class OpenFolder;
 
 // The session's login items: what the desktop opens when the user logs in. The Linux backend is
-// the desktop's autostart list (AutostartLoginItemList); tests install a fake.
+// the desktop's autostart list (AutostartLoginItemList); tests hand in a fake.
 class LoginItemList
 {
 public:
@@ -44,7 +44,4 @@ public:
     // another, until removeObserver with the answered token. Main thread only.
     virtual int addObserver(std::function<void()> observer) = 0;
     virtual void removeObserver(int token) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static LoginItemList& shared();
 };

@@ -312,11 +312,7 @@ QString decodeMountField(const QByteArray& field)
 
 } // namespace
 
-MountedVolumes& MountedVolumes::shared()
-{
-    static LinuxMountedVolumes linuxVolumes;
-    return linuxVolumes;
-}
+std::unique_ptr<MountedVolumes> makeLinuxMountedVolumes() { return std::make_unique<LinuxMountedVolumes>(); }
 
 QList<MountInfoEntry> parseMountInfo(const QByteArray& text)
 {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // One mounted file system as the platform reports it.
 struct MountedVolume {
@@ -27,7 +28,7 @@ struct MountedVolume {
 
 // The list of mounted volumes. The Linux backend reads /proc/self/mountinfo and statvfs; it keeps
 // the parsed mount table and reads it again only when the kernel reports a mount or unmount, so
-// every answer is current and asking often costs little. Tests install a canned list.
+// every answer is current and asking often costs little. Tests hand in a canned list.
 class MountedVolumes
 {
 public:
@@ -40,10 +41,11 @@ public:
     // The volumes with their capacities and flags. May block on a dead network mount: keep it off
     // the main thread.
     virtual QList<MountedVolume> mountedVolumes() = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static MountedVolumes& shared();
 };
+
+// The Linux backend (the mount table and statvfs). PlatformServices::system() makes the program's
+// one; nothing else looks it up.
+std::unique_ptr<MountedVolumes> makeLinuxMountedVolumes();
 
 // A line of /proc/self/mountinfo, with its octal escapes ("\040" and kin) decoded.
 struct MountInfoEntry {

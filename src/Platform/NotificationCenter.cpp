@@ -4,11 +4,6 @@
 
 const QString NotificationCenter::themeChanged = QStringLiteral("AppleInterfaceThemeChangedNotification");
 
-NotificationCenter& NotificationCenter::defaultCenter()
-{
-    static NotificationCenter center;
-    return center;
-}
 
 int NotificationCenter::addObserver(const QString& name, Observer observer)
 {

@@ -7,14 +7,12 @@
 #include <map>
 #include <mutex>
 
-// The default notification centre: observers of a name are called synchronously, on the posting
+// A notification centre: observers of a name are called synchronously, on the posting
 // thread, in the order they were added.
 class NotificationCenter
 {
 public:
     using Observer = std::function<void(const QVariant& object, const QVariantMap& userInfo)>;
-
-    static NotificationCenter& defaultCenter();
 
     // Posted once per change of the desktop's appearance (light or dark):
     // "AppleInterfaceThemeChangedNotification".

@@ -40,11 +40,6 @@ bool succeeded(const ProcessResult& result) { return result.started && !result.t
 
 } // namespace
 
-OutputVolume& OutputVolume::shared()
-{
-    static LinuxOutputVolume backend;
-    return backend;
-}
 
 LinuxOutputVolume::LinuxOutputVolume(QStringList clientFolders) : m_clientFolders(std::move(clientFolders)) {}
 

@@ -20,9 +20,6 @@ public:
     // Each answers whether the setting was made.
     virtual bool setDefaultDeviceVolume(float volume) = 0;
     virtual bool setDefaultDeviceMute(bool mute) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static OutputVolume& shared();
 };
 
 class LinuxOutputVolume : public OutputVolume

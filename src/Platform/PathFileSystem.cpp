@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::atomic<PathFileSystem*> installedFileSystem{nullptr};
 
 // The files read here are a few kilobytes; a bound keeps a runaway read finite.
 constexpr qsizetype kMaxFileSize = 16 * 1024 * 1024;
@@ -68,15 +65,7 @@ FileSystemFacts factsOf(const MountInfoEntry& entry)
 
 } // namespace
 
-PathFileSystem& PathFileSystem::shared()
-{
-    if (PathFileSystem* installed = installedFileSystem.load())
-        return *installed;
-    static LinuxPathFileSystem linuxFileSystem;
-    return linuxFileSystem;
-}
-
-void PathFileSystem::setShared(PathFileSystem* fileSystem) { installedFileSystem.store(fileSystem); }
+std::unique_ptr<PathFileSystem> makeLinuxPathFileSystem() { return std::make_unique<LinuxPathFileSystem>(); }
 
 FileSystemFacts linuxFileSystemOfPath(const QString& path)
 {

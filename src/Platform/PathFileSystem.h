@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 // The file system an item lies on, as the mount table tells it.
 struct FileSystemFacts {
@@ -20,17 +21,17 @@ struct FileSystemFacts {
 // The platform's file-system information for a path. The Linux backend looks at the item (a final
 // symbolic link followed, as the file manager's information does) and finds its mount in
 // /proc/self/mountinfo: by the kernel's mount id where the kernel tells it, else by the device
-// number. Tests install their own answers.
+// number. Tests hand their own answers to what they build.
 class PathFileSystem
 {
 public:
     virtual ~PathFileSystem() = default;
 
     virtual FileSystemFacts fileSystemOfPath(const QString& path) = 0;
-
-    static PathFileSystem& shared();
-    static void setShared(PathFileSystem* fileSystem); // nullptr restores the Linux backend
 };
+
+// The Linux backend (linuxFileSystemOfPath). PlatformServices::system() makes the program's one.
+std::unique_ptr<PathFileSystem> makeLinuxPathFileSystem();
 
 // The Linux backend's answer, for the other platform backends that need a path's file system
 // (the scan file system's type of a folder): the item looked at with a final link followed, its

@@ -45,11 +45,6 @@ QVariant PreferenceDomains::value(const QString& domain, const QString& key, Hos
     return all ? all->value(key) : QVariant();
 }
 
-PreferenceDomains& PreferenceDomains::shared()
-{
-    static LinuxPreferenceDomains backend;
-    return backend;
-}
 
 LinuxPreferenceDomains::LinuxPreferenceDomains(QString preferencesFolder, std::optional<QString> hostId,
                                                std::optional<bool> systemReads)

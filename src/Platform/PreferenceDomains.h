@@ -44,9 +44,6 @@ public:
 
     // One value of the domain; invalid when the key is absent or the file cannot be read.
     QVariant value(const QString& domain, const QString& key, Host host) const;
-
-    // The backend, for the program's services; tests hand their own to what they build.
-    static PreferenceDomains& shared();
 };
 
 // The files under the user's Preferences folder. The host id is the machine's platform UUID in a

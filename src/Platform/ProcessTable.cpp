@@ -1,6 +1,5 @@
 #include "Platform/ProcessTable.h"
 
-#include "Platform/LinuxProcessTable.h"
 
 namespace {
 
@@ -27,9 +26,3 @@ QString desktopEntryValue(const QByteArray& entry, const QByteArray& key)
 QString ProcessTable::desktopEntryName(const QByteArray& entry) { return desktopEntryValue(entry, "Name"); }
 
 QString ProcessTable::desktopEntryIcon(const QByteArray& entry) { return desktopEntryValue(entry, "Icon"); }
-
-ProcessTable& ProcessTable::shared()
-{
-    static LinuxProcessTable linuxTable;
-    return linuxTable;
-}

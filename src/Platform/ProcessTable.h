@@ -30,8 +30,6 @@ public:
 
     virtual QList<ApplicationProcess> applicationProcesses(const QSet<qint64>& windowOwners) = 0;
 
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static ProcessTable& shared();
 
     // The "Name" of a desktop entry's text ("[Desktop Entry]" group, the untranslated key); "" when
     // it has none.

@@ -44,11 +44,7 @@ public:
 
 } // namespace
 
-RunningApplications& RunningApplications::shared()
-{
-    static LinuxRunningApplications linuxApplications;
-    return linuxApplications;
-}
+std::unique_ptr<RunningApplications> makeLinuxRunningApplications() { return std::make_unique<LinuxRunningApplications>(); }
 
 QString RunningApplications::enclosingApplicationBundle(const QString& executablePath)
 {

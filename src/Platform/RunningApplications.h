@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <utility>
+#include <memory>
 
 // One application running for the current user.
 struct RunningApplication {
@@ -25,7 +26,7 @@ struct RunningApplication {
 // The applications running for the current user, as the workspace lists them. The Linux backend
 // looks at the programs of the user's processes (/proc/<pid>/exe) and keeps those that run from
 // inside an application bundle ("<name>.app/Contents/MacOS/"), each bundle with the first of its
-// processes met (the lowest id); tests install a canned list.
+// processes met (the lowest id); tests hand in a canned list.
 class RunningApplications
 {
 public:
@@ -34,8 +35,6 @@ public:
     // Each bundle once, in the order its first process was met.
     virtual QList<RunningApplication> runningApplications() = 0;
 
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static RunningApplications& shared();
 
     // The application bundle a program file belongs to: the path up to and including the innermost
     // "<name>.app" that is followed by "/Contents/MacOS/"; "" when there is none.
@@ -46,3 +45,7 @@ public:
     // kernel thread, a process that just ended).
     static QString executableOfProcess(const QString& processFolder);
 };
+
+// The Linux backend (the user's processes in /proc). PlatformServices::system() makes the
+// program's one.
+std::unique_ptr<RunningApplications> makeLinuxRunningApplications();

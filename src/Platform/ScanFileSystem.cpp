@@ -248,11 +248,6 @@ bool ScanStatus::isUnchanged(const ScanStatus& now) const
     return isSameEntry(now) && size == now.size && mtimeNs == now.mtimeNs;
 }
 
-ScanFileSystem& ScanFileSystem::shared()
-{
-    static LinuxScanFileSystem linux;
-    return linux;
-}
 
 bool LinuxScanFileSystem::listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode)
 {

@@ -56,7 +56,7 @@ public:
 
 // The file-system calls of the duplicate finder's walk, hashing and pre-removal checks. Paths are
 // the file system's bytes. The Linux backend lists with getdents and statx relative to the opened
-// folder; tests install an in-memory tree with a fixed listing order.
+// folder; tests hand in an in-memory tree with a fixed listing order.
 class ScanFileSystem
 {
 public:
@@ -89,9 +89,6 @@ public:
     // processes, devices and settings (proc, sysfs, devtmpfs, cgroup, ...) and the desktop's
     // mirrors of files kept elsewhere (the document portal). A search never enters one.
     static bool isPseudoFileSystemType(const QString& type);
-
-    // The Linux backend, for the program's services; tests hand their own to what they build.
-    static ScanFileSystem& shared();
 };
 
 class LinuxScanFileSystem : public ScanFileSystem

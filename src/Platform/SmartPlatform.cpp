@@ -141,9 +141,3 @@ std::shared_ptr<SmartInterface> SysfsSmartPlatform::smartInterface(const Entry& 
         return nullptr;
     return std::make_shared<MonitorSmartInterface>(input);
 }
-
-SmartPlatform& SmartPlatform::shared()
-{
-    static SysfsSmartPlatform linuxPlatform(QStringLiteral("/sys"), QStringLiteral("/proc/self/mountinfo"));
-    return linuxPlatform;
-}

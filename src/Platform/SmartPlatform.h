@@ -52,9 +52,6 @@ public:
     virtual std::optional<int64_t> ataFeatures(const Entry& entry) = 0;
     // The SMART interface of a capable entry (the plug-in and its query), or null.
     virtual std::shared_ptr<SmartInterface> smartInterface(const Entry& entry) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static SmartPlatform& shared();
 };
 
 // The Linux backend over the sysfs tree at sysRoot and the mount table file at mountInfoPath

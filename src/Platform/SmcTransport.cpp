@@ -177,9 +177,3 @@ uint32_t HwmonSmcTransport::call(uint32_t selector, const uint8_t* in, uint8_t* 
     }
     return 0;
 }
-
-SmcTransport& SmcTransport::shared()
-{
-    static HwmonSmcTransport linuxTransport(QStringLiteral("/sys"));
-    return linuxTransport;
-}

@@ -29,9 +29,6 @@ public:
     virtual void close() = 0;
     // One structure call with the given selector: in and out are kBlockSize bytes each.
     virtual uint32_t call(uint32_t selector, const uint8_t* in, uint8_t* out) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static SmcTransport& shared();
 };
 
 // The Linux backend over the hardware monitors below sysRoot ("/sys" on a running system). The

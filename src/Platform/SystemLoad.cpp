@@ -32,11 +32,6 @@ QByteArray valueBytes(quint64 value)
 
 } // namespace
 
-SystemLoad& SystemLoad::shared()
-{
-    static LinuxSystemLoad backend;
-    return backend;
-}
 
 std::optional<QByteArray> LinuxSystemLoad::processorTicks() { return readProcFile("/proc/stat"); }
 

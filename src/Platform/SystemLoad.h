@@ -25,9 +25,6 @@ public:
     // A system value by name, as the bytes it is stored in (of its own size); nothing when the
     // value is unknown or cannot be read.
     virtual std::optional<QByteArray> systemValue(const char* name) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static SystemLoad& shared();
 };
 
 class LinuxSystemLoad : public SystemLoad

@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <atomic>
 #include <cctype>
 
 namespace {
@@ -16,22 +15,7 @@ constexpr char applicationIdHex[] = "5265d7c99566d14872ae70cd7d9aa877";
 // A machine id is far smaller than this; a larger file is not one.
 constexpr qint64 maximumFileSize = 4096;
 
-std::atomic<UsageIdSource*> installedSource{nullptr};
-
 } // namespace
-
-UsageIdSource& UsageIdSource::shared()
-{
-    if (UsageIdSource* installed = installedSource.load())
-        return *installed;
-    static MachineIdUsageIdSource source;
-    return source;
-}
-
-void UsageIdSource::setShared(UsageIdSource* source)
-{
-    installedSource.store(source);
-}
 
 MachineIdUsageIdSource::MachineIdUsageIdSource(QString machineIdPath) : m_path(std::move(machineIdPath)) {}
 

@@ -15,9 +15,6 @@ public:
     // The platform's UUID for this machine, or nothing when the machine has none. Read at every
     // call and kept nowhere.
     virtual std::optional<QString> platformUUID() = 0;
-
-    static UsageIdSource& shared();
-    static void setShared(UsageIdSource* source); // nullptr restores the machine-id backend
 };
 
 // Derives the usage id from a machine-id file ("/etc/machine-id" unless told otherwise).

@@ -6,26 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <atomic>
 
 const QString UserDefaults::applicationDomain = QStringLiteral("com.velmora.Pomvex");
 
-namespace {
-std::atomic<UserDefaults*> installedDefaults{nullptr};
-}
-
-UserDefaults& UserDefaults::standardUserDefaults()
+QString UserDefaults::applicationPlistPath()
 {
-    if (UserDefaults* installed = installedDefaults.load())
-        return *installed;
-    static UserDefaults defaults(PlatformFolders::preferencesDirectory() + QLatin1Char('/') + applicationDomain
-                                 + QStringLiteral(".plist"));
-    return defaults;
-}
-
-void UserDefaults::setStandardUserDefaults(UserDefaults* defaults)
-{
-    installedDefaults.store(defaults);
+    return PlatformFolders::preferencesDirectory() + QLatin1Char('/') + applicationDomain + QStringLiteral(".plist");
 }
 
 UserDefaults::UserDefaults(QString plistPath) : m_path(std::move(plistPath))

@@ -16,9 +16,9 @@ class UserDefaults
 public:
     static const QString applicationDomain; // "com.velmora.Pomvex"
 
-    // The application's own defaults. Tests may install their own instance.
-    static UserDefaults& standardUserDefaults();
-    static void setStandardUserDefaults(UserDefaults* defaults); // nullptr restores the default
+    // The path of the application's own defaults: <preferences folder>/com.velmora.Pomvex.plist.
+    // PlatformServices::system() makes the program's defaults over it.
+    static QString applicationPlistPath();
 
     explicit UserDefaults(QString plistPath);
 

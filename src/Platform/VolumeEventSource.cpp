@@ -18,11 +18,6 @@ QVariantMap userInfoFor(const QString& mountPoint) { return {{QStringLiteral("NS
 
 } // namespace
 
-VolumeEventSource& VolumeEventSource::shared()
-{
-    static LinuxVolumeEventSource backend;
-    return backend;
-}
 
 QList<VolumeMountChange> mountTableChanges(const QList<MountInfoEntry>& before, const QList<MountInfoEntry>& after)
 {

@@ -13,7 +13,7 @@
 class QSocketNotifier;
 
 // The desktop's notices that a volume was mounted or unmounted. Each comes with a user-information
-// map, {"NSDevicePath": the volume's mount point}, and is delivered on the main thread. Tests install
+// map, {"NSDevicePath": the volume's mount point}, and is delivered on the main thread. Tests hand in
 // a source that announces what they say.
 class VolumeEventSource
 {
@@ -26,9 +26,6 @@ public:
     // the token answered. Call on the main thread.
     virtual int addObserver(Handler mounted, Handler unmounted) = 0;
     virtual void removeObserver(int token) = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static VolumeEventSource& shared();
 };
 
 // One change of the mount table.

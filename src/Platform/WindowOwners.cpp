@@ -11,8 +11,4 @@ public:
 
 } // namespace
 
-WindowOwners& WindowOwners::shared()
-{
-    static NoWindowOwners none;
-    return none;
-}
+std::unique_ptr<WindowOwners> makeNoWindowOwners() { return std::make_unique<NoWindowOwners>(); }

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QtGlobal>
+#include <memory>
 
 // The processes that own a window of the desktop, as its window manager lists its clients. The
 // process manager lists such a process of the user as an application, as it does one started from
@@ -17,7 +18,8 @@ public:
 
     // The ids of the processes that own a window now; none when it cannot be told.
     virtual QSet<qint64> windowOwnerPids() = 0;
-
-    // The system's backend, made on first use; ProgramServices is built over it.
-    static WindowOwners& shared();
 };
+
+// The backend where nothing tells the window owners: none ever. PlatformServices::system()
+// makes the program's one; under X11 main hands the window manager's client list instead.
+std::unique_ptr<WindowOwners> makeNoWindowOwners();

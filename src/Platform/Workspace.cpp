@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <atomic>
 
 namespace {
 
@@ -76,16 +75,6 @@ public:
     }
 };
 
-std::atomic<Workspace*> installedWorkspace{nullptr};
-
 } // namespace
 
-Workspace& Workspace::shared()
-{
-    if (Workspace* installed = installedWorkspace.load())
-        return *installed;
-    static DesktopWorkspace workspace;
-    return workspace;
-}
-
-void Workspace::setShared(Workspace* workspace) { installedWorkspace.store(workspace); }
+std::unique_ptr<Workspace> makeDesktopWorkspace() { return std::make_unique<DesktopWorkspace>(); }

@@ -2,11 +2,12 @@
 
 #include <QString>
 #include <QUrl>
+#include <memory>
 
 // The desktop's workspace: opening a link with the program the desktop chose for its kind, opening
 // a folder in the file manager and showing an item in it. The Linux backend starts "xdg-open" and
-// asks the file manager over the session bus, always with argument vectors; tests install a
-// recorder so nothing is launched.
+// asks the file manager over the session bus, always with argument vectors; tests hand a
+// recorder to what they build, so nothing is launched.
 class Workspace
 {
 public:
@@ -24,7 +25,8 @@ public:
     // desktop's file manager cannot be asked for that, the folder holding the item is opened
     // instead. Answers whether the request could be made; an empty path is refused.
     virtual bool selectFile(const QString& path) = 0;
-
-    static Workspace& shared();
-    static void setShared(Workspace* workspace); // nullptr restores the desktop backend
 };
+
+// The desktop backend (the desktop's opener and file manager). PlatformServices::system() makes
+// the program's one; a window that opens links is handed it.
+std::unique_ptr<Workspace> makeDesktopWorkspace();

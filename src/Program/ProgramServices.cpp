@@ -1,16 +1,6 @@
 #include "Program/ProgramServices.h"
 
 #include "Auth/FullDiskAccessAuthorizer.h"
-#include "Platform/EraseCalls.h"
-#include "Platform/FileOperations.h"
-#include "Platform/FolderBatchReader.h"
-#include "Platform/HttpClient.h"
-#include "Platform/NotificationCenter.h"
-#include "Platform/PathFileSystem.h"
-#include "Platform/PreferenceDomains.h"
-#include "Platform/ScanFileSystem.h"
-#include "Platform/UserDefaults.h"
-#include "Platform/Workspace.h"
 #include "Door/GetAuthorization.h"
 #include "Public/KwDiskVolums.h"
 #include "Public/PzFeatureTracker.h"
@@ -24,32 +14,36 @@ ProgramServices::ProgramServices() : ProgramServices(PlatformServices::system())
 ProgramServices::ProgramServices(const PlatformServices& platform)
 {
     AppServices& s = m_services;
-    s.files = &FileOperations::shared();
-    s.scanFiles = &ScanFileSystem::shared();
-    s.folderReader = &FolderBatchReader::shared();
-    s.eraseCalls = &EraseCalls::shared();
-    s.pathFileSystem = &PathFileSystem::shared();
+    s.files = platform.files;
+    s.scanFiles = platform.scanFiles;
+    s.folderReader = platform.folderReader;
+    s.eraseCalls = platform.eraseCalls;
+    s.pathFileSystem = platform.pathFileSystem;
     s.mounts = platform.mounts;
     s.running = platform.running;
     s.applications = platform.applications;
     s.codeSigning = platform.codeSigning;
     s.loginItems = platform.loginItems;
-    s.workspace = &Workspace::shared();
-    s.http = &HttpClient::shared();
+    s.workspace = platform.workspace;
+    s.http = platform.http;
     s.alerts = platform.alerts;
-    s.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
     s.volumeEvents = platform.volumeEvents;
     s.smart = platform.smart;
-    s.preferences = &PreferenceDomains::shared();
+    s.preferences = platform.preferences;
     s.processes = platform.processes;
     s.windowOwners = platform.windowOwners;
     s.systemLoad = platform.systemLoad;
     s.outputVolume = platform.outputVolume;
-    s.notifications = &NotificationCenter::defaultCenter();
-    s.defaults = &UserDefaults::standardUserDefaults();
-    s.usage = PzFeatureTracker::sharedTracker();
+    s.notifications = platform.notifications;
+    s.defaults = platform.defaults;
 
-    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(*s.files, *s.mounts, s.alerts, *s.defaults));
+    m_fullDiskAccess = std::make_unique<FullDiskAccessAuthorizer>(*s.workspace);
+    s.fullDiskAccess = m_fullDiskAccess.get();
+    m_usage = std::make_unique<PzFeatureTracker>(*s.http, *platform.usageIds, *s.defaults);
+    s.usage = m_usage.get();
+    s.diskListReentry = &m_diskListReentry;
+    m_deleter = std::make_unique<GetAuthorization>(GetAuthorizationServices::forFiles(
+        *s.files, *s.mounts, s.alerts, *s.defaults, *platform.authorization, *platform.bookmarks));
     s.door = m_deleter.get();
     s.requestAdministratorRight = [deleter = m_deleter.get()](const QString& prompt) {
         return deleter->requestAuthorizationWithPrompt(prompt);

@@ -3,14 +3,17 @@
 #include "Program/PlatformServices.h"
 #include "Public/AppServices.h"
 
+#include <atomic>
 #include <memory>
 
+class FullDiskAccessAuthorizer;
 class GetAuthorization;
 
 // Builds the program's AppServices from the platform's services it is given (the system's backends
 // in the program, a test's fakes in a test), and owns the services it builds itself (the guarded
-// deleter, the volume list, the temperatures, the CPU and memory samplers). main makes one and
-// keeps it for the whole run; no engine or page makes one.
+// deleter, the volume list, the temperatures, the CPU and memory samplers, the full-disk-access
+// test, the usage counters, the disk page's re-entry flag). main makes one and keeps it for the
+// whole run; no engine or page makes one.
 class ProgramServices
 {
 public:
@@ -30,5 +33,8 @@ private:
     std::unique_ptr<TemperatureReader> m_temperatures;
     std::unique_ptr<HqCpuMonitor> m_cpuMonitor;
     std::unique_ptr<HqMemoryMonitor> m_memoryMonitor;
+    std::unique_ptr<FullDiskAccessAuthorizer> m_fullDiskAccess;
+    std::unique_ptr<PzFeatureTracker> m_usage;
+    std::atomic<bool> m_diskListReentry{false};
     AppServices m_services;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class AlertPresenter;
@@ -63,7 +64,7 @@ struct AppServices {
     WindowOwners* windowOwners = nullptr;                // the processes that own a window
     SystemLoad* systemLoad = nullptr;                    // the processors' ticks and the memory figures
     OutputVolume* outputVolume = nullptr;                // the default sound output's volume
-    NotificationCenter* notifications = nullptr;         // the default notification centre
+    NotificationCenter* notifications = nullptr;         // the program's notification centre (the desktop's appearance)
 
     // The program's own services, built from the platform's.
     UserDefaults* defaults = nullptr;
@@ -76,4 +77,7 @@ struct AppServices {
     TemperatureReader* temperatures = nullptr; // the controller's temperature sensors, for the status panel
     HqCpuMonitor* cpuMonitor = nullptr;       // the CPU load, one previous sample for every client
     HqMemoryMonitor* memoryMonitor = nullptr; // the memory figures, for every client
+    // Set while the disk page's volume list is being read, and a second apart (CVolumeMgr): one
+    // flag for every disk page of the program.
+    std::atomic<bool>* diskListReentry = nullptr;
 };

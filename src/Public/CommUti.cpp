@@ -249,13 +249,12 @@ QString CommUti::userStringMessagePlistPath()
     return folder + QStringLiteral("/StringMessage.plist");
 }
 
-QString CommUti::stringMessagePlistPath()
+QString CommUti::stringMessagePlistPath(FileOperations& files)
 {
     const QString path = userStringMessagePlistPath();
     // Anything already there, a symbolic link included, is left alone: it is never written
     // through or replaced.
     // An entry of any kind counts, a link included: only "no such entry" lets the copy be made.
-    FileOperations& files = FileOperations::shared();
     if (!files.itemStatus(path, nullptr, nullptr)) {
         // A new file with the default permissions, whatever the resource's own are, so the
         // settings stay writable.

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class FileOperations;
+
 // Class operations every page uses: size texts and their parse, the size of a folder tree, the
 // system version, the login name, the folder tables of installed software, the per-user settings
 // file and the network test. There are no instances and no state; everything is safe on any
@@ -62,10 +64,10 @@ public:
     // The per-user settings file "StringMessage.plist" in the folder "Pomvex" of the user's
     // Application Support folder. The first makes sure the folder exists; the second also seeds a
     // missing file from the application's resource of the same name (an empty dictionary when the
-    // resource is missing). Failures are not reported: the path is answered all the same, and
-    // readers then find nothing there.
+    // resource is missing), looking at what is there through the file operations given. Failures
+    // are not reported: the path is answered all the same, and readers then find nothing there.
     static QString userStringMessagePlistPath();
-    static QString stringMessagePlistPath();
+    static QString stringMessagePlistPath(FileOperations& files);
 
     // Whether the network can be used: the default route is reachable without a connection having
     // to be set up first.

@@ -22,9 +22,9 @@ std::optional<QString> linkIn(const QVariantMap& table, const QString& language,
     return value.toString();
 }
 
-QString firstPreferredLanguage()
+QString firstPreferredLanguage(const UserDefaults& defaults)
 {
-    const QVariant languages = UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("AppleLanguages"));
+    const QVariant languages = defaults.objectForKey(QStringLiteral("AppleLanguages"));
     if (languages.typeId() == QMetaType::QStringList)
         return languages.toStringList().value(0);
     if (languages.typeId() != QMetaType::QVariantList)
@@ -37,9 +37,9 @@ QString firstPreferredLanguage()
 
 } // namespace
 
-std::optional<QString> LinkUrl::GetUrl(const QString& key)
+std::optional<QString> LinkUrl::GetUrl(const UserDefaults& defaults, const QString& key)
 {
-    const QString language = firstPreferredLanguage();
+    const QString language = firstPreferredLanguage(defaults);
     const QVariantMap table =
         PropertyList::readDictionary(PlatformFolders::resourcePath(QStringLiteral("StringMessage.plist")))
             .value_or(QVariantMap());

@@ -6,7 +6,7 @@
 
 #include <QLabel>
 
-MarkSureDeleteWC::MarkSureDeleteWC(QWidget* parent) : QDialog(parent)
+MarkSureDeleteWC::MarkSureDeleteWC(PzFeatureTracker& usage, QWidget* parent) : QDialog(parent), m_usage(usage)
 {
     setObjectName(QStringLiteral("MarkSureDeleteWC"));
     setWindowTitle(QStringLiteral("删除"));
@@ -28,7 +28,7 @@ void MarkSureDeleteWC::cancelButtonAction() { closeWindow(); }
 
 void MarkSureDeleteWC::okButtonAction()
 {
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("big_file_delete"));
+    m_usage.logFeatureUse(QStringLiteral("big_file_delete"));
     if (m_delegate)
         m_delegate->deleteFileButtonAction();
     closeWindow();
@@ -36,9 +36,9 @@ void MarkSureDeleteWC::okButtonAction()
 
 void MarkSureDeleteWC::closeWindow() { done(0); }
 
-void MarkSureDeleteWC::runModal(QWidget* parent, MarkSureDeleteWCDelegate* delegate)
+void MarkSureDeleteWC::runModal(QWidget* parent, MarkSureDeleteWCDelegate* delegate, PzFeatureTracker& usage)
 {
-    MarkSureDeleteWC window(parent ? parent->window() : nullptr);
+    MarkSureDeleteWC window(usage, parent ? parent->window() : nullptr);
     window.setDelegate(delegate);
     window.exec();
 }

@@ -47,13 +47,8 @@ qint64 storedCount(const QJsonValue& value)
 
 const QString PzFeatureTracker::folderName = QStringLiteral("com.velmora.tracker");
 
-PzFeatureTracker* PzFeatureTracker::sharedTracker()
-{
-    static PzFeatureTracker* const tracker = new PzFeatureTracker();
-    return tracker;
-}
-
-PzFeatureTracker::PzFeatureTracker()
+PzFeatureTracker::PzFeatureTracker(HttpClient& http, UsageIdSource& usageIds, const UserDefaults& defaults)
+    : m_http(http), m_usageIds(usageIds), m_defaults(defaults)
 {
     // Only for its side effect: the counter folder exists from the start.
     setupJsonFilePath();
@@ -127,7 +122,7 @@ QString PzFeatureTracker::currentTrackerJsonString()
 
 QString PzFeatureTracker::getOrCreateUID()
 {
-    const std::optional<QString> uuid = UsageIdSource::shared().platformUUID();
+    const std::optional<QString> uuid = m_usageIds.platformUUID();
     if (!uuid)
         return unknownUid;
     return QString(*uuid).remove(QLatin1Char('-')).toLower();
@@ -137,12 +132,12 @@ void PzFeatureTracker::sendActionRequest()
 {
     const QString uid = getOrCreateUID();
     const QString counters = compactTrackerJsonString();
-    const QUrl url = ReportUrls::actionRequestUrl(uid, counters);
+    const QUrl url = ReportUrls::actionRequestUrl(m_defaults, uid, counters);
     if (!url.isValid())
         return;
 
     // The completion may come after this call has given up waiting, so it owns its semaphore.
     auto answered = std::make_shared<QSemaphore>();
-    HttpClient::shared().get(url, reportTimeoutMs, [answered](const HttpReply&) { answered->release(); });
+    m_http.get(url, reportTimeoutMs, [answered](const HttpReply&) { answered->release(); });
     answered->tryAcquire(1, reportWaitMs);
 }

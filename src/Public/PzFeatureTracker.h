@@ -3,6 +3,10 @@
 #include <QString>
 #include <mutex>
 
+class HttpClient;
+class UsageIdSource;
+class UserDefaults;
+
 // Counts how often the user starts each feature, in a small JSON object in the user's Application
 // Support folder ("com.velmora.tracker/stats.json": event name -> count), and sends all counts in
 // one usage report. The counts are never reset, so each report carries the totals since the file
@@ -19,9 +23,10 @@ public:
     // The counter folder's name in the Application Support folder: "com.velmora.tracker".
     static const QString folderName;
 
-    // The one tracker of the process, made on first use (thread-safe). There is no other way to
-    // make or copy one.
-    static PzFeatureTracker* sharedTracker();
+    // Over the client the report goes through, the machine's id and the defaults that name the
+    // report host; all outlive the tracker. ProgramServices makes the program's one; creates the
+    // counter folder when it is missing.
+    PzFeatureTracker(HttpClient& http, UsageIdSource& usageIds, const UserDefaults& defaults);
 
     PzFeatureTracker(const PzFeatureTracker&) = delete;
     PzFeatureTracker& operator=(const PzFeatureTracker&) = delete;
@@ -49,7 +54,8 @@ public:
     void sendActionRequest();
 
 private:
-    PzFeatureTracker();
-
+    HttpClient& m_http;
+    UsageIdSource& m_usageIds;
+    const UserDefaults& m_defaults;
     std::mutex m_lock;
 };

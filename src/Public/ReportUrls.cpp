@@ -24,9 +24,9 @@ QUrl urlFromText(const QString& text)
 
 } // namespace
 
-QString ReportUrls::reportHost()
+QString ReportUrls::reportHost(const UserDefaults& defaults)
 {
-    const QVariant value = UserDefaults::standardUserDefaults().objectForKey(reportHostKey);
+    const QVariant value = defaults.objectForKey(reportHostKey);
     QString host = value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
     if (host.isEmpty())
         host = defaultReportHost;
@@ -37,9 +37,9 @@ QString ReportUrls::reportHost()
     return host;
 }
 
-QUrl ReportUrls::actionRequestUrl(const QString& uid, const QString& countersText)
+QUrl ReportUrls::actionRequestUrl(const UserDefaults& defaults, const QString& uid, const QString& countersText)
 {
-    const QString host = reportHost();
+    const QString host = reportHost(defaults);
     if (host.isEmpty())
         return QUrl();
     return urlFromText(host + QStringLiteral("/actioninfo.php?uid=") + uid
@@ -47,9 +47,9 @@ QUrl ReportUrls::actionRequestUrl(const QString& uid, const QString& countersTex
                        + percentEncode(countersText, noteAllowedCharacters));
 }
 
-QUrl ReportUrls::installRequestUrl(const QString& uid)
+QUrl ReportUrls::installRequestUrl(const UserDefaults& defaults, const QString& uid)
 {
-    const QString host = reportHost();
+    const QString host = reportHost(defaults);
     if (host.isEmpty())
         return QUrl();
     return urlFromText(percentEncode(

@@ -6,6 +6,7 @@
 #include "RightView/Brower/Tool/BrowserCounter.h"
 #include "RightView/Brower/Tool/BrowserScanner.h"
 #include "support/BundleFixture.h"
+#include "support/SystemBackends.h"
 
 using namespace BrowserFixtures;
 
@@ -260,7 +261,7 @@ TEST(BrowserCounterTest, SizesCountWhatIsThereWithoutFollowingLinks)
     QFile::link(file, home.file("a/link-to-file"));
     const qint64 linkSize = QFileInfo(home.file("a/folder/link-to-file")).symLinkTarget().toUtf8().size();
     BrowserCleanerServices services;
-    services.files = &FileOperations::shared();
+    services.files = &systemFiles();
     const BrowserCounter counter(services);
 
     EXPECT_EQ(counter.fileSizeWithPath(file), 100);

@@ -7,35 +7,24 @@
 #include "RightView/Brower/Tool/MicrosoftEdgeManager.h"
 #include "RightView/Brower/Tool/QQBrowserManager.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QSet>
 #include <gtest/gtest.h>
-#include <thread>
-#include <vector>
 
-TEST(BrowserProvidersTest, EachEdgeChannelHasOneInstanceWithItsFolder)
+TEST(BrowserProvidersTest, EachEdgeChannelHasItsFolder)
 {
-    // First requests from several threads at once still make one instance per channel.
-    std::vector<std::thread> threads;
-    std::vector<MicrosoftEdgeManager*> seen(8);
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&seen, i] { seen[size_t(i)] = MicrosoftEdgeManager::sharedManagerForChannel(2); });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (MicrosoftEdgeManager* manager : seen)
-        EXPECT_EQ(manager, seen.front());
-
     TempHome home;
-    MicrosoftEdgeManager* dev = MicrosoftEdgeManager::sharedManagerForChannel(2);
-    EXPECT_EQ(dev->getBrowserDefaultPath(), home.path() + "/Library/Application Support/Microsoft Edge Dev/Default");
-    EXPECT_EQ(dev->getCachePath(), home.path() + "/Library/Caches/Microsoft Edge Dev/Default/Cache");
-    EXPECT_EQ(MicrosoftEdgeManager::sharedManagerForChannel(7)->folderName(), "Microsoft Edge");
-    EXPECT_EQ(ChromiumManager::sharedManager()->getHistoryDBPath(),
+    const MicrosoftEdgeManager dev(2);
+    EXPECT_EQ(dev.getBrowserDefaultPath(), home.path() + "/Library/Application Support/Microsoft Edge Dev/Default");
+    EXPECT_EQ(dev.getCachePath(), home.path() + "/Library/Caches/Microsoft Edge Dev/Default/Cache");
+    EXPECT_EQ(MicrosoftEdgeManager(7).folderName(), "Microsoft Edge");
+    EXPECT_EQ(ChromiumManager().getHistoryDBPath(),
               home.path() + "/Library/Application Support/Chromium/Default/History");
-    EXPECT_EQ(QQBrowserManager::sharedManager()->getCachePath(), home.path() + "/Library/Caches/QQBrowser2/");
-    EXPECT_EQ(QQBrowserManager::sharedManager()->getPasswordDBPath(),
+    EXPECT_EQ(QQBrowserManager().getCachePath(), home.path() + "/Library/Caches/QQBrowser2/");
+    EXPECT_EQ(QQBrowserManager().getPasswordDBPath(),
               home.path() + "/Library/Application Support/QQBrowser2/Default/Login Data");
 }
 
@@ -47,15 +36,15 @@ TEST(BrowserProvidersTest, ItemRecordsAndListingDepth)
     home.writeFile("Top/one.txt", "1");
     home.writeFile("Top/Sub/two.txt", "2");
     QFile::link(home.file("Top/one.txt"), home.file("Top/alias"));
-    const std::optional<QVariantMap> record = BaseBrowerManager::getItemDataByPath(FileOperations::shared(), home.file("Top/one.txt"));
+    const std::optional<QVariantMap> record = BaseBrowerManager::getItemDataByPath(systemFiles(), home.file("Top/one.txt"));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value("itemName"), "one.txt");
     EXPECT_EQ(record->value("isDirectory"), false);
     EXPECT_EQ(record->value("totalSubNum"), 1);
-    EXPECT_FALSE(BaseBrowerManager::getItemDataByPath(FileOperations::shared(), home.file("Top/none")));
+    EXPECT_FALSE(BaseBrowerManager::getItemDataByPath(systemFiles(), home.file("Top/none")));
 
     QSet<QString> names;
-    for (const QVariantMap& item : BaseBrowerManager::getPrivacyItemArrayByPath(FileOperations::shared(), home.file("Top"), 1, true, true))
+    for (const QVariantMap& item : BaseBrowerManager::getPrivacyItemArrayByPath(systemFiles(), home.file("Top"), 1, true, true))
         names.insert(item.value("itemName").toString());
     EXPECT_EQ(names, (QSet<QString>{"one.txt", "Sub"}));
 }
@@ -70,7 +59,7 @@ TEST(BrowserProvidersTest, ARunningBrowsersDatabaseIsReadFromACopyThatGoesWithTh
         QFile file(history);
         file.open(QIODevice::WriteOnly);
     }
-    std::unique_ptr<BrowserDatabase> database = ChromiumManager::sharedManager()->getReadableDBByPath(FileOperations::shared(), history, true);
+    std::unique_ptr<BrowserDatabase> database = ChromiumManager().getReadableDBByPath(systemFiles(), history, true);
     ASSERT_TRUE(database);
     const QString copy = database->openedPath();
     EXPECT_NE(copy, history);
@@ -79,5 +68,5 @@ TEST(BrowserProvidersTest, ARunningBrowsersDatabaseIsReadFromACopyThatGoesWithTh
     BaseBrowerManager::closeDatabase(database);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(QDir(home.file("Default")).entryList(QDir::Files), QStringList{"History"});
-    EXPECT_FALSE(ChromiumManager::sharedManager()->getReadableDBByPath(FileOperations::shared(), home.file("Default/none"), true));
+    EXPECT_FALSE(ChromiumManager().getReadableDBByPath(systemFiles(), home.file("Default/none"), true));
 }

@@ -3,6 +3,7 @@
 #include "support/JunkServices.h"
 #include "support/ApplicationJunkHome.h"
 #include "support/QtPrinters.h"
+#include "support/TestTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@
 TEST(OwnFoldersNotLeftovers, TheUsageCounterFolderIsNotALeftover)
 {
     ApplicationJunkHome home;
-    PzFeatureTracker::sharedTracker()->logFeatureUse(QStringLiteral("scan_junk"));
+    TestTracker usage;
+    usage.tracker.logFeatureUse(QStringLiteral("scan_junk"));
     const QString counters = home.file("Library/Application Support/com.velmora.tracker");
     ASSERT_TRUE(QFileInfo(counters + "/stats.json").isFile());
     home.writeFile("Library/Preferences/com.velmora.Pomvex.plist", "<plist version=\"1.0\"><dict/></plist>");

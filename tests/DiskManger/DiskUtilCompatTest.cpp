@@ -8,6 +8,7 @@
 #include "diskutil/DiskUtilCompat.h"
 #include "support/DiskUtilStandIn.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -211,7 +212,7 @@ TEST(DiskUtilCompatTest, ThisMachinesStartVolumeIsListedThroughTheProgramsOwnDis
 
     ASSERT_TRUE(volumes.has_value());
     // Every volume listed as mounted is mounted there.
-    const QStringList mountPaths = MountedVolumes::shared().mountedVolumePaths();
+    const QStringList mountPaths = systemMounts().mountedVolumePaths();
     for (const QVariantMap& volume : *volumes) {
         const QString mountPoint = volume.value("MountPoint").toString();
         if (!mountPoint.isEmpty()) {
@@ -219,7 +220,7 @@ TEST(DiskUtilCompatTest, ThisMachinesStartVolumeIsListedThroughTheProgramsOwnDis
         }
     }
     // The start volume, when a disk of this machine holds it, is listed with its file system.
-    for (const MountedVolume& mount : MountedVolumes::shared().mountedVolumes()) {
+    for (const MountedVolume& mount : systemMounts().mountedVolumes()) {
         if (mount.path != "/")
             continue;
         const QString node = QFileInfo(mount.device).canonicalFilePath();

@@ -3,6 +3,7 @@
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/FindDuplicateApp.h"
 #include "support/DeleterHarness.h"
+#include "support/SystemBackends.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ protected:
 
     DuplicateCopy listed(const QByteArray& path)
     {
-        return DuplicateCopy{std::make_shared<fileAttrbItem>(path, ScanFileSystem::shared().status(path, false), true), nullptr};
+        return DuplicateCopy{std::make_shared<fileAttrbItem>(path, systemScanFiles().status(path, false), true), nullptr};
     }
 
     // A bundle of the test's folder as the search lists it.
@@ -41,15 +42,15 @@ protected:
     {
         auto record = std::make_shared<AppAttrbItem>();
         const QByteArray path = QFile::encodeName(m_dir.filePath(name));
-        record->listed = ScanFileSystem::shared().status(path, false);
-        EXPECT_TRUE(FindDuplicateApp(ScanFileSystem::shared()).getAllFilePathName(path, *record));
+        record->listed = systemScanFiles().status(path, false);
+        EXPECT_TRUE(FindDuplicateApp(systemScanFiles()).getAllFilePathName(path, *record));
         return DuplicateCopy{nullptr, record};
     }
 
     DuplicateDeletion deletion()
     {
         DuplicateDeletion::Services services;
-        services.fileSystem = &ScanFileSystem::shared();
+        services.fileSystem = &systemScanFiles();
         services.remove = [this](const ListedItem& item, Error*) {
             removed << item.displayPath();
             return ::unlink(item.path.constData()) == 0 ? RemovalOutcome::Removed : RemovalOutcome::Failed;
@@ -132,7 +133,7 @@ TEST_F(DuplicateDeletionTest, ABundleThatGainedAFileIsNotRemovedWhole)
     const QByteArray added = write("Y.app/Contents/added", "the user's own file");
 
     DuplicateDeletion::Services services;
-    services.fileSystem = &ScanFileSystem::shared();
+    services.fileSystem = &systemScanFiles();
     services.remove = [this](const ListedItem& item, Error*) {
         removed << item.displayPath();
         return QDir(QFile::decodeName(item.path)).removeRecursively() ? RemovalOutcome::Removed : RemovalOutcome::Failed;
@@ -160,7 +161,7 @@ TEST_F(DuplicateDeletionTest, ACopyAlreadyGoneIsNeverCountedAsRemoved)
         if (c.goneBeforeTheRun)
             ::unlink(a.constData());
         DuplicateDeletion::Services services;
-        services.fileSystem = &ScanFileSystem::shared();
+        services.fileSystem = &systemScanFiles();
         services.remove = [](const ListedItem& item, Error*) {
             ::unlink(item.path.constData()); // another program was quicker
             return RemovalOutcome::WasGone;
@@ -234,7 +235,7 @@ TEST(DuplicateDeletionThroughTheDeleter, RemovesACopyOnlyWhileItIsOnTheMountItWa
     const std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
     const auto listed = [](const QString& path) {
         const QByteArray bytes = QFile::encodeName(path);
-        return DuplicateCopy{std::make_shared<fileAttrbItem>(bytes, ScanFileSystem::shared().status(bytes, false), true),
+        return DuplicateCopy{std::make_shared<fileAttrbItem>(bytes, systemScanFiles().status(bytes, false), true),
                              nullptr};
     };
     const QString kept = harness.home.writeFile("Documents/Copies/kept.txt", "same content");
@@ -243,7 +244,7 @@ TEST(DuplicateDeletionThroughTheDeleter, RemovesACopyOnlyWhileItIsOnTheMountItWa
     const DuplicateCopy keptCopy = listed(kept);
     const DuplicateCopy removedCopy = listed(removed);
     const DuplicateCopy keeperCopy = listed(keeper);
-    DuplicateDeletion run(DuplicateDeletion::Services::throughDoor(&ScanFileSystem::shared(), deleter.get()));
+    DuplicateDeletion run(DuplicateDeletion::Services::throughDoor(&systemScanFiles(), deleter.get()));
 
     // The folder mounted over itself after the scan: the same file numbers, on another mount.
     const QByteArray folder = QFile::encodeName(harness.home.file("Documents/Copies"));

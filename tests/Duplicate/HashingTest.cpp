@@ -3,6 +3,7 @@
 #include "RightView/Duplicate/Tool/algorithm.h"
 #include "RightView/Duplicate/Tool/crc.h"
 #include "support/FakeScanFileSystem.h"
+#include "support/SystemBackends.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -155,7 +156,7 @@ TEST(Hashing, ReadsARealFileThroughTheLinuxBackend)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    ScanFileSystem& fs = ScanFileSystem::shared();
+    ScanFileSystem& fs = systemScanFiles();
     fileAttrbItem item(QFile::encodeName(path), fs.status(QFile::encodeName(path), false), true);
     EXPECT_EQ(item.fileSize, quint64(content.size()));
     algorithm hasher(fs);

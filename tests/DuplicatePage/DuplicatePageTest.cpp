@@ -7,6 +7,7 @@
 #include "Public/MarkSureDeleteWC.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeScanFileSystem.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 #include "support/UiEvents.h"
 
@@ -70,7 +71,7 @@ protected:
         s.makeFrontEnd = [this] { return std::make_shared<DuplicateFilesOpt>(duplicateFind::Services::from(program.services())); };
         s.deletionServices = [this] {
             DuplicateDeletion::Services d;
-            d.fileSystem = &ScanFileSystem::shared();
+            d.fileSystem = &systemScanFiles();
             d.remove = [this](const ListedItem& item, Error*) {
                 removed << item.displayPath();
                 return ::unlink(item.path.constData()) == 0 ? RemovalOutcome::Removed : RemovalOutcome::Failed;
@@ -402,7 +403,7 @@ TEST_F(DuplicatePageTest, TheConfirmationWindowCountsAndTellsItsDelegate)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     {
-        MarkSureDeleteWC window;
+        MarkSureDeleteWC window(*program.services().usage);
         window.setDelegate(&recorder);
         EXPECT_EQ(window.cancelButton()->textField()->text(), "取消");
         EXPECT_EQ(window.okButton()->textField()->text(), "删除");
@@ -410,7 +411,7 @@ TEST_F(DuplicatePageTest, TheConfirmationWindowCountsAndTellsItsDelegate)
     }
     EXPECT_EQ(recorder.confirmed, 0);
     EXPECT_FALSE(counters().contains("big_file_delete"));
-    MarkSureDeleteWC window;
+    MarkSureDeleteWC window(*program.services().usage);
     window.setDelegate(&recorder);
     window.okButtonAction();
     EXPECT_EQ(recorder.confirmed, 1);

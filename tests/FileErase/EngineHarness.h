@@ -5,6 +5,7 @@
 // goes as the page drives it: on a worker, its reports relayed to the main thread as they come.
 
 #include "support/DeleterHarness.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include "Platform/BackgroundWork.h"
@@ -76,7 +77,7 @@ public:
     std::shared_ptr<RemoveFileAndFolder> makeEngine()
     {
         RemoveFileAndFolder::Services services;
-        services.files = &FileOperations::shared();
+        services.files = &systemFiles();
         services.calls = &calls;
         services.defaults = &defaults;
         services.door = door.door.get();
@@ -137,7 +138,7 @@ public:
 
     FileObjPtr file(const QString& relative, const QByteArray& bytes = "data")
     {
-        return FileObj::make(home.writeFile(relative, bytes), false, FileOperations::shared());
+        return FileObj::make(home.writeFile(relative, bytes), false, systemFiles());
     }
 
 private:

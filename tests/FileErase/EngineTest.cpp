@@ -3,6 +3,7 @@
 
 #include "EngineHarness.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TestPrivileges.h"
 
 #include <QDir>
@@ -176,7 +177,7 @@ TEST(ShredderEngine, EveryFailRaisesTheFailureFlag)
     std::vector<FileObjPtr> items = files(h, 2);
     h.home.makeDir("full/inside");
     h.home.writeFile("full/inside/left.txt", "x");
-    items.push_back(FileObj::make(h.home.file("full"), true, FileOperations::shared())); // a folder still holding an entry
+    items.push_back(FileObj::make(h.home.file("full"), true, systemFiles())); // a folder still holding an entry
 
     const EngineRun run = h.run(engine, items);
 
@@ -252,9 +253,9 @@ TEST(ShredderEngine, ALinkIsRemovedAsTheLinkAndItsTargetIsNeverOpenedOrChanged)
     ASSERT_EQ(::symlink("../nowhere", QFile::encodeName(h.home.file("list/dangling")).constData()), 0);
     const auto engine = h.makeEngine();
 
-    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("list/to-file"), false, FileOperations::shared()),
-                                         FileObj::make(h.home.file("list/to-pipe"), false, FileOperations::shared()),
-                                         FileObj::make(h.home.file("list/dangling"), false, FileOperations::shared())});
+    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("list/to-file"), false, systemFiles()),
+                                         FileObj::make(h.home.file("list/to-pipe"), false, systemFiles()),
+                                         FileObj::make(h.home.file("list/dangling"), false, systemFiles())});
 
     ASSERT_TRUE(run.end);
     EXPECT_EQ(run.done, (QStringList{"to-file Success", "to-pipe Success", "dangling Success"}));
@@ -271,7 +272,7 @@ TEST(ShredderEngine, APipeInTheListIsRemovedWithoutBeingOpened)
     const QString fifo = h.home.file("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const auto engine = h.makeEngine();
-    const FileObjPtr item = FileObj::make(fifo, false, FileOperations::shared());
+    const FileObjPtr item = FileObj::make(fifo, false, systemFiles());
     item->size = 10; // as if it had been listed holding data
 
     const EngineRun run = h.run(engine, {item});
@@ -288,8 +289,8 @@ TEST(ShredderEngine, FoldersGoWhenEmptyAndBundlesWhole)
     h.home.writeFile("Tool.app/Contents/Info.plist", "<plist/>");
     const auto engine = h.makeEngine();
 
-    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("Empty"), true, FileOperations::shared()),
-                                         FileObj::make(h.home.file("Tool.app"), true, FileOperations::shared())});
+    const EngineRun run = h.run(engine, {FileObj::make(h.home.file("Empty"), true, systemFiles()),
+                                         FileObj::make(h.home.file("Tool.app"), true, systemFiles())});
 
     EXPECT_EQ(run.done, (QStringList{"Empty Success", "Tool.app Success"}));
     EXPECT_TRUE(h.eraseCalls().isEmpty()); // a bundle is removed without overwriting
@@ -358,7 +359,7 @@ TEST(ShredderEngine, AnOwnersFileWithNoRightsAtAllIsUnlockedThroughItsOwnHandle)
     ASSERT_TRUE(chownToNobody(folder));
     ASSERT_TRUE(chownToNobody(file));
     ::chmod(QFile::encodeName(file).constData(), 0);
-    const FileObjPtr item = FileObj::make(file, false, FileOperations::shared());
+    const FileObjPtr item = FileObj::make(file, false, systemFiles());
     const auto engine = h.makeEngine();
 
     // As the owner, who may change the mode but neither read nor write the file before that.

@@ -1,6 +1,7 @@
 // The shredder's records as the page makes them.
 
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include "Platform/FileOperations.h"
@@ -36,7 +37,7 @@ TEST(FileObj, RecordsOfChosenItems)
         {"shortcut", false, true, "shortcut", "", 14, true}, // the link's own size: its target's name
     };
     for (const Case& c : cases) {
-        const FileObjPtr record = FileObj::make(home.file(c.relative), c.isDir, FileOperations::shared(), c.zeroSizeForFolder);
+        const FileObjPtr record = FileObj::make(home.file(c.relative), c.isDir, systemFiles(), c.zeroSizeForFolder);
         EXPECT_EQ(record->name, c.name);
         EXPECT_EQ(record->url, home.file(c.relative));
         EXPECT_EQ(record->type, c.type) << c.relative.toStdString();
@@ -51,7 +52,7 @@ TEST(FileObj, RecordsOfChosenItems)
         EXPECT_TRUE(record->failStr.isEmpty());
         EXPECT_TRUE(record->listed.identity.isKnown());
     }
-    EXPECT_FALSE(FileObj::isFileSymbolicLink(home.file("missing"), FileOperations::shared()));
+    EXPECT_FALSE(FileObj::isFileSymbolicLink(home.file("missing"), systemFiles()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "RecordingEraseCalls.h"
 #include "support/DeleterHarness.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include "Platform/FileOperations.h"
@@ -28,7 +29,7 @@ struct EraserOver {
     SecureEraser eraser;
 
     EraserOver(EraseCalls& calls, qint64 now)
-        : eraser(SecureEraser::Services{&FileOperations::shared(), &calls, [now] { return now; }, door.door.get()})
+        : eraser(SecureEraser::Services{&systemFiles(), &calls, [now] { return now; }, door.door.get()})
     {
     }
     template<typename Item>

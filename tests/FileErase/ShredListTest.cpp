@@ -3,6 +3,7 @@
 #include "EngineHarness.h"
 #include "support/DeleterHarness.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 
 #include "Platform/OpenFolder.h"
 #include "RightView/FileErase/Tool/SecureEraser.h"
@@ -39,7 +40,7 @@ QStringList describe(const std::vector<FileObjPtr>& list)
 std::vector<FileObjPtr> eraseList(const std::vector<FileObjPtr>& rows)
 {
     SortedListingCalls calls;
-    return ShredList::eraseListFor(rows, FileOperations::shared(), calls, ProtectedFolders());
+    return ShredList::eraseListFor(rows, systemFiles(), calls, ProtectedFolders());
 }
 
 TEST(ShredList, ContentsComeBeforeTheirFolderAndEveryExpandedRecordIsMarkedAFolder)
@@ -47,7 +48,7 @@ TEST(ShredList, ContentsComeBeforeTheirFolderAndEveryExpandedRecordIsMarkedAFold
     TempHome home;
     home.writeFile("A/a.txt", "a");
     home.writeFile("A/B/b.txt", "b");
-    const FileObjPtr a = FileObj::make(home.file("A"), true, FileOperations::shared());
+    const FileObjPtr a = FileObj::make(home.file("A"), true, systemFiles());
 
     const std::vector<FileObjPtr> list = eraseList({a});
 
@@ -70,12 +71,12 @@ TEST(ShredList, OnlyTickedRowsAndBundlesAndLinksAreNotExpanded)
     ASSERT_EQ(::symlink("Real", QFile::encodeName(home.file("LinkToReal")).constData()), 0);
     home.writeFile("Holder/keep.txt", "x");
     ASSERT_EQ(::symlink("../Real", QFile::encodeName(home.file("Holder/inner-link")).constData()), 0);
-    const FileObjPtr skipped = FileObj::make(home.file("Skipped"), true, FileOperations::shared());
+    const FileObjPtr skipped = FileObj::make(home.file("Skipped"), true, systemFiles());
     skipped->isSelect = false;
 
-    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Tool.app"), true, FileOperations::shared()),
-                                                    FileObj::make(home.file("LinkToReal"), true, FileOperations::shared()), skipped,
-                                                    FileObj::make(home.file("Holder"), true, FileOperations::shared())});
+    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Tool.app"), true, systemFiles()),
+                                                    FileObj::make(home.file("LinkToReal"), true, systemFiles()), skipped,
+                                                    FileObj::make(home.file("Holder"), true, systemFiles())});
 
     EXPECT_EQ(describe(list), (QStringList{"Tool.app/", "LinkToReal/", "inner-link/", "keep.txt/", "Holder/"}));
     EXPECT_TRUE(list[2]->isSymbolicLink);
@@ -92,15 +93,15 @@ TEST(ShredList, AProtectedFolderIsListedAloneWhereverItIsMetAndNothingItHoldsIsL
     ProtectedFolders protectedFolders;
     for (const char* folder : {"Chosen/Kept", "Whole"}) {
         ItemStatus status;
-        ASSERT_TRUE(FileOperations::shared().itemStatus(home.file(QString::fromLatin1(folder)), &status, nullptr));
+        ASSERT_TRUE(systemFiles().itemStatus(home.file(QString::fromLatin1(folder)), &status, nullptr));
         protectedFolders.add(status.identity());
     }
     SortedListingCalls calls;
 
     const std::vector<FileObjPtr> list = ShredList::eraseListFor(
-        {FileObj::make(home.file("Chosen"), true, FileOperations::shared()),
-         FileObj::make(home.file("Whole"), true, FileOperations::shared())},
-        FileOperations::shared(), calls, protectedFolders);
+        {FileObj::make(home.file("Chosen"), true, systemFiles()),
+         FileObj::make(home.file("Whole"), true, systemFiles())},
+        systemFiles(), calls, protectedFolders);
 
     // Each for the door to refuse, none with what it holds.
     EXPECT_EQ(describe(list), (QStringList{"Kept/", "mine.txt/", "Chosen/", "Whole/"}));
@@ -135,7 +136,7 @@ protected:
 
 TEST_F(MountInside, TheEraseListStopsAtIt)
 {
-    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Chosen"), true, FileOperations::shared())});
+    const std::vector<FileObjPtr> list = eraseList({FileObj::make(home.file("Chosen"), true, systemFiles())});
 
     EXPECT_EQ(describe(list), (QStringList{"mine.txt/", "Chosen/"}));
 }
@@ -145,7 +146,7 @@ TEST_F(MountInside, TheOverwriteOfTheFolderLeavesItAndWhatIsMountedThere)
     LinuxEraseCalls calls;
     PlainDoor door;
     SecureEraser eraser(
-        SecureEraser::Services{&FileOperations::shared(), &calls, [] { return qint64(1); }, door.door.get()});
+        SecureEraser::Services{&systemFiles(), &calls, [] { return qint64(1); }, door.door.get()});
 
     const SecureEraser::Result result = eraser.securelyEraseFile(QFile::encodeName(home.file("Chosen")), 1);
 
@@ -159,8 +160,8 @@ TEST_F(MountInside, TheEngineErasesTheFolderAroundItButNotIt)
 {
     EngineHarness h; // its own fixture folder; the mount is in this test's
     const auto engine = h.makeEngine();
-    const std::vector<FileObjPtr> list = ShredList::eraseListFor({FileObj::make(home.file("Chosen"), true, FileOperations::shared())},
-                                                                  FileOperations::shared(), EraseCalls::shared(), ProtectedFolders());
+    const std::vector<FileObjPtr> list = ShredList::eraseListFor({FileObj::make(home.file("Chosen"), true, systemFiles())},
+                                                                  systemFiles(), systemEraseCalls(), ProtectedFolders());
 
     const EngineRun run = h.run(engine, list);
 

@@ -18,7 +18,9 @@
 #include "RightView/FileErase/Tool/ShredList.h"
 #include "support/FakePathFileSystem.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
+#include "support/TestPlatform.h"
 #include "support/UiEvents.h"
 
 #include <QAbstractButton>
@@ -37,13 +39,6 @@
 #include <unistd.h>
 
 namespace {
-
-int eventCount(const char* name)
-{
-    const QJsonObject counts =
-        QJsonDocument::fromJson(PzFeatureTracker::sharedTracker()->compactTrackerJsonString().toUtf8()).object();
-    return counts.value(QLatin1String(name)).toInt();
-}
 
 // Holds the engine's worker inside an item until opened.
 struct Latch {
@@ -91,21 +86,28 @@ public:
 class FileSharePageTest : public ::testing::Test
 {
 protected:
+    // The count of the usage event name, as the page's counters hold it.
+    int eventCount(const char* name)
+    {
+        const QJsonObject counts =
+            QJsonDocument::fromJson(program->services().usage->compactTrackerJsonString().toUtf8()).object();
+        return counts.value(QLatin1String(name)).toInt();
+    }
+
     FileSharePageTest() : defaults(home.file(QStringLiteral("Library/Preferences/com.velmora.Pomvex.plist")))
     {
-        UserDefaults::setStandardUserDefaults(&defaults);
         doc = home.writeFile(QStringLiteral("Documents/doc.txt"), "secret");
         folderA = home.makeDir(QStringLiteral("Documents/A"));
         home.writeFile(QStringLiteral("Documents/A/a.txt"), "aaaa");
         home.writeFile(QStringLiteral("Documents/A/B/b.txt"), "bbbb");
         other = home.writeFile(QStringLiteral("Documents/other.txt"), "keep me");
 
-        program = std::make_unique<ProgramServices>(); // over the test's defaults and file systems
+        program = std::make_unique<ProgramServices>(platformWith({.pathFileSystem = &fileSystems, .defaults = &defaults}));
         FileShareController::Services services = FileShareController::Services::from(program->services());
         services.homeFolder = home.path();
         services.makeEngine = [this] { return std::make_shared<RemoveFileAndFolder>(engineServices()); };
         services.eraseListFor = [this](const std::vector<FileObjPtr>& rows) {
-            lastEraseList = ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared(),
+            lastEraseList = ShredList::eraseListFor(rows, systemFiles(), systemEraseCalls(),
                                                     program->services().door->protectedFolders());
             return lastEraseList;
         };
@@ -129,7 +131,6 @@ protected:
     {
         latch.set(true);
         page.reset();
-        UserDefaults::setStandardUserDefaults(nullptr);
     }
 
     RemoveFileAndFolder::Services engineServices()
@@ -508,7 +509,7 @@ TEST(FileShareTableModelToolTip, AMarkupLookingNameShowsLiterally)
 {
     TempHome home;
     const QString path = home.writeFile(QStringLiteral("Documents/<b>bold</b>&amp;.txt"), "x");
-    const std::vector<FileObjPtr> rows{FileObj::make(path, false, FileOperations::shared())};
+    const std::vector<FileObjPtr> rows{FileObj::make(path, false, systemFiles())};
     FileShareTableModel model(&rows);
     for (int column : {FileShareTableModel::NameColumn, FileShareTableModel::PathColumn})
         EXPECT_EQ(shownToolTip(model.index(0, column).data(Qt::ToolTipRole).toString()), path) << column;

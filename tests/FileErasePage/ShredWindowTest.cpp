@@ -29,11 +29,7 @@ struct RecordingPage : ShredProgressWindowControllerDelegate {
 class ShredWindowTest : public ::testing::Test
 {
 protected:
-    ShredWindowTest() : defaults(home.file(QStringLiteral("Library/Preferences/com.velmora.Pomvex.plist")))
-    {
-        UserDefaults::setStandardUserDefaults(&defaults);
-    }
-    ~ShredWindowTest() override { UserDefaults::setStandardUserDefaults(nullptr); }
+    ShredWindowTest() : defaults(home.file(QStringLiteral("Library/Preferences/com.velmora.Pomvex.plist"))) {}
 
     // A window as the page makes it, shown, with its queued view switch done.
     std::unique_ptr<ShredProgressWindowController> newWindow()

@@ -1,7 +1,7 @@
 // The file system of a path: the mount-table line chosen for an item, and udev's record of a disk.
 #include "Platform/PathFileSystem.h"
 #include "Platform/ScanFileSystem.h"
-#include "support/FakePathFileSystem.h"
+#include "support/SystemBackends.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +35,14 @@ TEST(PathFileSystem, UdevRecordGivesTheDisksFileSystem)
 
 TEST(PathFileSystem, TheRootFolderLiesOnTheMountAtRoot)
 {
-    const FileSystemFacts facts = PathFileSystem::shared().fileSystemOfPath(QStringLiteral("/"));
+    const FileSystemFacts facts = systemPathFileSystem().fileSystemOfPath(QStringLiteral("/"));
     EXPECT_TRUE(facts.found);
     EXPECT_EQ(facts.mountPoint, QStringLiteral("/"));
     EXPECT_FALSE(facts.type.isEmpty());
 }
 
-TEST(PathFileSystem, TheScanFileSystemTellsAFoldersTypeFromTheMountTableWhateverIsInstalled)
+TEST(PathFileSystem, TheScanFileSystemTellsAFoldersTypeFromTheMountTable)
 {
-    // Another answer installed for the process: the scan's own backend does not ask it.
-    FakePathFileSystem installed;
-    installed.setType(QStringLiteral("/proc"), QStringLiteral("ext4"));
     LinuxScanFileSystem scan;
     EXPECT_EQ(scan.fileSystemType("/proc"), QStringLiteral("proc"));
-    EXPECT_TRUE(installed.asked.isEmpty());
 }

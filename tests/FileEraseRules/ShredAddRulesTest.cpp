@@ -3,6 +3,7 @@
 #include "Platform/ScanFileSystem.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "support/FakePathFileSystem.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ protected:
 
     TempHome home;
     FakePathFileSystem fileSystems;
-    ShredAddRules rules{ScanFileSystem::shared(), fileSystems};
+    ShredAddRules rules{systemScanFiles(), fileSystems};
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // shows.
 #include "Platform/FileOperations.h"
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ TEST(ShredRunEnd, TickedRowsLeaveMarkedByWhatIsLeftAndUntickedRowsStayInOrder)
     const FileObjPtr second = row(unticked2, false);
     std::vector<FileObjPtr> rows{first, gone, there, second, link};
 
-    const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(rows, {processed("Success")}, false, FileOperations::shared());
+    const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(rows, {processed("Success")}, false, systemFiles());
     EXPECT_EQ(rows, (std::vector<FileObjPtr>{first, second}));
     EXPECT_EQ(gone->failStr, QStringLiteral("Erased"));
     EXPECT_EQ(there->failStr, QStringLiteral("Failed"));
@@ -75,7 +76,7 @@ TEST(ShredRunEnd, TheFailureViewShowsForAStopAFailedItemOrATickedRowStillThere)
         SCOPED_TRACE(run.what);
         std::vector<FileObjPtr> rows{row(run.rowStillThere ? kept : home.file(QStringLiteral("gone")), true)};
         const ShredRunEnd::Outcome outcome = ShredRunEnd::finish(rows, {processed("Success"), processed(run.itemResult)},
-                                                                 run.cancelled, FileOperations::shared());
+                                                                 run.cancelled, systemFiles());
         EXPECT_EQ(outcome.showFailView, run.failView);
         EXPECT_TRUE(rows.empty());
     }
@@ -92,7 +93,7 @@ TEST(ShredRunEnd, ARowIsFailedWhenAnItemAtOrInsideItFailedThoughNothingIsLeft)
         rows,
         {processed("Fail", home.file(QStringLiteral("Papers/scan.pdf"))), processed("Success", folder->url),
          processed("Fail", file->url), processed("Success", neighbour->url)},
-        false, FileOperations::shared());
+        false, systemFiles());
     EXPECT_EQ(folder->failStr, QStringLiteral("Failed"));
     EXPECT_EQ(file->failStr, QStringLiteral("Failed"));
     EXPECT_EQ(neighbour->failStr, QStringLiteral("Erased"));
@@ -116,7 +117,7 @@ TEST(ShredRunEnd, ARowWhoseOldContentsMayRemainIsCountedApartUnlessSomethingInIt
          processed(mayRemain, file->url), processed(mayRemain, home.file(QStringLiteral("Mixed/x"))),
          processed("Fail", home.file(QStringLiteral("Mixed/y"))), processed("Success", mixed->url),
          processed("Success", plain->url)},
-        false, FileOperations::shared());
+        false, systemFiles());
     EXPECT_EQ(folder->failStr, mayRemain);
     EXPECT_EQ(file->failStr, mayRemain);
     EXPECT_EQ(mixed->failStr, QStringLiteral("Failed"));
@@ -130,7 +131,7 @@ TEST(ShredRunEnd, ARowWhoseOldContentsMayRemainIsCountedApartUnlessSomethingInIt
     std::vector<FileObjPtr> alone{row(home.file(QStringLiteral("gone.txt")), true)};
     const ShredRunEnd::Outcome only =
         ShredRunEnd::finish(alone, {processed(mayRemain, home.file(QStringLiteral("gone.txt")))}, false,
-                            FileOperations::shared());
+                            systemFiles());
     EXPECT_EQ(only.mayRemain, 1);
     EXPECT_FALSE(only.showFailView);
 }

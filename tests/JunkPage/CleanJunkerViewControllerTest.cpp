@@ -16,6 +16,8 @@
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/JunkSelection.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
+#include "support/TestTracker.h"
 #include "support/UiEvents.h"
 #include "support/JunkServices.h"
 #include "support/RecordingWorkspace.h"
@@ -105,11 +107,11 @@ protected:
         // The fixture's own scanner and cleaner, which outlive the page.
         services.scanner = std::shared_ptr<FastCleanScanFile>(std::shared_ptr<void>(), &scanner);
         services.cleaner = std::shared_ptr<JunkCleaner>(std::shared_ptr<void>(), &cleaner);
-        services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+        services.fullDiskAccess = &junkServices.fullDiskAccess;
         services.fullDiskAccessPrompt = std::move(prompt);
-        services.files = &FileOperations::shared();
+        services.files = &systemFiles();
         services.workspace = &workspace;
-        services.usage = PzFeatureTracker::sharedTracker();
+        services.usage = &usage.tracker;
         return services;
     }
 
@@ -203,6 +205,7 @@ protected:
 
     TempHome home;
     RecordingWorkspace workspace;
+    TestTracker usage;
     JunkServices junkServices;
     FastCleanScanFile scanner{junkServices.scanner()};
     ScriptedCleaner cleaner;
@@ -558,14 +561,13 @@ TEST_F(JunkPageTest, OpenColumnOpensFoldersAndRevealsFiles)
 
 TEST_F(JunkPageTest, APageMadeFromTheProgramsServicesWorksThroughThemAlone)
 {
-    // The program's workspace is not the one installed process-wide (the fixture's).
+    // The program's workspace is not the fixture's.
     RecordingWorkspace programWorkspace;
-    Workspace::setShared(&workspace);
     AppServices app;
-    app.files = &FileOperations::shared();
+    app.files = &systemFiles();
     app.workspace = &programWorkspace;
-    app.usage = PzFeatureTracker::sharedTracker();
-    app.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+    app.usage = &usage.tracker;
+    app.fullDiskAccess = &junkServices.fullDiskAccess;
 
     CleanJunkerViewController programPage(app);
     programPage.getView()->show();

@@ -6,6 +6,7 @@
 #include "Public/LagImageATextCell.h"
 #include "Public/TemplateImage.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/UiEvents.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ protected:
     KwTreeNode* viewer = nullptr;
     KwTreeNode* viewerCaches = nullptr;
     KwTreeNode* viewerCacheEntry = nullptr;
-    JunkOutlineModel model;
+    JunkOutlineModel model{systemFiles()};
 };
 
 // A category of plain files and folders.
@@ -129,7 +130,7 @@ protected:
     KwTreeNode* goneFile = nullptr;
     KwTreeNode* group = nullptr;
     KwTreeNode* groupEntry = nullptr;
-    JunkOutlineModel model;
+    JunkOutlineModel model{systemFiles()};
 };
 
 } // namespace

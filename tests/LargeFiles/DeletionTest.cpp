@@ -6,6 +6,7 @@
 #include "RightView/LagFiles/Tool/Controller.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "support/DeleterHarness.h"
+#include "support/SystemBackends.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,7 +276,7 @@ TEST(LargeFileRealDeletionTest, EveryRemovalGoesThroughTheDeletersListedRemoval)
     harness.home.writeFile("Movies/scan/replaced.iso", QByteArray(2000, 'c'));
 
     Controller::Services services = Controller::Services::throughDoor(deleter.get());
-    services.scan.reader = &FolderBatchReader::shared();
+    services.scan.reader = &systemFolderReader();
     Controller controller(services);
     scan(controller, root);
     // The file is replaced by another after the scan: the deleter keeps it.

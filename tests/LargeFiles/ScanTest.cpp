@@ -5,6 +5,7 @@
 #include "RightView/LagFiles/Tool/EumeRoot.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "RightView/LagFiles/Tool/SystemFolder.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -465,7 +466,7 @@ TEST(RealFolderScanTest, LinksAreNeverFollowedAndSizesAreLogicalPerName)
         ASSERT_TRUE(sparse.resize(64LL << 20));
     }
 
-    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&FolderBatchReader::shared()});
+    auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&systemFolderReader()});
     root->prepare(home.file("scan/"));
     Progress pause;
     const std::atomic<bool> stop{false};

@@ -12,6 +12,7 @@
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingWorkspace.h"
+#include "support/SystemBackends.h"
 #include "support/UiEvents.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
     {
         ListFileViewController::Services s;
         s.controller = Controller::Services::throughDoor(deleter.get());
-        s.controller.scan = EumeRoot::Services{&FolderBatchReader::shared()};
+        s.controller.scan = EumeRoot::Services{&systemFolderReader()};
         // The fake the test made before it made the page, if any.
         s.alerts = FakeAlertPresenter::installed();
         s.startFolder = harness.home.path();

@@ -19,7 +19,8 @@ TEST(ApplicationRegistryTest, LinuxBackendKnowsTheApplicationFolders)
     writeBundle(home.file("Desktop/Dropped.app"), "com.example.dropped");
     writeBundle(home.file("Downloads/Archive/Nested.app"), "com.example.nested"); // only the top level counts here
 
-    ApplicationRegistry& registry = ApplicationRegistry::shared();
+    const std::unique_ptr<ApplicationRegistry> backend = makeLinuxApplicationRegistry();
+    ApplicationRegistry& registry = *backend;
     registry.reload();
     EXPECT_EQ(registry.applicationForBundleIdentifier("com.example.shared"), system + "/Applications/Shared.app");
     EXPECT_EQ(registry.applicationForBundleIdentifier("com.example.deep"), home.file("Applications/Tools/Deep.app"));

@@ -4,6 +4,7 @@
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
 
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 #include "support/TestPrivileges.h"
 
@@ -69,7 +70,7 @@ TEST(FileTreeTest, SizesAndRemovesATreeDeeperThanTheOpenDescriptorLimit)
 
     EXPECT_EQ(FileTree::logicalSize(QFile::encodeName(item)), 4321u);
     Error error;
-    EXPECT_TRUE(EntryRemoval::removeItem(FileOperations::shared(), item, &error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(EntryRemoval::removeItem(systemFiles(), item, &error)) << error.localizedDescription().toStdString();
     EXPECT_FALSE(exists(item));
     EXPECT_TRUE(exists(home.file(".Trash")));
 }
@@ -199,8 +200,8 @@ TEST(FileTreeTest, AProtectedFolderMetInsideTheTreeIsNeitherEnteredNorRemoved)
     // around it that could not be emptied.
     Error error;
     OpenFolder folder;
-    ASSERT_TRUE(FileOperations::shared().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
-    EXPECT_FALSE(EntryRemoval::removeEntry(FileOperations::shared(), folder, "tree", ItemIdentity(), protectedFolders,
+    ASSERT_TRUE(systemFiles().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
+    EXPECT_FALSE(EntryRemoval::removeEntry(systemFiles(), folder, "tree", ItemIdentity(), protectedFolders,
                                            &error));
     EXPECT_TRUE(FileOperations::isProtectedFolder(error));
     EXPECT_FALSE(FileOperations::isPermissionError(error));
@@ -230,10 +231,10 @@ TEST(FileTreeTest, AProtectedFolderMetIsTheAnswerWhateverFailedBeforeIt)
     protectedFolders.add(kept.identity());
 
     OpenFolder folder;
-    ASSERT_TRUE(FileOperations::shared().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
+    ASSERT_TRUE(systemFiles().openFolder(QFile::encodeName(home.path()), &folder, nullptr));
     Error error;
     const bool removed =
-        EntryRemoval::removeEntry(FileOperations::shared(), folder, "tree", ItemIdentity(), protectedFolders, &error);
+        EntryRemoval::removeEntry(systemFiles(), folder, "tree", ItemIdentity(), protectedFolders, &error);
     for (const QString& path : locked)
         setImmutable(path, false);
     EXPECT_FALSE(removed);

@@ -1,6 +1,7 @@
 #include "Platform/HttpClient.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "support/SystemBackends.h"
 
 #include <QSemaphore>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ std::optional<HttpReply> fetch(const LoopbackHttpServer& server, int waitMs)
         HttpReply reply;
     };
     auto outcome = std::make_shared<Outcome>();
-    HttpClient::shared().get(QUrl(server.baseUrl() + QStringLiteral("/update.plist")), 10000, [outcome](const HttpReply& reply) {
+    systemHttp().get(QUrl(server.baseUrl() + QStringLiteral("/update.plist")), 10000, [outcome](const HttpReply& reply) {
         {
             std::lock_guard lock(outcome->mutex);
             outcome->reply = reply;

@@ -1,5 +1,6 @@
 #include "Platform/MountedVolumes.h"
 #include "Platform/ProcessRunner.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 #include "support/TestPrivileges.h"
 
@@ -195,7 +196,7 @@ TEST(MountedVolumes, UdevLabelEscapes)
 
 TEST(MountedVolumes, RunningSystemListsTheStartVolume)
 {
-    MountedVolumes& volumes = MountedVolumes::shared();
+    MountedVolumes& volumes = systemMounts();
     const QStringList paths = volumes.mountedVolumePaths();
     EXPECT_TRUE(paths.contains("/"));
     EXPECT_FALSE(paths.contains("/proc"));
@@ -259,7 +260,7 @@ TEST(MountedVolumes, KeptListFollowsMountsAndUnmounts)
     TempHome home;
     const QString source = home.makeDir(QStringLiteral("source"));
     const QString mountPoint = home.makeDir(QStringLiteral("mount point"));
-    MountedVolumes& volumes = MountedVolumes::shared();
+    MountedVolumes& volumes = systemMounts();
     const QStringList before = volumes.mountedVolumePaths();
     ASSERT_FALSE(before.isEmpty());
     ASSERT_FALSE(before.contains(mountPoint));
@@ -271,7 +272,7 @@ TEST(MountedVolumes, KeptListFollowsMountsAndUnmounts)
         << std::strerror(errno);
     ASSERT_TRUE(freshMountPaths().contains(mountPoint)) << "the working folder is on no disk file system";
     // A forked child asks first: the notice of the change must still reach this process.
-    EXPECT_EQ(runAsNobody([&] { return MountedVolumes::shared().mountedVolumePaths().contains(mountPoint) ? 0 : 1; }), 0);
+    EXPECT_EQ(runAsNobody([&] { return systemMounts().mountedVolumePaths().contains(mountPoint) ? 0 : 1; }), 0);
     const QStringList mounted = volumes.mountedVolumePaths();
     EXPECT_EQ(mounted, freshMountPaths());
     EXPECT_TRUE(mounted.contains(mountPoint));

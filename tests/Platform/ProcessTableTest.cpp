@@ -6,6 +6,7 @@
 #include "Platform/LinuxProcessTable.h"
 #include "Platform/ProcessStat.h"
 #include "support/ApplicationChildren.h"
+#include "support/SystemBackends.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -68,11 +69,11 @@ TEST(ProcessTableTest, ListsTheUsersApplicationsAndNothingElse)
         for (int i = 0; i < 1000 && QFile::symLinkTarget(QString("/proc/%1/exe").arg(shell->processId())) != "/usr/bin/sleep"; ++i)
             QThread::msleep(10);
 
-    QList<ApplicationProcess> listed = ProcessTable::shared().applicationProcesses({});
+    QList<ApplicationProcess> listed = systemProcesses().applicationProcesses({});
     EXPECT_FALSE(findPid(listed, plain.processId())) << "a process of no application";
 
     // A process that owns a window is an application too, named by its program.
-    listed = ProcessTable::shared().applicationProcesses({plain.processId(), notes->processId()});
+    listed = systemProcesses().applicationProcesses({plain.processId(), notes->processId()});
     const ApplicationProcess* windowed = findPid(listed, plain.processId());
     ASSERT_TRUE(windowed);
     EXPECT_EQ(windowed->name, "sleep");

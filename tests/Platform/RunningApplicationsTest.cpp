@@ -1,6 +1,7 @@
 #include "Platform/RunningApplications.h"
 #include "Platform/ProcessHandle.h"
 #include "support/BundleFixture.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ TEST(RunningApplicationsTest, LinuxBackendFindsAProgramRunningFromABundle)
     QProcess process;
     process.start(program, {"30"});
     ASSERT_TRUE(process.waitForStarted());
-    const QList<RunningApplication> running = RunningApplications::shared().runningApplications();
+    const QList<RunningApplication> running = systemRunning().runningApplications();
     const qint64 pid = process.processId();
     const quint64 startTime = ProcessHandle::startTimeOf(pid);
     process.kill();

@@ -16,11 +16,9 @@ protected:
     {
         resources = home.makeDir("Resources");
         PlatformFolders::setResourcesDirectory(resources);
-        UserDefaults::setStandardUserDefaults(&defaults);
     }
     void TearDown() override
     {
-        UserDefaults::setStandardUserDefaults(nullptr);
         PlatformFolders::setResourcesDirectory(QString());
     }
 
@@ -70,7 +68,7 @@ TEST_F(LinkTable, FirstPreferredLanguageElseEnglish)
     };
     for (const auto& c : cases) {
         setLanguages(c.languages);
-        EXPECT_EQ(LinkUrl::GetUrl(QLatin1String(c.key)), c.link)
+        EXPECT_EQ(LinkUrl::GetUrl(defaults, QLatin1String(c.key)), c.link)
             << c.key << " for " << QVariant(c.languages).toStringList().join(',').toStdString();
     }
 }
@@ -78,11 +76,11 @@ TEST_F(LinkTable, FirstPreferredLanguageElseEnglish)
 TEST_F(LinkTable, ReadAfreshAtEveryCallAndNothingWithoutTheResource)
 {
     setLanguages({"en"});
-    EXPECT_EQ(LinkUrl::GetUrl("AboutURL"), std::nullopt);
+    EXPECT_EQ(LinkUrl::GetUrl(defaults, "AboutURL"), std::nullopt);
     writeTable(table);
-    EXPECT_EQ(LinkUrl::GetUrl("AboutURL"), QStringLiteral("https://en/about"));
+    EXPECT_EQ(LinkUrl::GetUrl(defaults, "AboutURL"), QStringLiteral("https://en/about"));
     writeTable({{"en", QVariantMap{{"AboutURL", QStringLiteral("https://en/new")}}}});
-    EXPECT_EQ(LinkUrl::GetUrl("AboutURL"), QStringLiteral("https://en/new"));
+    EXPECT_EQ(LinkUrl::GetUrl(defaults, "AboutURL"), QStringLiteral("https://en/new"));
 }
 
 TEST_F(LinkTable, BundledTableHasEveryLinkForEveryLanguage)
@@ -107,7 +105,7 @@ TEST_F(LinkTable, BundledTableHasEveryLinkForEveryLanguage)
     // The program reads it through the link table, in the user's language.
     PlatformFolders::setResourcesDirectory(QFileInfo(bundled).absolutePath());
     setLanguages({"zh-Hans-CN"});
-    const std::optional<QString> about = LinkUrl::GetUrl("AboutURL");
+    const std::optional<QString> about = LinkUrl::GetUrl(defaults, "AboutURL");
     ASSERT_TRUE(about);
     EXPECT_NE(*about, plist->value("en").toMap().value("AboutURL").toString());
 }

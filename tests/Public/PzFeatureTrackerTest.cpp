@@ -19,9 +19,6 @@ namespace {
 class PzFeatureTrackerTest : public ::testing::Test
 {
 protected:
-    PzFeatureTrackerTest() { UserDefaults::setStandardUserDefaults(&defaults); }
-    ~PzFeatureTrackerTest() override { UserDefaults::setStandardUserDefaults(nullptr); }
-
     QString counterFolder() const { return home.file(QStringLiteral("Library/Application Support/com.velmora.tracker")); }
     QString counterFile() const { return counterFolder() + QStringLiteral("/stats.json"); }
 
@@ -51,7 +48,10 @@ protected:
 
     TempHome home;
     UserDefaults defaults{home.file(QStringLiteral("Library/Preferences/com.velmora.Pomvex.plist"))};
-    PzFeatureTracker* tracker = PzFeatureTracker::sharedTracker();
+    FakeHttpClient http;
+    FakeUsageIdSource usageIds{std::nullopt};
+    PzFeatureTracker usage{http, usageIds, defaults};
+    PzFeatureTracker* tracker = &usage;
 };
 
 } // namespace
@@ -151,8 +151,7 @@ TEST_F(PzFeatureTrackerTest, WithoutCounterFolderEventsAreDroppedAndReportCarrie
     EXPECT_EQ(tracker->compactTrackerJsonString(), QStringLiteral("{}"));
     EXPECT_EQ(tracker->currentTrackerJsonString(), QStringLiteral("{}"));
 
-    FakeHttpClient http;
-    FakeUsageIdSource uuid(std::nullopt);
+    usageIds.setUuid(std::nullopt);
     tracker->sendActionRequest();
     ASSERT_EQ(http.requests().size(), 1);
     EXPECT_TRUE(http.requests().first().url.toEncoded().endsWith("&note=%7B%7D"));
@@ -185,17 +184,16 @@ TEST_F(PzFeatureTrackerTest, CountsFromManyThreadsAreAllKept)
 TEST_F(PzFeatureTrackerTest, UsageIdIsThePlatformUuidInLowerCaseWithoutDashes)
 {
     {
-        FakeUsageIdSource uuid(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+        usageIds.setUuid(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
         EXPECT_EQ(tracker->getOrCreateUID(), QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
     }
-    FakeUsageIdSource none(std::nullopt);
+    usageIds.setUuid(std::nullopt);
     EXPECT_EQ(tracker->getOrCreateUID(), QStringLiteral("unknown_mac_id"));
 }
 
 TEST_F(PzFeatureTrackerTest, UsageReportGoesToTheDefaultHostWithAThreeSecondTimeOut)
 {
-    FakeHttpClient http;
-    FakeUsageIdSource uuid(QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
+    usageIds.setUuid(QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
 
     tracker->logFeatureUse(QStringLiteral("scan_junk"));
     tracker->logFeatureUse(QStringLiteral("scan_junk"));

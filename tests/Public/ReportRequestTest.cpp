@@ -18,9 +18,6 @@ const QString machineUuid = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
 class ReportRequestTest : public ::testing::Test
 {
 protected:
-    ReportRequestTest() { UserDefaults::setStandardUserDefaults(&defaults); }
-    ~ReportRequestTest() override { UserDefaults::setStandardUserDefaults(nullptr); }
-
     void useReportHost(const LoopbackHttpServer& server)
     {
         ASSERT_TRUE(server.isListening());
@@ -29,7 +26,10 @@ protected:
 
     TempHome home;
     UserDefaults defaults{home.file(QStringLiteral("Library/Preferences/com.velmora.Pomvex.plist"))};
-    PzFeatureTracker* tracker = PzFeatureTracker::sharedTracker();
+    std::unique_ptr<HttpClient> network = makeNetworkHttpClient();
+    FakeUsageIdSource usageIds{std::nullopt};
+    PzFeatureTracker counters{*network, usageIds, defaults};
+    PzFeatureTracker* tracker = &counters;
 };
 
 } // namespace
@@ -84,8 +84,8 @@ TEST_F(ReportRequestTest, ReportHostComesFromTheSetting)
     };
     for (const Case& c : cases) {
         defaults.setObject(ReportUrls::reportHostKey, c.setting);
-        const QUrl action = ReportUrls::actionRequestUrl(QStringLiteral("u1"), QStringLiteral("{}"));
-        const QUrl install = ReportUrls::installRequestUrl(QStringLiteral("u1"));
+        const QUrl action = ReportUrls::actionRequestUrl(defaults, QStringLiteral("u1"), QStringLiteral("{}"));
+        const QUrl install = ReportUrls::installRequestUrl(defaults, QStringLiteral("u1"));
         EXPECT_EQ(action.isValid() ? action.toEncoded() : QByteArray(), c.expectedAction) << c.setting.toString().toStdString();
         EXPECT_EQ(install.isValid() ? install.toEncoded() : QByteArray(), c.expectedInstall) << c.setting.toString().toStdString();
     }
@@ -95,7 +95,7 @@ TEST_F(ReportRequestTest, UsageReportReachesTheServerWhileTheCallerWaits)
 {
     LoopbackHttpServer server;
     useReportHost(server);
-    FakeUsageIdSource uuid(machineUuid);
+    usageIds.setUuid(machineUuid);
     for (int i = 0; i < 5; ++i)
         tracker->logFeatureUse(QStringLiteral("version"));
 
@@ -111,7 +111,7 @@ TEST_F(ReportRequestTest, NoteGoesOverTheWireExactlyAsEncoded)
 {
     LoopbackHttpServer server;
     useReportHost(server);
-    FakeUsageIdSource uuid(machineUuid);
+    usageIds.setUuid(machineUuid);
     tracker->logFeatureUse(QStringLiteral("x'()!*$;/@~-._ é?=&+,:#%[]"));
 
     tracker->sendActionRequest();
@@ -125,19 +125,19 @@ TEST_F(ReportRequestTest, WithoutCountersOrMachineIdBothReportsSayUnknown)
 {
     LoopbackHttpServer server;
     useReportHost(server);
-    FakeUsageIdSource none(std::nullopt);
+    usageIds.setUuid(std::nullopt);
 
     tracker->sendActionRequest();
 
-    // The install report as the application sends it: its address on the shared client with its
+    // The install report as the application sends it: its address on the network client with its
     // 15 s time-out.
     auto done = std::make_shared<QSemaphore>();
-    HttpClient::shared().get(ReportUrls::installRequestUrl(tracker->getOrCreateUID()), 15000,
-                             [done](const HttpReply& reply) {
-                                 EXPECT_FALSE(reply.failed) << reply.errorString.toStdString();
-                                 EXPECT_EQ(reply.statusCode, 200);
-                                 done->release();
-                             });
+    network->get(ReportUrls::installRequestUrl(defaults, tracker->getOrCreateUID()), 15000,
+                 [done](const HttpReply& reply) {
+                     EXPECT_FALSE(reply.failed) << reply.errorString.toStdString();
+                     EXPECT_EQ(reply.statusCode, 200);
+                     done->release();
+                 });
     ASSERT_TRUE(done->tryAcquire(1, 10000));
 
     EXPECT_EQ(server.requestLines(),
@@ -151,7 +151,7 @@ TEST_F(ReportRequestTest, UsageReportToASilentServerReturnsAfterTheWait)
 {
     LoopbackHttpServer server(LoopbackHttpServer::Mode::NeverAnswer);
     useReportHost(server);
-    FakeUsageIdSource uuid(machineUuid);
+    usageIds.setUuid(machineUuid);
     tracker->logFeatureUse(QStringLiteral("version"));
 
     QElapsedTimer timer;

@@ -1,6 +1,7 @@
 #include "Platform/PlatformFolders.h"
 #include "Platform/PropertyList.h"
 #include "Public/CommUti.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ protected:
 TEST_F(SettingsFile, FirstRunCopiesTheResource)
 {
     installResource();
-    EXPECT_EQ(CommUti::stringMessagePlistPath(), settingsPath);
+    EXPECT_EQ(CommUti::stringMessagePlistPath(systemFiles()), settingsPath);
     const std::optional<QVariantMap> settings = PropertyList::readDictionary(settingsPath);
     ASSERT_TRUE(settings);
     EXPECT_EQ(*settings, resource);
@@ -56,7 +57,7 @@ TEST_F(SettingsFile, FirstRunCopiesTheResource)
 
 TEST_F(SettingsFile, FirstRunWithoutResourceWritesAnEmptyDictionary)
 {
-    EXPECT_EQ(CommUti::stringMessagePlistPath(), settingsPath);
+    EXPECT_EQ(CommUti::stringMessagePlistPath(systemFiles()), settingsPath);
     const std::optional<QVariantMap> settings = PropertyList::readDictionary(settingsPath);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->isEmpty());
@@ -65,17 +66,17 @@ TEST_F(SettingsFile, FirstRunWithoutResourceWritesAnEmptyDictionary)
 TEST_F(SettingsFile, ExistingSettingsAreKeptAndADeletedFolderComesBack)
 {
     installResource();
-    const QString path = CommUti::stringMessagePlistPath();
+    const QString path = CommUti::stringMessagePlistPath(systemFiles());
     const QVariantMap changed{{"IsFristTime", QStringLiteral("1")}, {"openNight", true}};
     ASSERT_TRUE(PropertyList::writeFile(path, changed));
-    EXPECT_EQ(CommUti::stringMessagePlistPath(), path);
+    EXPECT_EQ(CommUti::stringMessagePlistPath(systemFiles()), path);
     EXPECT_EQ(PropertyList::readDictionary(path).value_or(QVariantMap()), changed);
 
     ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
     EXPECT_EQ(CommUti::userStringMessagePlistPath(), path);
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
     EXPECT_FALSE(QFile::exists(path)); // only the folder: seeding is the other operation's job
-    CommUti::stringMessagePlistPath();
+    CommUti::stringMessagePlistPath(systemFiles());
     EXPECT_EQ(PropertyList::readDictionary(path).value_or(QVariantMap()), resource);
 }
 
@@ -85,7 +86,7 @@ TEST_F(SettingsFile, ALinkInPlaceOfTheFileIsNotWrittenThrough)
     const QString target = home.file("elsewhere.plist");
     QDir().mkpath(QFileInfo(settingsPath).absolutePath());
     ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), settingsPath.toLocal8Bit().constData()), 0);
-    EXPECT_EQ(CommUti::stringMessagePlistPath(), settingsPath);
+    EXPECT_EQ(CommUti::stringMessagePlistPath(systemFiles()), settingsPath);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QFileInfo(settingsPath).isSymLink());
 }
@@ -95,6 +96,6 @@ TEST_F(SettingsFile, AFolderThatCannotBeMadeStillAnswersThePath)
     installResource();
     // "Application Support" is a file, so no folder can be made below it.
     home.writeFile("Library/Application Support", "not a folder");
-    EXPECT_EQ(CommUti::stringMessagePlistPath(), settingsPath);
+    EXPECT_EQ(CommUti::stringMessagePlistPath(systemFiles()), settingsPath);
     EXPECT_FALSE(PropertyList::readDictionary(settingsPath));
 }

@@ -6,6 +6,7 @@
 #include "RightView/QuickLink/HightActionViewController.h"
 #include "support/QtPrinters.h"
 #include "support/QuickSwitchHarness.h"
+#include "support/TestTracker.h"
 #include "support/UiEvents.h"
 
 #include <QAbstractButton>
@@ -27,8 +28,9 @@ struct Page {
     {
         HightActionViewController::Services services;
         services.switches = std::make_shared<QuickActionSwitches>(h.services());
-        services.usage = PzFeatureTracker::sharedTracker();
+        services.usage = &usage.tracker;
         services.bluetoothWatch = std::move(bluetoothWatch);
+        services.notifications = &notifications;
         page = std::make_unique<HightActionViewController>(services);
     }
     ~Page()
@@ -56,6 +58,8 @@ struct Page {
     QAbstractButton* button(QuickSwitchId id) const { return page->button(id); }
 
     QuickSwitchHarness h;
+    TestTracker usage; // in the harness's home
+    NotificationCenter notifications;
     std::unique_ptr<HightActionViewController> page;
 };
 
@@ -129,7 +133,7 @@ TEST(QuickActionsPage, APressCountsItsEventAndShowsTheNewState)
         spinUntil([&] { return p.button(press.id)->isEnabled() || press.id == QuickSwitchId::DarkMode; }, 3000);
         EXPECT_EQ(p.page->buttonImage(press.id), press.image);
         EXPECT_EQ(p.page->iconImage(press.id), press.icon);
-        EXPECT_TRUE(PzFeatureTracker::sharedTracker()->compactTrackerJsonString().contains(
+        EXPECT_TRUE(p.usage.tracker.compactTrackerJsonString().contains(
             QStringLiteral("\"%1\":1").arg(press.event)));
     }
     EXPECT_EQ(p.h.preferences.value("com.apple.finder", "CreateDesktop", Host::Any), QVariant(false));
@@ -181,7 +185,7 @@ TEST(QuickActionsPage, AppearanceChangesAfterItsOwnPressAreNotReadAgain)
     EXPECT_FALSE(p.button(QuickSwitchId::DarkMode)->isEnabled());
     EXPECT_TRUE(spinUntil([&] { return p.page->isOn(QuickSwitchId::DarkMode); }, 3000));
     const int readsBefore = p.h.tools.count("/usr/bin/gsettings get");
-    NotificationCenter::defaultCenter().post(NotificationCenter::themeChanged);
+    p.notifications.post(NotificationCenter::themeChanged);
     spinFor(1300);
     EXPECT_EQ(p.h.tools.count("/usr/bin/gsettings get"), readsBefore);
     EXPECT_FALSE(p.button(QuickSwitchId::DarkMode)->isEnabled());
@@ -199,7 +203,7 @@ TEST(QuickActionsPage, AnOutsideAppearanceChangeIsShownASecondLater)
     ASSERT_EQ(p.page->buttonImage(QuickSwitchId::DarkMode), "Disabled");
 
     p.h.tools.answer("gsettings get", FakeToolRunner::printed("'prefer-dark'\n"));
-    NotificationCenter::defaultCenter().post(NotificationCenter::themeChanged);
+    p.notifications.post(NotificationCenter::themeChanged);
     EXPECT_FALSE(p.button(QuickSwitchId::DarkMode)->isEnabled());
     spinFor(700);
     EXPECT_FALSE(p.button(QuickSwitchId::DarkMode)->isEnabled());

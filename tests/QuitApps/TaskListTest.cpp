@@ -8,6 +8,7 @@
 #include "Platform/WindowOwners.h"
 #include "support/ApplicationChildren.h"
 #include "support/FakeProcessTable.h"
+#include "support/SystemBackends.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -74,7 +75,7 @@ protected:
 // and an application launched while another quit (the count unchanged) comes in.
 TEST_F(TaskListTest, ListingFollowsTheProcessesNotTheirCount)
 {
-    TaskLister lister(recorder.services(&ProcessTable::shared()));
+    TaskLister lister(recorder.services(&systemProcesses()));
     TaskRows rows;
     QProcess* brief = launch("Brief", 1);
     QProcess* lumen = launch("Lumen");
@@ -226,7 +227,7 @@ TEST_F(TaskListTest, AProcessThatOwnsAWindowIsListed)
     QProcess plain;
     plain.start("/bin/sleep", {"60"});
     ASSERT_TRUE(plain.waitForStarted());
-    TaskLister::Services services = recorder.services(&ProcessTable::shared());
+    TaskLister::Services services = recorder.services(&systemProcesses());
     services.windows = &windows;
     TaskLister lister(services);
     TaskRows rows;

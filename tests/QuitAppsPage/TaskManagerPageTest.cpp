@@ -12,7 +12,9 @@
 #include "support/FakeProcessTable.h"
 #include "support/FakeSmartPlatform.h"
 #include "support/FakeSystemLoad.h"
+#include "support/SystemBackends.h"
 #include "support/TestPlatform.h"
+#include "support/TestTracker.h"
 #include "support/UiEvents.h"
 
 #include <QElapsedTimer>
@@ -34,16 +36,16 @@ struct FinishBackgroundWork {
     ~FinishBackgroundWork() { QThreadPool::globalInstance()->waitForDone(); }
 };
 
-int eventCount(const char* name)
-{
-    const QJsonObject counts =
-        QJsonDocument::fromJson(PzFeatureTracker::sharedTracker()->compactTrackerJsonString().toUtf8()).object();
-    return counts.value(QLatin1String(name)).toInt();
-}
-
 class TaskManagerPageTest : public ::testing::Test
 {
 protected:
+    // The count of the usage event name, as the page's counters hold it.
+    int eventCount(const char* name)
+    {
+        const QJsonObject counts = QJsonDocument::fromJson(usage.tracker.compactTrackerJsonString().toUtf8()).object();
+        return counts.value(QLatin1String(name)).toInt();
+    }
+
     QProcess* launch(const QString& name, int seconds = 60)
     {
         QProcess* child = children.launch(name, seconds);
@@ -69,7 +71,7 @@ protected:
                 process.sendSignal(signal, &error);
             return error;
         };
-        services.usage = PzFeatureTracker::sharedTracker();
+        services.usage = &usage.tracker;
         services.alerts = &alerts;
         services.cpuLoad = [] { return std::optional<double>(0.6); };
         services.memoryUse = [] { return std::optional<double>(0.5); };
@@ -97,6 +99,7 @@ protected:
     std::set<qint64> pretendSent;
     std::vector<std::pair<qint64, int>> sent;
     FakeAlertPresenter alerts;
+    TestTracker usage;
 };
 
 } // namespace
@@ -170,7 +173,7 @@ TEST_F(TaskManagerPageTest, LaunchedApplicationsComeInAndEndedOnesGo)
     QProcess* brief = launch("Brief", 2);
     ASSERT_TRUE(brief);
     const qint64 briefPid = brief->processId();
-    auto page = makePage(&ProcessTable::shared());
+    auto page = makePage(&systemProcesses());
     ASSERT_TRUE(spinUntil([&] { return page->listingsApplied() > 0; }));
     EXPECT_TRUE(hasRowOf(*page, briefPid));
     const int listed = page->listingsApplied();

@@ -33,13 +33,13 @@ TEST(ProgramSensors, TheProgramsReadersWorkThroughTheGivenPlatform)
     reader.getSmartAttribute(QString());
     EXPECT_EQ(reader.getTemperature(), 37);
 
-    // Its re-read posts "updateTemperature" on the default notification centre, with the
+    // Its re-read posts "updateTemperature" on the program's notification centre, with the
     // temperature as text.
     QStringList posted;
-    const int token = NotificationCenter::defaultCenter().addObserver(
+    const int token = program.services().notifications->addObserver(
         QStringLiteral("updateTemperature"), [&posted](const QVariant& object, const QVariantMap&) { posted.append(object.toString()); });
     disk->data[2 + 5] = 38;
     reader.getThreaholds();
-    NotificationCenter::defaultCenter().removeObserver(token);
+    program.services().notifications->removeObserver(token);
     EXPECT_EQ(posted, QStringList{"38"});
 }

@@ -12,7 +12,7 @@ using AboutWindowTest = ShellTest;
 
 TEST_F(AboutWindowTest, ShowsTheProductAndItsButtonOpensThePageWithoutClosing)
 {
-    KwPreferenceWindowController about;
+    KwPreferenceWindowController about(workspace, defaults);
     about.window();
     EXPECT_EQ(about.nameLabel()->text(), QStringLiteral("Velmora"));
     EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("版本 1.0.0"));

@@ -158,7 +158,7 @@ protected:
     // Every request of the program (the install report of a first launch, the update check, the
     // usage report) goes here, never out to the report host.
     FakeHttpClient http;
-    ProgramServices program{platformWith({.mounts = &volumes})}; // over the fake client too
+    ProgramServices program{shellPlatform({.mounts = &volumes, .http = &http})};
     AppDelegate delegate{program.services(), recordedPages(&log, [this] {
         return delegate.leftViewCtl() && delegate.leftViewCtl()->cellObjs().size() == 10;
     })};
@@ -315,7 +315,7 @@ TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
         ASSERT_TRUE(PropertyList::writeFile(settingsPath(), settings));
         const int openedBefore = int(workspace.opened().size());
         FakeHttpClient http;
-        ProgramServices services; // over the fake client
+        ProgramServices services{shellPlatform({.http = &http})};
 
         AppDelegate first(services.services());
         first.firstLaunchStep();
@@ -342,7 +342,7 @@ TEST_F(AppDelegateTest, FirstLaunchRunsOnlyForTheTextZero)
 TEST_F(AppDelegateTest, FirstLaunchOnAFreshHomeSeedsTheSettingsFromTheResource)
 {
     FakeHttpClient http;
-    ProgramServices services; // over the fake client
+    ProgramServices services{shellPlatform({.http = &http})};
     AppDelegate program(services.services());
     program.firstLaunchStep();
     EXPECT_EQ(workspace.opened(), QList<QUrl>{QUrl(QStringLiteral("https://www.velmora.com/welcome"))});
@@ -357,13 +357,14 @@ TEST_F(AppDelegateTest, TerminationCountsVersionThenSendsTheUsageReport)
     ASSERT_TRUE(server.isListening());
     defaults.setObject(ReportUrls::reportHostKey, server.baseUrl());
     // The report as it goes on the wire: through the platform's client, to the loopback server.
-    HttpClient::setShared(&network);
     FakeUsageIdSource usageId(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+    ProgramServices wired{shellPlatform({.mounts = &volumes, .usageIds = &usageId})};
+    AppDelegate terminating(wired.services());
     const QString counters =
         home.writeFile(QStringLiteral("Library/Application Support/com.velmora.tracker/stats.json"),
                        R"({"version": 4, "scan_junk": 2})");
 
-    delegate.applicationWillTerminate();
+    terminating.applicationWillTerminate();
 
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     EXPECT_EQ(server.requestLines().first(),
@@ -495,7 +496,7 @@ TEST_F(ShellTest, ClosingTheWindowWhileAPageWorksEndsTheProgramWithoutWaitingFor
     FakeHttpClient http; // the first launch's install report
     PageTable pages;
     pages[PageId::Duplicate] = [&started](const AppServices&) { return std::make_shared<WorkingPage>(&started); };
-    ProgramServices services;
+    ProgramServices services{shellPlatform({.http = &http})};
     auto program = std::make_unique<AppDelegate>(services.services(), pages);
     program->loadMainLayout();
     program->applicationDidFinishLaunching();

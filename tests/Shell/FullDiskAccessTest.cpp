@@ -29,6 +29,8 @@ class FullDiskAccessTest : public ShellTest
 {
 protected:
     ~FullDiskAccessTest() override { PrivacyProtection::setOverride(std::nullopt); }
+
+    Authorizer authorizer{workspace};
 };
 
 } // namespace
@@ -102,9 +104,9 @@ TEST(FullDiskAccessClassifier, StatusOverTheThreeFolders)
 TEST_F(FullDiskAccessTest, WithoutPrivacyProtectionAccessIsGranted)
 {
     PrivacyProtection::setOverride(false);
-    EXPECT_EQ(Authorizer::sharedInstance()->authorizationStatus(), Authorizer::Granted);
-    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::Granted);
-    Authorizer::sharedInstance()->requestAuthorization();
+    EXPECT_EQ(authorizer.authorizationStatus(), Authorizer::Granted);
+    EXPECT_EQ(authorizer.getAuthorization(), Authorizer::Granted);
+    authorizer.requestAuthorization();
     EXPECT_TRUE(workspace.opened().isEmpty());
 }
 
@@ -112,10 +114,10 @@ TEST_F(FullDiskAccessTest, RealFoldersUnderTheHomeFolder)
 {
     PrivacyProtection::setOverride(true);
     // No protected folder at all: nothing can be told.
-    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::NotDetermined);
+    EXPECT_EQ(authorizer.getAuthorization(), Authorizer::NotDetermined);
 
     home.writeFile(QStringLiteral("Library/Safari/History.db"));
-    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::Granted);
+    EXPECT_EQ(authorizer.getAuthorization(), Authorizer::Granted);
 
     // A user who may not read Mail: the answer is "denied".
     const QString mail = home.makeDir(QStringLiteral("Library/Mail"));
@@ -123,10 +125,10 @@ TEST_F(FullDiskAccessTest, RealFoldersUnderTheHomeFolder)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                           | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
     QFile::setPermissions(mail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const int status = runAsNobody([] { return Authorizer::sharedInstance()->authorizationStatus(); });
+    const int status = runAsNobody([this] { return authorizer.authorizationStatus(); });
     EXPECT_EQ(status, Authorizer::Denied);
 
-    Authorizer::sharedInstance()->requestAuthorization();
+    authorizer.requestAuthorization();
     EXPECT_EQ(workspace.opened(), QList<QUrl>{QUrl(Authorizer::settingsPaneUrl)});
 }
 
@@ -138,7 +140,7 @@ TEST_F(FullDiskAccessTest, AProtectedFolderReachedThroughALinkIsListedWhereItLea
     home.makeDir(QStringLiteral("Library"));
     ASSERT_TRUE(QFile::link(elsewhere, home.file(QStringLiteral("Library/Safari"))));
     EXPECT_EQ(Authorizer::listDirectory(home.file(QStringLiteral("Library/Safari"))).listed, true);
-    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::Granted);
+    EXPECT_EQ(authorizer.getAuthorization(), Authorizer::Granted);
 
     // A link that leads nowhere is a missing folder, which tells nothing.
     QFile::remove(home.file(QStringLiteral("Library/Safari")));
@@ -147,20 +149,20 @@ TEST_F(FullDiskAccessTest, AProtectedFolderReachedThroughALinkIsListedWhereItLea
     EXPECT_FALSE(dangling.listed);
     ASSERT_TRUE(dangling.error.has_value());
     EXPECT_EQ(Authorizer::classifyListingError(&*dangling.error), Authorizer::Failure::NoSuchFolder);
-    EXPECT_EQ(Authorizer::sharedInstance()->getAuthorization(), Authorizer::NotDetermined);
+    EXPECT_EQ(authorizer.getAuthorization(), Authorizer::NotDetermined);
 }
 
 TEST_F(FullDiskAccessTest, PromptAnswersHowTheUserLeftIt)
 {
     PrivacyProtection::setOverride(true);
     {
-        FullDiskAccessViewController prompt;
+        FullDiskAccessViewController prompt(workspace);
         QTimer::singleShot(0, [&] { prompt.window()->close(); }); // the window's own close button
         EXPECT_EQ(prompt.runModal(), FullDiskAccessViewController::Closed);
         EXPECT_TRUE(workspace.opened().isEmpty());
     }
     {
-        FullDiskAccessViewController prompt;
+        FullDiskAccessViewController prompt(workspace);
         QTimer::singleShot(0, [&] { prompt.window()->settingsButton()->click(); });
         EXPECT_EQ(prompt.runModal(), FullDiskAccessViewController::SettingsOpened);
         EXPECT_FALSE(prompt.window()->isVisible());
@@ -172,7 +174,7 @@ TEST_F(FullDiskAccessTest, PromptAnswersHowTheUserLeftIt)
 TEST_F(FullDiskAccessTest, WithoutPrivacyProtectionTheSettingsButtonDoesNothing)
 {
     PrivacyProtection::setOverride(false);
-    FullDiskAccessViewController prompt;
+    FullDiskAccessViewController prompt(workspace);
     bool stillOpen = false;
     QTimer::singleShot(0, [&] {
         prompt.window()->settingsButton()->click();
@@ -187,7 +189,7 @@ TEST_F(FullDiskAccessTest, WithoutPrivacyProtectionTheSettingsButtonDoesNothing)
 TEST_F(FullDiskAccessTest, AutomationPromptOpensItsSettingsAndStaysOpen)
 {
     PrivacyProtection::setOverride(true);
-    AutoViewController prompt;
+    AutoViewController prompt(workspace);
     bool stillOpen = false;
     QTimer::singleShot(0, [&] {
         prompt.window()->settingsButton()->click();

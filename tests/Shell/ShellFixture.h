@@ -10,6 +10,7 @@
 #include "support/FakeHttpClient.h"
 #include "support/RecordingWorkspace.h"
 #include "support/TempHome.h"
+#include "support/TestPlatform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,13 +26,13 @@
 // What every shell test starts from: a fixture home with its own user defaults, the application's
 // resources in a folder of the test's own (the link table and the installed "VersionCheck"), a
 // workspace that records the links it is asked to open, the network taken as reachable, no request
-// leaving this machine (a test that sends one fails), and an empty page registry.
+// leaving this machine (a test that sends one fails), and an empty page registry. What a test
+// builds is handed these (shellPlatform for a ProgramServices).
 class ShellTest : public ::testing::Test
 {
 protected:
     ShellTest()
     {
-        UserDefaults::setStandardUserDefaults(&defaults);
         defaults.setObject(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("en")});
         PlatformFolders::setResourcesDirectory(resources);
         writeResourceTable({});
@@ -48,7 +49,6 @@ protected:
         ViewMan::returnViewMan()->viewInit();
         NetworkReachability::setOverride(std::nullopt);
         PlatformFolders::setResourcesDirectory(QString());
-        UserDefaults::setStandardUserDefaults(nullptr);
     }
 
     // The resource "StringMessage.plist": the English links (overridden or extended by links),
@@ -69,6 +69,19 @@ protected:
                                 {QStringLiteral("VersionCheck"), 120},
                                 {QStringLiteral("IsFristTime"), QStringLiteral("0")}};
         ASSERT_TRUE(PropertyList::writeFile(resources + QStringLiteral("/StringMessage.plist"), table));
+    }
+
+    // The platform services of a ProgramServices a shell test builds: the ones given, the
+    // fixture's workspace, network and defaults for those not given, the system's for the rest.
+    PlatformServices shellPlatform(PlatformServices given = {})
+    {
+        if (!given.workspace)
+            given.workspace = &workspace;
+        if (!given.http)
+            given.http = &network;
+        if (!given.defaults)
+            given.defaults = &defaults;
+        return platformWith(given);
     }
 
     // Runs the main loop until done() holds or timeoutMs passed; answers done().

@@ -62,7 +62,7 @@ TEST_F(UpdateWindowTest, NewerReleaseShowsItsVersionAndNotes)
                       {QStringLiteral("Version"), QStringLiteral("2.0.1")},
                       {QStringLiteral("1"), QStringLiteral("更快的扫描")},
                       {QStringLiteral("2"), QStringLiteral("修复了已知问题")}});
-    UpdateWindowController controller;
+    UpdateWindowController controller(network, workspace, defaults);
     controller.window();
 
     ASSERT_EQ(shownState(controller), controller.haveUpdateView());
@@ -109,7 +109,7 @@ TEST_F(UpdateWindowTest, SameReleaseOrAListThatCannotBeFetchedShowsNoUpdate)
             server.setAnswerBody(c.body);
             writeResourceTable({{QStringLiteral("IniURL"), server.baseUrl() + QStringLiteral("/release.plist")}});
         }
-        UpdateWindowController controller;
+        UpdateWindowController controller(network, workspace, defaults);
         controller.window();
         EXPECT_EQ(shownState(controller), controller.noUpdateView());
     }
@@ -119,7 +119,7 @@ TEST_F(UpdateWindowTest, WithoutNetworkNothingIsFetchedAndTheCloseButtonEndsTheM
 {
     serveReleaseList({{QStringLiteral("VersionCheck"), 121}});
     NetworkReachability::setOverride(false);
-    UpdateWindowController controller;
+    UpdateWindowController controller(network, workspace, defaults);
     controller.window();
     ASSERT_EQ(shownState(controller), controller.noNetworkView());
     EXPECT_TRUE(server.requestLines().isEmpty());
@@ -135,7 +135,7 @@ TEST_F(UpdateWindowTest, TheCheckWaitsOnTheProgramsQueueAndItsAnswerComesBackThe
     // which the program waits for before it ends.
     auto silent = std::make_unique<LoopbackHttpServer>(LoopbackHttpServer::Mode::NeverAnswer);
     writeResourceTable({{QStringLiteral("IniURL"), silent->baseUrl() + QStringLiteral("/release.plist")}});
-    UpdateWindowController controller;
+    UpdateWindowController controller(network, workspace, defaults);
     controller.window();
     ASSERT_TRUE(silent->waitForRequests(1, 5000));
     EXPECT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
@@ -171,12 +171,12 @@ TEST_F(UpdateWindowTest, ReleaseListOnlyFromHttpsOrThisMachine)
 
     // An http link to another host is never fetched.
     writeResourceTable({{QStringLiteral("IniURL"), QStringLiteral("http://www.velmora.com/release.plist")}});
-    EXPECT_FALSE(UpdateWindowController::fetchReleaseList());
+    EXPECT_FALSE(UpdateWindowController::fetchReleaseList(network, defaults));
 }
 
 TEST_F(UpdateWindowTest, ReleaseNotesFillABoxAtLeast150HighWithRowsFromTheTop)
 {
-    UpdateWindowController controller;
+    UpdateWindowController controller(network, workspace, defaults);
     QFont measureFont = QApplication::font();
     measureFont.setPixelSize(10);
     const QString longNote = QString(60, QChar(u'长')) + QStringLiteral(" 这是一条很长的说明，需要折成好几行才能放下。");
@@ -236,7 +236,7 @@ TEST_F(UpdateWindowTest, ReleaseNotesFillABoxAtLeast150HighWithRowsFromTheTop)
 
 TEST_F(UpdateWindowTest, RemoteTextIsShownAsPlainText)
 {
-    UpdateWindowController controller;
+    UpdateWindowController controller(network, workspace, defaults);
     const QString markup = QStringLiteral("<b>粗体</b><img src=\"http://example.com/x.png\">");
     controller.whatIsNewVersionDiff(QVariantMap{{QStringLiteral("VersionCheck"), 121},
                                                 {QStringLiteral("Version"), QStringLiteral("<i>3</i>")},
@@ -261,7 +261,7 @@ TEST_F(UpdateWindowTest, RemoteTextIsShownAsPlainText)
 
 TEST_F(UpdateWindowTest, DownloadLinkOpensTheUpdatePage)
 {
-    UpdateWindowController controller;
+    UpdateWindowController controller(network, workspace, defaults);
     controller.whatIsNewVersionDiff(QVariantMap{{QStringLiteral("VersionCheck"), 121}});
     controller.updateClickHereAction();
     EXPECT_EQ(workspace.opened(), QList<QUrl>{QUrl(QStringLiteral("https://www.velmora.com/download"))});

@@ -10,6 +10,7 @@
 #include "RightView/StarupItems/Tool/StartupItemSources.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeLoginItemList.h"
+#include "support/SystemBackends.h"
 
 #include <QFile>
 #include <QStringList>
@@ -32,7 +33,7 @@ struct StartupItemsFixture {
     }
 
     // The listing is recorded through the platform's file operations, as the program does.
-    StartupItemSources::Services services() { return {folders(), &loginItems, &FileOperations::shared()}; }
+    StartupItemSources::Services services() { return {folders(), &loginItems, &systemFiles()}; }
 
     StartupItemRemover::Services removal(StartupItemSources* sources)
     {

@@ -10,6 +10,7 @@
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
 #include "support/TestPlatform.h"
+#include "support/TestTracker.h"
 #include "support/UiEvents.h"
 
 #include <QDir>
@@ -46,16 +47,16 @@ struct Latch {
     }
 };
 
-int eventCount(const char* name)
-{
-    const QJsonObject counts =
-        QJsonDocument::fromJson(PzFeatureTracker::sharedTracker()->compactTrackerJsonString().toUtf8()).object();
-    return counts.value(QLatin1String(name)).toInt();
-}
-
 class StartupItemsPageTest : public ::testing::Test
 {
 protected:
+    // The count of the usage event name, as the page's counters hold it.
+    int eventCount(const char* name)
+    {
+        const QJsonObject counts = QJsonDocument::fromJson(usage.tracker.compactTrackerJsonString().toUtf8()).object();
+        return counts.value(QLatin1String(name)).toInt();
+    }
+
     StartupItemsPageTest()
     {
         local.setAutoRemove(true);
@@ -91,7 +92,7 @@ protected:
         s.sources = f.services();
         s.sources.folders.localLibrary = local.path() + "/Library";
         s.removal = f.removal(nullptr);
-        s.usage = PzFeatureTracker::sharedTracker();
+        s.usage = &usage.tracker;
         s.openPanel = [this](QWidget*, LoginItemOpenPanel::Done done) {
             ++panels;
             done(panelAnswer);
@@ -159,6 +160,7 @@ protected:
     }
 
     StartupItemsFixture f;
+    TestTracker usage; // in the fixture's home
     QTemporaryDir local{QDir::currentPath() + QStringLiteral("/local-XXXXXX")};
     FakeAlertPresenter alerts; // answers nothing: what the rules would ask about is refused
     Latch latch;

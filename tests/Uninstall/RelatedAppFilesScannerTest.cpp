@@ -4,6 +4,7 @@
 #include "UninstallFixture.h"
 
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(RelatedAppFilesScannerTest, FindsEntriesThatEqualTheNameOrIdentifierInEvery
             expected.append(QString::fromUtf8(entry.path));
     }
 
-    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
+    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), app, foldersIn(home));
     ASSERT_TRUE(files);
     const QStringList paths = relativePaths(*files, home);
     ASSERT_FALSE(paths.isEmpty());
@@ -84,7 +85,7 @@ TEST(RelatedAppFilesScannerTest, NestedApplicationsComeRightAfterTheBundleAndKee
     home.writeFile("Library/Logs/com.ex.svc.log", "l");
     home.writeFile("Library/Caches/com.ex.other", "o"); // found through the embedded identifiers
 
-    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
+    const std::optional<YbAppItemList> files = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), app, foldersIn(home));
     ASSERT_TRUE(files);
     const QStringList paths = relativePaths(*files, home);
     ASSERT_GE(paths.size(), 3);
@@ -121,11 +122,11 @@ TEST(RelatedAppFilesScannerTest, WithoutANameKeyOrAUsableIdentifierOnlyTheBundle
         home.writeFile("Library/Caches/Exe", "e");
         home.writeFile("Library/Caches/X", "n");
         const std::optional<YbAppItemList> files =
-            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
+            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), app, foldersIn(home));
         ASSERT_TRUE(files);
         EXPECT_EQ(sorted(relativePaths(*files, home)), sorted(c.expected)) << (&c - cases);
     }
-    EXPECT_FALSE(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QString()));
+    EXPECT_FALSE(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), QString()));
 }
 
 TEST(RelatedAppFilesScannerTest, ANameOrIdentifierNeverSelectsTheSearchedFolderItsParentOrAnotherFolder)
@@ -155,7 +156,7 @@ TEST(RelatedAppFilesScannerTest, ANameOrIdentifierNeverSelectsTheSearchedFolderI
         home.writeFile("Library/Logs/..log", "l");
         home.writeFile("Library/Preferences/id.z.plist", "z");
         const std::optional<YbAppItemList> files =
-            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), app, foldersIn(home));
+            RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), app, foldersIn(home));
         ASSERT_TRUE(files);
         EXPECT_EQ(relativePaths(*files, home), QStringList{"Applications/Y.app"} + c.expected) << c.name << c.identifier;
     }
@@ -164,7 +165,7 @@ TEST(RelatedAppFilesScannerTest, ANameOrIdentifierNeverSelectsTheSearchedFolderI
     home.writeFile("Library/Caches/.cache", "c");
     YbAppItemList list;
     for (const char* key : {"", ".", "..", ". .", "a/b", "Caches/.."})
-        AddPathIfExists(FileOperations::shared(), list, home.file("Library/Caches"), QString::fromUtf8(key));
+        AddPathIfExists(systemFiles(), list, home.file("Library/Caches"), QString::fromUtf8(key));
     EXPECT_TRUE(list.isEmpty());
 }
 
@@ -177,7 +178,7 @@ TEST(RelatedAppFilesScannerTest, RecordsNameTheBundleAndReadItsInfo)
     const QString file = home.writeFile("Downloads/notes.app", "n");
     const QString missing = home.file("Applications/Gone.app");
 
-    const YbAppItemPtr record = RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), app, 1);
+    const YbAppItemPtr record = RelatedAppFilesScanner::getAppItemWithFilePath(systemFiles(), app, 1);
     EXPECT_EQ(record->name, "Tool Kit");
     EXPECT_EQ(record->path, app);
     EXPECT_EQ(record->bundleID, "com.apple.Tool");
@@ -186,11 +187,11 @@ TEST(RelatedAppFilesScannerTest, RecordsNameTheBundleAndReadItsInfo)
     EXPECT_EQ(record->isSystemAppStr, "YES");
     EXPECT_EQ(record->size(), "");
 
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), file, 0)->name, "notes.app");
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), file, 0)->size(), "0KB");
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), missing, 0)->name, "Gone.app");
-    EXPECT_EQ(RelatedAppFilesScanner::constructItem(FileOperations::shared(), missing, 0)->isSystemAppStr, "NO");
-    EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(FileOperations::shared(), file, 0)->size(), "0.00 KB");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(systemFiles(), file, 0)->name, "notes.app");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(systemFiles(), file, 0)->size(), "0KB");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(systemFiles(), missing, 0)->name, "Gone.app");
+    EXPECT_EQ(RelatedAppFilesScanner::constructItem(systemFiles(), missing, 0)->isSystemAppStr, "NO");
+    EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(systemFiles(), file, 0)->size(), "0.00 KB");
     EXPECT_EQ(RelatedAppFilesScanner::getFileSizeItem(missing), "0.00 KB");
 }
 
@@ -223,8 +224,8 @@ TEST(RelatedAppFilesScannerTest, ARelatedSizeCountsEachByteOnceAndALinkAsTheLink
         YbAppItemList measured;
         YbAppItemList unmeasured;
         for (const QString& path : c.paths) {
-            measured.append(RelatedAppFilesScanner::aConstructItem(FileOperations::shared(), home.file(path), 0));
-            unmeasured.append(RelatedAppFilesScanner::constructItem(FileOperations::shared(), home.file(path), 0));
+            measured.append(RelatedAppFilesScanner::aConstructItem(systemFiles(), home.file(path), 0));
+            unmeasured.append(RelatedAppFilesScanner::constructItem(systemFiles(), home.file(path), 0));
         }
         EXPECT_EQ(RelatedAppFilesScanner::bytesOfRelatedItems(measured), c.bytes) << qPrintable(c.paths.join(", "));
         EXPECT_EQ(RelatedAppFilesScanner::bytesOfRelatedItems(unmeasured), c.bytes) << qPrintable(c.paths.join(", "));

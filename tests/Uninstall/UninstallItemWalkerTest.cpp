@@ -3,6 +3,7 @@
 
 #include "Platform/DirectoryEnumerator.h"
 #include "Platform/FileOperations.h"
+#include "support/SystemBackends.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(UninstallItemWalkerTest, ListsEachApplicationOnceUnderItsFirstPathAndNeverE
     QFile::link(home.file("Applications/Folder"), home.file("Desktop/Folder Link"));
     QFile::link(home.file("Applications/Top.app/Contents/Helpers/Inner.app"), home.file("Desktop/Inner.app"));
 
-    UninstallItemWalker walker(FileOperations::shared());
+    UninstallItemWalker walker(systemFiles(), systemPathFileSystem());
     const QStringList found = applicationsIn(walker, home, {"Desktop", "Applications", "Downloads"});
     EXPECT_EQ(sorted(found), (QStringList{"Applications/Plain.app", "Desktop/Folder Link/Deeper/Nested.app",
                                           "Desktop/Top Link.app"}));
@@ -66,7 +67,7 @@ TEST(UninstallItemWalkerTest, LinksBackToFoldersAboveEndTheWalkThere)
     QFile::link(home.file("Downloads/a"), home.file("Downloads/a/b/again"));
     QFile::link(home.file("Downloads/a/b"), home.file("Downloads/a/b/self"));
 
-    UninstallItemWalker walker(FileOperations::shared());
+    UninstallItemWalker walker(systemFiles(), systemPathFileSystem());
     EXPECT_EQ(applicationsIn(walker, home, {"Downloads"}), QStringList{"Downloads/a/App.app"});
 
     YbAppItemList widgets;
@@ -90,7 +91,7 @@ TEST(UninstallItemWalkerTest, WidgetsAndPlugInsGoByTheirExactExtensions)
     QFile::link(home.file("Library/Widgets/Nowhere"), home.file("Library/Widgets/Dangling.wdgt"));
     home.makeDir("Library/Widgets/Other.WDGT");
 
-    UninstallItemWalker walker(FileOperations::shared());
+    UninstallItemWalker walker(systemFiles(), systemPathFileSystem());
     YbAppItemList found;
     walker.pluginsInPath(home.file("Library/Internet Plug-Ins"), {home.file("Library/Internet Plug-Ins")}, found);
     EXPECT_EQ(sorted(relativePaths(found, home)),
@@ -126,7 +127,7 @@ TEST(UninstallItemWalkerTest, TheWalkFollowsNoLinkOutOfItsFoldersAndEntersNoPseu
     // A link that stays inside them is followed.
     ASSERT_TRUE(QFile::link(home.file("Downloads/Tools"), home.file("Desktop/tools")));
 
-    UninstallItemWalker walker(FileOperations::shared());
+    UninstallItemWalker walker(systemFiles(), systemPathFileSystem());
     EXPECT_EQ(sorted(applicationsIn(walker, home, {"Applications", "Desktop", "Downloads"})),
               (QStringList{"Applications/Real.app", "Desktop/tools/Tool.app"}));
 
@@ -134,7 +135,7 @@ TEST(UninstallItemWalkerTest, TheWalkFollowsNoLinkOutOfItsFoldersAndEntersNoPseu
     walker.pluginsInPath(home.file("Applications"), {home.file("Applications")}, plugins);
     EXPECT_EQ(relativePaths(plugins, home), QStringList{"Applications/Real.app"});
 
-    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(QStringLiteral("/proc/self")));
-    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(QStringLiteral("/sys/kernel")));
-    EXPECT_FALSE(DirectoryEnumerator::isOnPseudoFileSystem(home.file("Applications")));
+    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(systemPathFileSystem(), QStringLiteral("/proc/self")));
+    EXPECT_TRUE(DirectoryEnumerator::isOnPseudoFileSystem(systemPathFileSystem(), QStringLiteral("/sys/kernel")));
+    EXPECT_FALSE(DirectoryEnumerator::isOnPseudoFileSystem(systemPathFileSystem(), home.file("Applications")));
 }

@@ -7,6 +7,7 @@
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/SystemBackends.h"
 #include "support/TestPrivileges.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ struct ExecutorFixture : ::testing::Test {
     // A related file's record, as the scanner makes it.
     static YbAppItemPtr related(const QString& path)
     {
-        return RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), path, 0);
+        return RelatedAppFilesScanner::getAppItemWithFilePath(systemFiles(), path, 0);
     }
 };
 
@@ -183,7 +184,7 @@ TEST_F(ExecutorFixture, ABundleGoesPlainlyAndAChangedBundleStays)
 {
     const QString bundle = harness.home.writeFile("Applications/Foo.app/Contents/Info.plist", "<plist/>");
     Q_UNUSED(bundle);
-    YbAppItemPtr item = RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), harness.home.file("Applications/Foo.app"), 1);
+    YbAppItemPtr item = RelatedAppFilesScanner::getAppItemWithFilePath(systemFiles(), harness.home.file("Applications/Foo.app"), 1);
     item->isApplicationBundle = true;
     setMode(harness.home.file("Applications/Foo.app/Contents"), 0555);
     const YvbDeleteExecutor::ItemResult removed = executor->removeItem(*item);
@@ -192,7 +193,7 @@ TEST_F(ExecutorFixture, ABundleGoesPlainlyAndAChangedBundleStays)
     EXPECT_FALSE(entryExists(harness.home.file("Applications/Foo.app")));
 
     harness.home.writeFile("Applications/Bar.app/Contents/Info.plist", "<plist/>");
-    YbAppItemPtr listed = RelatedAppFilesScanner::getAppItemWithFilePath(FileOperations::shared(), harness.home.file("Applications/Bar.app"), 1);
+    YbAppItemPtr listed = RelatedAppFilesScanner::getAppItemWithFilePath(systemFiles(), harness.home.file("Applications/Bar.app"), 1);
     listed->isApplicationBundle = true;
     ASSERT_TRUE(QDir().rename(harness.home.file("Applications/Bar.app"), harness.home.file("Applications/Moved.app")));
     harness.home.writeFile("Applications/Bar.app/Contents/Info.plist", "another");

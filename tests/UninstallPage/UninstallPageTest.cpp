@@ -14,6 +14,7 @@
 #include "Public/ImageTextCell.h"
 #include "RightView/Uninstall/Tool/RelatedAppFilesScanner.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 #include "support/UiEvents.h"
 
@@ -44,8 +45,8 @@ public:
         dispatchAsyncGlobal([items, report, fail = failPaths] {
             for (const YbAppItemPtr& item : items) {
                 ItemStatus status;
-                const bool existed = FileOperations::shared().itemStatus(item->path, &status, nullptr);
-                const bool removed = !fail.contains(item->path) && EntryRemoval::removeItem(FileOperations::shared(), item->path, nullptr);
+                const bool existed = systemFiles().itemStatus(item->path, &status, nullptr);
+                const bool removed = !fail.contains(item->path) && EntryRemoval::removeItem(systemFiles(), item->path, nullptr);
                 dispatchAsyncMain([report, item, removed, existed] { report(item, removed, removed && existed); });
             }
         });

@@ -8,6 +8,7 @@
 #include "RightView/Uninstall/YbRelatedFilesWindowController.h"
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
+#include "support/SystemBackends.h"
 #include "support/UiEvents.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ TEST(UninstallProgressWindow, AOneItemUninstallGoesFromNothingToTheEndViewWithTh
     DeleterHarness harness;
     std::unique_ptr<GetAuthorization> deleter = harness.makeDeleter();
     const QString file = harness.home.writeFile("Library/Caches/id.foo", QByteArray(2048, 'x'));
-    const YbAppItemPtr item = RelatedAppFilesScanner::aConstructItem(FileOperations::shared(), file, 0);
+    const YbAppItemPtr item = RelatedAppFilesScanner::aConstructItem(systemFiles(), file, 0);
 
     auto deletion = std::make_shared<UninstallDeletion>(
         std::make_shared<YvbDeleteExecutor>(YvbDeleteExecutorServices{deleter.get(), &harness.files}));

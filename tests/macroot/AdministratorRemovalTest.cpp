@@ -16,6 +16,7 @@
 #include "support/DeleterHarness.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/WorkerThread.h"
 
 #include <QDir>
@@ -268,9 +269,9 @@ TEST_F(AdministratorRemoval, AnItemSwappedAfterItsExaminationIsRefusedByTheComma
     };
 
     std::function<void()> swap;
-    GetAuthorizationServices services = GetAuthorizationServices::forFiles(FileOperations::shared(), MountedVolumes::shared(),
-                                                                                 &alerts,
-                                                                                 UserDefaults::standardUserDefaults());
+    const PlatformServices system = PlatformServices::system();
+    GetAuthorizationServices services = GetAuthorizationServices::forFiles(
+        *system.files, *system.mounts, &alerts, *system.defaults, *system.authorization, *system.bookmarks);
     services.makeAdministratorScript = [&] { return std::make_unique<MeddledScript>(swap); };
     GetAuthorization deleter(services);
     for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include "Platform/FileOperations.h"
 #include "Platform/PathFileSystem.h"
 #include "Platform/ScanFileSystem.h"
-#include "Program/ProgramServices.h"
 #include "Door/RemovalDoor.h"
+#include "Program/ProgramServices.h"
 #include "RightView/FileErase/Rules/ShredAddRules.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 #include "RightView/FileErase/Tool/ShredList.h"
@@ -16,6 +16,7 @@
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/PrivateMounts.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -107,7 +108,7 @@ TEST(BoundHome, NothingOfTheLibraryIsErasedOrRemovedUnderAnotherName)
     // The shredder takes none of them when they are added.
     for (const QString& alias : aliases) {
         SCOPED_TRACE(alias.toStdString());
-        const ShredAddRules::Outcome added = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared())
+        const ShredAddRules::Outcome added = ShredAddRules(systemScanFiles(), systemPathFileSystem())
                                                  .judge({alias}, {}, home, door.protectedFolders());
         EXPECT_TRUE(added.endedAtRoot);
         EXPECT_TRUE(added.additions.isEmpty());
@@ -117,11 +118,11 @@ TEST(BoundHome, NothingOfTheLibraryIsErasedOrRemovedUnderAnotherName)
     // and a bind of the Library met inside a folder stays with all it holds.
     std::vector<FileObjPtr> rows;
     for (const QString& path : {libBind, homeAlias + QStringLiteral("/Library"), rootAlias + QStringLiteral("/Users"), holder})
-        rows.push_back(FileObj::make(path, true, FileOperations::shared()));
+        rows.push_back(FileObj::make(path, true, systemFiles()));
     RemoveFileAndFolder engine(RemoveFileAndFolder::Services::from(program.services()));
     const std::atomic<bool> stop{false};
     const RemoveFileAndFolder::Result erased = engine.run(
-        ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared(), door.protectedFolders()), stop, {});
+        ShredList::eraseListFor(rows, systemFiles(), systemEraseCalls(), door.protectedFolders()), stop, {});
     ASSERT_TRUE(erased.started);
     QStringList done; // in name order: the folder's listing order is the file system's
     for (const FileObjPtr& item : erased.processed)
@@ -142,7 +143,7 @@ TEST(BoundHome, NothingOfTheLibraryIsErasedOrRemovedUnderAnotherName)
     std::vector<ListedItem> items;
     for (const QString& path : aliases + QStringList{holder}) {
         ListedItem item;
-        ASSERT_TRUE(FileOperations::shared().listItem(QFile::encodeName(path), &item, nullptr)) << path.toStdString();
+        ASSERT_TRUE(systemFiles().listItem(QFile::encodeName(path), &item, nullptr)) << path.toStdString();
         items.push_back(item);
     }
     std::atomic<bool> stopDeletion{false};
@@ -168,7 +169,7 @@ TEST(BoundHome, NothingOfTheLibraryIsErasedOrRemovedUnderAnotherName)
         YbAppItem item;
         item.path = path;
         item.isApplicationBundle = bundle;
-        ASSERT_TRUE(FileOperations::shared().listItem(QFile::encodeName(path), &item.listed, nullptr));
+        ASSERT_TRUE(systemFiles().listItem(QFile::encodeName(path), &item.listed, nullptr));
         const YvbDeleteExecutor::ItemResult result = executor.removeItem(item);
         EXPECT_FALSE(result.deleted);
         EXPECT_FALSE(RemovalDoor::refusalReason(result.error).isEmpty());

@@ -10,6 +10,7 @@
 #include "RightView/CleanJunker/Tool/JunkCleaner.h"
 #include "support/JunkServices.h"
 #include "support/MacRootDisk.h"
+#include "support/SystemBackends.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,10 +71,11 @@ JunkCleaner::Result cleanSelection(KwTreeNode::NodeList& categories)
         roots.push_back(category.get());
     // A deleter and file operations as the program builds them for the page's cleaner (without the
     // rest of the program's services: the usage counters would add their folder to the disk).
+    const PlatformServices system = PlatformServices::system();
     static GetAuthorization* const deleter = new GetAuthorization(GetAuthorizationServices::forFiles(
-        FileOperations::shared(), MountedVolumes::shared(), nullptr, UserDefaults::standardUserDefaults()));
-    JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter, &MountedVolumes::shared()), deleter,
-                         &MountedVolumes::shared()});
+        *system.files, *system.mounts, nullptr, *system.defaults, *system.authorization, *system.bookmarks));
+    JunkCleaner cleaner({std::make_shared<FastCleanFileNode>(deleter, &systemMounts()), deleter,
+                         &systemMounts()});
     return cleaner.clean(roots);
 }
 

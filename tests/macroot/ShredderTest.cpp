@@ -11,6 +11,7 @@
 #include "RightView/FileErase/Rules/ShredRunEnd.h"
 #include "RightView/FileErase/Tool/RemoveFileAndFolder.h"
 #include "RightView/FileErase/Tool/ShredList.h"
+#include "support/SystemBackends.h"
 
 #include <QFile>
 #include <atomic>
@@ -34,11 +35,11 @@ TEST(Shredder, TheHomeFolderAndTheMacsRootsAreNeverTakenHoweverSpelled)
     for (const char* spelled : {"/", "//", "/Users/demo/", "/Users/demo/Shred/..", "/Users//demo/.", "/Users",
                                 "//Applications/", "/Library/.", "/System/Library/..", "/Volumes"}) {
         SCOPED_TRACE(spelled);
-        const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge({QString::fromLatin1(spelled)}, {}, home);
+        const ShredAddRules::Outcome outcome = ShredAddRules(systemScanFiles(), systemPathFileSystem()).judge({QString::fromLatin1(spelled)}, {}, home);
         EXPECT_TRUE(outcome.endedAtRoot);
         EXPECT_TRUE(outcome.additions.isEmpty());
     }
-    const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge(
+    const ShredAddRules::Outcome outcome = ShredAddRules(systemScanFiles(), systemPathFileSystem()).judge(
         {"/Users/demo/Shred/Papers/", "/Volumes/Backup/old-draft.txt", "/Applications/Lumen Notes.app"}, {}, home);
     EXPECT_FALSE(outcome.refusedForNtfs);
     EXPECT_FALSE(outcome.endedAtRoot);
@@ -50,11 +51,11 @@ TEST(Shredder, TheHomeFolderAndTheMacsRootsAreNeverTakenHoweverSpelled)
 
 TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailureView)
 {
-    const ShredAddRules::Outcome outcome = ShredAddRules(ScanFileSystem::shared(), PathFileSystem::shared()).judge(
+    const ShredAddRules::Outcome outcome = ShredAddRules(systemScanFiles(), systemPathFileSystem()).judge(
         {"/Users/demo/Shred/Papers", "/Volumes/Backup/old-draft.txt", "/Users/demo/Shred/keep.txt"}, {}, home);
     std::vector<FileObjPtr> rows;
     for (const ShredAddRules::Addition& addition : outcome.additions)
-        rows.push_back(FileObj::make(addition.path, addition.isFolder, FileOperations::shared()));
+        rows.push_back(FileObj::make(addition.path, addition.isFolder, systemFiles()));
     ASSERT_EQ(rows.size(), 3u);
     rows.at(2)->isSelect = false;
 
@@ -62,7 +63,7 @@ TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailure
     RemoveFileAndFolder engine(RemoveFileAndFolder::Services::from(program.services()));
     const std::atomic<bool> stop{false};
     const std::vector<FileObjPtr> eraseList =
-        ShredList::eraseListFor(rows, FileOperations::shared(), EraseCalls::shared(), program.services().door->protectedFolders());
+        ShredList::eraseListFor(rows, systemFiles(), systemEraseCalls(), program.services().door->protectedFolders());
     const RemoveFileAndFolder::Result end = engine.run(eraseList, stop, {});
     ASSERT_TRUE(end.started);
     EXPECT_TRUE(end.failed);
@@ -70,7 +71,7 @@ TEST(Shredder, TheTickedRowsGoWithAllTheyHoldAndAFileThatCannotGoGivesTheFailure
 
     const FileObjPtr papers = rows.at(0);
     const FileObjPtr draft = rows.at(1);
-    const ShredRunEnd::Outcome shown = ShredRunEnd::finish(rows, end.processed, false, FileOperations::shared());
+    const ShredRunEnd::Outcome shown = ShredRunEnd::finish(rows, end.processed, false, systemFiles());
     EXPECT_TRUE(shown.showFailView);
     EXPECT_EQ(papers->failStr, QStringLiteral("Erased"));
     EXPECT_EQ(draft->failStr, QStringLiteral("Failed"));

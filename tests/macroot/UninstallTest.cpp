@@ -13,6 +13,7 @@
 #include "RightView/Uninstall/Tool/YvbDeleteExecutor.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 #include "support/TestPlatform.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ TEST(Uninstall, QuillpadGoesWithItsRelatedFilesAndNothingElse)
 {
     FakeAlertPresenter alerts;
     const std::optional<YbAppItemList> items =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QStringLiteral("/Applications/Quillpad.app"));
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), QStringLiteral("/Applications/Quillpad.app"));
     ASSERT_TRUE(items);
     ASSERT_FALSE(items->isEmpty());
     EXPECT_EQ(items->first()->path, QStringLiteral("/Applications/Quillpad.app"));
@@ -141,7 +142,7 @@ TEST(Uninstall, AFolderTheUserCannotEmptyStaysAndTheEndMessageSaysSo)
     answerPrompts("cancel cancel cancel cancel");
     FakeAlertPresenter alerts;
     const std::optional<YbAppItemList> items =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QStringLiteral("/Applications/Tallyho.app"));
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), QStringLiteral("/Applications/Tallyho.app"));
     ASSERT_TRUE(items);
     EXPECT_EQ(pathsOf(items->mid(1)),
               QStringList({"/Users/demo/Library/Application Support/Tallyho 4.01 KB",
@@ -167,7 +168,7 @@ TEST(Uninstall, AHelperInsideTheBundleRemovedBeforeItCountsAsGone)
                                         QVariantMap{{"CFBundleName", "Quillpad Helper"},
                                                     {"CFBundleIdentifier", "io.quillpad.helper"}}));
     const std::optional<YbAppItemList> items =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(FileOperations::shared(), QStringLiteral("/Applications/Quillpad.app"));
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(systemFiles(), QStringLiteral("/Applications/Quillpad.app"));
     ASSERT_TRUE(items);
     ASSERT_GE(items->size(), 2);
     EXPECT_EQ(items->at(1)->path, helper);
@@ -192,7 +193,7 @@ TEST(Uninstall, TheApplicationWalkStaysOnTheDiskItWalks)
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), QStringLiteral("/Users/demo/Downloads/proc")));
 
     const QStringList folders = CommUti::applicationPaths();
-    UninstallItemWalker walker(FileOperations::shared());
+    UninstallItemWalker walker(systemFiles(), systemPathFileSystem());
     QStringList found;
     for (const QString& folder : folders)
         walker.applicationsInPath(folder, folders, [&](const YbAppItemPtr& record) { found.append(record->path); });

@@ -12,6 +12,7 @@
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeRunningApplications.h"
 #include "support/QtPrinters.h"
+#include "support/SystemBackends.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +147,7 @@ struct BrowserHarness {
     // list.
     void listTheSystemsApplications()
     {
-        runningList = &RunningApplications::shared();
+        runningList = &systemRunning();
     }
 
     const TempHome& home() const { return deleter.home; }

@@ -9,6 +9,7 @@
 #include "support/FakeAuthorizationService.h"
 #include "support/FakeBookmarkService.h"
 #include "support/FakeMountedVolumes.h"
+#include "support/SystemBackends.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -139,9 +140,6 @@ struct DeleterHarness {
     InstalledAlertPresenter alerts; // the test's FakeAlertPresenter answers
     std::atomic<bool> canRaisePrivileges{false};
 
-    DeleterHarness() { UserDefaults::setStandardUserDefaults(&defaults); }
-    ~DeleterHarness() { UserDefaults::setStandardUserDefaults(nullptr); }
-
     std::unique_ptr<GetAuthorization> makeDeleter()
     {
         GetAuthorizationServices services;
@@ -172,10 +170,10 @@ struct PlainDoor {
     PlainDoor()
     {
         GetAuthorizationServices services;
-        services.files = &FileOperations::shared();
+        services.files = &systemFiles();
         services.authorization = &authorization;
         services.bookmarks = &bookmarks;
-        services.mounts = &MountedVolumes::shared();
+        services.mounts = &systemMounts();
         services.alerts = &alerts;
         services.defaults = &defaults;
         services.makeAdministratorScript = scripts.factory();

@@ -4,11 +4,11 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <memory>
 #include <mutex>
 
 // Records every request and, unless told never to answer, completes it at once with an empty 200
-// answer. Installed as the shared client while the object lives; the client shared before it is
-// shared again when it goes.
+// answer. A test hands it to what it builds.
 class FakeHttpClient : public HttpClient
 {
 public:
@@ -17,11 +17,7 @@ public:
         int timeoutMs = 0;
     };
 
-    explicit FakeHttpClient(bool answers = true) : m_answers(answers), m_previous(&HttpClient::shared())
-    {
-        HttpClient::setShared(this);
-    }
-    ~FakeHttpClient() override { HttpClient::setShared(m_previous); }
+    explicit FakeHttpClient(bool answers = true) : m_answers(answers) {}
 
     void setAnswers(bool answers)
     {
@@ -55,22 +51,15 @@ private:
     mutable std::mutex m_mutex;
     QList<Request> m_requests;
     bool m_answers;
-    HttpClient* m_previous;
 };
 
 // Keeps every request from leaving this machine: one to a loopback address goes to the network
-// client, any other is written down and ends as failed, unsent. Installed as the shared client
-// while the object lives; the client shared before it is shared again when it goes.
+// client of its own, any other is written down and ends as failed, unsent. A test hands it to what
+// it builds.
 class LoopbackOnlyHttpClient : public HttpClient
 {
 public:
-    LoopbackOnlyHttpClient() : m_previous(&HttpClient::shared())
-    {
-        HttpClient::setShared(nullptr);
-        m_network = &HttpClient::shared();
-        HttpClient::setShared(this);
-    }
-    ~LoopbackOnlyHttpClient() override { HttpClient::setShared(m_previous); }
+    LoopbackOnlyHttpClient() : m_network(makeNetworkHttpClient()) {}
 
     // The requests kept from going out.
     QList<QUrl> refused() const
@@ -97,6 +86,5 @@ public:
 private:
     mutable std::mutex m_mutex;
     QList<QUrl> m_refused;
-    HttpClient* m_previous;
-    HttpClient* m_network = nullptr;
+    std::unique_ptr<HttpClient> m_network;
 };

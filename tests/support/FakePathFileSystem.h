@@ -10,9 +10,6 @@
 class FakePathFileSystem : public PathFileSystem
 {
 public:
-    FakePathFileSystem() { PathFileSystem::setShared(this); }
-    ~FakePathFileSystem() override { PathFileSystem::setShared(nullptr); }
-
     // deviceType: what the disk holds, for a "fuseblk" mount.
     void setType(const QString& folder, const QString& type, const QString& deviceType = QString())
     {

@@ -2,12 +2,13 @@
 
 #include "Platform/UsageIdSource.h"
 
-// A given platform UUID, or none. Installed as the shared source while the object lives.
+// A given platform UUID, or none (setUuid changes it). A test hands it to what it builds.
 class FakeUsageIdSource : public UsageIdSource
 {
 public:
-    explicit FakeUsageIdSource(std::optional<QString> uuid) : m_uuid(std::move(uuid)) { UsageIdSource::setShared(this); }
-    ~FakeUsageIdSource() override { UsageIdSource::setShared(nullptr); }
+    explicit FakeUsageIdSource(std::optional<QString> uuid) : m_uuid(std::move(uuid)) {}
+
+    void setUuid(std::optional<QString> uuid) { m_uuid = std::move(uuid); }
 
     std::optional<QString> platformUUID() override { return m_uuid; }
 

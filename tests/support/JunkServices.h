@@ -6,6 +6,7 @@
 #include "Public/KwDiskVolums.h"
 #include "RightView/CleanJunker/Tool/FastCleanScanFile.h"
 #include "RightView/CleanJunker/Tool/FindJunkerPath.h"
+#include "support/SystemBackends.h"
 #include "support/TestPlatform.h"
 
 // The junk scanner's services over the platform services a test gives (its fakes, the system's
@@ -16,12 +17,13 @@ struct JunkServices {
 
     PlatformServices platform;
     KwDiskVolums volumes{*platform.mounts};
+    FullDiskAccessAuthorizer fullDiskAccess{*platform.workspace};
 
     FindJunkerPath::Services paths()
     {
         FindJunkerPath::Services services;
-        services.files = &FileOperations::shared();
-        services.scanFiles = &ScanFileSystem::shared();
+        services.files = &systemFiles();
+        services.scanFiles = &systemScanFiles();
         services.running = platform.running;
         services.applications = platform.applications;
         services.codeSigning = platform.codeSigning;
@@ -33,7 +35,7 @@ struct JunkServices {
     FastCleanScanFile::Services scanner()
     {
         FastCleanScanFile::Services services;
-        services.fullDiskAccess = FullDiskAccessAuthorizer::sharedInstance();
+        services.fullDiskAccess = &fullDiskAccess;
         services.paths = paths();
         return services;
     }

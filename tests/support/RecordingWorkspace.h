@@ -9,13 +9,10 @@
 #include <mutex>
 
 // Records every link, file and folder the program asks the desktop to open or show, and opens
-// nothing. Installed as the shared workspace while the object lives.
+// nothing. A test hands it to what it builds.
 class RecordingWorkspace : public Workspace
 {
 public:
-    RecordingWorkspace() { Workspace::setShared(this); }
-    ~RecordingWorkspace() override { Workspace::setShared(nullptr); }
-
     bool openUrl(const QUrl& url) override
     {
         std::lock_guard lock(m_mutex);

@@ -20,7 +20,8 @@ constexpr int kFadeMs = 250;
 
 } // namespace
 
-APFSScanWindowController::APFSScanWindowController(QWidget* parent) : QDialog(parent)
+APFSScanWindowController::APFSScanWindowController(Workspace& workspace, const UserDefaults& defaults, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace), m_defaults(defaults)
 {
     setFixedSize(kWidth, kHeight);
     m_textField = new QLabel(this);
@@ -101,6 +102,6 @@ void APFSScanWindowController::closeWindow()
 
 void APFSScanWindowController::linkButtonAction()
 {
-    if (const std::optional<QString> link = LinkUrl::GetUrl(QStringLiteral("OnlineHelp")))
-        Workspace::shared().openUrl(QUrl(*link));
+    if (const std::optional<QString> link = LinkUrl::GetUrl(m_defaults, QStringLiteral("OnlineHelp")))
+        m_workspace.openUrl(QUrl(*link));
 }

@@ -8,8 +8,11 @@
 #include <QPointer>
 
 class QPropertyAnimation;
+class UserDefaults;
+class Workspace;
 
-// A notice with a link to a help page, which fades in when shown and fades out before it closes;
+// A notice with a link to a help page (opened through the workspace given, in the language of the
+// defaults given), which fades in when shown and fades out before it closes;
 // nothing in the program shows it yet. applicationShouldTerminate is offered for a notice shown
 // while the program quits; it is deliberately not hooked into the program's quit, since it cancels
 // the first request.
@@ -17,7 +20,7 @@ class APFSScanWindowController : public QDialog
 {
     Q_OBJECT
 public:
-    explicit APFSScanWindowController(QWidget* parent = nullptr);
+    APFSScanWindowController(Workspace& workspace, const UserDefaults& defaults, QWidget* parent = nullptr);
 
     bool shuttingDown() const { return m_shuttingDown; }
     int iClickCount() const { return m_iClickCount; }
@@ -45,6 +48,8 @@ private:
     void fade(qreal to);
     void animationDidStop();
 
+    Workspace& m_workspace;
+    const UserDefaults& m_defaults;
     bool m_shuttingDown = false;
     int m_iClickCount = 0;
     bool m_closing = false;

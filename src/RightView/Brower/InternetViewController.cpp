@@ -69,8 +69,8 @@ InternetViewController::Services InternetViewController::Services::from(const Ap
 {
     Services services;
     services.engine = BrowserCleanerServices::from(app);
-    services.engine.askFullDiskAccess = [] {
-        FullDiskAccessViewController prompt;
+    services.engine.askFullDiskAccess = [workspace = app.workspace] {
+        FullDiskAccessViewController prompt(*workspace);
         return prompt.runModal();
     };
     services.engine.activateApp = [] {

@@ -93,8 +93,8 @@ CleanJunkerViewController::Services CleanJunkerViewController::Services::from(co
     services.scanner = std::make_shared<FastCleanScanFile>(FastCleanScanFile::Services::from(app));
     services.cleaner = std::make_shared<JunkCleaner>(JunkCleaner::Services::from(app));
     services.fullDiskAccess = app.fullDiskAccess;
-    services.fullDiskAccessPrompt = [] {
-        FullDiskAccessViewController prompt;
+    services.fullDiskAccessPrompt = [workspace = app.workspace] {
+        FullDiskAccessViewController prompt(*workspace);
         return prompt.runModal();
     };
     services.files = app.files;

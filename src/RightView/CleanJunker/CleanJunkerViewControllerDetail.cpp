@@ -93,7 +93,7 @@ void CleanJunkerViewController::buildDetailScreen(QWidget* root)
     m_socialOutlineView->setExpandsOnDoubleClick(true);
     m_socialOutlineView->setRowNum(-1);
 
-    m_outlineModel = new JunkOutlineModel(m_socialOutlineView);
+    m_outlineModel = new JunkOutlineModel(*m_services.files, m_socialOutlineView);
     m_socialOutlineView->setModel(m_outlineModel);
     CustomHeaderCell::installOn(m_socialOutlineView);
 

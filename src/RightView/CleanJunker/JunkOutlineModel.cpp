@@ -24,7 +24,7 @@ QString checkImageName(qint32 state)
 
 } // namespace
 
-JunkOutlineModel::JunkOutlineModel(QObject* parent) : QAbstractItemModel(parent) {}
+JunkOutlineModel::JunkOutlineModel(FileOperations& files, QObject* parent) : QAbstractItemModel(parent), m_files(files) {}
 
 void JunkOutlineModel::setCategory(KwTreeNode* root, bool applicationJunk)
 {
@@ -75,7 +75,7 @@ bool JunkOutlineModel::existsOnDisk(const KwTreeNode* node) const
         return *known;
     // Asked once per node until the next reset, not on every repaint. A link is an item of its own.
     ItemStatus status;
-    const bool there = FileOperations::shared().itemStatus(node->path(), &status, nullptr);
+    const bool there = m_files.itemStatus(node->path(), &status, nullptr);
     m_onDisk.insert(node, there);
     return there;
 }

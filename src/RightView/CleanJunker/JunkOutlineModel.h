@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QHash>
 
+class FileOperations;
+
 // The detail outline of one junk category: a line per node below the category root, with its
 // name, check box, size and open button. The model only reads the tree, which the page owns and
 // changes; after a change the page calls reload(). Main thread only.
@@ -31,7 +33,8 @@ public:
         ColumnIdentifierRole = Qt::UserRole + 3,
     };
 
-    explicit JunkOutlineModel(QObject* parent = nullptr);
+    // Looks at whether a line's item is there through files.
+    explicit JunkOutlineModel(FileOperations& files, QObject* parent = nullptr);
 
     // Shows the tree below root (the root itself is not a line); applicationJunk selects the rules of
     // the application-junk category. Resets the model; nullptr empties it. The tree must outlive its
@@ -75,6 +78,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    FileOperations& m_files;
     // The node whose children an index's children are (the root for the invalid index).
     KwTreeNode* itemForParent(const QModelIndex& parent) const;
     // The position of node in its parent's children, remembered until the next reset.

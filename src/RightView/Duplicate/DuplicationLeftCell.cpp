@@ -5,8 +5,9 @@
 #include <QMouseEvent>
 
 DuplicationLeftCell::DuplicationLeftCell(const QRect& frame, const QPixmap& image, const QString& title,
-                                         const QString& size, qint32 rowNumber, QWidget* parent)
-    : QWidget(parent), m_rowViewNum(rowNumber)
+                                         const QString& size, qint32 rowNumber, NotificationCenter& notifications,
+                                         QWidget* parent)
+    : QWidget(parent), m_notifications(notifications), m_rowViewNum(rowNumber)
 {
     setGeometry(frame);
     m_imageView = new QLabel(this);
@@ -43,6 +44,5 @@ void DuplicationLeftCell::setSizeTextFieldString(const QString& size) { m_sizeF-
 void DuplicationLeftCell::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
-    NotificationCenter::defaultCenter().post(QStringLiteral("refViewBgColor"),
-                                             QVariantMap{{QStringLiteral("rowNum"), m_rowViewNum}});
+    m_notifications.post(QStringLiteral("refViewBgColor"), QVariantMap{{QStringLiteral("rowNum"), m_rowViewNum}});
 }

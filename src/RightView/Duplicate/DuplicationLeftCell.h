@@ -6,14 +6,16 @@
 #include <QString>
 #include <QWidget>
 
+class NotificationCenter;
+
 // One category cell of the duplicate result: background, icon, title and a size badge. A click
-// posts "refViewBgColor" with the cell's row number under "rowNum".
+// posts "refViewBgColor" with the cell's row number under "rowNum" to the centre given.
 class DuplicationLeftCell : public QWidget
 {
     Q_OBJECT
 public:
     DuplicationLeftCell(const QRect& frame, const QPixmap& image, const QString& title, const QString& size,
-                        qint32 rowNumber, QWidget* parent = nullptr);
+                        qint32 rowNumber, NotificationCenter& notifications, QWidget* parent = nullptr);
 
     qint32 rowViewNum() const { return m_rowViewNum; }
     bool isSelected() const { return m_isSelected; }
@@ -28,6 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    NotificationCenter& m_notifications;
     qint32 m_rowViewNum;
     bool m_isSelected = false;
     QPointer<QLabel> m_imageView;

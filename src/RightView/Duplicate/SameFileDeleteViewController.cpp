@@ -44,13 +44,17 @@ SameFileDeleteViewController::Services SameFileDeleteViewController::Services::f
     services.workspace = app.workspace;
     services.usage = app.usage;
     services.alerts = app.alerts;
+    services.notifications = app.notifications;
     services.chooseFolder = &DragOneFileView::chooseFolder;
-    services.confirmDelete = &MarkSureDeleteWC::runModal;
+    services.confirmDelete = [usage = app.usage](QWidget* parent, MarkSureDeleteWCDelegate* delegate) {
+        MarkSureDeleteWC::runModal(parent, delegate, *usage);
+    };
     return services;
 }
 
 SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteViewController::Services services)
-    : m_services(std::move(services))
+    : m_services(std::move(services)),
+      m_notifications(m_services.notifications ? *m_services.notifications : m_ownNotifications)
 {
     m_searchPath = m_services.homeFolder;
     m_newTimer.setInterval(m_services.pollMs);
@@ -60,7 +64,7 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteViewCon
 SameFileDeleteViewController::~SameFileDeleteViewController()
 {
     if (m_refViewToken)
-        NotificationCenter::defaultCenter().removeObserver(m_refViewToken);
+        m_notifications.removeObserver(m_refViewToken);
     if (m_checkCell)
         m_checkCell->setDelegate(nullptr);
     if (m_outline)
@@ -139,10 +143,10 @@ void SameFileDeleteViewController::loadViews(QWidget* parent)
         const QString icon = segment == 0 ? QStringLiteral("Folder") : QStringLiteral("MultipleDocuments");
         auto* cell = new DuplicationLeftCell(QRect(0, Page::kTopBarHeight + 8 + segment * 39, kLeftWidth, 39),
                                              imageNamed(icon), m_result.segmentName(segment), QStringLiteral("0.0KB"),
-                                             segment, m_detailView);
+                                             segment, m_notifications, m_detailView);
         m_allViewArr << cell;
     }
-    m_refViewToken = NotificationCenter::defaultCenter().addObserver(
+    m_refViewToken = m_notifications.addObserver(
         QStringLiteral("refViewBgColor"), [this](const QVariant& object, const QVariantMap&) {
             const QVariantMap info = object.toMap();
             if (info.contains(QStringLiteral("rowNum")))
@@ -385,7 +389,7 @@ void SameFileDeleteViewController::delayBtnChangeStateTime(quint64 generation)
     if (m_removeButton)
         setRemoveButtonState();
     if (!m_duplicateScaned) {
-        NotificationCenter::defaultCenter().post(QStringLiteral("changeViewActionForDuplicate"));
+        m_notifications.post(QStringLiteral("changeViewActionForDuplicate"));
         m_duplicateScaned = true;
     }
     if (!m_isStopScan)

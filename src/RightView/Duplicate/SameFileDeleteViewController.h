@@ -14,6 +14,7 @@
 #include "Public/NewOutlineViewDelegate.h"
 #include "Public/DragOneFileViewDelegate.h"
 #include "Public/MarkSureDeleteWCDelegate.h"
+#include "Platform/NotificationCenter.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
@@ -76,6 +77,9 @@ public:
         // Asks before the last copy of a group is chosen and tells what stayed after a deletion;
         // with none, every alert declines.
         AlertPresenter* alerts = nullptr;
+        // Where the category cells tell the screen of a click; with none, a centre of the
+        // screen's own.
+        NotificationCenter* notifications = nullptr;
 
         static Services from(const AppServices& app);
     };
@@ -216,6 +220,8 @@ private:
     QPointer<QLabel> m_deleteName;
     QPointer<QLabel> m_deleteImage;
     QList<QPointer<DuplicationLeftCell>> m_allViewArr;
+    NotificationCenter m_ownNotifications;
+    NotificationCenter& m_notifications;
     int m_refViewToken = 0;
 
     // Work that comes back after the screen is gone is dropped (declared last).

@@ -75,8 +75,8 @@ FileShareController::Services FileShareController::Services::from(const AppServi
     };
     // A dialog run modally is centred over its parent window.
     services.runShredWindow = [](ShredProgressWindowController* window) { window->exec(); };
-    services.runNTFSWindow = [workspace = app.workspace](QWidget* parent) {
-        NTFSWindowController window(*workspace, parent ? parent->window() : nullptr);
+    services.runNTFSWindow = [workspace = app.workspace, defaults = app.defaults](QWidget* parent) {
+        NTFSWindowController window(*workspace, *defaults, parent ? parent->window() : nullptr);
         window.exec();
     };
     return services;

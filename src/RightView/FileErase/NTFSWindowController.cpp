@@ -15,8 +15,8 @@ constexpr int kHeight = 180;
 
 } // namespace
 
-NTFSWindowController::NTFSWindowController(Workspace& workspace, QWidget* parent)
-    : QDialog(parent), m_workspace(workspace)
+NTFSWindowController::NTFSWindowController(Workspace& workspace, const UserDefaults& defaults, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("NTFSWindowController"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -43,6 +43,6 @@ void NTFSWindowController::okButtonAction() { done(QDialog::Accepted); }
 
 void NTFSWindowController::supportTeamLinkAction()
 {
-    if (const auto link = LinkUrl::GetUrl(QStringLiteral("SupportTeam")))
+    if (const auto link = LinkUrl::GetUrl(m_defaults, QStringLiteral("SupportTeam")))
         m_workspace.openUrl(QUrl(*link));
 }

@@ -30,7 +30,9 @@ ListFileViewController::Services ListFileViewController::Services::from(const Ap
     services.alerts = app.alerts;
     services.startFolder = PlatformFolders::homeDirectory();
     services.chooseFolder = &DragOneFileView::chooseFolder;
-    services.confirmDelete = &MarkSureDeleteWC::runModal;
+    services.confirmDelete = [usage = app.usage](QWidget* parent, MarkSureDeleteWCDelegate* delegate) {
+        MarkSureDeleteWC::runModal(parent, delegate, *usage);
+    };
     services.showProgress = [](ProgressWindowController* window) { window->open(); };
     return services;
 }

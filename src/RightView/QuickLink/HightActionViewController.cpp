@@ -74,6 +74,7 @@ HightActionViewController::Services HightActionViewController::Services::from(co
     services.switches = std::make_shared<QuickActionSwitches>(QuickActionSwitches::Services::from(app));
     services.usage = app.usage;
     services.bluetoothWatch = std::make_shared<BluetoothPowerWatch>();
+    services.notifications = app.notifications;
     return services;
 }
 
@@ -84,8 +85,9 @@ HightActionViewController::HightActionViewController(const AppServices& app)
 
 HightActionViewController::HightActionViewController(Services services) : m_services(std::move(services))
 {
-    m_themeObserver = NotificationCenter::defaultCenter().addObserver(
-        NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { changeDarkModeBut(); });
+    if (m_services.notifications)
+        m_themeObserver = m_services.notifications->addObserver(
+            NotificationCenter::themeChanged, [this](const QVariant&, const QVariantMap&) { changeDarkModeBut(); });
     if (m_services.bluetoothWatch)
         QObject::connect(m_services.bluetoothWatch.get(), &BluetoothPowerWatch::powerChanged, m_services.bluetoothWatch.get(),
                          m_life.ifAlive([this] {
@@ -94,7 +96,11 @@ HightActionViewController::HightActionViewController(Services services) : m_serv
                          }));
 }
 
-HightActionViewController::~HightActionViewController() { NotificationCenter::defaultCenter().removeObserver(m_themeObserver); }
+HightActionViewController::~HightActionViewController()
+{
+    if (m_services.notifications)
+        m_services.notifications->removeObserver(m_themeObserver);
+}
 
 int HightActionViewController::getViewID() { return PageId::HightAction; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BluetoothPowerWatch;
+class NotificationCenter;
 class OnlyImageButton;
 class QAbstractButton;
 class QLabel;
@@ -37,6 +38,9 @@ public:
         PzFeatureTracker* usage = nullptr;
         // Tells of changes of the Bluetooth controller's power; none: not followed.
         std::shared_ptr<BluetoothPowerWatch> bluetoothWatch;
+        // Tells of the desktop's appearance changes (NotificationCenter::themeChanged); none: not
+        // followed.
+        NotificationCenter* notifications = nullptr;
 
         static Services from(const AppServices& app);
     };

@@ -55,6 +55,7 @@ UninstallPageServices UninstallPageServices::from(const AppServices& app)
     UninstallPageServices services;
     services.searchPaths = {CommUti::applicationPaths(), CommUti::widgetPaths(), CommUti::pluginPaths()};
     services.files = app.files;
+    services.fileSystems = app.pathFileSystem;
     services.usage = app.usage;
     FileOperations* files = app.files;
     services.relatedFiles = [files](const QString& path) {
@@ -75,7 +76,7 @@ UninstallViewController::UninstallViewController(const AppServices& app)
 }
 
 UninstallViewController::UninstallViewController(UninstallPageServices services)
-    : m_services(std::move(services)), m_walker(std::make_shared<UninstallItemWalker>(*m_services.files))
+    : m_services(std::move(services)), m_walker(std::make_shared<UninstallItemWalker>(*m_services.files, *m_services.fileSystems))
 {
     while (m_services.searchPaths.size() < 3)
         m_services.searchPaths.append(QStringList());

@@ -30,6 +30,7 @@
 
 
 class FileOperations;
+class PathFileSystem;
 class PzFeatureTracker;
 
 // What the uninstaller page works with. from(app) gives the program's; tests give folders of their
@@ -40,6 +41,8 @@ struct UninstallPageServices {
     // What the walks record entries through and the related-files window looks at the disk with
     // (needed).
     FileOperations* files = nullptr;
+    // What tells the walks a pseudo file system, which they never enter (needed).
+    PathFileSystem* fileSystems = nullptr;
     // The feature-use counters of the related-files window's buttons (nothing counted when null).
     PzFeatureTracker* usage = nullptr;
     // The related-files list of an application bundle (any thread).

@@ -23,7 +23,7 @@ class CSMARTAttribute
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::seconds kReReadInterval{60};
-    // The notice the program's reader posts on the default notification centre after a re-read
+    // The notice the program's reader posts on the program's notification centre after a re-read
     // that finds the temperature above 0, with the temperature as text ("%d") for its object.
     static constexpr const char* kUpdateTemperature = "updateTemperature";
 

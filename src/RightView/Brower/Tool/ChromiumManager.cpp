@@ -1,11 +1,5 @@
 #include "RightView/Brower/Tool/ChromiumManager.h"
 
-ChromiumManager* ChromiumManager::sharedManager()
-{
-    static ChromiumManager* const instance = new ChromiumManager;
-    return instance;
-}
-
 QString ChromiumManager::getBrowserDefaultPath() const
 {
     return getUserHomeDirectory() + QStringLiteral("/Library/Application Support/Chromium/Default");

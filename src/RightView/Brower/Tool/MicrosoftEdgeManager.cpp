@@ -1,22 +1,5 @@
 #include "RightView/Brower/Tool/MicrosoftEdgeManager.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
-MicrosoftEdgeManager* MicrosoftEdgeManager::sharedManagerForChannel(qint64 channel)
-{
-    // Two first requests at once must not insert into the map together. The map owns its
-    // instances: they go with it when the program ends.
-    static std::mutex lock;
-    static std::map<qint64, std::unique_ptr<MicrosoftEdgeManager>> managers;
-    std::lock_guard guard(lock);
-    std::unique_ptr<MicrosoftEdgeManager>& manager = managers[channel];
-    if (!manager)
-        manager.reset(new MicrosoftEdgeManager(channel));
-    return manager.get();
-}
-
 QString MicrosoftEdgeManager::folderNameOfChannel(qint64 channel)
 {
     switch (channel) {

@@ -9,9 +9,7 @@
 class MicrosoftEdgeManager : public BaseBrowerManager
 {
 public:
-    // One instance per channel number, made on its first request and owned by the program until
-    // it ends; safe on any thread.
-    static MicrosoftEdgeManager* sharedManagerForChannel(qint64 channel);
+    explicit MicrosoftEdgeManager(qint64 channel) : m_channel(channel) {}
 
     qint64 channel() const { return m_channel; }
     // "Microsoft Edge Beta", "Microsoft Edge Dev", "Microsoft Edge Canary", else "Microsoft Edge".
@@ -24,7 +22,5 @@ public:
     QString getCachePath() const override;
 
 private:
-    explicit MicrosoftEdgeManager(qint64 channel) : m_channel(channel) {}
-
     qint64 m_channel;
 };

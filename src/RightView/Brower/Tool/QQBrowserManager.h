@@ -7,13 +7,8 @@
 class QQBrowserManager : public BaseBrowerManager
 {
 public:
-    static QQBrowserManager* sharedManager();
-
     QString getBrowserDefaultPath() const override;
     QString getBrowserDefaultTypeString() const override { return QStringLiteral("QQ Browser"); }
     QString getBundleIdentifier() const override { return QStringLiteral("com.tencent.QQBrowser2"); }
     QString getCachePath() const override;
-
-private:
-    QQBrowserManager() = default;
 };

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The program's one re-entry flag.
-std::atomic<bool> programReentryFlag{false};
-
 const QString kDiskUtility = QStringLiteral("/usr/sbin/diskutil");
 
 // Reading the disk utility's dictionaries: a missing key, or a value of another type, reads as the
@@ -84,11 +81,11 @@ QString convertSize2String(quint64 bytes)
     return QString::asprintf("%0.2f GB", static_cast<double>(gb));
 }
 
-CVolumeMgr::Services CVolumeMgr::Services::from(const AppServices&)
+CVolumeMgr::Services CVolumeMgr::Services::from(const AppServices& app)
 {
     Services services;
     services.diskUtility = kDiskUtility;
-    services.reentryFlag = &programReentryFlag;
+    services.reentryFlag = app.diskListReentry;
     services.scheduleAfter = dispatchAfter;
     services.queryTimeoutMs = CVolumeMgr::queryTimeLimitMs;
     return services;

@@ -38,8 +38,8 @@ public:
         // The program run for every verb.
         QString diskUtility;
         // Set by an accepted enumeration and cleared reentryDelayMs later: while it is set, a new
-        // enumeration is declined. The program's one flag is shared by every CVolumeMgr; nullptr
-        // lets every enumeration run.
+        // enumeration is declined. The program's one flag (AppServices::diskListReentry) is
+        // shared by every CVolumeMgr; nullptr lets every enumeration run.
         std::atomic<bool>* reentryFlag = nullptr;
         // Runs block delayMs later (the program's: on the main run loop). Clears the re-entry flag.
         // When empty, the flag is cleared as the enumeration returns.

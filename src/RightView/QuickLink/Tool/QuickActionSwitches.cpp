@@ -51,7 +51,7 @@ QuickActionSwitches::Services QuickActionSwitches::Services::from(const AppServi
     Services services;
     services.preferences = app.preferences;
     services.desktop = std::make_shared<LinuxDesktopSwitches>();
-    services.settingsFile = [] { return CommUti::stringMessagePlistPath(); };
+    services.settingsFile = [files = app.files] { return CommUti::stringMessagePlistPath(*files); };
     services.startProgram = [](const QString& program, const QStringList& arguments) {
         return startDetachedProcess(program, arguments);
     };

@@ -13,7 +13,7 @@ QString UninstallItemWalker::sizingText() { return QStringLiteral("计算中…"
 void UninstallItemWalker::walk(const QString& folder, const QStringList& searchFolders, const Take& take)
 {
     const DirectoryEnumerator::Entry self = DirectoryEnumerator::describeFollowingLinks(folder);
-    if (!S_ISDIR(self.mode) || DirectoryEnumerator::isOnPseudoFileSystem(folder))
+    if (!S_ISDIR(self.mode) || DirectoryEnumerator::isOnPseudoFileSystem(m_fileSystems, folder))
         return;
     m_bounds.clear();
     QStringList given = searchFolders;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class FileOperations;
+class PathFileSystem;
 
 // The walks that find what the uninstaller lists: application bundles in the application folders,
 // widgets and plug-ins in the Library folders. Each walk lists a folder and goes down into every
@@ -24,13 +25,14 @@ class FileOperations;
 //   again below itself, so a link back to a folder above ends there instead of going round.
 //
 // One walker serves one scan, on one thread at a time; setStop may be called from any thread.
-// The records it makes note each entry's identity through the file operations it is given.
+// The records it makes note each entry's identity through the file operations it is given; the
+// file systems it is given tell a pseudo file system.
 class UninstallItemWalker
 {
 public:
     using ApplicationFound = std::function<void(const YbAppItemPtr& record)>;
 
-    explicit UninstallItemWalker(FileOperations& files) : m_files(files) {}
+    UninstallItemWalker(FileOperations& files, PathFileSystem& fileSystems) : m_files(files), m_fileSystems(fileSystems) {}
 
     // Applications in folder: every entry that leads to a folder and whose extension is exactly
     // "app". Its canonical path (standardized, links resolved) must not contain "/Contents/" (a
@@ -78,6 +80,7 @@ private:
     bool isInsideSearchFolders(const QString& resolved) const;
 
     FileOperations& m_files;
+    PathFileSystem& m_fileSystems;
     QSet<QString> m_discoveredApplicationPaths;
     std::vector<std::pair<quint64, quint64>> m_folderPath; // (device, inode) of the folders walked into
     // The search folders of the walk under way, as given and resolved, without a final "/".
