@@ -259,3 +259,44 @@ TEST(DuplicateDeletionThroughTheDeleter, RemovesACopyOnlyWhileItIsOnTheMountItWa
     EXPECT_FALSE(QFileInfo::exists(removed));
     EXPECT_TRUE(QFileInfo::exists(keeper));
 }
+
+TEST_F(DuplicateDeletionTest, ACopyTheDoorKeepsOnPurposeStaysWithTheDoorsReason)
+{
+    // What the door answers for the copy, and what the page hears of it: its own reason where the
+    // door kept the copy on purpose (nothing an administrator could change), none otherwise.
+    struct Case {
+        const char* what;
+        Error error;
+        Outcome outcome;
+        QString reason;
+    };
+    const auto doorError = [](qint64 code, const QString& reason) {
+        return Error(RemovalDoor::errorDomain, code, {{RemovalDoor::failureReasonKey, reason}});
+    };
+    const Case cases[] = {
+        {"refused by the rules", doorError(1002, QStringLiteral("应用程序请使用卸载功能删除")), Outcome::Refused,
+         QStringLiteral("应用程序请使用卸载功能删除")},
+        {"a folder of the home met inside", doorError(1008, QStringLiteral("其中含有个人文件夹或其系统文件夹，已保留")),
+         Outcome::Refused, QStringLiteral("其中含有个人文件夹或其系统文件夹，已保留")},
+        {"no right", Error::posix(EACCES), Outcome::Failed, QString()},
+    };
+    for (const Case& c : cases) {
+        const QByteArray a = write("a", "same content");
+        const QByteArray b = write("b", "same content");
+        DuplicateDeletion::Services services;
+        services.fileSystem = &systemScanFiles();
+        services.remove = [&c](const ListedItem&, Error* error) {
+            *error = c.error;
+            return RemovalOutcome::Failed;
+        };
+        DuplicateDeletion run(services);
+        std::atomic<bool> stop{false};
+        QString heard;
+        const DuplicateDeletion::Result result =
+            run.run({item(listed(a), {{listed(b), false}})}, stop,
+                    {[&](size_t, Outcome, const QString& reason) { heard = reason; }});
+        EXPECT_EQ(result.kept, (std::vector<std::pair<size_t, Outcome>>{{0, c.outcome}})) << c.what;
+        EXPECT_EQ(heard.toStdString(), c.reason.toStdString()) << c.what;
+        EXPECT_TRUE(exists(a)) << c.what;
+    }
+}

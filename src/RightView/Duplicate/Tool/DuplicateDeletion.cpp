@@ -128,7 +128,9 @@ DuplicateDeletion::Outcome DuplicateDeletion::removeOne(const Item& item, QStrin
         case RemovalOutcome::Changed:
             return Outcome::Changed;
         case RemovalOutcome::Failed:
-            if (!RemovalDoor::isRefusalByRules(error))
+            // The door's own word on why it stays (its rules, or a folder of the home met inside the
+            // copy) is told as it is: administrator rights would change nothing there.
+            if (RemovalDoor::refusalReason(error).isEmpty())
                 return Outcome::Failed;
             if (reason)
                 *reason = RemovalDoor::refusalReason(error);

@@ -45,7 +45,7 @@ public:
         Removed, // gone
         Changed, // no longer the copy the scan listed (or gone), or its content differs from the keeper's
         LastCopy, // no other copy of its group is left unchanged to keep
-        Refused, // the guarded deleter's rules refuse it (a bundle, for one): nothing was tried
+        Refused, // the guarded deleter refuses it (its rules: a bundle, for one; a folder of the home inside)
         Failed,  // the guarded deleter tried and did not remove it
     };
 
