@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/FolderBatchReader.h"
-#include "Platform/PlatformFolders.h"
+#include "RightView/LagFiles/Tool/SystemFolder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -141,8 +141,8 @@ private:
     std::vector<QByteArray> m_opened;
 };
 
-// Installs the source tree's resources (SystemFile.plist) while it lives.
-struct SourceResources {
-    SourceResources() { PlatformFolders::setResourcesDirectory(QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources")); }
-    ~SourceResources() { PlatformFolders::setResourcesDirectory(QString()); }
-};
+// The system paths of the source tree's resources (SystemFile.plist) and the home given.
+inline SystemFolder sourceSystemFolder(const QString& home)
+{
+    return SystemFolder::load(QStringLiteral(POMVEX_SOURCE_DIR "/src/Resources/SystemFile.plist"), home);
+}

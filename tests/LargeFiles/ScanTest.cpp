@@ -41,9 +41,9 @@ FileNodePtr childNamed(const std::vector<FileNodePtr>& list, const QString& name
 class ScanTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<EumeRoot> scan(const QString& path)
+    std::shared_ptr<EumeRoot> scan(const QString& path, SystemFolder systemFolder = SystemFolder())
     {
-        auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader});
+        auto root = std::make_shared<EumeRoot>(EumeRoot::Services{&reader, 0, std::move(systemFolder)});
         root->prepare(path);
         lastResult = root->run(stop, pause, {[this] { ++ended; }});
         root->tree()->publish();
@@ -114,13 +114,12 @@ TEST_F(ScanTest, WhatTheWorkerAddsIsShownOnlyAtThePublishAndInOrder)
 
 TEST_F(ScanTest, TheWholeDiskGivesPlainTopLevelPathsThatAreRecognisedAsSystemPaths)
 {
-    SourceResources resources;
     reader.folder("/", {{"usr", true}, {"data", true}});
     reader.folder("/usr", {{"lib", true}});
     reader.folder("/usr/lib", {{"libc.so", false, 100}});
     reader.folder("/data", {{"film.mkv", false, 10}});
 
-    const auto root = scan("//");
+    const auto root = scan("//", sourceSystemFolder(QStringLiteral("/srv/people/me")));
     const auto& top = root->tree()->root()->children();
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0]->path(), QStringLiteral("/usr"));
@@ -133,7 +132,6 @@ TEST_F(ScanTest, TheWholeDiskGivesPlainTopLevelPathsThatAreRecognisedAsSystemPat
 
 TEST(SystemFolderTest, PathsCompareAsWholeTextsInTheirStandardForm)
 {
-    SourceResources resources;
     struct Case {
         const char* path;
         bool system;
@@ -150,13 +148,49 @@ TEST(SystemFolderTest, PathsCompareAsWholeTextsInTheirStandardForm)
         {"/srv/people/me/Library/Caches", false, false}, {"/srv/people/me/Documents", false, false},
         {"/srv/people", false, true}, {"/srv/people/other/Library", false, false},
     };
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", "/srv/people/me");
+    const SystemFolder table = sourceSystemFolder(QStringLiteral("/srv/people/me"));
     for (const Case& c : cases) {
-        EXPECT_EQ(SystemFolder::isSystemFileWithFilePath(QString::fromUtf8(c.path)), c.system) << c.path;
-        EXPECT_EQ(SystemFolder::holdsSystemPath(QString::fromUtf8(c.path)), c.holds) << c.path;
+        EXPECT_EQ(table.isSystemFileWithFilePath(QString::fromUtf8(c.path)), c.system) << c.path;
+        EXPECT_EQ(table.holdsSystemPath(QString::fromUtf8(c.path)), c.holds) << c.path;
     }
-    qputenv("HOME", savedHome);
+}
+
+TEST(SystemFolderTest, EachTreeAnswersByTheSystemPathsItWasMadeWith)
+{
+    // The same folder scanned for two homes at once: each tree's nodes answer by the home it was
+    // made with, whatever $HOME says.
+    FileNodeTree mine("/data", sourceSystemFolder(QStringLiteral("/data/me")));
+    FileNodeTree theirs("/data", sourceSystemFolder(QStringLiteral("/data/other")));
+    FileNodeTree none("/data", SystemFolder());
+    for (FileNodeTree* tree : {&mine, &theirs, &none}) {
+        tree->addChild(tree->root(), "me", true, 0, ItemIdentity{});
+        tree->addChild(tree->root(), "other", true, 0, ItemIdentity{});
+        tree->publish();
+    }
+    const auto systemNames = [](const FileNodeTree& tree) {
+        QStringList names;
+        for (const FileNodePtr& node : tree.root()->children())
+            if (node->isSystemFile())
+                names << node->name();
+        return names;
+    };
+    EXPECT_EQ(systemNames(mine), QStringList({"me"}));
+    EXPECT_EQ(systemNames(theirs), QStringList({"other"}));
+    EXPECT_EQ(systemNames(none), QStringList());
+
+    // A folder measured again is made with no system paths; once its nodes join the shown tree they
+    // answer by that tree's: the home's Library has no box there.
+    FileNodeTree measured("/data/me", SystemFolder());
+    measured.addChild(measured.root(), "Library", true, 0, ItemIdentity{});
+    measured.addChild(measured.root(), "Movies", true, 0, ItemIdentity{});
+    measured.publish();
+    EXPECT_FALSE(childNamed(measured.root()->children(), "Library")->isSystemFile());
+    const FileNodePtr me = childNamed(mine.root()->children(), "me");
+    mine.replaceContent(me, measured);
+    mine.publish();
+    ASSERT_EQ(me->children().size(), 2u);
+    EXPECT_TRUE(childNamed(me->children(), "Library")->isSystemFile());
+    EXPECT_FALSE(childNamed(me->children(), "Movies")->isSystemFile());
 }
 
 TEST_F(ScanTest, ProgressCountsFinishedTopLevelEntries)

@@ -162,22 +162,9 @@ TEST_F(SelectionTest, NoTopLevelEntriesGiveStateZeroAndCountZero)
     EXPECT_EQ(delegate.lastState, std::make_pair(0, 0));
 }
 
-namespace {
-
-// Points HOME at a folder of the fake tree while it lives.
-struct FakeHome {
-    explicit FakeHome(const char* path) : saved(qgetenv("HOME")) { qputenv("HOME", path); }
-    ~FakeHome() { qputenv("HOME", saved); }
-    QByteArray saved;
-};
-
-} // namespace
-
 TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPathOrAFolderThatHoldsOne)
 {
-    SourceResources resources;
     // /data holds the home (/data/people/me), which holds its Library: neither has a box.
-    FakeHome home("/data/people/me");
     FakeFolderBatchReader reader;
     Progress pause;
     reader.folder("/", {{"usr", true}, {"private", true}, {"data", true}, {"big.iso", false, 900}});
@@ -193,7 +180,7 @@ TEST(SystemPathSelectionTest, NoRuleEverSelectsOrListsASystemPathOrAFolderThatHo
     reader.folder("/data/people/me/Library/Preferences", {{"app.plist", false, 5}});
     reader.folder("/data/people/me/Movies", {{"clip.mov", false, 70}});
     Controller::Services services;
-    services.scan = EumeRoot::Services{&reader};
+    services.scan = EumeRoot::Services{&reader, 0, sourceSystemFolder(QStringLiteral("/data/people/me"))};
     Controller controller(services);
     RecordingDelegate delegate;
     controller.setADelegate(&delegate);

@@ -39,7 +39,7 @@ protected:
     {
         ListFileViewController::Services s;
         s.controller = Controller::Services::throughDoor(deleter.get());
-        s.controller.scan = EumeRoot::Services{&systemFolderReader()};
+        s.controller.scan = EumeRoot::Services{&systemFolderReader(), 0, sourceSystemFolder(harness.home.path())};
         // The fake the test made before it made the page, if any.
         s.alerts = FakeAlertPresenter::installed();
         s.startFolder = harness.home.path();
@@ -326,7 +326,7 @@ TEST_F(LargeFilesPageTest, SystemRowsShowNoBoxAndTakeNoClick)
     scanAndWait(page, root);
     ListFileViewController* screen = page.listFileVC();
     // The tree of "/" has "/usr" at its top.
-    auto systemTree = std::make_shared<FileNodeTree>("/");
+    auto systemTree = std::make_shared<FileNodeTree>("/", sourceSystemFolder(harness.home.path()));
     systemTree->addChild(systemTree->root(), "usr", true, 0, ItemIdentity{});
     screen->model()->setTree(systemTree);
     const QModelIndex usr = screen->model()->index(0, 0);

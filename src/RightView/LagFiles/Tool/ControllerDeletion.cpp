@@ -104,7 +104,8 @@ std::shared_ptr<FileNodeTree> Controller::measureAgain(FolderBatchReader& reader
     std::unique_ptr<FolderBatchReader::Iterator> opened = reader.openFolder(folder.path, &status);
     if (!opened || (folder.identity.isKnown() && !folder.identity.isSameEntry(opened->identity())))
         return nullptr;
-    auto content = std::make_shared<FileNodeTree>(folder.path);
+    // No system paths of its own: its nodes join the shown tree and answer by that tree's.
+    auto content = std::make_shared<FileNodeTree>(folder.path, SystemFolder());
     // A switch and a stop of its own: the page's pause holds scans, not this, and it is walked whole.
     Progress running;
     const std::atomic<bool> never{false};

@@ -1,5 +1,6 @@
 #include "RightView/LagFiles/Tool/EumeRoot.h"
 
+#include "Platform/PlatformFolders.h"
 #include "Public/AppServices.h"
 #include "RightView/LagFiles/Tool/Progress.h"
 #include "RightView/LagFiles/Tool/SubtreeQueue.h"
@@ -9,7 +10,12 @@
 #include <system_error>
 #include <thread>
 
-EumeRoot::Services EumeRoot::Services::from(const AppServices& app) { return Services{app.folderReader}; }
+EumeRoot::Services EumeRoot::Services::from(const AppServices& app)
+{
+    return Services{app.folderReader, 0,
+                    SystemFolder::load(PlatformFolders::resourcePath(QStringLiteral("SystemFile.plist")),
+                                       PlatformFolders::homeDirectory())};
+}
 
 int EumeRoot::Services::walkerCount() const
 {
@@ -34,7 +40,7 @@ void EumeRoot::prepare(const QString& path)
         m_singleFile = resolved.mid(slash + 1);
         rootPath = slash > 0 ? resolved.left(slash) : QByteArray("/");
     }
-    m_tree = std::make_shared<FileNodeTree>(rootPath);
+    m_tree = std::make_shared<FileNodeTree>(rootPath, m_services.systemFolder);
     m_allFileCount.store(0);
     m_eumeFileCount.store(0);
     m_stopped.store(false);

@@ -3,6 +3,7 @@
 #include "Platform/FolderBatchReader.h"
 #include "RightView/LagFiles/Tool/FileNodeTree.h"
 #include "RightView/LagFiles/Tool/NodeTreeOperator.h"
+#include "RightView/LagFiles/Tool/SystemFolder.h"
 
 #include <QString>
 #include <atomic>
@@ -27,6 +28,9 @@ public:
         FolderBatchReader* reader = nullptr;
         // How many threads walk (0: as many as the machine has cores, up to MaxWalkers).
         int walkers = 0;
+        // The system paths each scan's tree is made with (none by default); from reads the
+        // resource "SystemFile.plist" and the home folder once.
+        SystemFolder systemFolder = {};
 
         static constexpr int MaxWalkers = 4;
         static Services from(const AppServices& app);

@@ -1,7 +1,6 @@
 #include "RightView/LagFiles/Tool/FileNode.h"
 
 #include "RightView/LagFiles/Tool/FileNodeStore.h"
-#include "RightView/LagFiles/Tool/SystemFolder.h"
 
 #include <QFile>
 #include <algorithm>
@@ -125,7 +124,7 @@ QString FileNode::displayName() const
     return slash >= 0 && slash + 1 < full.size() ? full.mid(slash + 1) : full;
 }
 
-bool FileNode::isSystemFile() const { return SystemFolder::holdsSystemPath(path()); }
+bool FileNode::isSystemFile() const { return store().systemFolder().holdsSystemPath(path()); }
 
 FileNodePtr FileNode::shared_from_this() const
 {

@@ -118,9 +118,10 @@ public:
     // The last component of the path.
     QString displayName() const;
     bool isDirectory() const { return m_isDirectory; }
-    // Asked of SystemFolder for the path at each query: the node is a system path (the table's, the
-    // home or its Library) or a folder that holds one. Such a node has no check box, no rule checks
-    // it and it is never removed; it may be entered, and what lies inside it may be checked.
+    // Asked of its tree's SystemFolder for the path at each query: the node is a system path (the
+    // table's, the home or its Library) or a folder that holds one. Such a node has no check box, no
+    // rule checks it and it is never removed; it may be entered, and what lies inside it may be
+    // checked.
     bool isSystemFile() const;
 
     // The folder that holds the node; none for a top-level entry.

@@ -15,7 +15,10 @@ static_assert(sizeof(FileNode) <= 56);
 static_assert(sizeof(FileNode) % alignof(FileNodeFolder) == 0);
 static_assert(alignof(FileNode) <= 8 && alignof(FileNodeFolder) <= 8);
 
-FileNodeStore::FileNodeStore(const QByteArray& rootPath) : m_rootPath(rootPath) {}
+FileNodeStore::FileNodeStore(const QByteArray& rootPath, SystemFolder systemFolder)
+    : m_rootPath(rootPath), m_systemFolder(std::move(systemFolder))
+{
+}
 
 FileNodeStore::~FileNodeStore()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RightView/LagFiles/Tool/FileNode.h"
+#include "RightView/LagFiles/Tool/SystemFolder.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -15,7 +16,8 @@
 // gives them, Platform/MemoryBlocks) with a folder's lists and the node's name right after it, so a
 // scan of a million entries makes a few hundred allocations rather than millions and touches few
 // pages; no node is freed before the store. The device and mount of the entries, which few differ
-// in, are a table of the store's that the nodes index.
+// in, are a table of the store's that the nodes index. The system paths the tree was made with
+// (SystemFolder) are kept here too, where every node of the tree reaches them.
 //
 // A FileNodePtr of the tree shares the ownership of the store (its nodes point at each other
 // plainly); the store of a tree whose nodes joined another tree (FileNodeTree::replaceContent) is
@@ -29,7 +31,7 @@
 class FileNodeStore : public std::enable_shared_from_this<FileNodeStore>
 {
 public:
-    explicit FileNodeStore(const QByteArray& rootPath);
+    FileNodeStore(const QByteArray& rootPath, SystemFolder systemFolder);
     ~FileNodeStore();
     FileNodeStore(const FileNodeStore&) = delete;
     FileNodeStore& operator=(const FileNodeStore&) = delete;
@@ -76,6 +78,8 @@ public:
         return m_arena.makeNode(holder, name, nameSize, isDirectory, identity, sequence);
     }
     const QByteArray& rootPath() const { return m_rootPath; }
+    // Which of the tree's paths are system paths (FileNode::isSystemFile); read-only, any thread.
+    const SystemFolder& systemFolder() const { return m_systemFolder; }
 
     // The device and mount of an entry of this store, as makeNode was given them.
     std::pair<quint64, quint64> mount(quint32 index) const;
@@ -107,6 +111,7 @@ private:
     static constexpr size_t FirstBlock = 64 * 1024;
 
     QByteArray m_rootPath;
+    const SystemFolder m_systemFolder;
     std::mutex m_blockLock; // the blocks, the place reached in the last one, and the chain
     std::vector<Block> m_blocks;
     char* m_next = nullptr;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-FileNodeTree::FileNodeTree(const QByteArray& rootPath) : m_store(std::make_shared<FileNodeStore>(rootPath))
+FileNodeTree::FileNodeTree(const QByteArray& rootPath, SystemFolder systemFolder)
+    : m_store(std::make_shared<FileNodeStore>(rootPath, std::move(systemFolder)))
 {
     m_root = FileNodePtr(m_store, m_store->makeNode(nullptr, nullptr, 0, true, ItemIdentity{}, 0));
 }

@@ -23,7 +23,9 @@
 class FileNodeTree
 {
 public:
-    explicit FileNodeTree(const QByteArray& rootPath);
+    // The tree of the folder at rootPath, whose nodes are system nodes (FileNode::isSystemFile) as
+    // systemFolder says; nodes that join it from another tree (replaceContent) answer by this one.
+    FileNodeTree(const QByteArray& rootPath, SystemFolder systemFolder);
 
     // The hidden root: its published children are the top-level list.
     const FileNodePtr& root() const { return m_root; }

@@ -1,38 +1,26 @@
 #include "RightView/LagFiles/Tool/SystemFolder.h"
 
-#include "Platform/PlatformFolders.h"
 #include "Platform/PropertyList.h"
 #include "Door/KwPathSafety.h"
 
 #include <QDir>
-#include <mutex>
 
-namespace {
-
-struct Table {
-    QString source;
-    QString home;
-    QStringList paths;
-};
-
-Table loadTable(const QString& source, const QString& home)
+SystemFolder SystemFolder::load(const QString& tableFile, const QString& home)
 {
-    Table table{source, home, {}};
-    const QVariantMap dictionary = PropertyList::readDictionary(source).value_or(QVariantMap());
+    SystemFolder table;
+    const QVariantMap dictionary = PropertyList::readDictionary(tableFile).value_or(QVariantMap());
     for (int j = 0; j < dictionary.size(); ++j) {
         const QString value = dictionary.value(QString::number(j)).toString();
         if (!value.isEmpty())
-            table.paths << SystemFolder::standardForm(value);
+            table.m_paths << standardForm(value);
     }
-    const QString homeFolder = SystemFolder::standardForm(PlatformFolders::homeDirectory());
+    const QString homeFolder = standardForm(home);
     if (homeFolder.startsWith(QLatin1Char('/'))) {
         for (const QString& folder : KwHomeSystemFolders(homeFolder))
-            table.paths << SystemFolder::standardForm(folder);
+            table.m_paths << standardForm(folder);
     }
     return table;
 }
-
-} // namespace
 
 QString SystemFolder::standardForm(const QString& path)
 {
@@ -43,34 +31,21 @@ QString SystemFolder::standardForm(const QString& path)
     return QDir::cleanPath(path);
 }
 
-QStringList SystemFolder::systemPaths()
-{
-    static std::mutex mutex;
-    static Table table;
-    const QString source = PlatformFolders::resourcePath(QStringLiteral("SystemFile.plist"));
-    // The home is looked up again only when the environment names another one.
-    const QString home = qEnvironmentVariable("HOME");
-    std::lock_guard lock(mutex);
-    if (table.source != source || table.home != home)
-        table = loadTable(source, home);
-    return table.paths;
-}
-
-bool SystemFolder::isSystemFileWithFilePath(const QString& path)
+bool SystemFolder::isSystemFileWithFilePath(const QString& path) const
 {
     const QString standard = standardForm(path);
     if (standard.isEmpty())
         return false;
-    return systemPaths().contains(standard);
+    return m_paths.contains(standard);
 }
 
-bool SystemFolder::holdsSystemPath(const QString& path)
+bool SystemFolder::holdsSystemPath(const QString& path) const
 {
     const QString standard = standardForm(path);
     if (standard.isEmpty())
         return false;
     const QString prefix = standard.endsWith(QLatin1Char('/')) ? standard : standard + QLatin1Char('/');
-    for (const QString& system : systemPaths())
+    for (const QString& system : m_paths)
         if (system == standard || system.startsWith(prefix))
             return true;
     return false;

@@ -9,22 +9,31 @@
 // folder and its own system folders (KwHomeSystemFolders, the ones the guarded deleter never
 // removes whole) are system paths too, wherever the home lies.
 //
+// A value, made once from the table's file and the home the program's edge gives (load) and held by
+// each size tree the scan makes; it reads nothing after it is made, so trees made from different
+// homes each answer by their own. An empty one (the default) holds no system path.
+//
 // Both the table's paths and the path asked about are compared in their standard form (repeated
 // and trailing "/", "." and ".." folded), as whole texts: however a path was formed, "/usr" matches
 // "/usr" and "//usr/", never "/usr/lib" unless that is listed itself.
 class SystemFolder
 {
 public:
-    SystemFolder() = delete;
+    SystemFolder() = default;
+
+    // The table read from tableFile, standardized, in its key order, then the home folder and its
+    // own system folders (none when home is no full path).
+    static SystemFolder load(const QString& tableFile, const QString& home);
 
     // Whether the path is a system path itself.
-    static bool isSystemFileWithFilePath(const QString& path);
+    bool isSystemFileWithFilePath(const QString& path) const;
     // Whether the path is a system path or a folder that holds one.
-    static bool holdsSystemPath(const QString& path);
+    bool holdsSystemPath(const QString& path) const;
 
-    // The table, standardized, in its key order (read once per resources folder), then the home
-    // folder and its own system folders.
-    static QStringList systemPaths();
+    const QStringList& systemPaths() const { return m_paths; }
     // The standard form both sides are compared in.
     static QString standardForm(const QString& path);
+
+private:
+    QStringList m_paths;
 };
