@@ -4,6 +4,7 @@
 #include "Platform/FileOperations.h"
 #include "Platform/OpenFolder.h"
 #include "Platform/PhysicalPath.h"
+#include "Platform/ProtectedFolders.h"
 #include "Public/AppServices.h"
 #include "Door/RemovalDoor.h"
 
@@ -63,11 +64,14 @@ SecureEraser::Result SecureEraser::securelyEraseFile(const ListedItem& item, int
         result.errnum = posixCode(error);
         return result;
     }
-    return eraseEntry(folder, PhysicalPath::nameOf(standard), item.identity, std::max(passes, 1), 0);
+    // Looked at once for the whole item: its walk meets them by identity.
+    const ProtectedFolders protectedFolders = m_services.door ? m_services.door->protectedFolders() : ProtectedFolders();
+    return eraseEntry(folder, PhysicalPath::nameOf(standard), item.identity, std::max(passes, 1), 0, protectedFolders);
 }
 
 SecureEraser::Result SecureEraser::eraseEntry(const OpenFolder& folder, const QByteArray& name,
-                                              const ItemIdentity& expected, int passes, quint64 boundaryMount) const
+                                              const ItemIdentity& expected, int passes, quint64 boundaryMount,
+                                              const ProtectedFolders& protectedFolders) const
 {
     Result result;
     ItemStatus seen;
@@ -90,9 +94,9 @@ SecureEraser::Result SecureEraser::eraseEntry(const OpenFolder& folder, const QB
     if (S_ISDIR(seen.mode)) {
         // The home, a folder of its own or one holding it, under whatever name it is met (a bind
         // mount of it, say): nothing of it is erased.
-        if (m_services.door && m_services.door->protectedFolders().contains(seen.identity()))
+        if (protectedFolders.contains(seen.identity()))
             return keep(EBUSY);
-        return eraseFolderEntries(folder, name, seen.identity(), passes);
+        return eraseFolderEntries(folder, name, seen.identity(), passes, protectedFolders);
     }
 
     if (!S_ISREG(seen.mode)) {
@@ -137,7 +141,8 @@ SecureEraser::Result SecureEraser::eraseEntry(const OpenFolder& folder, const QB
 }
 
 SecureEraser::Result SecureEraser::eraseFolderEntries(const OpenFolder& folder, const QByteArray& name,
-                                                      const ItemIdentity& identity, int passes) const
+                                                      const ItemIdentity& identity, int passes,
+                                                      const ProtectedFolders& protectedFolders) const
 {
     Result result;
     result.found = true;
@@ -161,7 +166,7 @@ SecureEraser::Result SecureEraser::eraseFolderEntries(const OpenFolder& folder, 
     bool anyKept = false;
     const quint64 boundary = subfolder.identity().mountId;
     for (const QByteArray& entry : names) {
-        const Result inner = eraseEntry(subfolder, entry, ItemIdentity(), passes, boundary);
+        const Result inner = eraseEntry(subfolder, entry, ItemIdentity(), passes, boundary, protectedFolders);
         allErased = allErased && (inner.erased() || !inner.found);
         anyKept = anyKept || inner.kept;
         result.mayRemain = result.mayRemain || inner.mayRemain;

@@ -11,6 +11,7 @@ class EraseCalls;
 class FileOperations;
 class RemovalDoor;
 class OpenFolder;
+class ProtectedFolders;
 
 // The shredder's overwrite of one item: every byte of data a file holds is overwritten with zeros
 // the requested number of times, each pass flushed to the disk; the file is cut to 0 bytes, given
@@ -75,9 +76,9 @@ public:
 
 private:
     Result eraseEntry(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& expected, int passes,
-                      quint64 boundaryMount) const;
+                      quint64 boundaryMount, const ProtectedFolders& protectedFolders) const;
     Result eraseFolderEntries(const OpenFolder& folder, const QByteArray& name, const ItemIdentity& identity,
-                              int passes) const;
+                              int passes, const ProtectedFolders& protectedFolders) const;
     // passes over the data extents of the open file fd of size bytes; answers whether each
     // succeeded in full (errno of the first failure in *errnum).
     bool overwrite(int fd, qint64 size, int passes, int* errnum) const;
