@@ -85,6 +85,7 @@ protected:
                 delegate->deleteFileButtonAction();
         };
         s.usage = program.services().usage;
+        s.notifications = program.services().notifications;
         s.pollMs = 10;
         s.detailDelayMs = 0;
         s.stopDelayMs = 0;

@@ -54,7 +54,7 @@ SameFileDeleteViewController::Services SameFileDeleteViewController::Services::f
 
 SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteViewController::Services services)
     : m_services(std::move(services)),
-      m_notifications(m_services.notifications ? *m_services.notifications : m_ownNotifications)
+      m_notifications(*m_services.notifications)
 {
     m_searchPath = m_services.homeFolder;
     m_newTimer.setInterval(m_services.pollMs);

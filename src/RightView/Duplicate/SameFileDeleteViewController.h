@@ -14,7 +14,6 @@
 #include "Public/NewOutlineViewDelegate.h"
 #include "Public/DragOneFileViewDelegate.h"
 #include "Public/MarkSureDeleteWCDelegate.h"
-#include "Platform/NotificationCenter.h"
 #include "RightView/Duplicate/Tool/DuplicateDeletion.h"
 #include "RightView/Duplicate/Tool/DuplicateFilesOpt.h"
 #include "RightView/Duplicate/Tool/DuplicateResult.h"
@@ -33,6 +32,7 @@
 
 class AlertPresenter;
 struct AppServices;
+class NotificationCenter;
 class PzFeatureTracker;
 class SameFileDeleteViewControllerDelegate;
 class Workspace;
@@ -77,8 +77,7 @@ public:
         // Asks before the last copy of a group is chosen and tells what stayed after a deletion;
         // with none, every alert declines.
         AlertPresenter* alerts = nullptr;
-        // Where the category cells tell the screen of a click; with none, a centre of the
-        // screen's own.
+        // Where the category cells tell the screen of a click.
         NotificationCenter* notifications = nullptr;
 
         static Services from(const AppServices& app);
@@ -220,7 +219,6 @@ private:
     QPointer<QLabel> m_deleteName;
     QPointer<QLabel> m_deleteImage;
     QList<QPointer<DuplicationLeftCell>> m_allViewArr;
-    NotificationCenter m_ownNotifications;
     NotificationCenter& m_notifications;
     int m_refViewToken = 0;
 
