@@ -20,7 +20,6 @@ public:
     // Reads the application folders again, so applications installed or removed since are seen.
     virtual void reload() = 0;
 
-
     // The folders installed applications live in, in search order: "/Applications", the home
     // folder's "Applications", "/System/Applications" and "/System/Library/CoreServices".
     static QStringList applicationFolders(const QString& homeDirectory);

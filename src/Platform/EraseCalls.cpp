@@ -61,7 +61,6 @@ bool EraseCalls::overwritesInPlace(int fd)
     return !(inodeFlags(fd, &flags) && (flags & FS_INLINE_DATA_FL));
 }
 
-
 int LinuxEraseCalls::openForWriting(const OpenFolder& folder, const QByteArray& name)
 {
     return ::openat(folder.descriptor(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -95,7 +95,6 @@ int openForFlags(const OpenFolder& folder, const QByteArray& name, const ItemSta
 
 } // namespace
 
-
 bool FileOperations::isNoSuchItem(const Error& error)
 {
     return error.domain() == Error::PosixDomain && (error.code() == ENOENT || error.code() == ENOTDIR);

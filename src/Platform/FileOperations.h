@@ -104,7 +104,6 @@ public:
     // What became of the entry at index of removeEntries' list: removed, or not with the error.
     using EntryRemoved = std::function<void(size_t index, bool removed, const Error& error)>;
 
-
     // "Already gone": the error of a status query that says no entry is there (ENOENT, ENOTDIR).
     static bool isNoSuchItem(const Error& error);
     // The entry is not the one that was expected any more (ESTALE).

@@ -128,7 +128,6 @@ int FolderBatchReader::Iterator::readBatchInto(int max, std::vector<FolderBatchE
     return status;
 }
 
-
 std::unique_ptr<FolderBatchReader::Iterator> LinuxFolderBatchReader::openFolder(const QByteArray& path, int* status)
 {
     return openAt(AT_FDCWD, path.constData(), status);

@@ -4,7 +4,6 @@
 
 const QString NotificationCenter::themeChanged = QStringLiteral("AppleInterfaceThemeChangedNotification");
 
-
 int NotificationCenter::addObserver(const QString& name, Observer observer)
 {
     std::lock_guard lock(m_mutex);

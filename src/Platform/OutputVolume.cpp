@@ -40,7 +40,6 @@ bool succeeded(const ProcessResult& result) { return result.started && !result.t
 
 } // namespace
 
-
 LinuxOutputVolume::LinuxOutputVolume(QStringList clientFolders) : m_clientFolders(std::move(clientFolders)) {}
 
 bool LinuxOutputVolume::hasDefaultDevice() { return defaultDeviceVolume().has_value(); }

@@ -45,7 +45,6 @@ QVariant PreferenceDomains::value(const QString& domain, const QString& key, Hos
     return all ? all->value(key) : QVariant();
 }
 
-
 LinuxPreferenceDomains::LinuxPreferenceDomains(QString preferencesFolder, std::optional<QString> hostId,
                                                std::optional<bool> systemReads)
     : m_folder(std::move(preferencesFolder)), m_hostId(std::move(hostId)), m_systemReads(systemReads)

@@ -1,6 +1,5 @@
 #include "Platform/ProcessTable.h"
 
-
 namespace {
 
 QString desktopEntryValue(const QByteArray& entry, const QByteArray& key)

@@ -30,7 +30,6 @@ public:
 
     virtual QList<ApplicationProcess> applicationProcesses(const QSet<qint64>& windowOwners) = 0;
 
-
     // The "Name" of a desktop entry's text ("[Desktop Entry]" group, the untranslated key); "" when
     // it has none.
     static QString desktopEntryName(const QByteArray& entry);

@@ -35,7 +35,6 @@ public:
     // Each bundle once, in the order its first process was met.
     virtual QList<RunningApplication> runningApplications() = 0;
 
-
     // The application bundle a program file belongs to: the path up to and including the innermost
     // "<name>.app" that is followed by "/Contents/MacOS/"; "" when there is none.
     static QString enclosingApplicationBundle(const QString& executablePath);

@@ -248,7 +248,6 @@ bool ScanStatus::isUnchanged(const ScanStatus& now) const
     return isSameEntry(now) && size == now.size && mtimeNs == now.mtimeNs;
 }
 
-
 bool LinuxScanFileSystem::listFolder(const QByteArray& path, std::vector<ScanEntry>& entries, int* errorCode)
 {
     FolderListing folder;

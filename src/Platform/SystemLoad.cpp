@@ -32,7 +32,6 @@ QByteArray valueBytes(quint64 value)
 
 } // namespace
 
-
 std::optional<QByteArray> LinuxSystemLoad::processorTicks() { return readProcFile("/proc/stat"); }
 
 std::optional<QByteArray> LinuxSystemLoad::memoryFigures() { return readProcFile("/proc/meminfo"); }

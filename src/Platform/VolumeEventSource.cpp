@@ -18,7 +18,6 @@ QVariantMap userInfoFor(const QString& mountPoint) { return {{QStringLiteral("NS
 
 } // namespace
 
-
 QList<VolumeMountChange> mountTableChanges(const QList<MountInfoEntry>& before, const QList<MountInfoEntry>& after)
 {
     QSet<quint64> beforeIds;

@@ -28,8 +28,9 @@ public:
     // a link included, counts as something) and no processed item at or inside it ended "Fail"
     // (an item whose overwrite fell short may be gone all the same), and "Failed" otherwise; a row
     // that would be "Erased" but at or inside which an item ended FileObj::MayRemainText gets that
-    // text instead. Each leaves the list. Unticked rows stay, in their order. The failure view shows when the user
-    // stopped the run, when any processed item ended "Fail", or when any ticked row is still there.
+    // text instead. Each leaves the list. Unticked rows stay, in their order. The failure view
+    // shows when the user stopped the run, when any processed item ended "Fail", or when any ticked
+    // row is still there.
     static Outcome finish(std::vector<FileObjPtr>& rows, const std::vector<FileObjPtr>& processed, bool cancelled,
                           FileOperations& files);
 
