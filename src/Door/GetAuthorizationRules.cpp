@@ -11,7 +11,6 @@
 #include "Door/PathStandardizer.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 
@@ -33,7 +32,8 @@ QStringList standardized(const QStringList& paths)
 QStringList foldersHolding(const QString& path)
 {
     QStringList folders;
-    for (QString spelled : {PathStandardizer::standardize(path), QFileInfo(path).canonicalFilePath()}) {
+    for (QString spelled : {PathStandardizer::standardize(path),
+                             QFile::decodeName(PhysicalPath::resolvedPath(QFile::encodeName(path)))}) {
         while (spelled.size() > 1 && spelled.startsWith(QLatin1Char('/'))) {
             const qsizetype slash = spelled.lastIndexOf(QLatin1Char('/'));
             spelled = slash == 0 ? QStringLiteral("/") : spelled.left(slash);

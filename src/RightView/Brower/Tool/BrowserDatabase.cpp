@@ -2,11 +2,11 @@
 
 #include "Platform/FileOperations.h"
 #include "Platform/PathNames.h"
+#include "Platform/PhysicalPath.h"
 #include "Platform/PlatformFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -85,7 +85,8 @@ std::unique_ptr<BrowserDatabase> BrowserDatabase::openCopyOf(FileOperations& fil
     // It is made at its physical path: the copy is opened, as every database is, through no link
     // at all, and the temporary folder may be reached through one (/var leads into /private/var
     // on a Mac). Resolving the parent once is enough: the folder made in it is our own and new.
-    const QString temporary = QFileInfo(PlatformFolders::perUserTemporaryDirectory()).canonicalFilePath();
+    const QString temporary =
+        QFile::decodeName(PhysicalPath::resolvedPath(QFile::encodeName(PlatformFolders::perUserTemporaryDirectory())));
     if (temporary.isEmpty())
         return nullptr;
     auto folder = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/browser-db-XXXXXX"));
